@@ -1,0 +1,143 @@
+#include "ReportRender.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+
+namespace report {
+
+namespace {
+constexpr double kCharWidth = 72.0 / 10.0;  // 10 characters per inch
+constexpr double kLineHeight = 72.0 / 6.0;  // 6 lines per inch
+
+void paintPage(const Page& page, QPainter& p) {
+    for (const Item& item : page.items) {
+        switch (item.kind) {
+        case Item::Kind::Text: {
+            p.save();
+            p.scale(1.0 / kFontScale, 1.0 / kFontScale);
+            p.setFont(qtFont(item.font));
+            p.setPen(Qt::black);
+            const QRectF r(item.rect.x() * kFontScale, item.rect.y() * kFontScale, item.rect.width() * kFontScale,
+                           item.rect.height() * kFontScale);
+            int flags = Qt::AlignTop | Qt::TextSingleLine;
+            flags |= item.align == AlignRight ? Qt::AlignRight : item.align == AlignCenter ? Qt::AlignHCenter : Qt::AlignLeft;
+            p.drawText(r, flags, item.text);
+            p.restore();
+            break;
+        }
+        case Item::Kind::Line:
+            p.setPen(QPen(Qt::black, item.pen));
+            p.drawLine(item.rect.topLeft(), item.rect.bottomRight());
+            break;
+        case Item::Kind::Box:
+            p.setPen(item.pen > 0 ? QPen(Qt::black, item.pen) : QPen(Qt::NoPen));
+            p.setBrush(item.fill ? QBrush(QColor(225, 225, 225)) : QBrush(Qt::NoBrush));
+            p.drawRect(item.rect);
+            p.setBrush(Qt::NoBrush);
+            break;
+        }
+    }
+}
+
+void setA4(QPagedPaintDevice& device) {
+    device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+}
+}  // namespace
+
+void paintDocument(const Document& document, QPagedPaintDevice& device, QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    for (int i = 0; i < document.pages.size(); ++i) {
+        if (i > 0) device.newPage();
+        painter.save();
+        painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+        paintPage(document.pages[i], painter);
+        painter.restore();
+    }
+}
+
+void printDocument(const Document& document, QPrinter& printer) {
+    printer.setFullPage(true);
+    setA4(printer);
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    paintDocument(document, printer, painter);
+    painter.end();
+}
+
+bool writePdf(const Document& document, const QString& fileName, const QString& title) {
+    QPdfWriter writer(fileName);
+    writer.setTitle(title);
+    writer.setCreator(QStringLiteral("Lobrix"));
+    writer.setResolution(300);
+    setA4(writer);
+    QPainter painter;
+    if (!painter.begin(&writer)) return false;
+    paintDocument(document, writer, painter);
+    return painter.end();
+}
+
+QString renderText(const Document& document) {
+    QStringList pages;
+    for (const Page& page : document.pages) {
+        QList<const Item*> texts;
+        for (const Item& item : page.items)
+            if (item.kind == Item::Kind::Text && !item.text.trimmed().isEmpty()) texts << &item;
+        std::stable_sort(texts.begin(), texts.end(), [](const Item* a, const Item* b) {
+            return a->rect.y() < b->rect.y() || (a->rect.y() == b->rect.y() && a->rect.x() < b->rect.x());
+        });
+        QStringList lines;
+        double rowTop = -1;
+        double lastRowTop = 0;
+        QList<const Item*> row;
+        auto flush = [&]() {
+            if (row.isEmpty()) return;
+            std::stable_sort(row.begin(), row.end(), [](const Item* a, const Item* b) { return a->rect.x() < b->rect.x(); });
+            // Blank lines for the vertical space above the row, as 6 lines per inch.
+            if (!lines.isEmpty()) {
+                const int gap = int(std::lround((rowTop - lastRowTop) / kLineHeight)) - 1;
+                for (int i = 0; i < std::clamp(gap, 0, 3); ++i) lines << QString();
+            }
+            QString out;
+            for (const Item* it : row) {
+                const QString t = it->text.trimmed();
+                int col = int(std::lround(it->rect.x() / kCharWidth));
+                if (it->align == AlignRight) col = int(std::lround(it->rect.right() / kCharWidth)) - int(t.size());
+                else if (it->align == AlignCenter)
+                    col = int(std::lround(it->rect.center().x() / kCharWidth)) - int(t.size()) / 2;
+                col = std::max(col, 0);
+                if (out.size() < col) out += QString(col - out.size(), QLatin1Char(' '));
+                else if (!out.isEmpty()) out += QLatin1Char(' ');
+                out += t;
+            }
+            lines << out;
+            lastRowTop = rowTop;
+            row.clear();
+        };
+        for (const Item* it : texts) {
+            if (row.isEmpty() || it->rect.y() >= rowTop + 4.0) {
+                flush();
+                rowTop = it->rect.y();
+            }
+            row << it;
+        }
+        flush();
+        pages << lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    }
+    return pages.join(QLatin1Char('\f'));
+}
+
+bool writeText(const Document& document, const QString& fileName) {
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    file.write(renderText(document).toUtf8());
+    return file.commit();
+}
+
+}  // namespace report
