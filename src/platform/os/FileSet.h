@@ -2,17 +2,23 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // Files of one folder that take their names together: a record of the
-// renames is made durable first, so that a start after a crash in the middle
-// gives the rest their names as well.
+// renames (and of the files they make obsolete) is made durable first, so
+// that a start after a crash in the middle gives the rest their names and
+// removes the rest of the obsolete files as well.
 namespace os {
 
 // Renames each pair (from, to: paths in `folder`), replacing a file of the
-// new name. False when a rename failed; the record stays then.
-bool RenameTogether(const QString& folder, const QList<QPair<QString, QString>>& names);
+// new name, then removes the files of `removals` (paths in `folder`). False
+// when a rename failed; the record stays then.
+bool RenameTogether(const QString& folder, const QList<QPair<QString, QString>>& names,
+                    const QStringList& removals = {});
 
-// Completes the renames of a record a crash left in the folder.
-void FinishInterruptedRenames(const QString& folder);
+// Completes the renames and removals of a record a crash left in the folder.
+// False when a rename failed again: the record, and the files it names, stay
+// for the next start.
+bool FinishInterruptedRenames(const QString& folder);
 
 }  // namespace os
