@@ -1,7 +1,13 @@
 // A write of two parts killed at each of its steps leaves, after the next
 // start, either no declaration at all or both parts complete; written over an
 // earlier set of three parts, either that set untouched or the new one.
+// Killed inside its renames while another copy holds the folder (no start
+// completes them), every reader offers the old set, the new one or none.
+#include "DeclfileTestSupport.h"
+#include "declfile/DeclarationFolder.h"
 #include "declfile/DeclarationWriter.h"
+#include "declfile/ufmTransmite.h"
+#include "declfile/ugClArquivo.h"
 #include "declfile/ugHashCompara.h"
 #include "platform/AppPaths.h"
 #include "platform/db/Table.h"
@@ -12,8 +18,10 @@
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using namespace declfile;
@@ -63,7 +71,42 @@ QString MakeTwoPartDeclaration(TempProgramFolder& source) {
     return source.dataFolder();
 }
 
+// A declaration of two establishments: one part.
+QString MakeOnePartDeclaration(TempProgramFolder& source) {
+    gen::DeclarationShape shape;
+    shape.bigContracts = 3;
+    shape.smallEstablishments = 1;
+    shape.contractsEach = 2;
+    gen::GenerateDeclaration(source.dataFolder(), shape);
+    return source.dataFolder();
+}
+
+// The names of parts 1 to 3 of the declaration of the folder's tables.
+QStringList PartNames(const QString& dataFolder) {
+    db::Table emp(db::Database::forFolder(dataFolder), "Bd8emp");
+    emp.Open();
+    const QString key = emp.FieldByName("CoCgcCeiEstabelecimento").AsString() +
+                        emp.FieldByName("NuPrefixoEstabelecimento").AsString();
+    QStringList names;
+    for (int part = 1; part <= 3; ++part) names << DeclarationFileName(2009, key, part, false);
+    return names;
+}
+
 }  // namespace
+
+TEST(CrashChild, DISABLED_OnePartWriteOverThreeParts) {
+    if (!InCrashChild()) GTEST_SKIP();
+    ScriptedMessages boxes;
+    boxes.answer("mrYes");  // "Autoriza gravar sobre?"
+    WriteRequest r;
+    r.drive = QLatin1Char('C');
+    r.dataFolder = AppPaths::dataFolder();
+    r.generationDate = QStringLiteral("15012010");
+    r.replaceLaterParts = true;
+    WriterState state;
+    WriterHost host;
+    ASSERT_EQ(WriteDeclarationFile(r, state, host), kWritten);
+}
 
 TEST(CrashChild, DISABLED_TwoPartWrite) {
     if (!InCrashChild()) GTEST_SKIP();
@@ -149,4 +192,70 @@ TEST(WriterCrash, OverAnEarlierLongerSetKilledAtEachStepLeavesTheOldSetOrTheNew)
     EXPECT_GE(KillAtEveryStep("CrashChild.DISABLED_TwoPartWriteOverThreeParts", "file.", prepare, check), 5);
     EXPECT_GT(earlier, 0);
     EXPECT_GT(renewed, 0);
+}
+
+// A write killed inside its record of renames while another copy uses the
+// folder (so no start completes the record): whatever instant it stopped at,
+// every reader of "Transmite" offers the earlier set, the new one, or none of
+// their files with the word that a write was interrupted; never a mixture.
+TEST(WriterCrash, KilledInsideItsRenamesEveryReaderOffersTheOldSetTheNewOrNone) {
+    TempProgramFolder source;
+    const QString template_ = MakeOnePartDeclaration(source);
+    const QStringList oldNames = PartNames(template_);
+    std::unique_ptr<TempProgramFolder> program;
+    auto prepare = [&] {
+        FreshProgram(program, template_);
+        for (const QString& name : oldNames) {
+            QFile f(program->path() + "Transmite/" + name);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("earlier " + name.toLatin1());
+        }
+        return program->path();
+    };
+    int earlier = 0, renewed = 0, interrupted = 0;
+    auto check = [&](int, const QString& folder) {
+        const QString transmit = folder + "Transmite/";
+        auto isEarlier = [&](const QString& name) { return ReadAll(transmit + name) == "earlier " + name.toLatin1(); };
+
+        const DeclarationFolderListing offered = ListDeclarationFiles(transmit, 2009);
+        QStringList names;
+        for (const DeclarationFileEntry& e : offered.files) names << QFileInfo(e.path).fileName();
+
+        // The transmission window and the print wizard's receipt list.
+        BoxScript boxes;
+        if (offered.writeInterrupted) boxes.expect("Uma gravação de declaração nesta pasta não foi concluída", "mrOk");
+        TfmTransmite window;
+        window.BitBtnCClick();
+        QStringList listed;
+        for (const QString& path : window.Paths()) listed << QFileInfo(path).fileName();
+        EXPECT_EQ(listed, names);
+
+        const bool allEarlier = names == oldNames && std::all_of(names.begin(), names.end(), isEarlier);
+        const bool allNew = names == QStringList{oldNames[0]} && VerifyFileDigest(transmit + oldNames[0]);
+        const bool none = names.isEmpty() && offered.writeInterrupted;
+        EXPECT_TRUE(allEarlier || allNew || none) << names.join(", ").toStdString();
+        earlier += allEarlier;
+        renewed += allNew;
+        interrupted += none;
+
+        // The writer (both wizards write through it): no write over a record
+        // it would replace; the folder stays as the kill left it.
+        if (WriteInterrupted(transmit)) {
+            const QStringList before = QDir(transmit).entryList(QDir::Files | QDir::Hidden);
+            boxes.expect("Uma gravação de declaração nesta pasta não foi concluída", "mrOk");
+            WriteRequest r;
+            r.drive = QLatin1Char('C');
+            r.dataFolder = AppPaths::dataFolder();
+            r.generationDate = QStringLiteral("15012010");
+            r.replaceLaterParts = true;
+            WriterState state;
+            WriterHost host;
+            EXPECT_EQ(WriteDeclarationFile(r, state, host), kWriteError);
+            EXPECT_EQ(QDir(transmit).entryList(QDir::Files | QDir::Hidden), before);
+        }
+    };
+    EXPECT_GE(KillAtEveryStep("CrashChild.DISABLED_OnePartWriteOverThreeParts", "file.", prepare, check), 5);
+    EXPECT_GT(earlier, 0);
+    EXPECT_GT(renewed, 0);
+    EXPECT_GT(interrupted, 0);
 }
