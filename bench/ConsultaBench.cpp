@@ -37,15 +37,11 @@ constexpr int kSteps = 1000;
 constexpr int kRounds = 3;
 
 // The establishment the list shows: its key as the working tables hold it.
-struct EstablishmentKey {
-    QByteArray year, inscription, prefix;
-};
-
 EstablishmentKey LoadedEstablishment() {
     db::Query q(dmLobrix->dbZuvo);
     q.SetSQL(QStringLiteral("SELECT AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento FROM te8Emp"));
     q.Open();
-    return {q.Fields(0).AsString().toUtf8(), q.Fields(1).AsString().toUtf8(), q.Fields(2).AsString().toUtf8()};
+    return EstablishmentKey::OfRow(q);
 }
 
 // The list's query, as the contract list builds it, stepped through raw
@@ -57,9 +53,10 @@ void RawList(db::Database& database, const EstablishmentKey& key, const char* or
                         QLatin1String(order);
     database.attachAllNamedIn(sql);
     sqlite3_stmt* st = database.prepare(sql);
-    sqlite3_bind_text(st, 1, key.year.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 2, key.inscription.constData(), -1, SQLITE_STATIC);
-    sqlite3_bind_text(st, 3, key.prefix.constData(), -1, SQLITE_STATIC);
+    const QByteArray year = key.year.toUtf8(), inscription = key.inscription.toUtf8(), prefix = key.prefix.toUtf8();
+    sqlite3_bind_text(st, 1, year.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 2, inscription.constData(), -1, SQLITE_STATIC);
+    sqlite3_bind_text(st, 3, prefix.constData(), -1, SQLITE_STATIC);
     long long bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
         const int n = sqlite3_column_count(st);

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     establishment.Open();
     const EstablishmentKey key{est.value("AnBase"), est.value("CoCgcCeiEstabelecimento"),
                                est.value("NuPrefixoEstabelecimento")};
-    establishment.FindKey({key.baseYear, key.inscription, key.prefix});
+    establishment.FindKey({key.year, key.inscription, key.prefix});
 
     QElapsedTimer timer;
     std::vector<double> saveMs;
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         const PersonData person{row.value("NoEmpregado"), row.value("DaNascimentoEmpregado"),
                                 row.value("CoCpfEmpregado")};
         const auto same = FindContractsWithPis(dmEntradaDados->quBuscaEmpreg, pis.last());
-        if (SamePisOtherPerson(same, key.baseYear, false, person)) ++duplicates;
+        if (SamePisOtherPerson(same, key.year, false, person)) ++duplicates;
         if (SameContractExists(same, pis.last(), row.value("DaAdmissaoEmpregado"),
                                row.value("DaDesligamentoEmpregado"), row.value("CoCbo"), row.value("NoEmpregado"), 0))
             ++duplicates;

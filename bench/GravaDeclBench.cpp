@@ -71,13 +71,13 @@ int main(int argc, char** argv) {
     const int rounds = bench::IntOption(argc, argv, "--rounds", 3);
     valid::WriteLargeDeclaration(bench::IntOption(argc, argv, "--contracts", 50000), establishments - 1, 50);
 
-    QStringList items;
+    QList<EstablishmentKey> items;
     {
         db::Query q(dmLobrix->dbZuvo);
         q.SetSQL(QStringLiteral("SELECT AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento FROM BD8Emp "
                                 "ORDER BY CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento"));
         q.Open();
-        for (q.First(); !q.Eof(); q.Next()) items << q.Fields(0).AsString() + q.Fields(1).AsString() + q.Fields(2).AsString();
+        for (q.First(); !q.Eof(); q.Next()) items << EstablishmentKey::OfRow(q);
     }
 
     // Each round: the direct calls, then the wizard from page 3's Next to page 5.
@@ -88,9 +88,8 @@ int main(int argc, char** argv) {
     int wizardChecked = -1;
     for (int round = 0; round < rounds; ++round) {
         QuietHost checkHost;
-        const std::vector<bool> all(establishments, true);
         const rawlimit::Time checkTime = rawlimit::TimeOf(
-            [&] { checked = ValidateDeclaration(checkHost, dados, 0, &all, QStringLiteral("2009"), 0, 0, 0); });
+            [&] { checked = ValidateDeclaration(checkHost, dados, 0, &items, QStringLiteral("2009"), 0, 0, 0); });
         declfile::WriterState state;
         declfile::WriterHost writerHost;
         declfile::WriteRequest request;
@@ -108,7 +107,7 @@ int main(int argc, char** argv) {
 
         TfmGravaDecl00 first;
         dmDadosResp->AnoBaseAssistente = QStringLiteral("2009");
-        for (const QString& item : items) first.lbEmpresas00->addItem(item);
+        for (const EstablishmentKey& key : items) AddEstablishmentItem(first.lbEmpresas00, key);
         first.lbEmpresas00->selectAll();
         QElapsedTimer timer;
         double startCpu = 0;

@@ -144,8 +144,7 @@ void import(const std::shared_ptr<db::Database>& database, int anoArquivo, bool 
     emp.Open();
     int entries = 0;
     for (emp.First(); !emp.Eof(); emp.Next(), ++entries)
-        run.AddChosen(emp.FieldByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString(),
-                      emp.FieldByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString());
+        run.AddChosen(EstablishmentKey::OfRow(emp));
     forms::ProgressHost quiet;
     run.Run(entries, quiet);
 }

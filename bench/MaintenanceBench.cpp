@@ -70,8 +70,8 @@ const QString kWhere = QStringLiteral(
     " where AnBase = ? and CoCgcCeiEstabelecimento = ? and NuPrefixoEstabelecimento = ?");
 
 int Count(const valid::Row& e) {
-    return dmEntradaDados->CountContracts(e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"),
-                                          e.value("NuPrefixoEstabelecimento"));
+    return dmEntradaDados->CountContracts(
+        {e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")});
 }
 
 double Mb(long kb) { return double(kb) / 1024.0; }
@@ -85,8 +85,9 @@ Listed FillTickCollect(forms::TickList& list, const valid::Row& e, CheckedLines&
     Listed r;
     QElapsedTimer timer;
     timer.start();
-    FillEmployeeCheckList(&list, e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"),
-                          e.value("NuPrefixoEstabelecimento"), QLatin1Char('0'));
+    FillEmployeeCheckList(
+        &list, {e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")},
+        QLatin1Char('0'));
     r.fill = timer.restart();
     list.SetAllTicked(true);
     r.tickAll = timer.restart();
@@ -125,7 +126,7 @@ int Job(const QString& job, const QString& folder, int contracts) {
             const Listed l = FillTickCollect(list, a, lines);
             QElapsedTimer timer;
             timer.start();
-            const int deleted = DeleteSelectedEmployees(lines, anoBase, inscricao, prefixo);
+            const int deleted = DeleteSelectedEmployees(lines, {anoBase, inscricao, prefixo});
             const qint64 wizard = timer.elapsed();
             const int left = Count(a);
             std::printf("delete: list %lld ms; DeleteSelectedEmployees %lld ms for %d (left %d); plain DELETE %lld "
@@ -152,7 +153,8 @@ int Job(const QString& job, const QString& folder, int contracts) {
             page->TransferEmployees();
             const qint64 transfer = timer.elapsed();
             const int left = Count(a);
-            const int moved = dmEntradaDados->CountContracts(anoBase, valid::EstablishmentCnpj(5), QStringLiteral("01"));
+            const int moved =
+                dmEntradaDados->CountContracts({anoBase, valid::EstablishmentCnpj(5), QStringLiteral("01")});
             std::printf("transfer: list %lld ms; TransferEmployees %lld ms (moved %d, left %d); plain UPDATE %lld ms; "
                         "ratio %.1f",
                         static_cast<long long>(l.fill + l.tickAll + l.collect), static_cast<long long>(transfer), moved,

@@ -33,7 +33,7 @@ namespace {
 
 // The baseline: the establishment's contracts read whole and appended to a
 // fresh table of BD8Vinc's structure in one transaction through the dataset API.
-int AppendBaseline(const QStringList& establishmentKey) {
+int AppendBaseline(const EstablishmentKey& establishment) {
     auto database = TdmLobrix::OpenAlias();
     TryCopyTableStructure(QStringLiteral("BD8vinc"), QStringLiteral("Tebench"), *database, true);
     QList<QStringList> rows;
@@ -42,9 +42,9 @@ int AppendBaseline(const QStringList& establishmentKey) {
         db::Query source(database);
         source.SetSQL(QStringLiteral("SELECT * FROM BD8Vinc WHERE AnBase = :a AND CoCgcCeiEstabelecimento = :c AND "
                                      "NuPrefixoEstabelecimento = :p"));
-        source.ParamByName(QStringLiteral("a")).AsString = establishmentKey[0];
-        source.ParamByName(QStringLiteral("c")).AsString = establishmentKey[1];
-        source.ParamByName(QStringLiteral("p")).AsString = establishmentKey[2];
+        source.ParamByName(QStringLiteral("a")).AsString = establishment.year;
+        source.ParamByName(QStringLiteral("c")).AsString = establishment.inscription;
+        source.ParamByName(QStringLiteral("p")).AsString = establishment.prefix;
         source.Open();
         for (int i = 0; i < source.FieldCount(); ++i) names << source.Fields(i).FieldName();
         for (source.First(); !source.Eof(); source.Next()) {
@@ -76,17 +76,16 @@ int main(int argc, char** argv) {
     const QString dados = bench::CopyProgramFolder(dir);
     bench::NoBoxes boxes;
     msg::SetMessageHost(&boxes);
-    const QStringList items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
+    const QList<EstablishmentKey> items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
     dmLobrix = new TdmLobrix;
 
     QElapsedTimer timer;
     TfmRetifDecl01 first;
     if (!first.WorkingTablesReady() || !OpenWizardEstablishments(nullptr)) return 1;
     TfmRetifDecl02 page;
-    const QStringList bigKey{items.first().left(4), items.first().mid(4, 14), items.first().mid(18, 2)};
     int line = -1;
     for (int i = 0; i < page.Selection.Count(); ++i)
-        if (page.Selection.Entry(i).Key() == bigKey) line = i;
+        if (page.Selection.Entry(i).key == items.first()) line = i;
     if (line < 0) return 1;
 
     timer.start();
@@ -100,7 +99,7 @@ int main(int argc, char** argv) {
     const bool copied = page.CopySelectionToWork();
     const qint64 copyMs = timer.restart();
     const long wizardPeakKb = bench::PeakMemoryKb();
-    const int baselineRows = AppendBaseline(bigKey);
+    const int baselineRows = AppendBaseline(items.first());
     const qint64 baselineMs = timer.restart();
 
     std::printf("contracts listed: %d in %lld ms (target < 2000)\n", page.clVinculos->count(), listMs);

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     }
     const qint64 readMs = timer.restart();
 
-    const int count = dmEntradaDados->CountContracts("2009", "11222333000181", "00");
+    const int count = dmEntradaDados->CountContracts({"2009", "11222333000181", "00"});
     const qint64 countMs = timer.elapsed();
 
     std::printf("append %d contracts: %lld ms\n", kContracts, static_cast<long long>(appendMs));

@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     bench::NoBoxes boxes;
     msg::SetMessageHost(&boxes);
 
-    const QStringList items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
+    const QList<EstablishmentKey> items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
     declfile::WriterState state;
     declfile::WriterHost host;
     declfile::WriteRequest request;

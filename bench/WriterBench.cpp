@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer timer;
     timer.start();
-    const QStringList items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
+    const QList<EstablishmentKey> items = gen::GenerateDeclaration(dados, gen::DeclarationShape{});
     const qint64 generateMs = timer.restart();
 
     const qint64 rows = dumpRows(dados, dir.filePath("dump.txt"));

@@ -783,11 +783,6 @@ int WriterRun::runSteps() {
     b2_ = std::make_unique<RecordBuilder>('2', vinc_.get());
     b9_ = std::make_unique<RecordBuilder>('9', resp_.get());
 
-    auto thisEstablishment = [this] {
-        return QStringList{emp_->FieldByName(QStringLiteral("AnBase")).AsString(),
-                           emp_->FieldByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString(),
-                           emp_->FieldByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString()};
-    };
     auto withContracts = [this] {
         return emp_->FieldByName(QStringLiteral("InZuvoNegEstabelecimento")).AsString() == QLatin1String("0");
     };
@@ -802,11 +797,11 @@ int WriterRun::runSteps() {
         auto add = [&] {
             ++maximum;
             if (!withContracts()) return;
-            const QStringList k = thisEstablishment();
+            const EstablishmentKey k = EstablishmentKey::OfRow(*emp_);
             count.Close();
-            count.ParamByName(QStringLiteral("AnBase")).AsString = k[0];
-            count.ParamByName(QStringLiteral("Cgc")).AsString = k[1];
-            count.ParamByName(QStringLiteral("Prefixo")).AsString = k[2];
+            count.ParamByName(QStringLiteral("AnBase")).AsString = k.year;
+            count.ParamByName(QStringLiteral("Cgc")).AsString = k.inscription;
+            count.ParamByName(QStringLiteral("Prefixo")).AsString = k.prefix;
             count.Open();
             maximum += StrToIntOrZero(count.FieldByName(QStringLiteral("numVinculos")).AsString());
         };
@@ -838,7 +833,7 @@ int WriterRun::runSteps() {
         if (!WriteEstablishmentRecord()) return false;
         advanceProgress();
         if (!hasContracts) return true;
-        const QStringList k = thisEstablishment();
+        const QStringList k = EstablishmentKey::OfRow(*emp_).Fields();
         vinc_->SetRange(k, k);
         for (; !vinc_->Eof(); vinc_->Next()) {
             if (!PollCancel()) return false;
@@ -867,9 +862,8 @@ bool WriterRun::forEachChosen(bool missingStops, const std::function<bool()>& vi
             if (!visit()) return false;
         return true;
     }
-    for (const QString& item : *req_.establishments) {
-        // Characters 1-4 base year, 5-18 inscription, 19-20 prefix.
-        if (!emp_->FindKey(QStringList{item.mid(0, 4), item.mid(4, 14), item.mid(18, 2)})) {
+    for (const EstablishmentKey& chosen : *req_.establishments) {
+        if (!emp_->FindKey(chosen.Fields())) {
             if (!missingStops) continue;
             msg::ShowBox(msg::BoxKind::Error, QStringLiteral("Erro na leitura dos dados para gravação do arquivo Zuvo") +
                                                   QString::number(state_.AnoBase) + QLatin1Char('!'));

@@ -1,8 +1,10 @@
 #pragma once
 #include "platform/db/TableDef.h"
 #include "platform/ui/ProgressHost.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -33,10 +35,9 @@ using ProgressBarHost = forms::ProgressBarHost;
 
 // What to write.
 struct WriteRequest {
-    // Selected items of the establishment list in list order: characters 1-4
-    // base year, 5-18 inscription, 19-20 prefix. Null: every row of the
-    // establishment table in key order.
-    const QStringList* establishments = nullptr;
+    // The chosen establishments, written in this order. Null: every row of
+    // the establishment table in key order.
+    const QList<EstablishmentKey>* establishments = nullptr;
     QChar drive = QLatin1Char('C');  // "A" or "B" a diskette; other: the folder "Transmite"
     QString dataFolder;
     bool amendment = false;

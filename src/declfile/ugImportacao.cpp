@@ -168,13 +168,13 @@ void TImportacao::CreateImportTable() {
     imp_->Open();
 }
 
-bool TImportacao::AddChosen(const QString& inscricao, const QString& prefixo) {
+bool TImportacao::AddChosen(const EstablishmentKey& working) {
     if (!te8Emp_) {
         te8Emp_ = std::make_unique<db::Table>(db_, L("Te8emp.db"));
         te8Emp_->Open();
     }
     if (!LocateKey(*te8Emp_, {L("AnBase"), L("CoCgcCeiEstabelecimento"), L("NuPrefixoEstabelecimento")},
-                   {QString::number(anoArquivo_), inscricao, prefixo}))
+                   working.Fields()))
         return false;
     QStringList values;
     for (const char* column : kChosenColumns) values << text(*te8Emp_, column);
@@ -265,7 +265,7 @@ void TImportacao::ImportChosen(Counters& c) {
             return;
         }
     }
-    ImportEstablishment(anoArquivo_, inscricao, prefixo, c);
+    ImportEstablishment({QString::number(anoArquivo_), inscricao, prefixo}, c);
 }
 
 bool TImportacao::FindExistingEstablishment(const QString& inscricao, const QString& prefixo, Counters& c) {
@@ -314,34 +314,34 @@ QString TImportacao::FindFreePrefix(const QString& ano, const QString& inscricao
     return QString();
 }
 
-void TImportacao::ImportEstablishment(int year, const QString& inscricao, const QString& prefixo, Counters& c) {
+void TImportacao::ImportEstablishment(const EstablishmentKey& chosen, Counters& c) {
     held_ = HeldCounts{};
-    const QString yearText = QString::number(year);
+    const QString& inscricao = chosen.inscription;
     // The entry's working row, found again; an entry without one is skipped.
     if (!LocateKey(*te8Emp_, {L("AnBase"), L("NuPrefixoEstabelecimento"), L("CoCgcCeiEstabelecimento")},
-                   {yearText, prefixo, inscricao}))
+                   {chosen.year, chosen.prefix, inscricao}))
         return;
-    if (!FindExistingEstablishment(inscricao, prefixo, c)) return;
-    const QString ownPrefix = text(*te8Emp_, "NuPrefixoEstabelecimento");
-    const QString destPrefix = novoPrefixo_ == kKeepPrefix ? ownPrefix : novoPrefixo_;
+    if (!FindExistingEstablishment(inscricao, chosen.prefix, c)) return;
+    // The working row's key as the file has it, which its contracts carry.
+    const EstablishmentKey working = EstablishmentKey::OfRow(*te8Emp_);
+    const QString destPrefix = novoPrefixo_ == kKeepPrefix ? working.prefix : novoPrefixo_;
     const bool withoutEmployeesInFile = text(*te8Emp_, "InZuvoNegEstabelecimento") == QLatin1String("1");
     const bool recordedWithout =
         existente_ && text(*emp_, "InZuvoNegEstabelecimento") == QLatin1String("1") && !withoutEmployeesInFile;
-    const QString fileInscricao = text(*te8Emp_, "CoCgcCeiEstabelecimento");
 
     if (existente_ && withoutEmployeesInFile) {
         SetCode(c, QStringLiteral("1501"));
         return;
     }
 
-    if (year == anoBase_ - 1) {
+    if (anoArquivo_ == anoBase_ - 1) {
         bool appended = false;
         if (!existente_ && withoutEmployeesInFile) {
             WriteEstablishment(true, inscricao, destPrefix);
             appended = true;
         }
         bool reached = false;
-        CopyContracts(yearText, fileInscricao, ownPrefix, [&](const Contract& contract) {
+        CopyContracts(working, [&](const Contract& contract) {
             if (!CarriesOver(contract[sourceCause_])) {
                 ++c.desligados;
                 if (recordedWithout) SetCode(c, QStringLiteral("1504"));
@@ -353,14 +353,13 @@ void TImportacao::ImportEstablishment(int year, const QString& inscricao, const 
         });
         if (reached && !existente_ && !appended) WriteEstablishment(true, inscricao, destPrefix);
         if (reached && recordedWithout) WriteEstablishment(false, inscricao, destPrefix);
-    } else if (year == anoBase_) {
+    } else if (anoArquivo_ == anoBase_) {
         if (!existente_) WriteEstablishment(true, inscricao, destPrefix);
         else if (recordedWithout) {
             WriteEstablishment(false, inscricao, destPrefix);
             SetCode(c, QStringLiteral("1502"));
         }
-        CopyContracts(yearText, fileInscricao, ownPrefix,
-                      [&](const Contract& contract) { return ImportContract(contract, c); });
+        CopyContracts(working, [&](const Contract& contract) { return ImportContract(contract, c); });
     } else {
         return;  // a file of another year imports nothing
     }
@@ -370,12 +369,11 @@ void TImportacao::ImportEstablishment(int year, const QString& inscricao, const 
 // The working contracts of one establishment of the file, in the order of
 // Te8Vinc's key, each asked about and copied by SQLite a block at a time; the
 // window is served between the blocks.
-void TImportacao::CopyContracts(const QString& year, const QString& inscricao, const QString& prefixo,
-                                const std::function<bool(const Contract&)>& keep) {
-    LoadKeysTaken(inscricao, novoPrefixo_ == kKeepPrefix ? prefixo : novoPrefixo_);
+void TImportacao::CopyContracts(const EstablishmentKey& working, const std::function<bool(const Contract&)>& keep) {
+    LoadKeysTaken(working.inscription, novoPrefixo_ == kKeepPrefix ? working.prefix : novoPrefixo_);
     db::Table::RangeCopy& copy = copy_;
     copy.Restart();
-    copy.low = copy.high = QStringList{year, inscricao, prefixo};
+    copy.low = copy.high = working.Fields();
     const QByteArray newPrefix =
         novoPrefixo_ != kKeepPrefix
             ? StoredBytes(newPrefixBytes_, vinc_->FieldByName(L("NuPrefixoEstabelecimento")).Size())
@@ -617,12 +615,13 @@ void TImportacao::Recount(const QString& inscricao, const QString& prefixo) {
     if (!LocateKey(*emp_, {L("AnBase"), L("CoCgcCeiEstabelecimento"), L("NuPrefixoEstabelecimento")},
                    {target_, inscricao, prefixo}))
         return;
-    const QString key = text(*emp_, "NuPrefixoEstabelecimento");
+    // The prefix as the row has it (found regardless of case).
+    const EstablishmentKey row{target_, inscricao, text(*emp_, "NuPrefixoEstabelecimento")};
     // The contracts just imported are those of the establishment counted
     // while they were read and written, unless its row names them otherwise.
-    const bool counted = held_.valid && inscricao == held_.inscricao && key == held_.prefixo;
-    const qint64 nContracts = counted ? held_.contracts : counts->CountContracts(target_, inscricao, key);
-    const qint64 nForeign = counted ? held_.foreign : counts->CountForeigners(target_, inscricao, key);
+    const bool counted = held_.valid && inscricao == held_.inscricao && row.prefix == held_.prefixo;
+    const qint64 nContracts = counted ? held_.contracts : counts->CountContracts(row);
+    const qint64 nForeign = counted ? held_.foreign : counts->CountForeigners(row);
     const QString contracts = PadLeftZeros(QString::number(nContracts), 6);
     const QString foreign = PadLeftZeros(QString::number(nForeign), 5);
     emp_->Edit();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Table.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QByteArray>
 #include <QList>
@@ -68,9 +69,10 @@ public:
     static constexpr int kContractsPerCopy = 2048;
     // Replaces TE8Imp by an empty table.
     void CreateImportTable();
-    // Adds the TE8Imp row of a chosen establishment of the file, which the
-    // run writes. False (and nothing added) when its working row is not there.
-    bool AddChosen(const QString& inscricao, const QString& prefixo);
+    // Adds the TE8Imp row of a chosen establishment of the file (the key of
+    // its working row), which the run writes. False (and nothing added) when
+    // its working row is not there.
+    bool AddChosen(const EstablishmentKey& working);
     // Writes the chosen rows to TE8Imp and imports every one. `listEntries`
     // is the number of entries the user chose from (the progress per
     // establishment counts them all).
@@ -93,7 +95,8 @@ private:
         }
     };
     void ImportChosen(Counters& c);
-    void ImportEstablishment(int year, const QString& inscricao, const QString& prefixo, Counters& c);
+    // The working establishment of the chosen key (its inscription widened to 14).
+    void ImportEstablishment(const EstablishmentKey& chosen, Counters& c);
     bool FindExistingEstablishment(const QString& inscricao, const QString& prefixo, Counters& c);
     bool ImportContract(const Contract& source, Counters& c);
     void PlanContractColumns();
@@ -129,8 +132,7 @@ private:
     void Recount(const QString& inscricao, const QString& prefixo);
     void SetCode(Counters& c, const QString& code);
     // Copies the working contracts of an establishment that `keep` takes.
-    void CopyContracts(const QString& year, const QString& inscricao, const QString& prefixo,
-                       const std::function<bool(const Contract&)>& keep);
+    void CopyContracts(const EstablishmentKey& working, const std::function<bool(const Contract&)>& keep);
 
     std::shared_ptr<db::Database> db_;
     int anoBase_;

@@ -25,7 +25,7 @@ void padField(db::DataSet& set, const char* name, int width) {
 // operation marker included, stays as the establishment form left it.
 void writeCounts(db::Table& establishment, const EstablishmentKey& key, const ContractCounts& counts) {
     if (establishment.State() == db::DataSetState::Browse) {
-        if (!establishment.FindKey({key.baseYear, key.inscription, key.prefix})) return;
+        if (!establishment.FindKey(key.Fields())) return;
         establishment.Edit();
     }
     setField(establishment, "NuVinculosEstabelecimento", PadLeftZeros(QString::number(counts.employees), 6));
@@ -215,8 +215,8 @@ bool FindPersonWithPis(db::Query& q, const QString& baseYear, const QString& pis
 
 ContractCounts CountEmployees(const EstablishmentKey& key) {
     ContractCounts counts;
-    counts.employees = dmEntradaDados->CountContracts(key.baseYear, key.inscription, key.prefix);
-    counts.foreigners = dmEntradaDados->CountForeigners(key.baseYear, key.inscription, key.prefix);
+    counts.employees = dmEntradaDados->CountContracts(key);
+    counts.foreigners = dmEntradaDados->CountForeigners(key);
     return counts;
 }
 

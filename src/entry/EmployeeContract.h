@@ -4,6 +4,7 @@
 // counts right. Nothing here touches a widget.
 
 #include "MoneyText.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QString>
 #include <QStringList>
@@ -87,9 +88,6 @@ bool FindPersonWithPis(db::Query& query, const QString& baseYear, const QString&
 
 // ---- Writes -----------------------------------------------------------------
 
-struct EstablishmentKey {
-    QString baseYear, inscription, prefix;
-};
 struct ContractCounts {
     int employees = 0;
     int foreigners = 0;

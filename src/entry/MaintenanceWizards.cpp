@@ -51,22 +51,35 @@ forms::WizardFrame MaintenanceFrame(const char* objectName, const QString& capti
     return f;
 }
 
-QString ChosenEstablishment::Name() const {
+namespace {
+
+// A column of the establishment's row; empty when the row is not there.
+QString rowColumn(const EstablishmentKey& establishment, const char* column) {
     db::Table& t = dmEntradaDados->ta8Empresa;
     const bool wasOpen = t.Active();
     if (!wasOpen) t.Open();
-    const QString name =
-        t.FindKey({anoBase, inscricao, prefixo}) ? t.FieldByName(QStringLiteral("NoRazaoEstabelecimento")).AsString() : QString();
+    const QString value =
+        t.FindKey(establishment.Fields()) ? t.FieldByName(QString::fromLatin1(column)).AsString() : QString();
     if (!wasOpen) t.Close();
-    return name;
+    return value;
 }
 
-bool ChosenEntry(QComboBox* combo, ChosenEstablishment& chosen) {
+}  // namespace
+
+QString EstablishmentName(const EstablishmentKey& establishment) {
+    return rowColumn(establishment, "NoRazaoEstabelecimento");
+}
+
+QString ShownInscription(const EstablishmentKey& establishment) {
+    return FormatInscricao(establishment.inscription, rowColumn(establishment, "InInscrEstabelecimento")).trimmed();
+}
+
+bool ChosenEntry(QComboBox* combo, EstablishmentKey& chosen) {
     const int index = combo->currentIndex();
     if (index < 0 || combo->currentText().isEmpty()) return false;
-    const QStringList key = LineKey(combo, index);
-    if (key.size() < 3) return false;
-    chosen = {key[0], key[1], key[2], combo->itemText(index)};
+    const EstablishmentKey key = LineEstablishment(combo, index);
+    if (key.IsEmpty()) return false;
+    chosen = key;
     return true;
 }
 
@@ -99,12 +112,13 @@ QString RefillEstablishmentChoice(QComboBox* combo, QLabel* paInfo) {
     return anoBase;
 }
 
-bool TakeValidEstablishment(QComboBox* combo, ChosenEstablishment& chosen, QString& code) {
+bool TakeValidEstablishment(QComboBox* combo, EstablishmentKey& chosen, QString& code) {
     if (!ChosenEntry(combo, chosen)) {
         ShowMessageByCode(QStringLiteral("1301"));
         return false;
     }
-    code = CheckInscription(PadLeftZeros(StripMaskChars(chosen.Formatted()), 14));
+    // The inscription the wizards work with: the shown one without its mask.
+    code = CheckInscription(PadLeftZeros(StripMaskChars(ShownInscription(chosen)), 14));
     if (code == QLatin1String("0050") || code == QLatin1String("0051") || code == QLatin1String("0052")) return true;
     ShowMessageByCode(code);
     return false;
@@ -133,20 +147,19 @@ QGroupBox* SelectedEstablishmentGroup(QWidget* parent, QLineEdit*& inscricao, co
     return group;
 }
 
-int CountEstablishmentContracts(const QString& anoBase, const QString& inscricao, const QString& prefixo) {
-    return dmEntradaDados->CountContracts(anoBase, inscricao, prefixo);
+int CountEstablishmentContracts(const EstablishmentKey& establishment) {
+    return dmEntradaDados->CountContracts(establishment);
 }
 
-void SetOperationMarker(const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const QString& marker) {
+void SetOperationMarker(const EstablishmentKey& establishment, const QString& marker) {
     db::Query q(TdmLobrix::OpenAlias());
     q.SetSQL(QStringLiteral("update BD8Emp set InOpcaoAberta = :InOpcaoAberta where AnBase = :AnBase and "
                             "CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento and "
                             "NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento"));
     q.ParamByName(QStringLiteral("InOpcaoAberta")).AsString = marker;
-    q.ParamByName(QStringLiteral("AnBase")).AsString = anoBase;
-    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = inscricao;
-    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = prefixo;
+    q.ParamByName(QStringLiteral("AnBase")).AsString = establishment.year;
+    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
+    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
     q.ExecSQL();
 }
 
@@ -187,13 +200,12 @@ void appendJsonString(QByteArray& out, QByteArrayView utf8) {
 
 }  // namespace
 
-int ExecForContractKeys(db::Query& query, const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const CheckedLines& lines) {
+int ExecForContractKeys(db::Query& query, const EstablishmentKey& establishment, const CheckedLines& lines) {
     const int own = lines.OwnKeyColumns();
     if (lines.isEmpty() || lines.SharedKey().size() + own != DeclarationTables::ContractKey().size()) return 0;
-    query.ParamByName(QStringLiteral("AnBase")).AsString = anoBase;
-    query.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = inscricao;
-    query.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = prefixo;
+    query.ParamByName(QStringLiteral("AnBase")).AsString = establishment.year;
+    query.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
+    query.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
     db::Param& keys = query.ParamByName(QStringLiteral("Chaves"));
     int changed = 0;
     QByteArray batch;

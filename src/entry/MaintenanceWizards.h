@@ -34,18 +34,12 @@ struct MaintenanceButtons {
 forms::WizardFrame MaintenanceFrame(const char* objectName, const QString& caption, std::uint8_t* endFlag,
                                     const MaintenanceButtons& buttons, const char* memoName = nullptr);
 
-// The establishment chosen in a wizard's combo: its row key and the text of
-// the entry as it shows it.
-struct ChosenEstablishment {
-    QString anoBase;
-    QString inscricao;   // 14 characters, as stored
-    QString prefixo;
-    QString entry;       // the combo's line
-    QString Formatted() const { return entry.left(18).trimmed(); }
-    QString Name() const;  // NoRazaoEstabelecimento of the row itself
-};
-// The current entry of the combo; false when none is chosen.
-bool ChosenEntry(QComboBox* combo, ChosenEstablishment& chosen);
+// The key of the combo's current entry; false when none is chosen.
+bool ChosenEntry(QComboBox* combo, EstablishmentKey& chosen);
+// Of the chosen establishment's row itself: NoRazaoEstabelecimento, and the
+// inscription formatted by its type as the combo's line shows it.
+QString EstablishmentName(const EstablishmentKey& establishment);
+QString ShownInscription(const EstablishmentKey& establishment);
 
 // The establishment pages: the drop-down list and the year panel added to the
 // page's panel (under `text` as a label when given); on showing, the panel
@@ -55,7 +49,7 @@ bool ChosenEntry(QComboBox* combo, ChosenEstablishment& chosen);
 QComboBox* AddEstablishmentChoice(forms::WizardPage* page, const char* comboName, QLabel*& paInfo,
                                   const QString& text = QString());
 QString RefillEstablishmentChoice(QComboBox* combo, QLabel* paInfo);
-bool TakeValidEstablishment(QComboBox* combo, ChosenEstablishment& chosen, QString& code);
+bool TakeValidEstablishment(QComboBox* combo, EstablishmentKey& chosen, QString& code);
 
 // The read-only "Estabelecimento selecionado " group of inscription, prefix
 // and name.
@@ -64,11 +58,10 @@ QGroupBox* SelectedEstablishmentGroup(QWidget* parent, QLineEdit*& inscricao, co
                                       QLineEdit*& nome, const char* nomeName, const char* nomeLabel);
 
 // The number of contracts of an establishment.
-int CountEstablishmentContracts(const QString& anoBase, const QString& inscricao, const QString& prefixo);
+int CountEstablishmentContracts(const EstablishmentKey& establishment);
 
 // Sets or clears (empty marker) the operation marker of an establishment.
-void SetOperationMarker(const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const QString& marker);
+void SetOperationMarker(const EstablishmentKey& establishment, const QString& marker);
 
 // The contracts of one establishment whose keys (kept beside the list lines)
 // are among `lines`, matched on all eleven key columns: the condition, with
@@ -78,8 +71,7 @@ void SetOperationMarker(const QString& anoBase, const QString& inscricao, const 
 // statements of bounded size. Returns the rows the statements changed; lines
 // without a whole contract key change nothing.
 QString ContractKeysCondition();
-int ExecForContractKeys(db::Query& query, const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const CheckedLines& lines);
+int ExecForContractKeys(db::Query& query, const EstablishmentKey& establishment, const CheckedLines& lines);
 
 // Starts a wizard from the establishment list: the list hides, the wizard
 // runs, the list closes.

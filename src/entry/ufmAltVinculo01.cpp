@@ -18,6 +18,8 @@ QString AltVinculoInscricao;
 QString AltVinculoAnoBase;
 QString AltVinculoPrefixo;
 
+EstablishmentKey AltVinculoEstablishment() { return {AltVinculoAnoBase, AltVinculoInscricao, AltVinculoPrefixo}; }
+
 TfmAltVinculo01::TfmAltVinculo01(TfmAltVinculo00& wizard)
     : forms::WizardPage(AltVinculoFrame("fmAltVinculo01", &wizard.Encerrar, AltVinculoButtons())),
       wizard_(wizard) {
@@ -30,22 +32,22 @@ TfmAltVinculo01::TfmAltVinculo01(TfmAltVinculo00& wizard)
 void TfmAltVinculo01::PageShown() { AltVinculoAnoBase = RefillEstablishmentChoice(cbSelecaoEstab, paInfo); }
 
 void TfmAltVinculo01::NextClicked() {
-    ChosenEstablishment chosen;
+    EstablishmentKey chosen;
     QString code;
     if (!TakeValidEstablishment(cbSelecaoEstab, chosen, code)) return;
     AltVinculoCodigo = code;
     AltVinculoAnoBase = QString::number(DeclarationBaseYear());
-    AltVinculoInscricao = chosen.inscricao;
-    AltVinculoPrefixo = chosen.prefixo;
-    RecoverInterruptedOperation(AltVinculoAnoBase, AltVinculoInscricao, AltVinculoPrefixo);
-    if (CountEstablishmentContracts(AltVinculoAnoBase, AltVinculoInscricao, AltVinculoPrefixo) == 0) {
+    AltVinculoInscricao = chosen.inscription;
+    AltVinculoPrefixo = chosen.prefix;
+    RecoverInterruptedOperation(AltVinculoEstablishment());
+    if (CountEstablishmentContracts(AltVinculoEstablishment()) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         return;
     }
     TfmAltVinculo02* next = wizard_.fmAltVinculo02.get();
     next->EdMostraPrefixo->setText(AltVinculoPrefixo);
     // The chosen establishment's own name.
-    next->EdMostraNome->setText(chosen.Name());
-    next->EdMostraCGC->setText(chosen.Formatted());
+    next->EdMostraNome->setText(EstablishmentName(chosen));
+    next->EdMostraCGC->setText(ShownInscription(chosen));
     GoNext(next, Hand::StayVisible);
 }

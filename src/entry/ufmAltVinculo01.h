@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/WizardPage.h"
+#include "shell/EstablishmentKey.h"
 
 class QComboBox;
 class QLabel;
@@ -11,6 +12,8 @@ extern QString AltVinculoCodigo;
 extern QString AltVinculoInscricao;
 extern QString AltVinculoAnoBase;
 extern QString AltVinculoPrefixo;
+// The key they make.
+EstablishmentKey AltVinculoEstablishment();
 
 // Contract type, page 2: the establishment.
 class TfmAltVinculo01 : public forms::WizardPage {

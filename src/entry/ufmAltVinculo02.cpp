@@ -115,13 +115,12 @@ void TfmAltVinculo02::BtConcluirClick() {
     // Concluir may come by its access key, with the combo never left.
     if (!llVinculoExit()) return;
     AltVinculoAnoBase = QString::number(DeclarationBaseYear());
-    if (CountEstablishmentContracts(AltVinculoAnoBase, AltVinculoInscricao, AltVinculoPrefixo) == 0) {
+    if (CountEstablishmentContracts(AltVinculoEstablishment()) == 0) {
         ShowMessageByCode(QStringLiteral("1304"));
         return;
     }
     try {
-        ChangeContractType(AltVinculoAnoBase, AltVinculoInscricao, AltVinculoPrefixo, llVinculo->currentText(),
-                           dbcdDescrVinculo->text());
+        ChangeContractType(AltVinculoEstablishment(), llVinculo->currentText(), dbcdDescrVinculo->text());
     } catch (const db::DbError& e) {
         ShowEngineErrorBox(e);
         return;
@@ -130,11 +129,10 @@ void TfmAltVinculo02::BtConcluirClick() {
     CancelWizard();
 }
 
-void ChangeContractType(const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const QString& coVinculo, const QString& noVinculo) {
+void ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo) {
     auto database = TdmLobrix::OpenAlias();
     db::Transaction transaction(*database);
-    SetOperationMarker(anoBase, inscricao, prefixo, OperationMarker::ContractTypeChange);
+    SetOperationMarker(establishment, OperationMarker::ContractTypeChange);
     db::Query q(database);
     // The description goes along, so the printed reports name the new type.
     q.SetSQL(QStringLiteral("update bd8VINC set coVinculo = :coVinculo, TxtVinculo = :TxtVinculo\n"
@@ -142,10 +140,10 @@ void ChangeContractType(const QString& anoBase, const QString& inscricao, const 
                             "and anBase= :strAnoBase"));
     q.ParamByName(QStringLiteral("coVinculo")).AsString = coVinculo;
     q.ParamByName(QStringLiteral("TxtVinculo")).AsString = noVinculo.left(kTxtVinculoWidth);
-    q.ParamByName(QStringLiteral("strCGC")).AsString = inscricao;
-    q.ParamByName(QStringLiteral("strPrefixo")).AsString = prefixo;
-    q.ParamByName(QStringLiteral("strAnoBase")).AsString = anoBase;
+    q.ParamByName(QStringLiteral("strCGC")).AsString = establishment.inscription;
+    q.ParamByName(QStringLiteral("strPrefixo")).AsString = establishment.prefix;
+    q.ParamByName(QStringLiteral("strAnoBase")).AsString = establishment.year;
     q.ExecSQL();
-    SetOperationMarker(anoBase, inscricao, prefixo, OperationMarker::None);
+    SetOperationMarker(establishment, OperationMarker::None);
     transaction.commit();
 }

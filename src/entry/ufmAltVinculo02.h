@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/WizardPage.h"
+#include "shell/EstablishmentKey.h"
 
 class QComboBox;
 class QLineEdit;
@@ -37,5 +38,4 @@ private:
 // Gives every contract of the establishment the contract type and its
 // description, in one transaction under the marker "5"; a table error rolls
 // it back and passes on.
-void ChangeContractType(const QString& anoBase, const QString& inscricao, const QString& prefixo,
-                        const QString& coVinculo, const QString& noVinculo);
+void ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo);

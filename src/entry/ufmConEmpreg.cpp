@@ -286,9 +286,8 @@ void TfmConEmpreg::BtExibirClick() {
     const bool wasOpen = t.Active();
     if (!wasOpen) t.Open();
     bool found = false;
-    const QString ano = CurrentEstablishment.BaseYear, inscricao = CurrentEstablishment.Inscription,
-                  prefixo = CurrentEstablishment.Prefix;
-    t.SetRange({ano, inscricao, prefixo}, {ano, inscricao, prefixo});
+    const EstablishmentKey establishment = CurrentEstablishment.Key();
+    t.SetRange(establishment.Fields(), establishment.Fields());
     for (t.First(); !t.Eof(); t.Next())
         if (t.FieldByName(QStringLiteral("CoPisPasepEmpregado")).AsString().trimmed().isEmpty()) {
             found = true;
@@ -300,7 +299,7 @@ void TfmConEmpreg::BtExibirClick() {
             t.CancelRange();
             if (!wasOpen) t.Close();
             // The establishment's counts follow its contracts.
-            RecountEstablishment(ano, inscricao, prefixo);
+            RecountEstablishment(establishment);
             MontaQuery();
             SetaFoco(QStringLiteral("1"));
             return;
@@ -329,17 +328,17 @@ void TfmConEmpreg::BtCancelarClick() {
     if (fmConEstab) fmConEstab->show();
 }
 
-void RecountEstablishment(const QString& anoBase, const QString& inscricao, const QString& prefixo) {
-    const int contracts = dmEntradaDados->CountContracts(anoBase, inscricao, prefixo);
-    const int foreigners = dmEntradaDados->CountForeigners(anoBase, inscricao, prefixo);
+void RecountEstablishment(const EstablishmentKey& establishment) {
+    const int contracts = dmEntradaDados->CountContracts(establishment);
+    const int foreigners = dmEntradaDados->CountForeigners(establishment);
     db::Query q(TdmLobrix::OpenAlias());
     q.SetSQL(QStringLiteral("update BD8Emp set NuVinculosEstabelecimento = :n, NuEstrangeirosEstabelec = :e "
                             "where AnBase = :ano and CoCgcCeiEstabelecimento = :inscricao and "
                             "NuPrefixoEstabelecimento = :prefixo"));
     q.ParamByName(QStringLiteral("n")).AsString = PadLeftZeros(QString::number(contracts), 6);
     q.ParamByName(QStringLiteral("e")).AsString = PadLeftZeros(QString::number(foreigners), 5);
-    q.ParamByName(QStringLiteral("ano")).AsString = anoBase;
-    q.ParamByName(QStringLiteral("inscricao")).AsString = inscricao;
-    q.ParamByName(QStringLiteral("prefixo")).AsString = prefixo;
+    q.ParamByName(QStringLiteral("ano")).AsString = establishment.year;
+    q.ParamByName(QStringLiteral("inscricao")).AsString = establishment.inscription;
+    q.ParamByName(QStringLiteral("prefixo")).AsString = establishment.prefix;
     q.ExecSQL();
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/EstablishmentKey.h"
+
 #include <QDialog>
 #include <QString>
 #include <cstdint>
@@ -23,6 +25,8 @@ struct CurrentEstablishmentValues {
     QString Inscription;      // CoCgcCeiEstabelecimento, 14 characters
     QString LinkedCei;        // CoCgcVinculado, 14 characters
     std::uint8_t FollowingYear = 0;
+
+    EstablishmentKey Key() const { return {BaseYear, Inscription, Prefix}; }
 };
 extern CurrentEstablishmentValues CurrentEstablishment;
 
@@ -75,4 +79,4 @@ private:
 extern TfmConEmpreg* fmConEmpreg;
 
 // Counts the establishment's contracts and foreigners again and stores them in its row.
-void RecountEstablishment(const QString& anoBase, const QString& inscricao, const QString& prefixo);
+void RecountEstablishment(const EstablishmentKey& establishment);

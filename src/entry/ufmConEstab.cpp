@@ -324,7 +324,7 @@ void TfmConEstab::btExcluirClick() {
     fmExcluir->KeyInscricao = inscricao;
     fmExcluir->KeyPrefixo = prefixo;
     dmEntradaDados->ta8Empresa.Open();
-    RecoverInterruptedOperation(base, inscricao, prefixo);
+    RecoverInterruptedOperation({base, inscricao, prefixo});
     hide();
     forms::ShowModal(fmExcluir);
     dmEntradaDados->ta8Empresa.Close();

@@ -25,6 +25,7 @@ public:
     QString Inscricao;  // the source, 14 characters
     QString Prefixo;
     CheckedLines Linhas;
+    EstablishmentKey Key() const { return {AnoBase, Inscricao, Prefixo}; }
     std::uint8_t Encerrar = 0;
 
     std::unique_ptr<TfmCopEstab01> fmCopEstab01;

@@ -35,18 +35,18 @@ TfmCopEstab01::TfmCopEstab01(TfmCopEstab00& wizard)
 void TfmCopEstab01::PageShown() { wizard_.AnoBase = RefillEstablishmentChoice(cbEstabelecimento, paInfo); }
 
 void TfmCopEstab01::NextClicked() {
-    ChosenEstablishment chosen;
+    EstablishmentKey chosen;
     if (!ChosenEntry(cbEstabelecimento, chosen)) {
         ShowMessageByCode(QStringLiteral("1301"));
         cbEstabelecimento->setFocus();
         return;
     }
-    const QString shown = StripMaskChars(chosen.Formatted());
+    const QString shown = StripMaskChars(ShownInscription(chosen));
     const QString code = shown.size() == 11 ? CheckInscriptionOrCpf(QStringLiteral("000") + shown, 11)
                                             : CheckInscription(shown.size() == 12 ? QStringLiteral("00") + shown : shown);
-    wizard_.Inscricao = chosen.inscricao;
-    wizard_.Prefixo = chosen.prefixo;
-    RecoverInterruptedOperation(wizard_.AnoBase, wizard_.Inscricao, wizard_.Prefixo);
+    wizard_.Inscricao = chosen.inscription;
+    wizard_.Prefixo = chosen.prefix;
+    RecoverInterruptedOperation(wizard_.Key());
     const int n = code.toInt();
     if ((n < 50 || n > 52) && n != 56) {
         ShowMessageByCode(code);
@@ -66,7 +66,7 @@ void TfmCopEstab01::NextClicked() {
         ShowMessageByCode(QStringLiteral("1311"));
         return;
     }
-    if (CountEstablishmentContracts(wizard_.AnoBase, wizard_.Inscricao, wizard_.Prefixo) == 0) {
+    if (CountEstablishmentContracts(wizard_.Key()) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         cbEstabelecimento->setFocus();
         return;

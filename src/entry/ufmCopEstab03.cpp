@@ -251,10 +251,11 @@ void TfmCopEstab03::TransferEmployees() {
     move.ParamByName(QStringLiteral("PrefixoDestino")).AsString = PrefixoDestino;
     move.ParamByName(QStringLiteral("TipoDestino")).AsString = TipoDestino;
     move.ParamByName(QStringLiteral("VinculadoDestino")).AsString = kNoLinkedCei;
-    ExecForContractKeys(move, wizard_.AnoBase, wizard_.Inscricao, wizard_.Prefixo, wizard_.Linhas);
+    ExecForContractKeys(move, wizard_.Key(), wizard_.Linhas);
 
-    RecountEstablishment(wizard_.AnoBase, wizard_.Inscricao, wizard_.Prefixo);
-    RecountEstablishment(wizard_.AnoBase, InscricaoDestino, PrefixoDestino);
-    SetOperationMarker(wizard_.AnoBase, InscricaoDestino, PrefixoDestino, OperationMarker::None);
+    const EstablishmentKey destination{wizard_.AnoBase, InscricaoDestino, PrefixoDestino};
+    RecountEstablishment(wizard_.Key());
+    RecountEstablishment(destination);
+    SetOperationMarker(destination, OperationMarker::None);
     transaction.commit();
 }

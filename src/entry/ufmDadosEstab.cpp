@@ -720,7 +720,7 @@ void TfmDadosEstab::FormShow() {
         return;
     }
     if (!IsNewEstablishment) {
-        RecoverInterruptedOperation(KeyAnoBase, KeyInscricao, KeyPrefixo);
+        RecoverInterruptedOperation({KeyAnoBase, KeyInscricao, KeyPrefixo});
         findRow();
     }
     LoadEstablishment();
@@ -768,7 +768,7 @@ void TfmDadosEstab::LoadEstablishment() {
 
     // The employee count, recounted.
     WorkEmpregados = EstablishmentValue("NuVinculosEstabelecimento");
-    const int count = dmEntradaDados->CountContracts(KeyAnoBase, KeyInscricao, KeyPrefixo);
+    const int count = dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo});
     if (QString::number(count) != WorkEmpregados) WorkEmpregados = PadLeftZeros(QString::number(count), 6);
     edTotalEmpreg->setText(QString::number(WorkEmpregados.toInt()));
 
@@ -1705,7 +1705,7 @@ bool TfmDadosEstab::ValidateAndSave() {
     // A declaration without employees loses its contracts, but only when the user says Yes.
     bool deleteContracts = false;
     if (EstablishmentValue("InZuvoNegEstabelecimento") == QLatin1String("1") &&
-        dmEntradaDados->CountContracts(KeyAnoBase, KeyInscricao, KeyPrefixo) > 0) {
+        dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo}) > 0) {
         if (ShowMessageByCode(rule(QStringLiteral("1005"))) != QLatin1String("mrYes")) return false;
         deleteContracts = true;
     }
@@ -1741,10 +1741,10 @@ bool TfmDadosEstab::ValidateAndSave() {
 
 void TfmDadosEstab::saveSteps() {
     // Recount.
-    const int count = dmEntradaDados->CountContracts(KeyAnoBase, KeyInscricao, KeyPrefixo);
+    const int count = dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo});
     if (QString::number(count) != WorkEmpregados) WorkEmpregados = PadLeftZeros(QString::number(count), 6);
     WorkEstrangeiros = EstablishmentValue("NuEstrangeirosEstabelec");
-    const int foreigners = dmEntradaDados->CountForeigners(KeyAnoBase, KeyInscricao, KeyPrefixo);
+    const int foreigners = dmEntradaDados->CountForeigners({KeyAnoBase, KeyInscricao, KeyPrefixo});
     if (QString::number(foreigners) != WorkEstrangeiros)
         WorkEstrangeiros = PadLeftZeros(QString::number(foreigners), 5);
 

@@ -25,6 +25,7 @@ public:
     QString Prefixo;
     QString NomeEstabelecimento;
     CheckedLines Linhas;
+    EstablishmentKey Key() const { return {AnoBase, KeyInscricao, Prefixo}; }
     std::uint8_t Encerrar = 0;
 
     std::unique_ptr<TfmExclMult01> fmExclMult01;

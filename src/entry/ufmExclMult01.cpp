@@ -27,15 +27,15 @@ TfmExclMult01::TfmExclMult01(TfmExclMult00& wizard)
 void TfmExclMult01::PageShown() { wizard_.AnoBase = RefillEstablishmentChoice(cbEstabelecimentos, paInfo); }
 
 void TfmExclMult01::NextClicked() {
-    ChosenEstablishment chosen;
+    EstablishmentKey chosen;
     QString code;
     if (!TakeValidEstablishment(cbEstabelecimentos, chosen, code)) return;
-    wizard_.Inscricao = chosen.Formatted();
-    wizard_.KeyInscricao = chosen.inscricao;
-    wizard_.Prefixo = chosen.prefixo;
-    wizard_.NomeEstabelecimento = chosen.Name();
-    RecoverInterruptedOperation(wizard_.AnoBase, wizard_.KeyInscricao, wizard_.Prefixo);
-    if (CountEstablishmentContracts(wizard_.AnoBase, wizard_.KeyInscricao, wizard_.Prefixo) == 0) {
+    wizard_.Inscricao = ShownInscription(chosen);
+    wizard_.KeyInscricao = chosen.inscription;
+    wizard_.Prefixo = chosen.prefix;
+    wizard_.NomeEstabelecimento = EstablishmentName(chosen);
+    RecoverInterruptedOperation(wizard_.Key());
+    if (CountEstablishmentContracts(wizard_.Key()) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         return;
     }

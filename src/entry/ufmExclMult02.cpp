@@ -37,7 +37,7 @@ void TfmExclMult02::PageShown() {
 
 void TfmExclMult02::NextClicked() {
     const bool byName = rgOrdem->ItemIndex() == 1;
-    FillEmployeeCheckList(wizard_.fmExclMult03->clVinculos, wizard_.AnoBase, wizard_.KeyInscricao, wizard_.Prefixo,
+    FillEmployeeCheckList(wizard_.fmExclMult03->clVinculos, wizard_.Key(),
                           byName ? QLatin1Char('1') : QLatin1Char('0'));
     wizard_.fmExclMult04->Ordem = byName ? QStringLiteral("nome") : QStringLiteral("pispasep");
     GoNext(wizard_.fmExclMult03.get());

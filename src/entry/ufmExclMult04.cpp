@@ -58,7 +58,7 @@ void TfmExclMult04::PageShown() {
 void TfmExclMult04::btConcluirClick() {
     int deleted = 0;
     try {
-        deleted = DeleteSelectedEmployees(wizard_.Linhas, wizard_.AnoBase, wizard_.KeyInscricao, wizard_.Prefixo);
+        deleted = DeleteSelectedEmployees(wizard_.Linhas, wizard_.Key());
     } catch (const db::DbError& e) {
         // Nothing was deleted: the user may try again or leave.
         ShowEngineErrorBox(e);
@@ -79,16 +79,15 @@ void TfmExclMult04::CancelClicked() {
     CancelWizard();
 }
 
-int DeleteSelectedEmployees(const CheckedLines& lines, const QString& anoBase, const QString& inscricao,
-                            const QString& prefixo) {
+int DeleteSelectedEmployees(const CheckedLines& lines, const EstablishmentKey& establishment) {
     auto database = TdmLobrix::OpenAlias();
     db::Transaction transaction(*database);
-    SetOperationMarker(anoBase, inscricao, prefixo, OperationMarker::MultiDelete);
+    SetOperationMarker(establishment, OperationMarker::MultiDelete);
     db::Query remove(database);
     remove.SetSQL(QStringLiteral("delete from BD8Vinc where ") + ContractKeysCondition());
-    const int deleted = ExecForContractKeys(remove, anoBase, inscricao, prefixo, lines);
-    RecountEstablishment(anoBase, inscricao, prefixo);
-    SetOperationMarker(anoBase, inscricao, prefixo, OperationMarker::None);
+    const int deleted = ExecForContractKeys(remove, establishment, lines);
+    RecountEstablishment(establishment);
+    SetOperationMarker(establishment, OperationMarker::None);
     transaction.commit();
     return deleted;
 }

@@ -33,5 +33,4 @@ private:
 // it, and recounts the establishment, all in one transaction under the
 // marker "4". Returns the number deleted; a table error rolls everything
 // back and passes on.
-int DeleteSelectedEmployees(const CheckedLines& lines, const QString& anoBase, const QString& inscricao,
-                            const QString& prefixo);
+int DeleteSelectedEmployees(const CheckedLines& lines, const EstablishmentKey& establishment);

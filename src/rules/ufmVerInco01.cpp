@@ -9,6 +9,7 @@
 #include "shell/UdmLobrix.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
+#include "shell/ugListasAssistente.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -79,16 +80,8 @@ void TfmVerInco01::PageShown() {
 void TfmVerInco01::ckSelecionarTudoClick() { LEmpresas->SetAllTicked(ckSelecionarTudo->isChecked()); }
 
 void TfmVerInco01::BtAvancarClick() {
-    // The n-th entry of the check's selection stands for the n-th
-    // establishment of the year in key order, as LEmpresas lists them.
-    std::vector<bool> chosen;
-    bool any = false;
-    for (int i = 0; i < LEmpresas->count(); ++i) {
-        const bool ticked = LEmpresas->IsTicked(i);
-        chosen.push_back(ticked);
-        any = any || ticked;
-    }
-    if (!any) {
+    const QList<EstablishmentKey> chosen = CheckedEstablishments(LEmpresas);
+    if (chosen.isEmpty()) {
         ShowMessageByCode(QStringLiteral("1301"));
         return;
     }

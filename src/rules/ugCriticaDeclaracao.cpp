@@ -10,8 +10,10 @@
 
 #include <QCoreApplication>
 #include <QProgressBar>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -130,8 +132,9 @@ namespace {
 class ValidationRunner {
 public:
     ValidationRunner(ValidationHost& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
-                     const std::vector<bool>* list, const QString& filter, std::uint8_t fileAnalysisMode)
-        : list_(list), filter_(filter) {
+                     const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode)
+        : filter_(filter) {
+        if (list) chosen_.emplace(list->begin(), list->end());
         run_.host = &host;
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -151,12 +154,9 @@ public:
 
         // Counting pass, for the progress bar.
         double total = 0;
-        std::size_t listIndex = 0;
         for (run_.emp->First(); !run_.emp->Eof(); run_.emp->Next()) {
-            if (IsEstablishmentSkipped()) continue;
-            if (selected(listIndex))
-                total += 1 + storedCount(run_.emp->FieldByName("NuVinculosEstabelecimento").AsString());
-            ++listIndex;
+            if (IsEstablishmentSkipped() || !IsEstablishmentChosen()) continue;
+            total += 1 + storedCount(run_.emp->FieldByName("NuVinculosEstabelecimento").AsString());
         }
         run_.emp->First();
         run_.vinc->First();
@@ -165,11 +165,9 @@ public:
 
         if (checkResponsible) CheckResponsibleRecord(run_);
 
-        listIndex = 0;
         bool stopped = false;
         for (run_.emp->First(); !run_.emp->Eof() && !stopped; run_.emp->Next()) {
-            if (IsEstablishmentSkipped()) continue;
-            if (!selected(listIndex++)) continue;
+            if (IsEstablishmentSkipped() || !IsEstablishmentChosen()) continue;
             stopped = CheckEstablishmentWithContracts();
         }
         if (!stopped) {
@@ -180,9 +178,7 @@ public:
     }
 
 private:
-    bool selected(std::size_t index) const {
-        return !list_ || (index < list_->size() && (*list_)[index]);
-    }
+    bool IsEstablishmentChosen() const { return !chosen_ || chosen_->contains(EstablishmentKey::OfRow(*run_.emp)); }
 
     bool IsEstablishmentSkipped() {
         return !filter_.isEmpty() && run_.emp->FieldByName("AnBase").AsString() != filter_;
@@ -287,7 +283,7 @@ private:
     }
 
     ValidationRun run_;
-    const std::vector<bool>* list_;
+    std::optional<QSet<EstablishmentKey>> chosen_;  // none: every establishment
     QString filter_;
     Progress progress_;
 };
@@ -295,7 +291,7 @@ private:
 }  // namespace
 
 ValidationResult ValidateDeclaration(ValidationHost& host, const QString& dataDirectory,
-                                     std::uint8_t useWorkingTables, const std::vector<bool>* establishmentList,
+                                     std::uint8_t useWorkingTables, const QList<EstablishmentKey>* establishmentList,
                                      const QString& baseYearFilter, std::uint8_t checkResponsible,
                                      std::uint8_t /*reservedFlag*/, std::uint8_t fileAnalysisMode) {
     ValidationRunner runner(host, dataDirectory, useWorkingTables, establishmentList, baseYearFilter,

@@ -2,8 +2,10 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ProgressHost.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QHash>
+#include <QList>
 #include <QString>
 #include <QVector>
 #include <array>
@@ -106,8 +108,10 @@ struct ValidationRun {
 // Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted.
 using ValidationResult = std::uint8_t;
 
+// Checks the establishments of the base-year filter (empty: every year) in
+// key order: those of `establishmentList`, or every one when it is null.
 ValidationResult ValidateDeclaration(ValidationHost& host, const QString& dataDirectory,
-                                     std::uint8_t useWorkingTables, const std::vector<bool>* establishmentList,
+                                     std::uint8_t useWorkingTables, const QList<EstablishmentKey>* establishmentList,
                                      const QString& baseYearFilter, std::uint8_t checkResponsible,
                                      std::uint8_t reservedFlag, std::uint8_t fileAnalysisMode);
 

@@ -10,11 +10,11 @@ const QString kCountContracts = QStringLiteral(
     "select count(*)\nfrom BD8Vinc\nwhere  AnBase= :sAnoBase  and\n"
     "CoCGCCEIEstabelecimento= :sInscricao  and\nNuPrefixoEstabelecimento= :sPrefixo");
 
-int runCount(db::Query& q, const QString& anoBase, const QString& inscricao, const QString& prefixo) {
+int runCount(db::Query& q, const EstablishmentKey& establishment) {
     q.Close();
-    q.ParamByName(QStringLiteral("sAnoBase")).AsString = anoBase;
-    q.ParamByName(QStringLiteral("sInscricao")).AsString = inscricao;
-    q.ParamByName(QStringLiteral("sPrefixo")).AsString = prefixo;
+    q.ParamByName(QStringLiteral("sAnoBase")).AsString = establishment.year;
+    q.ParamByName(QStringLiteral("sInscricao")).AsString = establishment.inscription;
+    q.ParamByName(QStringLiteral("sPrefixo")).AsString = establishment.prefix;
     q.Open();
     const int n = q.Fields(0).AsInteger();
     q.Close();
@@ -47,12 +47,12 @@ TdmEntradaDados::~TdmEntradaDados() {
     if (dmEntradaDados == this) dmEntradaDados = nullptr;
 }
 
-int TdmEntradaDados::CountContracts(const QString& anoBase, const QString& inscricao, const QString& prefixo) {
-    return runCount(quContaEmpreg, anoBase, inscricao, prefixo);
+int TdmEntradaDados::CountContracts(const EstablishmentKey& establishment) {
+    return runCount(quContaEmpreg, establishment);
 }
 
-int TdmEntradaDados::CountForeigners(const QString& anoBase, const QString& inscricao, const QString& prefixo) {
-    return runCount(quContaEstrang, anoBase, inscricao, prefixo);
+int TdmEntradaDados::CountForeigners(const EstablishmentKey& establishment) {
+    return runCount(quContaEstrang, establishment);
 }
 
 QString CoCboDisplayText(const QString& stored) {

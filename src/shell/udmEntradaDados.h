@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "shell/EstablishmentKey.h"
 
 // The editing tables of establishments and contracts and the counting queries.
 class TdmEntradaDados {
@@ -21,8 +22,8 @@ public:
     int QtAvisoVinculoNatJur = 1;
 
     // The number of contracts and of foreign contracts of one establishment.
-    int CountContracts(const QString& anoBase, const QString& inscricao, const QString& prefixo);
-    int CountForeigners(const QString& anoBase, const QString& inscricao, const QString& prefixo);
+    int CountContracts(const EstablishmentKey& establishment);
+    int CountForeigners(const EstablishmentKey& establishment);
 
     // Opens quConVinculo and gives its occupation column the display of the list.
     void OpenConVinculo();

@@ -64,6 +64,8 @@ public:
         delete Of(list);
         return *(new LineKeys(list, std::make_shared<LineKeyRows>(std::move(shared), own, order)))->rows_;
     }
+    // A list filled otherwise keeps none.
+    static void Drop(QListWidget* list) { delete Of(list); }
     // None when the list was filled otherwise.
     static LineKeys* Of(const QListWidget* list) {
         for (QObject* child : list->children())
@@ -79,12 +81,14 @@ private:
 
 QString field(db::DataSet& ds, const char* name) { return ds.FieldByName(QString::fromLatin1(name)).AsString(); }
 
-// A line with an empty box, made whole before the list takes it: an item
-// made inside the list would have the list search all its lines for it.
-void addCheckable(QListWidget* list, const QString& text) {
+// An establishment's line with an empty box and its key, made whole before
+// the list takes it: an item made inside the list would have the list search
+// all its lines for it.
+void addEstablishment(QListWidget* list, const QString& text, const EstablishmentKey& key) {
     auto* item = new QListWidgetItem(text);
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
+    item->setData(EstablishmentKey::kItemRole, key.ItemData());
     list->addItem(item);
 }
 
@@ -143,11 +147,6 @@ private:
 
 }  // namespace
 
-QString EstablishmentLine(const QString& inscricao, const QString& tipoInscricao, const QString& prefixo,
-                          const QString& razaoSocial) {
-    return PadRight(FormatInscricao(inscricao, tipoInscricao), 18) + Spaces(2) + prefixo + Spaces(2) + razaoSocial;
-}
-
 QString EmployeeLine(const QString& pisPasep, const QString& admissao, const QString& nome, QChar order) {
     if (order == QLatin1Char('0'))
         return FormatPisPasep(pisPasep) + Spaces(2) + FormatDate8(admissao) + Spaces(2) + nome;
@@ -170,11 +169,9 @@ void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filt
     q.ParamByName(QStringLiteral("anBase")).AsString = anoBase;
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
-        const QString cnpj = field(q, "CoCgcCeiEstabelecimento");
-        const QString prefixo = field(q, "NuPrefixoEstabelecimento");
-        combo->addItem(EstablishmentLine(cnpj, field(q, "InInscrEstabelecimento"), prefixo,
-                                         field(q, "NoRazaoEstabelecimento")),
-                       QStringList{anoBase, cnpj, prefixo});
+        const EstablishmentKey key{anoBase, field(q, "CoCgcCeiEstabelecimento"), field(q, "NuPrefixoEstabelecimento")};
+        combo->addItem(EstablishmentLine(key, field(q, "InInscrEstabelecimento"), field(q, "NoRazaoEstabelecimento")));
+        combo->setItemData(combo->count() - 1, key.ItemData(), EstablishmentKey::kItemRole);
     }
 }
 
@@ -192,19 +189,16 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
     q.SetSQL(sql);
     q.ParamByName(QStringLiteral("anobase")).AsString = anoBase;
     q.Open();
-    LineKeyRows& keys = LineKeys::Renew(list, {anoBase}, 2);
-    db::Field& cnpj = q.FieldByName(QStringLiteral("CoCgcCeiEstabelecimento"));
-    db::Field& prefixo = q.FieldByName(QStringLiteral("NuPrefixoEstabelecimento"));
+    // The lines carry their own keys: the keys of a contract list filled before go.
+    LineKeys::Drop(list);
     for (q.First(); !q.Eof(); q.Next()) {
-        addCheckable(list, EstablishmentLine(cnpj.AsString(), field(q, "InInscrEstabelecimento"), prefixo.AsString(),
-                                             field(q, "NoRazaoEstabelecimento")));
-        keys.Add(cnpj.AsUtf8());
-        keys.Add(prefixo.AsUtf8());
+        const EstablishmentKey key{anoBase, field(q, "CoCgcCeiEstabelecimento"), field(q, "NuPrefixoEstabelecimento")};
+        const QString line = EstablishmentLine(key, field(q, "InInscrEstabelecimento"), field(q, "NoRazaoEstabelecimento"));
+        addEstablishment(list, line, key);
     }
 }
 
-void FillEmployeeCheckList(QListWidget* list, const QString& anoBase, const QString& inscricao,
-                           const QString& prefixo, QChar order) {
+void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order) {
     list->clear();
     db::Query& q = dmLobrix->quBd8Emp;
     q.Close();
@@ -220,9 +214,9 @@ void FillEmployeeCheckList(QListWidget* list, const QString& anoBase, const QStr
     sql += order == QLatin1Char('0') ? QStringLiteral("order by CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado")
                                      : QStringLiteral("order by NoEmpregado, CoPisPasepEmpregado, DaAdmissaoEmpregado");
     q.SetSQL(sql);
-    q.ParamByName(QStringLiteral("anobase")).AsString = anoBase;
-    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = inscricao;
-    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = prefixo;
+    q.ParamByName(QStringLiteral("anobase")).AsString = establishment.year;
+    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
+    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
     FillProgress progress;
     q.Open();
     progress.SetTotal(q.RecordCount());
@@ -232,7 +226,7 @@ void FillEmployeeCheckList(QListWidget* list, const QString& anoBase, const QStr
     for (const char* name : {"CoPisPasepEmpregado", "DaAdmissaoEmpregado", "NoEmpregado", "NuSequencialRegistro",
                              "CoCgcVinculado", "InInscrEstabelecimento", "DaDesligamentoEmpregado", "CoCbo"})
         own.push_back(&q.FieldByName(QLatin1String(name)));
-    LineKeyRows& keys = LineKeys::Renew(list, {anoBase, inscricao, prefixo}, int(own.size()), order);
+    LineKeyRows& keys = LineKeys::Renew(list, establishment.Fields(), int(own.size()), order);
     int row = 0;
     for (q.First(); !q.Eof(); q.Next()) {
         for (db::Field* f : own) keys.Add(f->AsUtf8());
@@ -293,7 +287,24 @@ int CollectCheckedLines(QListWidget* list, CheckedLines& lines) {
     return lines.size();
 }
 
-QStringList LineKey(QComboBox* combo, int index) { return combo->itemData(index).toStringList(); }
+QList<EstablishmentKey> CheckedEstablishments(const QListWidget* list) {
+    QList<EstablishmentKey> keys;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* line = list->item(i);
+        if (line->checkState() == Qt::Checked)
+            keys << EstablishmentKey::FromItemData(line->data(EstablishmentKey::kItemRole));
+    }
+    return keys;
+}
+
+EstablishmentKey LineEstablishment(QComboBox* combo, int index) {
+    return EstablishmentKey::FromItemData(combo->itemData(index, EstablishmentKey::kItemRole));
+}
+
+EstablishmentKey LineEstablishment(QListWidget* list, int row) {
+    const QListWidgetItem* line = list->item(row);
+    return line ? EstablishmentKey::FromItemData(line->data(EstablishmentKey::kItemRole)) : EstablishmentKey();
+}
 
 QStringList LineKey(QListWidget* list, int row) {
     const LineKeys* keys = LineKeys::Of(list);
@@ -306,11 +317,11 @@ quint16 MaxItemLength(QListWidget* list) {
     return quint16(longest);
 }
 
-void RecoverInterruptedOperation(const QString& anoBase, const QString& inscricao, const QString& prefixo) {
+void RecoverInterruptedOperation(const EstablishmentKey& establishment) {
     db::Table& t = dmEntradaDados->ta8Empresa;
     const bool wasOpen = t.Active();
     if (!wasOpen) t.Open();
-    if (t.FindKey({anoBase, inscricao, prefixo})) {
+    if (t.FindKey(establishment.Fields())) {
         const QString marker = t.FieldByName(QStringLiteral("InOpcaoAberta")).AsString();
         if (!marker.isEmpty()) {
             static const QHash<QString, QString> codes = {
@@ -320,8 +331,10 @@ void RecoverInterruptedOperation(const QString& anoBase, const QString& inscrica
             };
             const QString code = codes.value(marker);
             if (!code.isEmpty())
-                ShowMessageForEstablishment(code, inscricao, t.FieldByName(QStringLiteral("NoRazaoEstabelecimento")).AsString(),
-                                            t.FieldByName(QStringLiteral("InInscrEstabelecimento")).AsString(), prefixo);
+                ShowMessageForEstablishment(code, establishment.inscription,
+                                            t.FieldByName(QStringLiteral("NoRazaoEstabelecimento")).AsString(),
+                                            t.FieldByName(QStringLiteral("InInscrEstabelecimento")).AsString(),
+                                            establishment.prefix);
             t.Edit();
             t.FieldByName(QStringLiteral("InOpcaoAberta")).SetAsString(QString());
             t.Post();

@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/EstablishmentKey.h"
+
 #include <QByteArrayView>
 #include <QChar>
 #include <QList>
@@ -13,17 +15,16 @@ class QListWidget;
 // The fixed-width lines of the establishment and employee lists of the wizard
 // pages, and the recovery of an operation left open on an establishment.
 //
-// Every line keeps the full key of its row: an establishment's AnBase,
-// CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento; a contract's the eleven
-// columns of the BD8Vinc key in key order (DeclarationTables::ContractKey()).
-// A combo keeps it as the entry's data; a check list keeps the keys of all its
-// lines beside it, once, packed in line order, so that a list of many
-// thousand contracts stays small. The pages find their rows again by that
-// key, never by cutting the shown text apart.
+// Every line keeps the full key of its row: an establishment's
+// EstablishmentKey as the line's item data (in a combo and a check list
+// alike); a contract's the eleven columns of the BD8Vinc key in key order
+// (DeclarationTables::ContractKey()), which a check list keeps beside its
+// lines, once, packed in line order, so that a list of many thousand
+// contracts stays small. The pages find their rows again by that key, never
+// by cutting the shown text apart.
 
-// Line layouts (columns as the pages expect them).
-QString EstablishmentLine(const QString& inscricao, const QString& tipoInscricao, const QString& prefixo,
-                          const QString& razaoSocial);
+// The contract line (columns as the pages expect them); the establishment's
+// is EstablishmentLine.
 QString EmployeeLine(const QString& pisPasep, const QString& admissao, const QString& nome, QChar order);
 
 // Fills the combo with the establishments of the year; filter 'N' leaves out
@@ -33,8 +34,7 @@ void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filt
 void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
 // The contracts of one establishment; order '0' by PIS/PASEP, else by name.
 // A long list shows its progress once it takes more than half a second.
-void FillEmployeeCheckList(QListWidget* list, const QString& anoBase, const QString& inscricao,
-                           const QString& prefixo, QChar order);
+void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order);
 
 // The keys a check list keeps beside its lines (defined with the lists).
 class LineKeyRows;
@@ -69,9 +69,13 @@ private:
 };
 // The ticked lines in list order; returns how many.
 int CollectCheckedLines(QListWidget* list, CheckedLines& lines);
+// The keys of the ticked establishment lines, in list order.
+QList<EstablishmentKey> CheckedEstablishments(const QListWidget* list);
 
-// The key kept beside a line of the combo or list.
-QStringList LineKey(QComboBox* combo, int index);
+// The key an establishment line carries (empty for none), and the contract
+// key kept beside a line of a contract list.
+EstablishmentKey LineEstablishment(QComboBox* combo, int index);
+EstablishmentKey LineEstablishment(QListWidget* list, int row);
 QStringList LineKey(QListWidget* list, int row);
 
 // Length of the longest item text, 0 for an empty list.
@@ -79,4 +83,4 @@ quint16 MaxItemLength(QListWidget* list);
 
 // Reports an operation left open on the establishment (messages 0500-0504)
 // and clears its marker.
-void RecoverInterruptedOperation(const QString& anoBase, const QString& inscricao, const QString& prefixo);
+void RecoverInterruptedOperation(const EstablishmentKey& establishment);

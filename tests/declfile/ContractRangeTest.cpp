@@ -14,10 +14,10 @@ TEST(ContractRange, ReadsExactlyTheEstablishmentsRowsInKeyOrder) {
     shape.bigContracts = 5;
     shape.smallEstablishments = 3;
     shape.contractsEach = 700;
-    const QStringList items = gen::GenerateDeclaration(program.dataFolder(), shape);
+    const QList<EstablishmentKey> items = gen::GenerateDeclaration(program.dataFolder(), shape);
     db::Table vinc(db::Database::forFolder(program.dataFolder()), DeclarationTables::BD8Vinc().fileName);
     vinc.Open();
-    const QStringList key{items[2].mid(0, 4), items[2].mid(4, 14), items[2].mid(18, 2)};
+    const QStringList key = items[2].Fields();
     vinc.SetRange(key, key);
     int n = 0;
     QStringList previous;

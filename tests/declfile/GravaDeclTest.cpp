@@ -337,10 +337,8 @@ struct WritingPage {
         q.SetSQL("SELECT AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento FROM BD8Emp "
                  "ORDER BY CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento");
         q.Open();
-        for (q.First(); !q.Eof(); q.Next()) {
-            first.lbEmpresas00->addItem(q.Fields(0).AsString() + q.Fields(1).AsString() + q.Fields(2).AsString());
-            first.lbEmpresas00->item(first.lbEmpresas00->count() - 1)->setSelected(true);
-        }
+        for (q.First(); !q.Eof(); q.Next())
+            AddEstablishmentItem(first.lbEmpresas00, EstablishmentKey::OfRow(q))->setSelected(true);
         page = std::make_unique<TfmGravaDecl03>();
     }
     // Shows the page; `work` acts on it and leaves it running or closed.

@@ -19,6 +19,7 @@
 #include "platform/ui/LobrixApplication.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/udmRaveRelatorios.h"
+#include "shell/ugFuncoes.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
@@ -145,15 +146,15 @@ public:
 
     // Imports the chosen establishments (all of the file's year when none
     // is named) straight through the run.
-    void runImport(int anoArquivo, bool layoutAnterior, QStringList chosen = {}) {
+    void runImport(int anoArquivo, bool layoutAnterior, QList<EstablishmentKey> chosen = {}) {
         if (chosen.isEmpty())
             for (const Row& r : rows(QStringLiteral("select * from Te8Emp where AnBase = '%1' order by "
                                                     "CoCgcCeiEstabelecimento")
                                          .arg(anoArquivo)))
-                chosen << r["CoCgcCeiEstabelecimento"] + r["NuPrefixoEstabelecimento"];
+                chosen << EstablishmentKey{r["AnBase"], r["CoCgcCeiEstabelecimento"], r["NuPrefixoEstabelecimento"]};
         TImportacao run(database(), 2009, anoArquivo, layoutAnterior);
         run.CreateImportTable();
-        for (const QString& key : chosen) run.AddChosen(key.left(14), key.mid(14));
+        for (const EstablishmentKey& key : chosen) run.AddChosen(key);
         forms::ProgressHost host;
         run.Run(chosen.size(), host);
     }
@@ -371,7 +372,7 @@ TEST_F(Import, EveryPrefixTakenImportsNothingOfThatEstablishment) {
     }
     const int contractsBefore = contracts().size();
     analyse(file, false);
-    runImport(2009, false, {cnpj(0) + "00"});
+    runImport(2009, false, {{"2009", cnpj(0), "00"}});
     const QList<Row> imp = importRows();
     ASSERT_EQ(imp.size(), 1);
     EXPECT_EQ(imp[0]["CoImp"], kCodigoSemPrefixoLivre);
@@ -393,9 +394,10 @@ TEST_F(Import, WithoutEmployeesFieldRulesAndLostEntries) {
              .arg(bad, cnpj(1)));
     TImportacao run(database(), 2009, 2009, false);
     run.CreateImportTable();
-    EXPECT_TRUE(run.AddChosen(cnpj(0), "00"));
-    EXPECT_TRUE(run.AddChosen(bad, "#1"));
-    EXPECT_FALSE(run.AddChosen("99999999999999", "00"));  // not in the file: no row
+    EXPECT_TRUE(run.AddChosen({"2009", cnpj(0), "00"}));
+    EXPECT_TRUE(run.AddChosen({"2009", bad, "#1"}));
+    EXPECT_FALSE(run.AddChosen({"2009", "99999999999999", "00"}));  // not in the file: no row
+    EXPECT_FALSE(run.AddChosen({"2008", cnpj(2), "00"}));           // nor of another year
     const int contractsBefore = contracts().size();
     forms::ProgressHost host;
     run.Run(3, host);
@@ -424,7 +426,7 @@ TEST_F(Import, ZeroPisNeedsTheNameAndZeroUnionCnpjIsStoredEmpty) {
              .arg(e0));
     exec(QStringLiteral("update Te8Emp set CoCNPJSindical = '00000000000000' where CoCgcCeiEstabelecimento = '%1'")
              .arg(e0));
-    runImport(2009, false, {e0 + "00", cnpj(1) + "00"});
+    runImport(2009, false, {{"2009", e0, "00"}, {"2009", cnpj(1), "00"}});
     EXPECT_EQ(importRows().value(0)["NuTotalImportados"], "2");  // different names
     const QList<Row> vinc = contracts();
     ASSERT_EQ(vinc.size(), 4);
@@ -435,7 +437,7 @@ TEST_F(Import, ZeroPisNeedsTheNameAndZeroUnionCnpjIsStoredEmpty) {
     // The same name makes the second one a duplicate.
     emptyDeclaration();
     exec(QStringLiteral("update Te8Vinc set NoEmpregado = 'MESMO NOME' where CoCgcCeiEstabelecimento = '%1'").arg(e0));
-    runImport(2009, false, {e0 + "00"});
+    runImport(2009, false, {{"2009", e0, "00"}});
     EXPECT_EQ(importRows().value(0)["NuTotalImportados"], "1");
     EXPECT_EQ(importRows().value(0)["NuTotalDuplicados"], "1");
 }
@@ -506,7 +508,7 @@ TEST_F(Import, AFailureInTheMiddleLeavesTheDeclarationAsItWas) {
     analyse(file, false);
     TImportacao run(database(), 2009, 2009, false);
     run.CreateImportTable();
-    for (int i = 0; i < 3; ++i) run.AddChosen(cnpj(i), "00");
+    for (int i = 0; i < 3; ++i) run.AddChosen({"2009", cnpj(i), "00"});
     FailingHost host(6);  // within the second establishment's contracts
     EXPECT_THROW(run.Run(3, host), db::DbError);
     EXPECT_EQ(establishments(), empBefore);
@@ -683,6 +685,43 @@ TEST_F(Import, SelectionRefusesShortPrefixes) {
     EXPECT_EQ(texts[1], "Prefixo Inválido. Estabelecimento não poderá ser importado.");
     EXPECT_EQ(texts[2], "Este estabelecimento não poderá ser importado. Verifique Prefixo.");
     EXPECT_EQ(boxes.codes().value(3), "1301");
+}
+
+// A file whose establishment has the type of a CEI and the number of a CNPJ:
+// its line shows the number cut as a CEI. Ticked, that establishment itself
+// is what the run takes and reports.
+TEST_F(Import, ATickedCeiLineWithTheNumberOfACnpjIsTakenAndReported) {
+    emptyDeclaration();
+    analyse(file, false);
+    exec(QStringLiteral("update Te8Emp set InInscrEstabelecimento = '3' where CoCgcCeiEstabelecimento = '%1'")
+             .arg(cnpj(1)));
+    const QString shown = FormatInscricao(cnpj(1), "3");
+    ASSERT_NE(QString(shown).remove('.').remove('-'), cnpj(1));
+    QList<Row> imp;
+    FormsScript script;
+    script.expect("fmImport02", [&](QWidget* p) {
+        auto* list = child<forms::TickList>(p, "LEmpresas");
+        int row = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(shown)) row = i;
+        EXPECT_GE(row, 0);
+        tickLine(list, row);
+        clickChild(p, "BtConcluir");
+        return int(forms::mrNone);
+    });
+    script.expect("fmImport03", [&](QWidget* p) {
+        imp = importRows();
+        clickChild(p, "BtFechar");
+        return int(forms::mrNone);
+    });
+    ShowImportSelection(nullptr, "Importação", 2009, false, false);
+    EXPECT_EQ(script.pending(), 0);
+    ASSERT_EQ(imp.size(), 1);
+    EXPECT_EQ(imp[0]["CoCgcCeiEstabelecimento"], cnpj(1));
+    EXPECT_EQ(imp[0]["InInscrEstabelecimento"], "3");
+    EXPECT_EQ(imp[0]["CoImp"], CheckInscriptionByType(cnpj(1), "3"));
+    EXPECT_NE(imp[0]["CoImp"], "0000");
+    EXPECT_TRUE(establishments().isEmpty());
 }
 
 // A data folder on a disk of its own, which fills up while the user chooses

@@ -89,9 +89,9 @@ TEST(RetifSelectionTest, EventSequences) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         RetifSelection s;
-        s.AddEstablishment("2009", "11111111000111", "01", true);
-        s.AddEstablishment("2009", "22222222000122", "01", false);
-        s.AddEstablishment("2009", "33333333000133", "01", true);
+        s.AddEstablishment({"2009", "11111111000111", "01"}, true);
+        s.AddEstablishment({"2009", "22222222000122", "01"}, false);
+        s.AddEstablishment({"2009", "33333333000133", "01"}, true);
         QList<int> unticked;
         for (const Step& st : c.steps) {
             if (st.op == 'E') {
@@ -113,7 +113,7 @@ TEST(RetifSelectionTest, EventSequences) {
         }
     }
     RetifSelection s;
-    s.AddEstablishment("2009", "11111111000111", "01", true);
+    s.AddEstablishment({"2009", "11111111000111", "01"}, true);
     s.EstablishmentTicked(0, true);
     EXPECT_TRUE(s.CurrentLacksContracts());  // Next gives "1304"
     s.ContractTicked(0, true, key(0));
@@ -157,12 +157,11 @@ protected:
                  "ORDER BY CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento");
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            selection.AddEstablishment(q.Fields(0).AsString(), q.Fields(1).AsString(), q.Fields(2).AsString(),
-                                       q.Fields(3).AsString() == "0");
+            selection.AddEstablishment(EstablishmentKey::OfRow(q), q.Fields(3).AsString() == "0");
         db::Query v(dmLobrix->dbZuvo);
         v.SetSQL("SELECT " + RetifContractColumns().join(", ") + " FROM BD8Vinc WHERE CoCgcCeiEstabelecimento = :c ORDER BY " +
                  contractOrder());
-        v.ParamByName("c").AsString = selection.Entry(0).inscription;
+        v.ParamByName("c").AsString = selection.Entry(0).key.inscription;
         v.Open();
         for (v.First(); !v.Eof(); v.Next()) {
             QStringList k;
@@ -327,7 +326,7 @@ TEST_F(RetifWizard, UserAmendsTwoContractsOfOneEstablishmentAndAnotherWithoutEmp
         auto* est = list(p, "clEmpresas");
         auto* vinc = list(p, "clVinculos");
         tickLine(est, 0);
-        firstInscription = static_cast<TfmRetifDecl02*>(p)->Selection.Entry(0).inscription;
+        firstInscription = static_cast<TfmRetifDecl02*>(p)->Selection.Entry(0).key.inscription;
         EXPECT_EQ(vinc->count(), 3);
         tickLine(vinc, 0);
         tickLine(vinc, 2);

@@ -21,7 +21,7 @@ TEST(SurveyTrailer, AnswersGivenInTheSurveyAreColumns38To59OfTheTrailer) {
     gen::DeclarationShape shape;
     shape.bigContracts = 2;
     shape.smallEstablishments = 0;
-    const QStringList items = gen::GenerateDeclaration(program.dataFolder(), shape);
+    const QList<EstablishmentKey> items = gen::GenerateDeclaration(program.dataFolder(), shape);
 
     FormsScript script;
     script.expect("fmPesq", [](QWidget* w) {

@@ -1,6 +1,7 @@
 #include "DeclfileTestSupport.h"
 #include "declfile/DeclarationFolder.h"
 #include "declfile/DeclarationWriter.h"
+#include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl03.h"
 #include "declfile/ugClArquivo.h"
 #include "declfile/ugHashCompara.h"
@@ -62,7 +63,7 @@ protected:
         SetPartFileFactory({});
     }
 
-    QStringList generate(int big, int small = 0, int each = 0, int without = 0) {
+    QList<EstablishmentKey> generate(int big, int small = 0, int each = 0, int without = 0) {
         gen::DeclarationShape s;
         s.bigContracts = big;
         s.smallEstablishments = small;
@@ -71,7 +72,7 @@ protected:
         return gen::GenerateDeclaration(program.dataFolder(), s);
     }
 
-    int write(const QStringList* items, QChar drive = QLatin1Char('C'), bool amendment = false,
+    int write(const QList<EstablishmentKey>* items, QChar drive = QLatin1Char('C'), bool amendment = false,
               bool working = false) {
         WriteRequest r;
         r.establishments = items;
@@ -112,12 +113,14 @@ protected:
     CountingHost host;
 };
 
-QString base(const QStringList& items) { return "Zuvo2009_" + items.first().mid(4, 16); }
+// An establishment's inscription and prefix, as its records and its file's name carry them.
+QString fileKey(const EstablishmentKey& key) { return key.inscription + key.prefix; }
+QString base(const QList<EstablishmentKey>& items) { return "Zuvo2009_" + fileKey(items.first()); }
 
 }  // namespace
 
 TEST_F(WriterTest, TwoPartRunThatDoesNotCompleteLeavesNoPartInTheFolder) {
-    const QStringList items = generate(50010, 2, 3);
+    const QList<EstablishmentKey> items = generate(50010, 2, 3);
     // Another declaration in the folder is none of the run's business.
     const QString other = transmit("Zuvo2009_999999990001910101G.dec");
     {
@@ -166,7 +169,7 @@ TEST_F(WriterTest, TwoPartRunThatDoesNotCompleteLeavesNoPartInTheFolder) {
 }
 
 TEST_F(WriterTest, EstablishmentWithoutEmployeesIsThreeRecords) {
-    const QStringList items = generate(0);
+    const QList<EstablishmentKey> items = generate(0);
     BoxScript boxes;
     ASSERT_EQ(write(&items), kWritten);
     const QString name = base(items) + "01G.dec";
@@ -174,10 +177,10 @@ TEST_F(WriterTest, EstablishmentWithoutEmployeesIsThreeRecords) {
     EXPECT_EQ(QFileInfo(transmit(name)).size(), 3 * 552);
     const auto r = Records(transmit(name));
     ASSERT_EQ(r.size(), 3);
-    EXPECT_EQ(Cols(r[0], 1, 23), "000001" + items.first().mid(4, 16).toLatin1() + "0");
+    EXPECT_EQ(Cols(r[0], 1, 23), "000001" + fileKey(items.first()).toLatin1() + "0");
     EXPECT_EQ(Cols(r[1], 1, 6), "000002");
     EXPECT_EQ(Cols(r[1], 280, 280), "1");
-    EXPECT_EQ(Cols(r[2], 1, 35), "000003" + items.first().mid(4, 16).toLatin1() + "9000001000000");
+    EXPECT_EQ(Cols(r[2], 1, 35), "000003" + fileKey(items.first()).toLatin1() + "9000001000000");
     EXPECT_EQ(Cols(r[2], 37, 37), "1");
     EXPECT_EQ(Cols(r[0], 397, 398), "A ");
     EXPECT_TRUE(VerifyFileDigest(transmit(name)));
@@ -197,7 +200,7 @@ TEST_F(WriterTest, EstablishmentWithoutEmployeesIsThreeRecords) {
 // A part takes its name only once its bytes are on the disk: a power cut
 // must not leave the name of a part on a file that lost its end.
 TEST_F(WriterTest, APartIsSyncedBeforeItTakesItsName) {
-    const QStringList items = generate(0, 1, 3);
+    const QList<EstablishmentKey> items = generate(0, 1, 3);
     BoxScript boxes;
     StepTrail trail;
     ASSERT_EQ(write(&items), kWritten);
@@ -206,7 +209,7 @@ TEST_F(WriterTest, APartIsSyncedBeforeItTakesItsName) {
 
 TEST_F(WriterTest, MoreThanFiftyThousandContractsAreSplitIntoParts) {
     // 50,010 contracts in the first establishment, then two small ones.
-    const QStringList items = generate(50010, 2, 3);
+    const QList<EstablishmentKey> items = generate(50010, 2, 3);
     BoxScript boxes;
     ASSERT_EQ(write(&items), kWritten);
     const QStringList files = decFiles(transmit());
@@ -218,15 +221,15 @@ TEST_F(WriterTest, MoreThanFiftyThousandContractsAreSplitIntoParts) {
 
     const auto p1 = Records(transmit(files[0]));
     ASSERT_EQ(p1.size(), 2 + 49998);  // the type 1 and 49,997 contracts
-    EXPECT_EQ(Cols(p1.last(), 1, 35), "050000" + items[0].mid(4, 16).toLatin1() + "9000001049997");
+    EXPECT_EQ(Cols(p1.last(), 1, 35), "050000" + fileKey(items[0]).toLatin1() + "9000001049997");
     const auto p2 = Records(transmit(files[1]));
     ASSERT_EQ(p2.size(), 1 + (1 + 13) + 2 * (1 + 3) + 1);
     // The second part repeats the type 1 record, restarts its sequence and
     // names its own first and last establishments.
-    EXPECT_EQ(Cols(p2[0], 1, 22), "000001" + items[0].mid(4, 16).toLatin1());
+    EXPECT_EQ(Cols(p2[0], 1, 22), "000001" + fileKey(items[0]).toLatin1());
     EXPECT_EQ(Cols(p2[1], 24, 550), Cols(p1[1], 24, 550));
     EXPECT_EQ(Cols(p2[1], 1, 6), "000002");
-    EXPECT_EQ(Cols(p2.last(), 1, 35), "000024" + items[2].mid(4, 16).toLatin1() + "9000003000019");
+    EXPECT_EQ(Cols(p2.last(), 1, 35), "000024" + fileKey(items[2]).toLatin1() + "9000003000019");
     for (int i = 0; i < p2.size(); ++i) EXPECT_EQ(Cols(p2[i], 1, 6).toInt(), i + 1);
     EXPECT_TRUE(VerifyFileDigest(transmit(files[0])));
     EXPECT_TRUE(VerifyFileDigest(transmit(files[1])));
@@ -236,16 +239,16 @@ TEST_F(WriterTest, MoreThanFiftyThousandContractsAreSplitIntoParts) {
     const auto es = receiptRows("SELECT NuDisquete, CoCgcCeiEstabelecimento, NuVinculosEstabelecimento "
                                 "FROM te8ProES ORDER BY rowid");
     ASSERT_EQ(es.size(), 4);
-    EXPECT_EQ(es[0], (QStringList{"1", items[0].mid(4, 14), "49997"}));
-    EXPECT_EQ(es[1], (QStringList{"2", items[0].mid(4, 14), "13"}));
-    EXPECT_EQ(es[3], (QStringList{"2", items[2].mid(4, 14), "3"}));
+    EXPECT_EQ(es[0], (QStringList{"1", items[0].inscription, "49997"}));
+    EXPECT_EQ(es[1], (QStringList{"2", items[0].inscription, "13"}));
+    EXPECT_EQ(es[3], (QStringList{"2", items[2].inscription, "3"}));
 }
 
 TEST_F(WriterTest, DisketteFlowAsksForTheNextDiskette) {
     const StandInDiskette diskette(drives::kDisketteSize);
     const QString disk = diskette.disk;
     const QString shelf = diskette.shelf;
-    const QStringList items = generate(3000);
+    const QList<EstablishmentKey> items = generate(3000);
     const QString name1 = base(items) + "01G.dec";
     {
         BoxScript boxes;
@@ -270,7 +273,7 @@ TEST_F(WriterTest, DisketteFlowAsksForTheNextDiskette) {
 TEST_F(WriterTest, NoDisketteAndTheUserGivesUp) {
     QTemporaryDir stand;
     drives::SetDrive('A', {stand.filePath("missing"), drives::DriveType::Removable, drives::kDisketteSize});
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     BoxScript boxes;
     boxes.expect("Disquete com problema ou não há disquete no drive A:", "mrCancel").expect("Deseja interromper?", "mrYes");
     EXPECT_EQ(write(&items, 'A'), kWriteCancelled);
@@ -278,7 +281,7 @@ TEST_F(WriterTest, NoDisketteAndTheUserGivesUp) {
 }
 
 TEST_F(WriterTest, ExistingPartIsOverwrittenOnlyWhenAuthorised) {
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     const QString path = transmit(base(items) + "01G.dec");
     {
         QFile f(path);
@@ -308,7 +311,7 @@ TEST_F(WriterTest, ExistingPartIsOverwrittenOnlyWhenAuthorised) {
 // receipt that does not verify, or that is another file's, is only written:
 // the writer asks to overwrite it, and the folder still holds one copy.
 TEST_F(WriterTest, TransmittedPartIsKeptAndTheNextNumberUsed) {
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     ASSERT_EQ(write(&items), kWritten);
     const QString dec = transmit(base(items) + "01G.dec");
     const QString rec = transmit(base(items) + "01G.rec");
@@ -367,7 +370,7 @@ TEST_F(WriterTest, TransmittedPartIsKeptAndTheNextNumberUsed) {
 // not verify; written again over the same folder: every part is offered
 // exactly once, and no contract is in two offered files.
 TEST_F(WriterTest, WrittenAgainAfterAFailedTransmissionEachPartIsOfferedOnce) {
-    const QStringList items = generate(50010, 1, 3);
+    const QList<EstablishmentKey> items = generate(50010, 1, 3);
     ASSERT_EQ(write(&items), kWritten);
     const QStringList parts{base(items) + "01G.dec", base(items) + "02G.dec"};
     ASSERT_EQ(decFiles(transmit()), parts);
@@ -403,7 +406,7 @@ TEST_F(WriterTest, WrittenAgainAfterAFailedTransmissionEachPartIsOfferedOnce) {
 // The part written in full cannot take its name (a folder of that name that
 // is not empty): the run fails and says so, and leaves no temporary file.
 TEST_F(WriterTest, PartThatCannotTakeItsNameFailsTheRun) {
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     const QString name = base(items) + "01G.dec";
     ASSERT_TRUE(QDir().mkpath(transmit(name)));
     {
@@ -420,7 +423,7 @@ TEST_F(WriterTest, PartThatCannotTakeItsNameFailsTheRun) {
 // A part written again under its own number: the run names it as every part
 // is named, a number of one digit with its zero, of two without.
 TEST_F(WriterTest, PartWrittenAgainKeepsItsNumber) {
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     for (int part : {9, 10}) {
         WriteRequest r;
         r.establishments = &items;
@@ -430,7 +433,7 @@ TEST_F(WriterTest, PartWrittenAgainKeepsItsNumber) {
         r.keptBaseName = base(items);
         r.keptPart = part;
         ASSERT_EQ(WriteDeclarationFile(r, state, host), kWritten) << part;
-        const QString name = DeclarationFileName(2009, items.first().mid(4, 16), part, false);
+        const QString name = DeclarationFileName(2009, fileKey(items.first()), part, false);
         EXPECT_EQ(state.NomeArquivoGerado + ".dec", name);
         EXPECT_TRUE(VerifyFileDigest(transmit(name))) << name.toStdString();
     }
@@ -442,7 +445,7 @@ TEST_F(WriterTest, CancelConfirmedKeepsEarlierPartsAndDropsTheReceiptTables) {
     const StandInDiskette diskette(552 * 12);
     const QString disk = diskette.disk;
     const QString shelf = diskette.shelf;
-    const QStringList items = generate(20);
+    const QList<EstablishmentKey> items = generate(20);
     const QString name1 = base(items) + "01G.dec";
     BoxScript boxes;
     bool cancelled = false;
@@ -462,7 +465,7 @@ TEST_F(WriterTest, CancelConfirmedKeepsEarlierPartsAndDropsTheReceiptTables) {
 }
 
 TEST_F(WriterTest, CancelAnsweredNoGoesOn) {
-    const QStringList items = generate(30);
+    const QList<EstablishmentKey> items = generate(30);
     host.cancelAt = 20;
     BoxScript boxes;
     boxes.expect("Deseja interromper?", "mrNo");
@@ -474,7 +477,7 @@ TEST_F(WriterTest, CancelAnsweredNoGoesOn) {
 }
 
 TEST_F(WriterTest, FullDiskLeavesNoPartBehindAndSaysSo) {
-    const QStringList items = generate(30);
+    const QList<EstablishmentKey> items = generate(30);
     SetPartFileFactory([] { return std::make_unique<FullDiskFile>(552 * 10); });
     BoxScript boxes;
     boxes.expect("Não há espaço suficiente no disco para gravar o arquivo \"" + base(items) + "01G.dec\"", "mrOk");
@@ -498,7 +501,7 @@ TEST_F(WriterTest, PartThatLostARecordOnItsWayIsNotStamped) {
         std::unique_ptr<PartFile> inner_ = MakeDiskPartFile();
         int writes_ = 0;
     };
-    const QStringList items = generate(5);
+    const QList<EstablishmentKey> items = generate(5);
     SetPartFileFactory([] { return std::make_unique<LosingFile>(); });
     BoxScript boxes;
     boxes.expect("Erro de gravação no arquivo \"" + base(items) + "01G.dec\"", "mrOk");
@@ -508,7 +511,7 @@ TEST_F(WriterTest, PartThatLostARecordOnItsWayIsNotStamped) {
 }
 
 TEST_F(WriterTest, OutputFolderThatCannotTakeThePartIsNamedWithItsCause) {
-    const QStringList items = generate(2);
+    const QList<EstablishmentKey> items = generate(2);
     const QString folder = QDir::toNativeSeparators(program.path() + "Transmite");
     struct Case {
         const char* what;
@@ -534,7 +537,7 @@ TEST_F(WriterTest, OutputFolderThatCannotTakeThePartIsNamedWithItsCause) {
 }
 
 TEST_F(WriterTest, FullDataFolderIsNamedAndLeavesNoReceiptTable) {
-    const QStringList items = generate(200);
+    const QList<EstablishmentKey> items = generate(200);
     SmallDisk dados(program.dataFolder(), 4 << 20);
     if (!dados.mounted()) GTEST_SKIP() << "no right to mount a small file system";
     const QString message = "A pasta de dados \"" + QDir::toNativeSeparators(program.dataFolder()) + "\" está cheia";
@@ -558,13 +561,13 @@ TEST_F(WriterTest, FullDataFolderIsNamedAndLeavesNoReceiptTable) {
 }
 
 TEST_F(WriterTest, ControlCharactersAreWrittenAsBlanksAndTheAnalyserTakesTheFile) {
-    const QStringList items = generate(1);
+    const QList<EstablishmentKey> items = generate(1);
     const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character beyond 16 bits
     {
         auto d = db::Database::forFolder(program.dataFolder());
         db::Table emp(d, "Bd8emp");
         emp.Open();
-        ASSERT_TRUE(emp.FindKey({items.first().mid(0, 4), items.first().mid(4, 14), items.first().mid(18, 2)}));
+        ASSERT_TRUE(emp.FindKey(items.first().Fields()));
         emp.Edit();
         emp.FieldByName("NoRazaoEstabelecimento").SetAsString("ACME\r\nLTDA\tX\x01Y" + clef + "Z");
         emp.Post();
@@ -584,8 +587,8 @@ TEST_F(WriterTest, ControlCharactersAreWrittenAsBlanksAndTheAnalyserTakesTheFile
 }
 
 TEST_F(WriterTest, ChosenEstablishmentMissingStopsWithAnErrorBox) {
-    QStringList items = generate(2, 1, 2);
-    items.insert(1, "2009" "99999999000191" "00");
+    QList<EstablishmentKey> items = generate(2, 1, 2);
+    items.insert(1, {"2009", "99999999000191", "00"});
     QTemporaryDir disk;
     drives::SetDrive('A', {disk.path(), drives::DriveType::Removable, 552 * 100});
     for (const QChar drive : {QLatin1Char('C'), QLatin1Char('A')}) {
@@ -603,7 +606,7 @@ TEST_F(WriterTest, ChosenEstablishmentMissingStopsWithAnErrorBox) {
 }
 
 TEST_F(WriterTest, SplitModeMarksPartsAndStampsNoDigest) {
-    const QStringList items = generate(3, 1, 1);
+    const QList<EstablishmentKey> items = generate(3, 1, 1);
     state.ModoParticionamento = 1;
     BoxScript boxes;
     EXPECT_EQ(write(&items), kWritten);
@@ -653,7 +656,7 @@ TEST_F(WriterTest, OnlyAnEstablishmentWithoutEmployeesTakesThePartsLastPlace) {
     const QString disk = diskette.disk;
     const QString shelf = diskette.shelf;
     {
-        const QStringList items = generate(4, 0, 0, 1);
+        const QList<EstablishmentKey> items = generate(4, 0, 0, 1);
         BoxScript boxes;
         ASSERT_EQ(write(&items, 'A'), kWritten);
         const auto r = Records(disk + "/" + base(items) + "01G.dec");
@@ -663,7 +666,7 @@ TEST_F(WriterTest, OnlyAnEstablishmentWithoutEmployeesTakesThePartsLastPlace) {
         QFile::remove(disk + "/" + base(items) + "01G.dec");
     }
     {
-        const QStringList items = generate(4, 1, 1);
+        const QList<EstablishmentKey> items = generate(4, 1, 1);
         const QString name1 = base(items) + "01G.dec";
         BoxScript boxes;
         boxes.expect("Insira o disquete # 2", "mrOk", [&] { QFile::rename(disk + "/" + name1, shelf + "/" + name1); });
@@ -674,10 +677,10 @@ TEST_F(WriterTest, OnlyAnEstablishmentWithoutEmployeesTakesThePartsLastPlace) {
 }
 
 TEST_F(WriterTest, WizardFormWritesTheSelectedItemsOnly) {
-    const QStringList items = generate(2, 2, 1);
+    const QList<EstablishmentKey> items = generate(2, 2, 1);
     QListWidget list;
     list.setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const QString& i : items) list.addItem(i);
+    for (const EstablishmentKey& key : items) AddEstablishmentItem(&list, key);
     list.item(0)->setSelected(true);
     list.item(2)->setSelected(true);
     QProgressBar bar;
@@ -686,7 +689,7 @@ TEST_F(WriterTest, WizardFormWritesTheSelectedItemsOnly) {
               kWritten);
     const auto r = Records(transmit(base(items) + "01G.dec"));
     ASSERT_EQ(r.size(), 1 + 3 + 2 + 1);
-    EXPECT_EQ(Cols(r[4], 7, 20), items[2].mid(4, 14).toLatin1());
+    EXPECT_EQ(Cols(r[4], 7, 20), items[2].inscription.toLatin1());
     EXPECT_EQ(Cols(r.last(), 24, 35), "000002000003");
     EXPECT_EQ(bar.maximum(), 5);
     EXPECT_EQ(bar.value(), 5);
@@ -696,7 +699,7 @@ TEST_F(WriterTest, FullDiskOnALaterPartKeepsTheCompletedOnes) {
     const StandInDiskette diskette(552 * 12);
     const QString disk = diskette.disk;
     const QString shelf = diskette.shelf;
-    const QStringList items = generate(10);
+    const QList<EstablishmentKey> items = generate(10);
     int made = 0;
     SetPartFileFactory([&made] {
         return std::make_unique<FullDiskFile>(++made == 1 ? 552 * 100 : 552 * 3);
@@ -715,7 +718,7 @@ TEST_F(WriterTest, OverwriteAuthorisedOnceCoversTheLaterParts) {
     const StandInDiskette diskette(552 * 12);
     const QString disk = diskette.disk;
     const QString shelf = diskette.shelf;
-    const QStringList items = generate(8);
+    const QList<EstablishmentKey> items = generate(8);
     const QString name1 = base(items) + "01G.dec";
     const QString name2 = base(items) + "02G.dec";
     auto putOld = [&](const QString& name) {

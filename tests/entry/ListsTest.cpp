@@ -400,7 +400,7 @@ TEST_F(Lists, AFailedDeletionWritesNothingAndIsReportedNextTime) {
     // The next opening of the establishment reports the unfinished deletion.
     messages.clear();
     dmEntradaDados->ta8Empresa.Open();
-    RecoverInterruptedOperation(e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento"));
+    RecoverInterruptedOperation({e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")});
     dmEntradaDados->ta8Empresa.Close();
     EXPECT_EQ(messages.codes(), QStringList{"0501"});
 }

@@ -131,16 +131,17 @@ protected:
     // Fills the list as the wizard does, ticks the lines whose key `pick` wants, and collects them.
     CheckedLines ticked(const Row& e, QChar order, const std::function<bool(const QStringList&)>& pick) {
         forms::TickList list;
-        FillEmployeeCheckList(&list, "2009", e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento"),
-                              order);
+        FillEmployeeCheckList(&list, key(e), order);
         for (int i = 0; i < list.count(); ++i) list.SetTicked(i, pick(LineKey(&list, i)));
         CheckedLines lines;
         CollectCheckedLines(&list, lines);
         return lines;
     }
     int deleteTicked(const Row& e, QChar order, const std::function<bool(const QStringList&)>& pick) {
-        return DeleteSelectedEmployees(ticked(e, order, pick), "2009", e.value("CoCgcCeiEstabelecimento"),
-                                       e.value("NuPrefixoEstabelecimento"));
+        return DeleteSelectedEmployees(ticked(e, order, pick), key(e));
+    }
+    static EstablishmentKey key(const Row& e) {
+        return {"2009", e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")};
     }
 };
 
@@ -235,7 +236,7 @@ TEST_F(MaintenanceWizards, ThousandsOfTickedContractsAreDeletedExactly) {
         tx.commit();
     }
     forms::TickList list;
-    FillEmployeeCheckList(&list, "2009", e.value("CoCgcCeiEstabelecimento"), "00", '0');
+    FillEmployeeCheckList(&list, {"2009", e.value("CoCgcCeiEstabelecimento"), "00"}, '0');
     ASSERT_EQ(list.count(), contracts);
     const QList<int> kept = {0, 998, 999, 1000, 1001, 1999, 2000, contracts - 1};
     QStringList expectedLeft;
@@ -245,7 +246,7 @@ TEST_F(MaintenanceWizards, ThousandsOfTickedContractsAreDeletedExactly) {
     }
     CheckedLines lines;
     ASSERT_EQ(CollectCheckedLines(&list, lines), contracts - int(kept.size()));
-    EXPECT_EQ(DeleteSelectedEmployees(lines, "2009", e.value("CoCgcCeiEstabelecimento"), "00"),
+    EXPECT_EQ(DeleteSelectedEmployees(lines, {"2009", e.value("CoCgcCeiEstabelecimento"), "00"}),
               contracts - int(kept.size()));
     QStringList left;
     for (const Row& r : contractsOf(e)) left << tag(r);

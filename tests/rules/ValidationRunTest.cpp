@@ -58,7 +58,7 @@ protected:
         }
     }
     static QString cnpj(int n) { return valid::EstablishmentCnpj(n); }
-    ValidationResult run(const std::vector<bool>* list = nullptr, const QString& filter = QString()) {
+    ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString()) {
         return ValidateDeclaration(host, program.dataFolder(), 0, list, filter, 0, 0, 0);
     }
     QList<Finding> findings() {
@@ -113,16 +113,33 @@ TEST_F(ValidationRunTest, OnlyWarningsGiveOne) {
     EXPECT_EQ(findings().size(), 2);
 }
 
-TEST_F(ValidationRunTest, SelectionCountsOnlyEstablishmentsThatPassTheFilter) {
+TEST_F(ValidationRunTest, TheChosenEstablishmentsOfTheFilteredYearAreCheckedInKeyOrder) {
     addEstablishment("2008", cnpj(10), "0", 0, 0);
     addEstablishment("2009", cnpj(11), "0", 0, 0);
     addEstablishment("2009", cnpj(22), "0", 0, 0);
     addEstablishment("2010", cnpj(33), "0", 0, 0);
-    const std::vector<bool> second = {false, true};
-    EXPECT_EQ(run(&second, "2009"), 2);
-    const auto rows = findings();
-    ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0].inscricao, cnpj(22));
+    auto key = [](const QString& year, int n) { return EstablishmentKey{year, cnpj(n), "00"}; };
+    // Each establishment checked gives its two findings of a declaration without contracts.
+    struct Case {
+        const char* name;
+        QList<EstablishmentKey> chosen;
+        QStringList checked;
+    } cases[] = {
+        {"one of two", {key("2009", 22)}, {cnpj(22)}},
+        {"chosen out of key order", {key("2009", 22), key("2009", 11)}, {cnpj(11), cnpj(22)}},
+        {"one of another year", {key("2010", 33), key("2009", 22)}, {cnpj(22)}},
+        {"one not in the table", {key("2009", 99), key("2009", 11)}, {cnpj(11)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run(&c.chosen, "2009"), 2);
+        QStringList checked;
+        for (const Finding& f : findings())
+            if (checked.isEmpty() || checked.last() != f.inscricao) checked << f.inscricao;
+        EXPECT_EQ(checked, c.checked);
+        EXPECT_EQ(findings().size(), 2 * c.checked.size());
+        EXPECT_EQ(host.positions.back(), 100);
+    }
     // An empty filter takes every year: the analysis of a file must not skip them.
     // The two of other years also get their base-year finding.
     EXPECT_EQ(run(), 2);

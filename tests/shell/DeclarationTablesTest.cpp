@@ -130,9 +130,9 @@ TEST(DeclarationTables, CountingQueriesTreatAnEmptyNationalityAsUnknown) {
     other["CoNacionalidade"] = "20";
     AppendRow(t, other);
     t.Close();
-    EXPECT_EQ(dmEntradaDados->CountContracts("2009", "11222333000181", "00"), 5);
-    EXPECT_EQ(dmEntradaDados->CountForeigners("2009", "11222333000181", "00"), 2);
-    EXPECT_EQ(dmEntradaDados->CountContracts("2010", "11222333000181", "00"), 0);
+    EXPECT_EQ(dmEntradaDados->CountContracts({"2009", "11222333000181", "00"}), 5);
+    EXPECT_EQ(dmEntradaDados->CountForeigners({"2009", "11222333000181", "00"}), 2);
+    EXPECT_EQ(dmEntradaDados->CountContracts({"2010", "11222333000181", "00"}), 0);
 }
 
 TEST(DeclarationTables, TheOccupationColumnOfTheEmployeeListIsShownWithItsDash) {

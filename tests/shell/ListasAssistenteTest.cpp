@@ -42,12 +42,28 @@ struct ListasFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ListasFixture, EstablishmentLinesPutThePrefixInColumn21) {
-    const QString cnpj = EstablishmentLine("11222333000181", "1", "01", "EMPRESA CNPJ");
-    const QString cei = EstablishmentLine("00123456789012", "3", "02", "OBRA CEI");
+    const QString cnpj = EstablishmentLine({"2009", "11222333000181", "01"}, "1", "EMPRESA CNPJ");
+    const QString cei = EstablishmentLine({"2009", "00123456789012", "02"}, "3", "OBRA CEI");
     EXPECT_EQ(cnpj, "11.222.333/0001-81  01  EMPRESA CNPJ");
     EXPECT_EQ(cei, "12345.67890-12      02  OBRA CEI");
     EXPECT_EQ(cnpj.mid(20, 2), "01");
     EXPECT_EQ(cei.mid(20, 2), "02");
+}
+
+// The writing, amendment and import pages' line: the name padded or cut to
+// columns 25 to 54, the contract count after two blanks.
+TEST_F(ListasFixture, TickLinesGiveTheNameThirtyColumnsAndEndWithTheCount) {
+    const struct {
+        EstablishmentKey key;
+        const char* type;
+        QString name, contracts, line;
+    } cases[] = {
+        {{"2009", "11222333000181", "01"}, "1", "LOJA", "000003",
+         "11.222.333/0001-81  01  LOJA                            000003"},
+        {{"2009", "123456789012", "AB"}, "3", "CONSTRUTORA DE OBRAS E SERVICOS GERAIS", "000120",
+         "12345.67890-12      AB  CONSTRUTORA DE OBRAS E SERVICO  000120"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(EstablishmentTickLine(c.key, c.type, c.name, c.contracts), c.line);
 }
 
 TEST_F(ListasFixture, ComboLeavesOutDeclarationsWithoutEmployeesWhenAsked) {
@@ -58,7 +74,7 @@ TEST_F(ListasFixture, ComboLeavesOutDeclarationsWithoutEmployeesWhenAsked) {
     FillEstablishmentCombo(&combo, "2009", 'N');
     ASSERT_EQ(combo.count(), 1);
     EXPECT_TRUE(combo.itemText(0).endsWith("COM EMPREGADOS"));
-    EXPECT_EQ(LineKey(&combo, 0), QStringList({"2009", "11222333000181", "01"}));
+    EXPECT_EQ(LineEstablishment(&combo, 0), (EstablishmentKey{"2009", "11222333000181", "01"}));
     FillEstablishmentCombo(&combo, "2009", 'S');
     EXPECT_EQ(combo.count(), 2);
     FillEstablishmentCombo(&combo, "2010", 'S');
@@ -86,7 +102,7 @@ TEST_F(ListasFixture, CollectedByNameLinesKeepTheContractKey) {
     contract("00000000000", "15062009", name, "000002");
     contract("12345678901", "01012009", "ANA", "000003");
     QListWidget list;
-    FillEmployeeCheckList(&list, "2009", "11222333000181", "01", '1');
+    FillEmployeeCheckList(&list, {"2009", "11222333000181", "01"}, '1');
     ASSERT_EQ(list.count(), 3);
     EXPECT_EQ(list.item(1)->text().size(), 80);
     for (int i = 0; i < list.count(); ++i) list.item(i)->setCheckState(i == 0 ? Qt::Unchecked : Qt::Checked);
@@ -112,9 +128,9 @@ TEST_F(ListasFixture, ARefilledListKeysEachLineByItsOwnFill) {
     contract("22345678901", "02022009", "ZECA", "000004", "11444777000161");
     contract("32345678901", "03032009", "ABEL", "000005", "11444777000161");
     QListWidget list;
-    FillEmployeeCheckList(&list, "2009", "11222333000181", "01", '0');
+    FillEmployeeCheckList(&list, {"2009", "11222333000181", "01"}, '0');
     ASSERT_EQ(list.count(), 3);
-    FillEmployeeCheckList(&list, "2009", "11444777000161", "01", '1');
+    FillEmployeeCheckList(&list, {"2009", "11444777000161", "01"}, '1');
     ASSERT_EQ(list.count(), 2);
     EXPECT_EQ(list.item(0)->text(), EmployeeLine("32345678901", "03032009", "ABEL", '1'));
     EXPECT_EQ(LineKey(&list, 1),
@@ -128,23 +144,24 @@ TEST_F(ListasFixture, ARefilledListKeysEachLineByItsOwnFill) {
 
     FillEstablishmentCheckList(&list, "2009", 'S', '1');
     ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(LineKey(&list, 0), QStringList({"2009", "11444777000161", "01"}));
-    EXPECT_EQ(LineKey(&list, 1), QStringList({"2009", "11222333000181", "01"}));
+    EXPECT_EQ(LineEstablishment(&list, 0), (EstablishmentKey{"2009", "11444777000161", "01"}));
+    EXPECT_EQ(LineEstablishment(&list, 1), (EstablishmentKey{"2009", "11222333000181", "01"}));
+    EXPECT_EQ(LineKey(&list, 0), QStringList());  // no contract's key left behind
     // The lines collected before the list was filled again are still whole.
     EXPECT_EQ(lines.Line(0), EmployeeLine("22345678901", "02022009", "ZECA", '1').left(65));
     EXPECT_EQ(lines.Key(0),
               QStringList({"2009", "11444777000161", "01", "22345678901", "02022009", "ZECA", "000004", "", "", "", ""}));
-    // An establishment's line, which its key cannot make, is collected as shown.
+    // An establishment's line is collected as shown, and its key is the one it carries.
     list.item(0)->setCheckState(Qt::Checked);
     ASSERT_EQ(CollectCheckedLines(&list, lines), 1);
     EXPECT_EQ(lines.Line(0), list.item(0)->text().left(65));
-    EXPECT_EQ(lines.Key(0), QStringList({"2009", "11444777000161", "01"}));
+    EXPECT_EQ(CheckedEstablishments(&list), QList<EstablishmentKey>({{"2009", "11444777000161", "01"}}));
 }
 
 TEST_F(ListasFixture, EmployeeLinesByPis) {
     contract("12345678901", "01012009", "ANA", "000003");
     QListWidget list;
-    FillEmployeeCheckList(&list, "2009", "11222333000181", "01", '0');
+    FillEmployeeCheckList(&list, {"2009", "11222333000181", "01"}, '0');
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list.item(0)->text(), "123.45678.90.1  01/01/2009  ANA");
     EXPECT_EQ(MaxItemLength(&list), 31);
@@ -162,7 +179,7 @@ TEST_F(ListasFixture, InterruptedOperationsAreReportedOnceAndCleared) {
         establishment(cnpj, "1", "01", "EMPRESA", "0", c.marker);
         ScriptedMessages boxes;
         boxes.acceptOkBoxes();
-        RecoverInterruptedOperation("2009", cnpj, "01");
+        RecoverInterruptedOperation({"2009", cnpj, "01"});
         EXPECT_EQ(boxes.codes(), c.code.isEmpty() ? QStringList() : QStringList{c.code}) << c.marker.toStdString();
         if (!c.code.isEmpty()) {
             EXPECT_EQ(boxes.shown().at(0).kind, msg::BoxKind::Information);
@@ -170,10 +187,10 @@ TEST_F(ListasFixture, InterruptedOperationsAreReportedOnceAndCleared) {
         }
         EXPECT_EQ(marker(cnpj), QString()) << c.marker.toStdString();
         boxes.clear();
-        RecoverInterruptedOperation("2009", cnpj, "01");
+        RecoverInterruptedOperation({"2009", cnpj, "01"});
         EXPECT_TRUE(boxes.shown().isEmpty());
     }
     ScriptedMessages none;
-    RecoverInterruptedOperation("2009", "99999999999999", "01");  // no such row
+    RecoverInterruptedOperation({"2009", "99999999999999", "01"});  // no such row
     EXPECT_TRUE(none.shown().isEmpty());
 }

@@ -6,10 +6,13 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "shell/DeclarationTables.h"
+#include "shell/EstablishmentKey.h"
 #include "shell/ugDigitos.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 
 namespace gen {
 
@@ -149,9 +152,9 @@ inline void AppendContract(db::Table& t, const QString& anoBase, const QString& 
 }
 
 // Replaces the rows of BD8Resp, BD8Emp and BD8Vinc of the data folder with
-// the generated declaration. Returns the establishment list items (base year,
-// inscription, prefix) in key order.
-inline QStringList GenerateDeclaration(const QString& dataFolder, const DeclarationShape& shape) {
+// the generated declaration. Returns the keys of its establishments in key
+// order.
+inline QList<EstablishmentKey> GenerateDeclaration(const QString& dataFolder, const DeclarationShape& shape) {
     auto database = db::Database::forFolder(dataFolder);
     // The exact file names spare the store a folder search per row.
     db::Table resp(database, DeclarationTables::BD8Resp().fileName);
@@ -163,7 +166,7 @@ inline QStringList GenerateDeclaration(const QString& dataFolder, const Declarat
     resp.EmptyTable();
     emp.EmptyTable();
     vinc.EmptyTable();
-    QStringList items;
+    QList<EstablishmentKey> items;
     {
         db::Transaction tx(*database);
         FillResponsible(resp);
@@ -176,11 +179,11 @@ inline QStringList GenerateDeclaration(const QString& dataFolder, const Declarat
                                          : (e <= shape.smallEstablishments ? shape.contractsEach : 0);
             AppendEstablishment(emp, shape.anoBase, cnpj, contracts, e);
             for (int c = 0; c < contracts; ++c) AppendContract(vinc, shape.anoBase, cnpj, ++contract, pisSeed);
-            items << shape.anoBase + cnpj + QStringLiteral("00");
+            items << EstablishmentKey{shape.anoBase, cnpj, QStringLiteral("00")};
         }
         tx.commit();
     }
-    items.sort();
+    std::sort(items.begin(), items.end());
     return items;
 }
 

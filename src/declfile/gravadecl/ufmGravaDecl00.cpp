@@ -110,12 +110,27 @@ void TfmGravaDecl00::bbAvancarClick() {
     if (!OpenWizardEstablishments(CancelButton())) return;
     db::Query& q = dmDadosResp->quEmpresas;
     lbEmpresas00->clear();
-    for (q.First(); !q.Eof(); q.Next())
-        lbEmpresas00->addItem(q.FieldByName(QStringLiteral("AnBase")).AsString() +
-                              q.FieldByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString() +
-                              q.FieldByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString());
+    for (q.First(); !q.Eof(); q.Next()) AddEstablishmentItem(lbEmpresas00, EstablishmentKey::OfRow(q));
     q.First();
     GoNext(std::make_unique<TfmGravaDecl02>());
+}
+
+QList<EstablishmentKey> TfmGravaDecl00::ChosenEstablishments() const { return SelectedEstablishments(lbEmpresas00); }
+
+QListWidgetItem* AddEstablishmentItem(QListWidget* list, const EstablishmentKey& key) {
+    auto* item = new QListWidgetItem(key.year + key.inscription + key.prefix);
+    item->setData(EstablishmentKey::kItemRole, key.ItemData());
+    list->addItem(item);
+    return item;
+}
+
+QList<EstablishmentKey> SelectedEstablishments(const QListWidget* list) {
+    QList<EstablishmentKey> keys;
+    for (int i = 0; i < list->count(); ++i) {
+        const QListWidgetItem* item = list->item(i);
+        if (item->isSelected()) keys << EstablishmentKey::FromItemData(item->data(EstablishmentKey::kItemRole));
+    }
+    return keys;
 }
 
 void ShowGravaDecl(QWidget* parent) {

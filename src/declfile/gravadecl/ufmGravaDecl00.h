@@ -1,8 +1,12 @@
 #pragma once
 #include "platform/ui/WizardPage.h"
+#include "shell/EstablishmentKey.h"
+
+#include <QList>
 
 class QLabel;
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 // The writing wizard's first page: the introduction. It creates the wizard's
@@ -15,10 +19,13 @@ public:
     ~TfmGravaDecl00() override;                          // FormDestroy
 
     QLabel* lblAno;
-    // Item i: AnBase (4) + CoCgcCeiEstabelecimento (14) +
-    // NuPrefixoEstabelecimento (2) of the i-th row of the establishments
-    // query; selected when that establishment is to be written.
+    // Item i: the i-th row of the establishments query, its text AnBase (4) +
+    // CoCgcCeiEstabelecimento (14) + NuPrefixoEstabelecimento (2) and its key
+    // as item data; selected when that establishment is to be written.
     QListWidget* lbEmpresas00;
+    // The keys of the selected items, in list order: what the check and the
+    // writer are given.
+    QList<EstablishmentKey> ChosenEstablishments() const;
 
     void bbAvancarClick();
     void pGuardaPosicao();
@@ -30,6 +37,12 @@ protected:
 };
 
 extern TfmGravaDecl00* fmGravaDecl00;
+
+// Adds to the selection list the item of an establishment: its key's columns
+// joined as its text, and the key itself as item data; and the keys of a
+// list's selected items, in list order.
+QListWidgetItem* AddEstablishmentItem(QListWidget* list, const EstablishmentKey& key);
+QList<EstablishmentKey> SelectedEstablishments(const QListWidget* list);
 
 // The main window's "&Gravar Declaração...": creates the first page, shows it
 // modally and frees it.

@@ -287,12 +287,9 @@ void TfmGravaDecl01::bbAvancarClick() {
     prDecl01->setValue(0);
     ValidationResult result = 0;
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
-    // The n-th entry stands for the n-th establishment of the year in key order.
-    std::vector<bool> chosen;
-    if (!amendment) {
-        const QListWidget* list = fmGravaDecl00->lbEmpresas00;
-        for (int i = 0; i < list->count(); ++i) chosen.push_back(list->item(i)->isSelected());
-    }
+    // The amendment checks the working tables, which hold only the chosen establishments.
+    const QList<EstablishmentKey> chosen =
+        amendment ? QList<EstablishmentKey>() : fmGravaDecl00->ChosenEstablishments();
     RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost bar(prDecl01);
         WidgetValidationHost host(bar);

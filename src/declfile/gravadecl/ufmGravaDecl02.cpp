@@ -5,6 +5,7 @@
 
 #include "platform/ui/TickList.h"
 #include "shell/udmDadosResp.h"
+#include "shell/ugListasAssistente.h"
 #include "shell/ugFuncoes.h"
 
 #include <QCheckBox>
@@ -12,12 +13,16 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 
-QString EstablishmentTickLine(const QString& inscricao, const QString& tipo, const QString& prefixo,
-                              const QString& razao, const QString& vinculos) {
-    const QString gap = QStringLiteral("  ");
-    return PadRight(FormatInscricao(inscricao, tipo), 18) + gap + prefixo + gap + PadRight(razao, 30) + gap + vinculos;
+EstablishmentKey AddEstablishmentTickLine(forms::TickList* list, db::DataSet& row) {
+    auto text = [&row](const char* name) { return row.FieldByName(QString::fromLatin1(name)).AsString(); };
+    const EstablishmentKey key = EstablishmentKey::OfRow(row);
+    list->AddLine(EstablishmentTickLine(key, text("InInscrEstabelecimento"), text("NoRazaoEstabelecimento"),
+                                        text("NuVinculosEstabelecimento")))
+        ->setData(EstablishmentKey::kItemRole, key.ItemData());
+    return key;
 }
 
 TfmGravaDecl02::TfmGravaDecl02(QWidget* parent)
@@ -39,12 +44,7 @@ TfmGravaDecl02::TfmGravaDecl02(QWidget* parent)
     setWindowTitle(dmDadosResp->TituloAssistente);
 
     db::Query& q = dmDadosResp->quEmpresas;
-    for (q.First(); !q.Eof(); q.Next()) {
-        auto text = [&q](const char* name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); };
-        clEmpresas->AddLine(EstablishmentTickLine(text("CoCgcCeiEstabelecimento"), text("InInscrEstabelecimento"),
-                                                  text("NuPrefixoEstabelecimento"), text("NoRazaoEstabelecimento"),
-                                                  text("NuVinculosEstabelecimento")));
-    }
+    for (q.First(); !q.Eof(); q.Next()) AddEstablishmentTickLine(clEmpresas, q);
     q.First();
 }
 
@@ -62,7 +62,13 @@ void TfmGravaDecl02::bbAvancarClick() {
         clEmpresas->setFocus();
         return;
     }
+    // The page's ticks become the wizard's selection, establishment by establishment.
+    const QList<EstablishmentKey> checked = CheckedEstablishments(clEmpresas);
+    const QSet<EstablishmentKey> ticked(checked.begin(), checked.end());
     QListWidget* selection = fmGravaDecl00->lbEmpresas00;
-    for (int i = 0; i < selection->count(); ++i) selection->item(i)->setSelected(clEmpresas->IsTicked(i));
+    for (int i = 0; i < selection->count(); ++i) {
+        QListWidgetItem* item = selection->item(i);
+        item->setSelected(ticked.contains(EstablishmentKey::FromItemData(item->data(EstablishmentKey::kItemRole))));
+    }
     GoNext(std::make_unique<TfmGravaDecl01>());
 }

@@ -1,8 +1,12 @@
 #pragma once
 #include "platform/ui/WizardPage.h"
+#include "shell/EstablishmentKey.h"
 
 class QCheckBox;
 class QLabel;
+namespace db {
+class DataSet;
+}
 namespace forms {
 class TickList;
 }
@@ -26,6 +30,7 @@ protected:
     void NextClicked() override { bbAvancarClick(); }
 };
 
-// The line of an establishment in the wizards' check lists.
-QString EstablishmentTickLine(const QString& inscricao, const QString& tipo, const QString& prefixo,
-                              const QString& razao, const QString& vinculos);
+// Adds to a wizard's check list the tick line of the establishment row the
+// dataset stands on (EstablishmentTickLine), carrying the row's key; returns
+// the key.
+EstablishmentKey AddEstablishmentTickLine(forms::TickList* list, db::DataSet& row);

@@ -322,10 +322,8 @@ int WriteDeclarationFile(QListWidget* establishmentList, QChar drive, const QStr
                          QProgressBar* progressBar, bool amendment, bool fromWorkingTables,
                          const QString& generationDate, const QString& generationTime, WriterState& state,
                          bool replaceLaterParts) {
-    QStringList selected;
-    if (establishmentList)
-        for (int i = 0; i < establishmentList->count(); ++i)
-            if (establishmentList->item(i)->isSelected()) selected << establishmentList->item(i)->text();
+    const QList<EstablishmentKey> selected =
+        establishmentList ? SelectedEstablishments(establishmentList) : QList<EstablishmentKey>();
     WriteRequest r;
     r.establishments = establishmentList ? &selected : nullptr;
     r.drive = drive;

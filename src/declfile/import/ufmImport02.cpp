@@ -15,6 +15,7 @@
 #include "shell/UdmLobrix.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugExcecao.h"
+#include "shell/ugListasAssistente.h"
 
 #include <QFontDatabase>
 #include <QFrame>
@@ -36,17 +37,8 @@ forms::WizardFrame selectionFrame() {
     return f;
 }
 
-// Columns 21 and 22 of an entry, trimmed: the prefix.
-QString entryPrefix(const QString& entry) { return entry.mid(20, 2).trimmed(); }
-
-// Columns 1 to 18 of an entry without the punctuation of the display.
-QString entryInscription(const QString& entry) {
-    QString s = entry.left(18);
-    s.remove(QLatin1Char('.')).remove(QLatin1Char('/')).remove(QLatin1Char('-'));
-    s = s.trimmed();
-    if (s.size() < 14) s.prepend(QStringLiteral("00"));
-    return s;
-}
+// A prefix of fewer than two characters (blanks aside) cannot be imported.
+bool importablePrefix(const EstablishmentKey& key) { return key.prefix.trimmed().size() >= 2; }
 
 void clearRadio(QRadioButton* a, QRadioButton* b) {
     for (QRadioButton* r : {a, b}) {
@@ -125,15 +117,12 @@ void TfmImport02::PageShown() {
                                       : QStringLiteral("Informações referentes ao ano ") + QString::number(AnoArquivo));
 
     db::Query QImportar(database);
-    QImportar.SetSQL(QStringLiteral("Select coCgcCeiEstabelecimento, NuPrefixoEstabelecimento, \n"
+    QImportar.SetSQL(QStringLiteral("Select AnBase, coCgcCeiEstabelecimento, NuPrefixoEstabelecimento, \n"
                                     "NoRazaoEstabelecimento, InInscrEstabelecimento, NuVinculosEstabelecimento \n"
                                     "from Te8Emp where Anbase = :AnBase"));
     QImportar.ParamByName(QStringLiteral("AnBase")).AsString = QString::number(AnoArquivo);
     QImportar.Open();
-    for (QImportar.First(); !QImportar.Eof(); QImportar.Next()) {
-        auto text = [&QImportar](int i) { return QImportar.Fields(i).AsString(); };
-        LEmpresas->AddLine(EstablishmentTickLine(text(0), text(3), text(1), text(2), text(4)));
-    }
+    for (QImportar.First(); !QImportar.Eof(); QImportar.Next()) AddEstablishmentTickLine(LEmpresas, QImportar);
     QImportar.Close();
     if (SelecionarTodos) {
         // Shown set, and every line ticked as it says.
@@ -146,7 +135,7 @@ void TfmImport02::PageShown() {
 
 void TfmImport02::LEmpresasTicked(int row, bool ticked) {
     clearRadio(SelecAllRButton, LimparAllRButton);
-    if (ticked && entryPrefix(LEmpresas->item(row)->text()).size() < 2) {
+    if (ticked && !importablePrefix(LineEstablishment(LEmpresas, row))) {
         msg::ShowError(QStringLiteral("Este estabelecimento não poderá ser importado. Verifique Prefixo."));
         LEmpresas->SetTicked(row, false);
     }
@@ -154,7 +143,7 @@ void TfmImport02::LEmpresasTicked(int row, bool ticked) {
 
 void TfmImport02::SelecAllRButtonClick() {
     for (int i = 0; i < LEmpresas->count(); ++i) {
-        if (entryPrefix(LEmpresas->item(i)->text()).size() < 2) {
+        if (!importablePrefix(LineEstablishment(LEmpresas, i))) {
             msg::ShowError(QStringLiteral("Prefixo Inválido. Estabelecimento não poderá ser importado."));
             LEmpresas->SetTicked(i, false);
             LEmpresas->setCurrentRow(i);
@@ -170,12 +159,7 @@ void TfmImport02::CancelClicked() { Finish(0); }
 
 void TfmImport02::BtConcluirClick() {
     if (ran_) return;
-    QList<QPair<QString, QString>> chosen;
-    for (int i = 0; i < LEmpresas->count(); ++i) {
-        if (!LEmpresas->IsTicked(i)) continue;
-        const QString entry = LEmpresas->item(i)->text();
-        chosen.append({entryInscription(entry), entry.mid(20, 2)});
-    }
+    const QList<EstablishmentKey> chosen = CheckedEstablishments(LEmpresas);
     if (chosen.isEmpty()) {
         ShowMessageByCode(QStringLiteral("1301"));
         return;
@@ -196,7 +180,7 @@ void TfmImport02::BtConcluirClick() {
         try {
             declfile::TImportacao run(TdmLobrix::OpenAlias(), declfile::ProgramAnoBase(), AnoArquivo, LayoutAnterior);
             run.CreateImportTable();
-            for (const auto& [inscricao, prefixo] : std::as_const(chosen)) run.AddChosen(inscricao, prefixo);
+            for (const EstablishmentKey& key : chosen) run.AddChosen(key);
             run.Run(LEmpresas->count(), host);
         } catch (const db::DbError& e) {
             failed = true;

@@ -8,12 +8,9 @@
 
 namespace declfile {
 
-void RetifSelection::AddEstablishment(const QString& year, const QString& inscription, const QString& prefix,
-                                      bool hasEmployees) {
+void RetifSelection::AddEstablishment(const EstablishmentKey& key, bool hasEmployees) {
     RetifEstablishment e;
-    e.year = year;
-    e.inscription = inscription;
-    e.prefix = prefix;
+    e.key = key;
     e.line = int(entries_.size());
     e.hasEmployees = hasEmployees;
     entries_.append(e);
@@ -133,13 +130,13 @@ bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<
         for (int i = 0; i < selection.Count() && failure.isEmpty(); ++i) {
             const RetifEstablishment& e = selection.Entry(i);
             if (!e.chosen) continue;
-            if (!bdEmp.FindKey(e.Key())) {
+            if (!bdEmp.FindKey(e.key.Fields())) {
                 failure = QStringLiteral("1925");
                 break;
             }
             emp.Copy();
             for (const RetifContract& c : e.contracts) {
-                if (!bdVinc.FindKey(e.Key() + c.key)) {
+                if (!bdVinc.FindKey(e.key.Fields() + c.key)) {
                     failure = QStringLiteral("1925");
                     break;
                 }

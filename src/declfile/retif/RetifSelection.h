@@ -1,4 +1,6 @@
 #pragma once
+#include "shell/EstablishmentKey.h"
+
 #include <QList>
 #include <memory>
 #include <QString>
@@ -24,18 +26,16 @@ struct RetifContract {
 };
 
 struct RetifEstablishment {
-    QString year, inscription, prefix;
+    EstablishmentKey key;
     int line = 0;
     bool hasEmployees = false;
     bool chosen = false;  // ticked and its contracts loaded
     QList<RetifContract> contracts;
-
-    QStringList Key() const { return {year, inscription, prefix}; }
 };
 
 class RetifSelection {
 public:
-    void AddEstablishment(const QString& year, const QString& inscription, const QString& prefix, bool hasEmployees);
+    void AddEstablishment(const EstablishmentKey& key, bool hasEmployees);
     void Release();  // ReleaseSelection
 
     int Count() const { return int(entries_.size()); }

@@ -48,12 +48,9 @@ TfmRetifDecl02::TfmRetifDecl02(QWidget* parent)
 
     db::Query& q = dmDadosResp->quEmpresas;
     for (q.First(); !q.Eof(); q.Next()) {
-        auto text = [&q](const char* name) { return q.FieldByName(QString::fromLatin1(name)).AsString(); };
-        Selection.AddEstablishment(text("AnBase"), text("CoCgcCeiEstabelecimento"), text("NuPrefixoEstabelecimento"),
-                                   text("InZuvoNegEstabelecimento") == QLatin1String("0"));
-        clEmpresas->AddLine(EstablishmentTickLine(text("CoCgcCeiEstabelecimento"), text("InInscrEstabelecimento"),
-                                                  text("NuPrefixoEstabelecimento"), text("NoRazaoEstabelecimento"),
-                                                  text("NuVinculosEstabelecimento")));
+        const EstablishmentKey key = AddEstablishmentTickLine(clEmpresas, q);
+        Selection.AddEstablishment(
+            key, q.FieldByName(QStringLiteral("InZuvoNegEstabelecimento")).AsString() == QLatin1String("0"));
     }
     q.First();
 
@@ -145,9 +142,9 @@ void TfmRetifDecl02::LoadContracts() {
                             "CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento AND\n"
                             "NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento\nORDER BY ") +
              keyColumns.join(QStringLiteral(", ")));
-    q.ParamByName(QStringLiteral("AnBase")).AsString = e.year;
-    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = e.inscription;
-    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = e.prefix;
+    q.ParamByName(QStringLiteral("AnBase")).AsString = e.key.year;
+    q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = e.key.inscription;
+    q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = e.key.prefix;
     q.Open();
     if (q.Eof()) {
         ckSelecVinculos->setEnabled(false);
