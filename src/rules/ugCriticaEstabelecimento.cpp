@@ -304,13 +304,8 @@ void CheckEstablishmentRecord(ValidationRun& run) {
     const QString municipality = Get(emp, "CoMunicipio");
     QString foundName;
     QString municipalityResult;
-    STEP {  // 11
-        municipalityResult = CheckMunicipality(municipality, &foundName);
-        if (!Ok(municipalityResult))
-            f.ErrCounted(municipalityResult, {{"1610", municipality}});
-        else if (Ok(CheckCep(cep)))
-            if (r = CheckCepForMunicipality(cep, municipality, 1); !Ok(r))
-                f.ErrCounted(r, {{"1609", cep}, {"1610", municipality}});
+    STEP {  // 11: the CEP compared only once its own rule accepts it
+        municipalityResult = CheckMunicipalityOfAddress(f, municipality, cep, Ok(CheckCep(cep)), &foundName);
     }
     STEP {  // 12: compared only with a municipality that was found
         QString name = TrimBoth(Get(emp, "NoMunicEstabelecimento"));
@@ -318,32 +313,9 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         if (!Ok(r)) f.War(r, {{"3667", name}});
     }
     const QString state = TrimBoth(Get(emp, "SgUf"));
-    STEP {  // 13
-        r = CheckStateAbbreviation(state);
-        if (!Ok(r)) {
-            f.ErrCounted(r, {{"1612", state}});
-        } else {
-            const QString trimmedMunicipality = TrimBoth(municipality);
-            r = CheckStateForMunicipality(trimmedMunicipality, state);
-            if (!Ok(r)) f.ErrCounted(r, {{"1610", trimmedMunicipality}, {"1612", state}});
-            const QString trimmedCep = TrimBoth(cep);
-            const QString stateCode = StateCode(run, state);
-            if (!stateCode.isEmpty()) {
-                r = CheckCepForState(trimmedCep, stateCode);
-                if (!Ok(r)) f.ErrCounted(r, {{"1609", trimmedCep}, {"1612", state}});
-            }
-        }
-    }
+    STEP CheckStateOfAddress(f, state, municipality, TrimBoth(cep));  // 13
     const QString ddd = TrimBoth(Get(emp, "NuDDD"));
-    STEP {  // 14
-        r = CheckAreaCode(ddd);
-        if (!Ok(r)) {
-            f.ErrCounted(r, {{"1613", ddd}});
-        } else if (const QString stateCode = StateCode(run, state); !stateCode.isEmpty()) {
-            r = CheckAreaCodeForState(ddd, stateCode);
-            if (!Ok(r)) f.War(r, {{"1612", state}, {"1613", ddd}});
-        }
-    }
+    STEP CheckAreaCodeOfAddress(f, ddd, state);  // 14
     STEP {  // 15
         const QString phone = TrimBoth(Get(emp, "NuTelefone"));
         r = CheckPhoneNumber(phone);

@@ -68,4 +68,19 @@ private:
 // empty when the abbreviation is not there.
 QString StateCode(ValidationRun& run, const QString& abbreviation);
 
+// Where an address lies: the same steps in the responsible's and the
+// establishments' records, with the findings 1609 (CEP), 1610 (municipality),
+// 1612 (state) and 1613 (area code).
+//
+// The municipality's code and, once it is found and when `compareCep`, the
+// CEP against it. Gives the municipality rule's result and the name found.
+QString CheckMunicipalityOfAddress(Findings& f, const QString& municipality, const QString& cep, bool compareCep,
+                                   QString* foundName);
+// The state's abbreviation and, once it is accepted, the municipality and the
+// CEP against the state; `cep` as the finding names it.
+void CheckStateOfAddress(Findings& f, const QString& state, const QString& municipality, const QString& cep);
+// The telephone's area code (1613) and, once it is accepted, the state's
+// (a warning, 1612 and 1613).
+void CheckAreaCodeOfAddress(Findings& f, const QString& ddd, const QString& state);
+
 }  // namespace critica

@@ -89,12 +89,7 @@ void CheckResponsibleRecord(ValidationRun& run) {
 
     const QString municipality = Get(resp, "CoMunicipioRespArquivo");  // 8
     QString foundName;
-    const QString municipalityResult = CheckMunicipality(municipality, &foundName);
-    if (!Ok(municipalityResult)) {
-        f.ErrCounted(municipalityResult, {{"1610", municipality}});
-    } else if (r = CheckCepForMunicipality(cep, municipality, 1); !Ok(r)) {
-        f.ErrCounted(r, {{"1609", cep}, {"1610", municipality}});
-    }
+    const QString municipalityResult = CheckMunicipalityOfAddress(f, municipality, cep, true, &foundName);
 
     // 9: the name is compared only with a municipality that was found; after a
     // refused code only the name's own tests apply.
@@ -103,28 +98,10 @@ void CheckResponsibleRecord(ValidationRun& run) {
     if (!Ok(r)) f.ErrCounted(r, {{"3667", municipalityName}});
 
     const QString state = TrimBoth(Get(resp, "SgUfRespArquivo"));  // 10
-    r = CheckStateAbbreviation(state);
-    if (!Ok(r)) {
-        f.ErrCounted(r, {{"1612", state}});
-    } else {
-        const QString trimmedMunicipality = TrimBoth(municipality);
-        r = CheckStateForMunicipality(trimmedMunicipality, state);
-        if (!Ok(r)) f.ErrCounted(r, {{"1610", trimmedMunicipality}, {"1612", state}});
-        const QString stateCode = StateCode(run, state);
-        if (!stateCode.isEmpty()) {
-            r = CheckCepForState(cep, stateCode);
-            if (!Ok(r)) f.ErrCounted(r, {{"1609", cep}, {"1612", state}});
-        }
-    }
+    CheckStateOfAddress(f, state, municipality, cep);
 
     const QString ddd = TrimBoth(Get(resp, "NuFoneDDD"));  // 11
-    r = CheckAreaCode(ddd);
-    if (!Ok(r)) {
-        f.ErrCounted(r, {{"1613", ddd}});
-    } else if (const QString stateCode = StateCode(run, state); !stateCode.isEmpty()) {
-        r = CheckAreaCodeForState(ddd, stateCode);
-        if (!Ok(r)) f.War(r, {{"1612", state}, {"1613", ddd}});
-    }
+    CheckAreaCodeOfAddress(f, ddd, state);
 
     const QString phone = TrimBoth(Get(resp, "NuFoneAssinante"));  // 12
     r = CheckPhoneNumber(phone);

@@ -2,31 +2,18 @@
 
 #include "platform/AppPaths.h"
 #include "platform/ui/FileDialogs.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
-#include "shell/ugFuncoes.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStorageInfo>
-#include <QVBoxLayout>
 #include <sqlite3.h>
 
 namespace {
-
-FreeSpaceProvider& freeSpaceProvider() {
-    static FreeSpaceProvider provider;
-    return provider;
-}
 
 // Volumes are never larger than this, whatever the drive offers.
 constexpr qint64 kLargestVolume = 2'000'000'000;
@@ -79,15 +66,6 @@ bool isSideFile(const QString& name) {
 
 }  // namespace
 
-void SetFreeSpaceProvider(FreeSpaceProvider provider) { freeSpaceProvider() = std::move(provider); }
-
-qint64 FreeSpaceOf(const QString& folder) {
-    if (freeSpaceProvider()) return freeSpaceProvider()(folder);
-    const QStorageInfo info(folder);
-    if (!info.isValid() || !info.isReady()) return -1;
-    return info.bytesAvailable();
-}
-
 QStringList DeclarationTableFiles(const QString& dataFolder) {
     QStringList files;
     const QDir dir(dataFolder);
@@ -102,40 +80,28 @@ QStringList DeclarationTableFiles(const QString& dataFolder) {
     return files;
 }
 
-TfmBackup00::TfmBackup00(int anoBase, QWidget* parent) : QDialog(parent), anoBase_(anoBase) {
-    setObjectName(QStringLiteral("fmBackup00"));
-    setWindowTitle(QStringLiteral("Cópia de Segurança (Gravar)"));
-
-    meDicas = new QPlainTextEdit(this);
-    meDicas->setObjectName(QStringLiteral("meDicas"));
-    meDicas->setReadOnly(true);
-    meDicas->setPlainText(QStringList{
-        QStringLiteral("Esta opção permite ao usuário gravar em outro diretório do disco rígido, ou em um "),
-        QStringLiteral("disquete, cópia da base de dados da ZUVO para uso posterior."),
-        QStringLiteral("Caso ocorra problemas com os dados do sistema o usuário deve recuperar os dados "),
-        QStringLiteral("copiados através da opção Restaurar Cópia de Segurança."),
-        QString(),
-        QStringLiteral("Importante: Faça uma cópia de segurança ao final de cada dia de trabalho."),
-        QString(),
-        QString(),
-        QStringLiteral("Clique no botão <Iniciar> para copiar os arquivos de dados da base do sistema."),
-    }.join('\n'));
-
-    laProgress = new QLabel(QStringLiteral("Progresso da cópia de segurança"), this);
-    laProgress->setObjectName(QStringLiteral("laProgress"));
-    laProgress->hide();
-    prBackup = new QProgressBar(this);
-    prBackup->setObjectName(QStringLiteral("prBackup"));
-    prBackup->setRange(0, 100);
-    prBackup->hide();
-
-    bbAction = new QPushButton(QStringLiteral("&Iniciar"), this);
-    bbAction->setObjectName(QStringLiteral("bbAction"));
-    bbCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbAction->setAutoDefault(false);
-    bbCancel->setAutoDefault(false);
-
+TfmBackup00::TfmBackup00(int anoBase, QWidget* parent)
+    : ArchiveJobForm({QStringLiteral("fmBackup00"),
+                      QStringLiteral("Cópia de Segurança (Gravar)"),
+                      {
+                          QStringLiteral("Esta opção permite ao usuário gravar em outro diretório do disco rígido, ou em um "),
+                          QStringLiteral("disquete, cópia da base de dados da ZUVO para uso posterior."),
+                          QStringLiteral("Caso ocorra problemas com os dados do sistema o usuário deve recuperar os dados "),
+                          QStringLiteral("copiados através da opção Restaurar Cópia de Segurança."),
+                          QString(),
+                          QStringLiteral("Importante: Faça uma cópia de segurança ao final de cada dia de trabalho."),
+                          QString(),
+                          QString(),
+                          QStringLiteral("Clique no botão <Iniciar> para copiar os arquivos de dados da base do sistema."),
+                      },
+                      QStringLiteral("laProgress"),
+                      QStringLiteral("Progresso da cópia de segurança"),
+                      QStringLiteral("prBackup"),
+                      QStringLiteral("Cancelar o processo de Backup ?")},
+                     parent),
+      laProgress(progressLabel_),
+      prBackup(progressBar_),
+      anoBase_(anoBase) {
     s_Backup = new QFileDialog(this, QStringLiteral("Cópia de Segurança"));
     s_Backup->setObjectName(QStringLiteral("s_Backup"));
     s_Backup->setAcceptMode(QFileDialog::AcceptSave);
@@ -144,32 +110,9 @@ TfmBackup00::TfmBackup00(int anoBase, QWidget* parent) : QDialog(parent), anoBas
     s_Backup->setDefaultSuffix(QStringLiteral("BKP"));
     s_Backup->setOption(QFileDialog::DontConfirmOverwrite, false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbAction);
-    buttons->addWidget(bbCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(meDicas);
-    layout->addWidget(laProgress);
-    layout->addWidget(prBackup);
-    layout->addLayout(buttons);
-
-    bkBackup.SetBackupMode(bmAll);
-    bkBackup.CompressionLevel = clFastest;
-    bkBackup.RestoreMode = rmAll;
-    bkBackup.MaxSize = 0;
-    bkBackup.SetArchiveFlag = false;
-    bkBackup.RestoreFullPath = false;
-    bkBackup.SaveFileID = false;
     bkBackup.OnProgress = [this](TBackupFile* s, const QString& f, int p, bool& c) { bkBackupProgress(s, f, p, c); };
     bkBackup.OnNeedDisk = [this](TBackupFile* s, quint16 d, bool& c) { bkBackupNeedDisk(s, d, c); };
     bkBackup.OnError = [this](TBackupFile* s, int e, const QString& t) { bkBackupError(s, e, t); };
-
-    connect(bbAction, &QPushButton::clicked, this, &TfmBackup00::bbActionClick);
-    connect(bbCancel, &QPushButton::clicked, this, &TfmBackup00::bbCancelClick);
-
-    forms::ScaleForm(this, QSize(650, 350), QSize(650, 350));
-    forms::CenterOnActivate(this);
 }
 
 TfmBackup00::~TfmBackup00() = default;
@@ -188,9 +131,8 @@ void TfmBackup00::bbActionClick() {
         finish();
         return;
     }
-    archiveFolder_ = QFileInfo(chosen).absolutePath();
-    QDir::setCurrent(archiveFolder_);
-    if (!CheckFreeSpace(archiveFolder_)) {
+    EnterArchiveFolder(chosen);
+    if (!CheckFreeSpace(ArchiveFolder())) {
         finish();
         return;
     }
@@ -199,8 +141,8 @@ void TfmBackup00::bbActionClick() {
     prBackup->show();
     // A second run must not start on the archive being written.
     bbAction->setEnabled(false);
-    if (RunBackup())
-        msg::ShowInformation(QStringLiteral("Gravação da cópia bem sucedida."));
+    completed_ = RunBackup();
+    if (completed_) msg::ShowInformation(QStringLiteral("Gravação da cópia bem sucedida."));
     bbAction->setEnabled(true);
     finish();
 }
@@ -233,10 +175,7 @@ bool TfmBackup00::CheckFreeSpace(const QString& folder) {
     }
 }
 
-void TfmBackup00::bkBackupProgress(TBackupFile*, const QString&, int Percent, bool&) {
-    QCoreApplication::processEvents();
-    prBackup->setValue(Percent);
-}
+void TfmBackup00::bkBackupProgress(TBackupFile*, const QString&, int Percent, bool&) { ShowProgress(Percent); }
 
 void TfmBackup00::bkBackupNeedDisk(TBackupFile*, quint16 DiskID, bool& Continue) {
     const QString answer = msg::ShowBox(msg::BoxKind::Information,
@@ -246,45 +185,16 @@ void TfmBackup00::bkBackupNeedDisk(TBackupFile*, quint16 DiskID, bool& Continue)
         Continue = false;
         return;
     }
-    while (FreeSpaceOf(archiveFolder_) < 0) msg::ShowWarning(QStringLiteral("Unidade nao esta preparada."));
-    Continue = CheckFreeSpace(archiveFolder_);
+    WaitForDrive();
+    Continue = CheckFreeSpace(ArchiveFolder());
 }
 
-void TfmBackup00::bkBackupError(TBackupFile* Sender, int, const QString& ErrString) {
+void TfmBackup00::bkBackupError(TBackupFile*, int, const QString& ErrString) {
     msg::ShowPlain(QStringLiteral("Ocorreu um erro durante o processo de backup: [") + ErrString +
                    QStringLiteral("]."));
-    Sender->Stop();
-    finish();
-}
-
-void TfmBackup00::bbCancelClick() {
-    if (bkBackup.IsBusy()) {
-        if (!msg::AskYesNo(QStringLiteral("Cancelar o processo de Backup ?"))) return;
-        bkBackup.Stop();
-    }
-    finish();
-}
-
-void TfmBackup00::reject() { bbCancelClick(); }
-
-void TfmBackup00::closeEvent(QCloseEvent* event) {
-    if (closing_ || !bkBackup.IsBusy()) {
-        QDir::setCurrent(ProgramDirectory());
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    bbCancelClick();
-}
-
-void TfmBackup00::finish() {
-    closing_ = true;
-    QDir::setCurrent(ProgramDirectory());
-    done(QDialog::Rejected);
+    StopAfterError();
 }
 
 void ShowBackupForm(int anoBase, QWidget* parent) {
-    auto* form = new TfmBackup00(anoBase, parent);
-    forms::ShowModal(form);
-    delete form;
+    ShowArchiveJobForm(std::make_unique<TfmBackup00>(anoBase, parent));
 }

@@ -3,27 +3,19 @@
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 #include "platform/ui/FileDialogs.h"
-#include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/RestoreSwap.h"
 #include "shell/TableFileCheck.h"
-#include "shell/ufmBackup00.h"
-#include "shell/ugFuncoes.h"
 #include "shell/ugExcecao.h"
 
-#include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -105,36 +97,24 @@ void UpgradeDeclarationTables(const QString& folder) {
     transaction.commit();
 }
 
-TfmRestore00::TfmRestore00(int anoBase, QWidget* parent) : QDialog(parent), anoBase_(anoBase) {
-    setObjectName(QStringLiteral("fmRestore00"));
-    setWindowTitle(QStringLiteral("Restaurar Cópia de Segurança "));
-
-    meDicas = new QPlainTextEdit(this);
-    meDicas->setObjectName(QStringLiteral("meDicas"));
-    meDicas->setReadOnly(true);
-    meDicas->setPlainText(QStringList{
-        QStringLiteral("Esta opção permite ao usuário restaurar a cópia de segurança."),
-        QStringLiteral("Todas  as  informações  contidas  na  base  de  dados  do  sistema serão "),
-        QStringLiteral("substituídas pelas existentes nos arquivos."),
-        QString(),
-        QStringLiteral("Clique no botão <Iniciar> para restaurar os dados da cópia de segurança."),
-    }.join('\n'));
-
-    laRestore = new QLabel(QStringLiteral("Progresso restauração da cópia de segurança"), this);
-    laRestore->setObjectName(QStringLiteral("laRestore"));
-    laRestore->hide();
-    prRestore = new QProgressBar(this);
-    prRestore->setObjectName(QStringLiteral("prRestore"));
-    prRestore->setRange(0, 100);
-    prRestore->hide();
-
-    bbAction = new QPushButton(QStringLiteral("&Iniciar"), this);
-    bbAction->setObjectName(QStringLiteral("bbAction"));
-    bbCancel = new QPushButton(QStringLiteral("&Cancelar"), this);
-    bbCancel->setObjectName(QStringLiteral("bbCancel"));
-    bbAction->setAutoDefault(false);
-    bbCancel->setAutoDefault(false);
-
+TfmRestore00::TfmRestore00(int anoBase, QWidget* parent)
+    : ArchiveJobForm({QStringLiteral("fmRestore00"),
+                      QStringLiteral("Restaurar Cópia de Segurança "),
+                      {
+                          QStringLiteral("Esta opção permite ao usuário restaurar a cópia de segurança."),
+                          QStringLiteral("Todas  as  informações  contidas  na  base  de  dados  do  sistema serão "),
+                          QStringLiteral("substituídas pelas existentes nos arquivos."),
+                          QString(),
+                          QStringLiteral("Clique no botão <Iniciar> para restaurar os dados da cópia de segurança."),
+                      },
+                      QStringLiteral("laRestore"),
+                      QStringLiteral("Progresso restauração da cópia de segurança"),
+                      QStringLiteral("prRestore"),
+                      QStringLiteral("Cancelar o processo de Restore ?")},
+                     parent),
+      laRestore(progressLabel_),
+      prRestore(progressBar_),
+      anoBase_(anoBase) {
     odRestore = new QFileDialog(this, QStringLiteral("Restaurar arquivo de Backup ..."));
     odRestore->setObjectName(QStringLiteral("odRestore"));
     odRestore->setAcceptMode(QFileDialog::AcceptOpen);
@@ -142,33 +122,10 @@ TfmRestore00::TfmRestore00(int anoBase, QWidget* parent) : QDialog(parent), anoB
     odRestore->setNameFilter(QStringLiteral("Backup LOBRIX (BKP) (*.BKP *.bkp)"));
     odRestore->setDefaultSuffix(QStringLiteral("BKP"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(bbAction);
-    buttons->addWidget(bbCancel);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(meDicas);
-    layout->addWidget(laRestore);
-    layout->addWidget(prRestore);
-    layout->addLayout(buttons);
-
-    bkRestore.SetBackupMode(bmAll);
-    bkRestore.CompressionLevel = clFastest;
-    bkRestore.RestoreMode = rmAll;
-    bkRestore.MaxSize = 0;
-    bkRestore.SetArchiveFlag = false;
-    bkRestore.RestoreFullPath = false;
-    bkRestore.SaveFileID = false;
     bkRestore.OnProgress = [this](TBackupFile* s, const QString& f, int p, bool& c) { bkRestoreProgress(s, f, p, c); };
     bkRestore.OnNeedDisk = [this](TBackupFile* s, quint16 d, bool& c) { bkRestoreNeedDisk(s, d, c); };
     bkRestore.OnError = [this](TBackupFile* s, int e, const QString& t) { bkRestoreError(s, e, t); };
     bkRestore.OnRestoreFile = [this](TBackupFile* s, QString& f, int fa, bool& r) { bkRestoreRestoreFile(s, f, fa, r); };
-
-    connect(bbAction, &QPushButton::clicked, this, &TfmRestore00::bbActionClick);
-    connect(bbCancel, &QPushButton::clicked, this, &TfmRestore00::bbCancelClick);
-
-    forms::ScaleForm(this, QSize(650, 350), QSize(650, 350));
-    forms::CenterOnActivate(this);
 }
 
 TfmRestore00::~TfmRestore00() = default;
@@ -189,8 +146,7 @@ void TfmRestore00::bbActionClick() {
         finish();
         return;
     }
-    archiveFolder_ = QFileInfo(chosen).absolutePath();
-    QDir::setCurrent(archiveFolder_);
+    EnterArchiveFolder(chosen);
     if (QStringLiteral(".") + QFileInfo(chosen).suffix().toUpper() != QLatin1String(".BKP")) {
         msg::ShowPlain(QStringLiteral("Extensao inválida de arquivo de backup."));
     } else if (!QFileInfo(chosen).isFile()) {
@@ -216,7 +172,7 @@ bool TfmRestore00::IsValidArchive(const QString& archiveName) {
 
 bool TfmRestore00::RunRestore(const QString& archiveName) {
     archiveName_ = archiveName;
-    restored_ = false;
+    completed_ = false;
     bbAction->setEnabled(false);
     const QString work = WorkFolder();
     if (QFileInfo(work).isDir()) {
@@ -252,7 +208,7 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
     }
     DeleteFiles();
     if (done) {
-        restored_ = true;
+        completed_ = true;
         msg::ShowInformation(QStringLiteral("Restauração da cópia bem sucedida."));
     }
     bbAction->setEnabled(true);
@@ -333,10 +289,7 @@ void TfmRestore00::DeleteFiles() {
     QDir().rmdir(work);
 }
 
-void TfmRestore00::bkRestoreProgress(TBackupFile*, const QString&, int Percent, bool&) {
-    QCoreApplication::processEvents();
-    prRestore->setValue(Percent);
-}
+void TfmRestore00::bkRestoreProgress(TBackupFile*, const QString&, int Percent, bool&) { ShowProgress(Percent); }
 
 void TfmRestore00::bkRestoreNeedDisk(TBackupFile*, quint16 DiskID, bool& Continue) {
     // The volume is asked for until its file is found: say which file, and where.
@@ -351,13 +304,12 @@ void TfmRestore00::bkRestoreNeedDisk(TBackupFile*, quint16 DiskID, bool& Continu
         Continue = false;
         return;
     }
-    while (FreeSpaceOf(archiveFolder_) < 0) msg::ShowWarning(QStringLiteral("Unidade nao esta preparada."));
+    WaitForDrive();
 }
 
-void TfmRestore00::bkRestoreError(TBackupFile* Sender, int, const QString&) {
+void TfmRestore00::bkRestoreError(TBackupFile*, int, const QString&) {
     msg::ShowPlain(kRestoreError);
-    Sender->Stop();
-    finish();
+    StopAfterError();
 }
 
 void TfmRestore00::bkRestoreRestoreFile(TBackupFile*, QString& Filename, int, bool& DoRestore) {
@@ -366,36 +318,6 @@ void TfmRestore00::bkRestoreRestoreFile(TBackupFile*, QString& Filename, int, bo
                 isDeclarationTable(QFileInfo(Filename).fileName());
 }
 
-void TfmRestore00::bbCancelClick() {
-    if (bkRestore.IsBusy()) {
-        if (!msg::AskYesNo(QStringLiteral("Cancelar o processo de Restore ?"))) return;
-        bkRestore.Stop();
-    }
-    finish();
-}
-
-void TfmRestore00::reject() { bbCancelClick(); }
-
-void TfmRestore00::closeEvent(QCloseEvent* event) {
-    if (closing_ || !bkRestore.IsBusy()) {
-        QDir::setCurrent(ProgramDirectory());
-        QDialog::closeEvent(event);
-        return;
-    }
-    event->ignore();
-    bbCancelClick();
-}
-
-void TfmRestore00::finish() {
-    closing_ = true;
-    QDir::setCurrent(ProgramDirectory());
-    done(QDialog::Rejected);
-}
-
 bool ShowRestoreForm(int anoBase, QWidget* parent) {
-    auto* form = new TfmRestore00(anoBase, parent);
-    forms::ShowModal(form);
-    const bool restored = form->Restored();
-    delete form;
-    return restored;
+    return ShowArchiveJobForm(std::make_unique<TfmRestore00>(anoBase, parent));
 }

@@ -1,31 +1,21 @@
 #pragma once
-#include "shell/backup.h"
-
-#include <QDialog>
+#include "shell/ArchiveJobForm.h"
 
 class QFileDialog;
-class QLabel;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
 
 // Brings the declaration tables back from a backup archive.
-class TfmRestore00 : public QDialog {
+class TfmRestore00 : public ArchiveJobForm {
     Q_OBJECT
 public:
     explicit TfmRestore00(int anoBase, QWidget* parent = nullptr);  // FormCreate
     ~TfmRestore00() override;
 
-    QPlainTextEdit* meDicas;
-    QPushButton* bbAction;
-    QPushButton* bbCancel;
     QLabel* laRestore;
     QProgressBar* prRestore;
     QFileDialog* odRestore;
-    TBackupFile bkRestore;
+    TBackupFile& bkRestore = job_;
 
-    void bbActionClick();
-    void bbCancelClick();
+    void bbActionClick() override;
     void bkRestoreProgress(TBackupFile* Sender, const QString& Filename, int Percent, bool& Continue);
     void bkRestoreNeedDisk(TBackupFile* Sender, quint16 DiskID, bool& Continue);
     void bkRestoreError(TBackupFile* Sender, int Error, const QString& ErrString);
@@ -46,20 +36,12 @@ public:
 
     // True when the last run replaced the tables (the main window then
     // updates its commands).
-    bool Restored() const { return restored_; }
-
-protected:
-    void closeEvent(QCloseEvent* event) override;  // FormClose
-    void reject() override;
+    bool Restored() const { return Completed(); }
 
 private:
-    void finish();
     bool extractedTablesUsable();
     int anoBase_;
     QString archiveName_;
-    QString archiveFolder_;
-    bool closing_ = false;
-    bool restored_ = false;
 };
 
 // Adds the description columns of the current layout to tables of an older

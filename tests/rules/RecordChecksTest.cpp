@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 #include <ostream>
 
 namespace {
@@ -110,6 +111,55 @@ TEST_F(RecordChecksTest, ANameIsComparedOnlyWithAMunicipalityThatWasFound) {
     Write(valid::ResponsibleAsInAFile(), {named}, {valid::Contract(named, 0)});
     Run();
     EXPECT_EQ(J(Of(Findings(), "3666")), J(QStringList({"3667:SAO PAULA war"})));
+}
+
+// Where an address lies, in both record types: its municipality, its CEP,
+// and its state against both. The establishment compares the CEP with the
+// municipality only when the CEP's own rule accepted it, and names the CEP
+// trimmed in the state's findings; the responsible's record does neither.
+TEST_F(RecordChecksTest, TheLocationOfAnAddressInBothRecordTypes) {
+    struct Case {
+        const char* what;
+        const char* cep;
+        const char* municipality;
+        const char* state;
+        QStringList responsible;  // rows labelled 1609, 1610 or 1612: "result label:content kind"
+        std::optional<QStringList> establishment;  // none: the responsible's rows
+    };
+    const QList<Case> cases = {
+        {"all of Sao Paulo", "01310100", "3550308", "SP", {}, {}},
+        {"a CEP of Rio de Janeiro", "20010000", "3550308", "SP",
+         {"0082 1609:20010000 err", "0082 1610:3550308 err", "0083 1609:20010000 err", "0083 1612:SP err"}, {}},
+        // The CEP is compared with the state after the state's own finding too.
+        {"the state of Rio de Janeiro", "01310100", "3550308", "RJ",
+         {"0091 1610:3550308 err", "0091 1612:RJ err", "0083 1609:01310100 err", "0083 1612:RJ err",
+          "0402 1612:RJ war"},
+         {}},
+        {"an unknown state", "20010000", "3550308", "XX",
+         {"0082 1609:20010000 err", "0082 1610:3550308 err", "0100 1612:XX err"}, {}},
+        {"an unknown municipality", "20010000", "9999999", "SP",
+         {"0090 1610:9999999 err", "0083 1609:20010000 err", "0083 1612:SP err"}, {}},
+        {"a CEP of seven digits after a blank", " 9000000", "3550308", "SP",
+         {"0040 1609: 9000000 err", "0082 1609: 9000000 err", "0082 1610:3550308 err", "0083 1609: 9000000 err",
+          "0083 1612:SP err"},
+         QStringList{"0040 1609: 9000000 err", "0083 1609:9000000 err", "0083 1612:SP err"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const valid::Row est = valid::With(valid::Establishment(0, 1),
+                                           {{"CoCepEstabelecimento", c.cep}, {"CoMunicipio", c.municipality}, {"SgUf", c.state}});
+        Write(valid::With(valid::ResponsibleAsInAFile(), {{"CoCepRespArquivo", c.cep},
+                                                          {"CoMunicipioRespArquivo", c.municipality},
+                                                          {"SgUfRespArquivo", c.state}}),
+              {est}, {valid::Contract(est, 0)});
+        Run();
+        QStringList rows[2];
+        for (const Row& r : Findings())
+            if ((r.type == "0" || r.type == "1") && QStringList({"1609", "1610", "1612"}).contains(r.label))
+                rows[r.type.toInt()] << r.result + " " + r.label + ":" + r.content + " " + r.kind;
+        EXPECT_EQ(J(rows[0]), J(c.responsible));
+        EXPECT_EQ(J(rows[1]), J(c.establishment.value_or(c.responsible)));
+    }
 }
 
 TEST_F(RecordChecksTest, ACeiEstablishmentWithACentralisingCnpjNamesItsInscriptionTypeUnderItsOwnLabel) {

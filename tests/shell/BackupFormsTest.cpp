@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
@@ -9,6 +10,7 @@
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 
 #include <QDir>
 #include <QFile>
@@ -269,6 +271,111 @@ TEST_F(BackupForms, IniciarIsDisabledWhileRunningAndCancelAsks) {
         EXPECT_EQ(host.count(kBackupDone), c.completes ? 1 : 0);
         EXPECT_TRUE(form.bbAction->isEnabled());
     }
+}
+
+// Cancelar, Esc and the close box ask before they stop a running job, on
+// both forms. A job stopped leaves what was there (the earlier archive under
+// its name, the tables as they were); a job let run completes; the form
+// closes either way. Before a job starts they close the form unasked.
+TEST_F(BackupForms, StoppingARunningJobAsksAndKeepsWhatWasThere) {
+    fillDeclaration(600);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    const QByteArray earlierArchive = bytesOf(archiveOnDrive());
+    const auto backedUp = tableBytes();
+    auto changeResponsible = [] {
+        db::Query q(db::Database::forFolder(AppPaths::dataFolder()));
+        q.SetSQL("UPDATE bd8resp SET NoResponsavelArquivo = 'OUTRO RESPONSAVEL'");
+        q.ExecSQL();
+    };
+    auto putEarlierArchive = [&] {
+        QFile f(archiveOnDrive());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(earlierArchive);
+    };
+
+    struct Form {
+        const char* name;
+        QString question;
+        std::function<TBackupFile&(QWidget*)> job;
+        std::function<bool()> show;  // true when the job completed
+        QStringList boxesBefore;     // shown before the job runs
+        QString done;
+    };
+    const QList<Form> kinds = {
+        {"fmBackup00", "Cancelar o processo de Backup ?",
+         [](QWidget* w) -> TBackupFile& { return static_cast<TfmBackup00*>(w)->bkBackup; },
+         [&] {
+             ShowBackupForm(2009);
+             return host.count(kBackupDone) == 1;
+         },
+         {}, kBackupDone},
+        {"fmRestore00", "Cancelar o processo de Restore ?",
+         [](QWidget* w) -> TBackupFile& { return static_cast<TfmRestore00*>(w)->bkRestore; },
+         [] { return ShowRestoreForm(2009); }, {kConfirmRestore}, kRestoreDone},
+    };
+    struct Way {
+        const char* what;
+        std::function<void(QWidget*)> act;
+    };
+    const QList<Way> ways = {
+        {"Cancelar", [](QWidget* f) { gui::click(gui::child(f, "bbCancel")); }},
+        {"Esc",
+         [](QWidget* f) {
+             EXPECT_TRUE(gui::activate(f));
+             EXPECT_TRUE(f->isAncestorOf(gui::focused()));
+             gui::key(Qt::Key_Escape);
+         }},
+        {"the close box", [](QWidget* f) { f->close(); }},
+    };
+    for (const Form& kind : kinds)
+        for (const Way& way : ways)
+            for (const QString answer : {"mrNo", "mrYes", "before Iniciar"}) {
+                SCOPED_TRACE(std::string(kind.name) + ", " + way.what + ", " + answer.toStdString());
+                const bool running = answer != "before Iniciar";
+                chosen = archiveOnDrive();
+                putEarlierArchive();
+                changeResponsible();
+                const auto before = tableBytes();
+                ASSERT_NE(before, backedUp);
+                host.texts.clear();
+                host.rule = [&](const msg::BoxRequest& r) { return r.text == kind.question ? answer : QString(); };
+
+                bool acted = false;
+                FormsScript script;
+                script.expect(kind.name, [&](QWidget* w) {
+                    if (!running) {
+                        way.act(w);
+                        return int(forms::mrNone);
+                    }
+                    TBackupFile& job = kind.job(w);
+                    const auto original = job.OnProgress;
+                    job.OnProgress = [&, original, w](TBackupFile* s, const QString& f, int p, bool& cont) {
+                        original(s, f, p, cont);
+                        if (acted || p <= 0 || p >= 100) return;
+                        acted = true;
+                        way.act(w);
+                    };
+                    gui::click(gui::child(w, "bbAction"));
+                    return int(forms::mrNone);
+                });
+                const bool completed = kind.show();
+                EXPECT_EQ(script.pending(), 0);
+                EXPECT_TRUE(script.unexpected().isEmpty());
+                EXPECT_EQ(acted, running);
+
+                const bool letRun = answer == "mrNo";
+                QStringList boxes;
+                if (running) boxes << kind.boxesBefore << kind.question;
+                if (letRun) boxes << kind.done;
+                EXPECT_EQ(host.texts.join(" | ").toStdString(), boxes.join(" | ").toStdString());
+                EXPECT_EQ(completed, letRun);
+                const bool backupForm = QString(kind.name) == "fmBackup00";
+                EXPECT_EQ(bytesOf(archiveOnDrive()) == earlierArchive, !(backupForm && letRun));
+                EXPECT_TRUE(tableBytes() == (!backupForm && letRun ? backedUp : before));
+                EXPECT_EQ(QDir(drive.path()).entryList({"*.tmp", "*.TMP"}, QDir::Files | QDir::Hidden), QStringList());
+                EXPECT_FALSE(QFileInfo::exists(AppPaths::dataFolder() + "/Work"));
+            }
 }
 
 TEST_F(BackupForms, DriveNotReadyIsWaitedForAndErrorsAreReported) {

@@ -3,7 +3,9 @@
 #include <QTemporaryDir>
 
 // A fresh copy of the built data folder in a temporary program folder; the
-// program's folder points there while the object lives.
+// program's folder points there while the object lives. With the environment
+// variable LOBRIX_KEEP_WRITTEN_FILES set to a folder, the files left in its
+// Transmite are copied there when it goes (tools/compare-written-files.sh).
 class TempProgramFolder {
 public:
     explicit TempProgramFolder(bool copyDados = true);
