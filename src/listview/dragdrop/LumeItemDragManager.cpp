@@ -1,10 +1,10 @@
 // Dragging items out of the control through the window system's drag, and
 // the drop target mark while something is dragged over it.
-#include "listview/paint/LumeCanvas.h"
-#include "listview/paint/LumeColors.h"
+#include "listview/LumeCanvas.h"
+#include "listview/LumeListview.h"
 #include "listview/dragdrop/LumeDataObject.h"
 #include "listview/dragdrop/LumeDragManagers.h"
-#include "listview/LumeListview.h"
+#include "listview/paint/LumeColors.h"
 
 #include <QPainter>
 

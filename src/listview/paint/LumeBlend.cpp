@@ -1,8 +1,8 @@
 #include "listview/paint/LumeBlend.h"
 
-#include "listview/paint/LumeCanvas.h"
-#include "listview/paint/LumeColors.h"
+#include "listview/LumeCanvas.h"
 #include "listview/LumeListview.h"
+#include "listview/paint/LumeColors.h"
 
 #include <algorithm>
 #include <cstring>
