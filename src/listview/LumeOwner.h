@@ -14,6 +14,7 @@ namespace lume {
 
 class ILumeHost;
 class ILumeMeasurer;
+class ILumeSelection;
 class TLumeCellSizes;
 class TLumeGlobalImageManager;
 class TLumeCanvas;
@@ -24,7 +25,6 @@ class TLumePaintInfoColumn;
 class TLumePaintInfoGroup;
 class TLumePaintInfoItem;
 class TLumeScrollbarManager;
-class TLumeSelectionManager;
 
 // What the control is doing with the mouse (its States).
 enum LumeListviewState : uint16_t {
@@ -200,7 +200,7 @@ public:
     virtual TLumeHeader* OwnerHeader() const = 0;
     // The header's rectangle, for the parts the header lies above.
     virtual LumeRect HeaderDisplayRect() const = 0;
-    virtual TLumeSelectionManager* Selection() const = 0;
+    virtual ILumeSelection* Selection() const = 0;
     // Whether the host's window exists.
     virtual bool HasWindow() const = 0;
     // Open BeginUpdate calls.

@@ -6,11 +6,6 @@
 
 namespace lume {
 
-void TLumeSelectionGroupList::Release(TLumeItem* item) {
-    std::erase(List, item);
-    if (--RefCount <= 0) delete this;
-}
-
 namespace {
 
 // Closes a group-select update also when the work inside it fails.
