@@ -39,7 +39,39 @@ TCustomLumeListview::~TCustomLumeListview() {
     for (TLumeCollectionItem* object : disposed_) delete object;
 }
 
-ILumeOwner* TLumeOwnedPersistent::Owner() const { return OwnerListview; }
+ILumeOwner* AsOwner(TCustomLumeListview* control) { return control; }
+
+TLumeOwnedPersistent::TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner), owner_(owner) {}
+
+bool TCustomLumeListview::HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const {
+    if (!HotTrack->Enabled || HotTrack->HotObject() != object) return false;
+    color = HotTrack->Color;
+    underline = HotTrack->Underline;
+    return true;
+}
+
+void TCustomLumeListview::ForgetItemEdit(TLumeItem* item) {
+    EditManager->Forget(item);
+    IncrementalSearch->Forget(item);
+}
+
+void TCustomLumeListview::ForgetItemDrag(TLumeItem* item) {
+    if (DragManager->DragItem == item) DragManager->ClearDragItem();
+    if (DragManager->DropTargetItem == item) DragManager->DropTargetItem = nullptr;
+}
+
+void TCustomLumeListview::ForgetColumn(TLumeColumn* column) {
+    if (Header->HotTrackColumn == column) Header->HotTrackColumn = nullptr;
+    if (Header->PressedColumn == column) Header->PressedColumn = nullptr;
+    if (Header->ResizeColumn == column) Header->ResizeColumn = nullptr;
+    std::erase(Header->ColumnsByPosition, column);
+}
+
+void TCustomLumeListview::ForgetObject(TLumeCollectionItem* object) {
+    if (HotTrack->CheckHotObject() == object || HotTrack->HotObject() == object) HotTrack->Forget(object);
+    CheckManager->Forget(object);
+    if (Host()) Host()->ForgetObject(object);
+}
 
 void TCustomLumeListview::ReleaseFreeing() {
     if (--freeingHolds_ > 0) return;

@@ -3,24 +3,24 @@
 // It computes little itself; the managers and layouts do.
 #pragma once
 
-#include "listview/paint/LumeBackground.h"
 #include "listview/LumeCanvasControl.h"
-#include "listview/layout/LumeCellSizes.h"
-#include "listview/input/LumeCheckManager.h"
-#include "listview/dragdrop/LumeDragManagers.h"
-#include "listview/input/LumeEditManager.h"
-#include "listview/paint/LumeGlobalImages.h"
-#include "listview/layout/LumeGrid.h"
-#include "listview/model/LumeGroups.h"
-#include "listview/layout/LumeHeader.h"
-#include "listview/input/LumeHintInfo.h"
-#include "listview/input/LumeHotTrackManager.h"
 #include "listview/LumeListviewEvents.h"
 #include "listview/LumeOwner.h"
-#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/input/LumeCheckManager.h"
+#include "listview/input/LumeEditManager.h"
+#include "listview/input/LumeHintInfo.h"
+#include "listview/input/LumeHotTrackManager.h"
 #include "listview/input/LumeSearchManager.h"
 #include "listview/input/LumeSelectionManager.h"
+#include "listview/layout/LumeCellSizes.h"
+#include "listview/layout/LumeGrid.h"
+#include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/model/LumeGroups.h"
 #include "listview/model/LumeSortManager.h"
+#include "listview/paint/LumeBackground.h"
+#include "listview/paint/LumeGlobalImages.h"
 
 namespace lume {
 
@@ -79,10 +79,10 @@ public:
     bool Loading = false;
     bool Destroying = false;
 
-    TLumeImageList* ImagesSmall() const { return imagesSmall_; }
-    TLumeImageList* ImagesLarge() const { return imagesLarge_; }
-    TLumeImageList* ImagesExLarge() const { return imagesExLarge_; }
-    TLumeImageList* ImagesGroup() const { return imagesGroup_; }
+    TLumeImageList* ImagesSmall() const override { return imagesSmall_; }
+    TLumeImageList* ImagesLarge() const override { return imagesLarge_; }
+    TLumeImageList* ImagesExLarge() const override { return imagesExLarge_; }
+    TLumeImageList* ImagesGroup() const override { return imagesGroup_; }
     void SetImagesSmall(TLumeImageList* value) { SetImages(imagesSmall_, value); }
     void SetImagesLarge(TLumeImageList* value) { SetImages(imagesLarge_, value); }
     void SetImagesExLarge(TLumeImageList* value) { SetImages(imagesExLarge_, value); }
@@ -91,21 +91,25 @@ public:
     void ImageListRemoved(TLumeImageList* list);
 
     bool ShowGroupMargins() const override { return showGroupMargins_; }
-    void SetShowGroupMargins(bool value);
+    void SetShowGroupMargins(bool value) override;
     TLumeListStyle View() const override { return view_; }
     virtual void SetView(TLumeListStyle value);
 
     void DoUpdate() override;
     void WindowCreated() override;
+    void BeginUpdate(bool reIndex) override { TLumeCanvasControl::BeginUpdate(reIndex); }
+    void EndUpdate(bool invalidate) override { TLumeCanvasControl::EndUpdate(invalidate); }
 
-    LumeRect ClientRect() const;
+    LumeRect ClientRect() const override;
     int ClientWidth() const override { return ClientRect().Width(); }
     int ClientHeight() const override { return ClientRect().Height(); }
     LumeRect ClientInViewportCoords() const override;
     bool IsThumbnailView() const {
         return view_ == TLumeListStyle::elsThumbnail || view_ == TLumeListStyle::elsFilmStrip;
     }
-    bool IsHeaderView() const { return view_ == TLumeListStyle::elsReport || view_ == TLumeListStyle::elsGrid; }
+    bool IsHeaderView() const override {
+        return view_ == TLumeListStyle::elsReport || view_ == TLumeListStyle::elsGrid;
+    }
     void ClearStates();
     // Forgets every handler, for an owner that goes away before the control.
     void DropEventHandlers();
@@ -115,7 +119,7 @@ public:
     void HoldFreeing() override { ++freeingHolds_; }
     void ReleaseFreeing() override;
     // Frees an object that left its collection, now or when the holds end.
-    void Dispose(TLumeCollectionItem* object);
+    void Dispose(TLumeCollectionItem* object) override;
     void MarkSelectedCut();
     void ClearCutMarks();
     void LoadFromStream(QIODevice& stream);
@@ -129,27 +133,65 @@ public:
     // The parts' view of the control (ILumeOwner).
     TLumeGroups* OwnerGroups() const override { return Groups.get(); }
     TLumeHeader* OwnerHeader() const override { return Header.get(); }
+    TLumeColumns* OwnerColumns() const override { return Header->Columns.get(); }
+    TLumeColumn* FirstColumn() const override { return Header->FirstColumn(); }
+    TLumeSortManager* OwnerSort() const override { return Sort.get(); }
     TLumeCellSizes* OwnerCellSizes() const override { return CellSizes.get(); }
     TLumeScrollbarManager* OwnerScrollbars() const override { return Scrollbars.get(); }
-    ILumeHost* Host() const override { return TLumeCanvasControl::Host(); }
-    bool HasWindow() const override { return TLumeCanvasControl::HasWindow(); }
-    int OwnerUpdateCount() const override { return UpdateCount; }
-    bool DrawWithThemes() const override { return TLumeCanvasControl::DrawWithThemes(); }
-    uint16_t OwnerStates() const override { return States; }
+    TLumeCheckManager* OwnerCheckManager() const override { return CheckManager.get(); }
+    TLumeHotTrackManager* OwnerHotTrack() const override { return HotTrack.get(); }
+    TLumeDragManager* OwnerDragManager() const override { return DragManager.get(); }
+    TLumeDragRectManager* OwnerDragRectManager() const override { return DragRectManager.get(); }
     TLumeGlobalImageManager* OwnerGlobalImages() const override { return GlobalImages.get(); }
-    TColor OwnerColor() const override { return Color; }
-    const QFont& OwnerGroupFont() const override { return GroupFont; }
-    LumeRect HeaderDisplayRect() const override { return Header->DisplayRect; }
     TLumeHintInfo* OwnerHintInfo() const override { return HintInfo.get(); }
     TLumeHintType OwnerHintType() const override { return HintType; }
+    ILumeHost* Host() const override { return TLumeCanvasControl::Host(); }
+    bool HasWindow() const override { return TLumeCanvasControl::HasWindow(); }
     ILumeHost* OwnerWindow() const override { return HasWindow() ? host_ : nullptr; }
+    QObject* OwnerPopupMenuHeader() const override { return PopupMenuHeader; }
+    int OwnerUpdateCount() const override { return UpdateCount; }
+    bool OwnerLoading() const override { return Loading; }
+    bool OwnerReIndexEnabled() const override { return ReIndexEnabled; }
+    uint16_t OwnerStates() const override { return States; }
+    void SetOwnerStates(uint16_t states) override { States = states; }
+    bool DrawWithThemes() const override { return TLumeCanvasControl::DrawWithThemes(); }
+    TColor OwnerColor() const override { return Color; }
+    const QFont& OwnerFont() const override { return Font; }
+    TColor OwnerFontColor() const override { return FontColor; }
+    const QFont& OwnerGroupFont() const override { return GroupFont; }
+    uint8_t OwnerDisabledBlendAlpha() const override { return DisabledBlendAlpha; }
+    TColor OwnerDisabledBlendColor() const override { return DisabledBlendColor; }
+    bool HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const override;
+    TLumeCollectionItem* CheckPendingObject() const override { return CheckManager->PendingObject(); }
+    LumeRect MapViewRectToWindow(const LumeRect& viewRect) const override {
+        return Scrollbars->MapViewRectToWindow(viewRect);
+    }
+    void SetOffsetX(int value) override { Scrollbars->SetOffsetX(value); }
+    void SetOffsetY(int value) override { Scrollbars->SetOffsetY(value); }
+    void SetViewRect(const LumeRect& viewRect) override { Scrollbars->SetViewRect(viewRect, false); }
+    int HeaderRuntimeHeight() const override { return Header->RuntimeHeight(); }
+    LumeRect HeaderDisplayRect() const override { return Header->DisplayRect; }
+    bool HeaderResizing() const override { return Header->Has(ehfResizing); }
+    int HeaderHeight() const override { return Header->Height(); }
+    TLumeImageList* HeaderImages() const override { return Header->Images(); }
+    void RebuildColumns(bool force) override { Header->RebuildColumns(force); }
+    void ForgetColumn(TLumeColumn* column) override;
+    void InvalidateHeader(bool immediate) override { Header->Invalidate(immediate); }
+    void RebuildLayout(bool force) override { Groups->RebuildLayout(force); }
+    void LayoutChanged() override { EditManager->LayoutChanged(); }
+    void ForgetItemEdit(TLumeItem* item) override;
+    void ForgetItemDrag(TLumeItem* item) override;
+    void ForgetObject(TLumeCollectionItem* object) override;
+    void CountChecked(int delta) override { CheckManager->CheckedCount += delta; }
     void InvalidateOwner(const LumeRect* rect, bool immediateUpdate) override { SafeInvalidateRect(rect, immediateUpdate); }
     // The bitmap of an expand (true) or collapse button: the application's, else the default.
-    const QImage& ExpandBitmap(bool expand) const;
-    bool HasCustomExpandButtons() const { return !GroupExpandButton.isNull() || !GroupCollapseButton.isNull(); }
+    const QImage& ExpandBitmap(bool expand) const override;
+    bool HasCustomExpandButtons() const override {
+        return !GroupExpandButton.isNull() || !GroupCollapseButton.isNull();
+    }
     // The in-place editing the input reaches: the item being edited, editing
     // scheduled after a click on a focused item's caption, and its start.
-    virtual TLumeItem* EditingItem() const { return EditManager->Editing ? EditManager->EditItem : nullptr; }
+    TLumeItem* EditingItem() const override { return EditManager->Editing ? EditManager->EditItem : nullptr; }
     virtual void ScheduleEdit(LumePoint /*viewPoint*/) { EditManager->ScheduleEdit(); }
     virtual void CancelScheduledEdit() { EditManager->CancelScheduledEdit(); }
     virtual void BeginEdit(TLumeItem* item) { EditManager->BeginEdit(item); }
@@ -159,7 +201,7 @@ public:
     void EditPendingItem();
     // Paints the window rectangle: background, header, groups, items; only
     // the selected items with selectedOnly.
-    void PaintRect(TLumeCanvas* canvas, const LumeRect& windowRect, bool selectedOnly);
+    void PaintRect(TLumeCanvas* canvas, const LumeRect& windowRect, bool selectedOnly) override;
     // The paint cycle for an invalid window rectangle: the area filled with
     // the control's colour, then PaintRect; nothing while an update is open.
     // Answers whether it painted.
@@ -214,7 +256,7 @@ public:
     // The cell size of the current view.
     TLumeCellSize* ViewCellSize() const;
     // Widths of check boxes by their size (the painters' bound manager).
-    int CheckBoundWidth(int checkSize) const;
+    int CheckBoundWidth(int checkSize) const override;
 
     // Dispatch (ILumeEventSink): every object of the control fires its events through these.
     void DoItemCheckChanging(TLumeItem* item, bool& allow) override;
@@ -363,7 +405,7 @@ public:
 
     // True when items are compared by a handler; a descendant that overrides
     // DoItemCompare answers true as well.
-    virtual bool CustomItemCompare() const { return bool(OnItemCompare); }
+    bool CustomItemCompare() const override { return bool(OnItemCompare); }
 
 protected:
     // The default comparisons, given by the sorting.

@@ -1,30 +1,39 @@
-// What a part of the control may ask of it: its groups, header, selection,
-// host, paint settings and measuring canvas, whether group margins show,
-// a repaint, and the Do… sink its events go through. The control
-// implements it; a part reaches it through Owner() and includes the headers
-// of what it uses, not the control's own.
+// What a part of the control may ask of it (ILumeOwner) and the Do… sink
+// its events go through (ILumeEventSink). The control implements both; a
+// part reaches them through Owner() and includes the headers of what it
+// uses, never the control's own.
 #pragma once
 
 #include "listview/LumeListviewEvents.h"
 #include "listview/LumeTypes.h"
 
 class QFont;
+class QImage;
+class QObject;
 
 namespace lume {
 
 class ILumeHost;
 class ILumeMeasurer;
-class TLumeCellSizes;
-class TLumeGlobalImageManager;
+class ILumeSelection;
 class TLumeCanvas;
+class TLumeCellSizes;
+class TLumeCheckManager;
+class TLumeColumn;
+class TLumeColumns;
+class TLumeDragManager;
+class TLumeDragRectManager;
+class TLumeGlobalImageManager;
 class TLumeGroups;
 class TLumeHeader;
 class TLumeHintInfo;
+class TLumeHotTrackManager;
+class TLumeImageList;
 class TLumePaintInfoColumn;
 class TLumePaintInfoGroup;
 class TLumePaintInfoItem;
 class TLumeScrollbarManager;
-class TLumeSelectionManager;
+class TLumeSortManager;
 
 // What the control is doing with the mouse (its States).
 enum LumeListviewState : uint16_t {
@@ -194,57 +203,153 @@ protected:
     ~ILumeEventSink() = default;
 };
 
+// What a part may ask of the control. Each part includes the headers of the
+// objects it uses, and only of folders below its own (README.md); the
+// model reaches the layout, the input and the drags through the asks below.
 class ILumeOwner : public ILumeEventSink {
 public:
+    // The objects the control owns.
     virtual TLumeGroups* OwnerGroups() const = 0;
     virtual TLumeHeader* OwnerHeader() const = 0;
-    // The header's rectangle, for the parts the header lies above.
-    virtual LumeRect HeaderDisplayRect() const = 0;
-    virtual TLumeSelectionManager* Selection() const = 0;
+    // The header's columns, and the first of them (none without columns).
+    virtual TLumeColumns* OwnerColumns() const = 0;
+    virtual TLumeColumn* FirstColumn() const = 0;
+    virtual ILumeSelection* Selection() const = 0;
+    virtual TLumeSortManager* OwnerSort() const = 0;
+    virtual TLumeCellSizes* OwnerCellSizes() const = 0;
+    virtual TLumeScrollbarManager* OwnerScrollbars() const = 0;
+    virtual TLumeCheckManager* OwnerCheckManager() const = 0;
+    virtual TLumeHotTrackManager* OwnerHotTrack() const = 0;
+    virtual TLumeDragManager* OwnerDragManager() const = 0;
+    virtual TLumeDragRectManager* OwnerDragRectManager() const = 0;
+    virtual TLumeGlobalImageManager* OwnerGlobalImages() const = 0;
+    // The hint's settings, and the kind of hint the control shows.
+    virtual TLumeHintInfo* OwnerHintInfo() const = 0;
+    virtual TLumeHintType OwnerHintType() const = 0;
+    virtual TLumePaintInfoGroup* PaintInfoGroup() const = 0;
+    virtual TLumePaintInfoItem* PaintInfoItem() const = 0;
+    virtual TLumePaintInfoColumn* PaintInfoColumn() const = 0;
+    virtual TLumeImageList* ImagesSmall() const = 0;
+    virtual TLumeImageList* ImagesLarge() const = 0;
+    virtual TLumeImageList* ImagesExLarge() const = 0;
+    virtual TLumeImageList* ImagesGroup() const = 0;
+
+    // The window and measuring.
     // Whether the host's window exists.
     virtual bool HasWindow() const = 0;
-    // Open BeginUpdate calls.
-    virtual int OwnerUpdateCount() const = 0;
     // The host, even before its window exists; null without one.
     virtual ILumeHost* Host() const = 0;
     // The window, or null while the control has none.
     virtual ILumeHost* OwnerWindow() const = 0;
-    virtual TLumePaintInfoGroup* PaintInfoGroup() const = 0;
-    virtual TLumePaintInfoItem* PaintInfoItem() const = 0;
-    virtual TLumePaintInfoColumn* PaintInfoColumn() const = 0;
     virtual TLumeCanvas* MeasureCanvas() const = 0;
     virtual ILumeMeasurer* Measurer() const = 0;
-    virtual TLumeCellSizes* OwnerCellSizes() const = 0;
-    virtual TLumeScrollbarManager* OwnerScrollbars() const = 0;
+    virtual LumeRect ClientRect() const = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
     virtual LumeRect ClientInViewportCoords() const = 0;
     virtual bool Focused() const = 0;
-    // Whether the theme's painting is used.
-    virtual bool DrawWithThemes() const = 0;
-    // LumeListviewState bits.
-    virtual uint16_t OwnerStates() const = 0;
-    virtual TLumeGlobalImageManager* OwnerGlobalImages() const = 0;
     // Whether a window point lies on the header (forceTest: even while no button is down).
     virtual bool IsHeaderMouseMsg(LumePoint windowPoint, bool forceTest) = 0;
-    // The control's colour and the groups' font.
-    virtual TColor OwnerColor() const = 0;
-    virtual const QFont& OwnerGroupFont() const = 0;
-    virtual bool ShowGroupMargins() const = 0;
+    // The control's popup menu of the header.
+    virtual QObject* OwnerPopupMenuHeader() const = 0;
+
+    // The control's state and settings.
+    // Open BeginUpdate calls.
+    virtual int OwnerUpdateCount() const = 0;
+    // While the control is read from its form.
+    virtual bool OwnerLoading() const = 0;
+    virtual bool OwnerReIndexEnabled() const = 0;
+    // LumeListviewState bits.
+    virtual uint16_t OwnerStates() const = 0;
+    virtual void SetOwnerStates(uint16_t states) = 0;
     virtual TLumeListStyle View() const = 0;
-    // The hint's settings, and the kind of hint the control shows.
-    virtual TLumeHintInfo* OwnerHintInfo() const = 0;
-    virtual TLumeHintType OwnerHintType() const = 0;
+    // Report and grid views show the header.
+    virtual bool IsHeaderView() const = 0;
+    virtual bool ShowGroupMargins() const = 0;
+    virtual void SetShowGroupMargins(bool value) = 0;
+    // Whether the theme's painting is used.
+    virtual bool DrawWithThemes() const = 0;
+    // The control's colour, font and text colour, and the groups' font.
+    virtual TColor OwnerColor() const = 0;
+    virtual const QFont& OwnerFont() const = 0;
+    virtual TColor OwnerFontColor() const = 0;
+    virtual const QFont& OwnerGroupFont() const = 0;
+    // How disabled and cut items are blended.
+    virtual uint8_t OwnerDisabledBlendAlpha() const = 0;
+    virtual TColor OwnerDisabledBlendColor() const = 0;
+    // The bitmap of an expand (true) or collapse button: the application's, else the default.
+    virtual const QImage& ExpandBitmap(bool expand) const = 0;
+    virtual bool HasCustomExpandButtons() const = 0;
+    // Widths of check boxes by their size.
+    virtual int CheckBoundWidth(int checkSize) const = 0;
+    // True when items are compared by a handler.
+    virtual bool CustomItemCompare() const = 0;
+    // The item being edited in place, if any.
+    virtual TLumeItem* EditingItem() const = 0;
+
+    // What the painters ask of the input.
+    // The look of an object the mouse is over: false when it is not the hot
+    // one or hot-tracking is off.
+    virtual bool HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const = 0;
+    // The object whose check box a press went down on, if any.
+    virtual TLumeCollectionItem* CheckPendingObject() const = 0;
+
+    // What the items, groups and columns ask of the layout, the input and
+    // the drags as they change, show themselves or go.
+    // A view rectangle in window coordinates.
+    virtual LumeRect MapViewRectToWindow(const LumeRect& viewRect) const = 0;
+    // The view's scroll offsets.
+    virtual void SetOffsetX(int value) = 0;
+    virtual void SetOffsetY(int value) = 0;
+    // The extent the groups' layout pass found.
+    virtual void SetViewRect(const LumeRect& viewRect) = 0;
+    // The header's height as shown (0 outside the report and grid views).
+    virtual int HeaderRuntimeHeight() const = 0;
+    // The header's rectangle, for the parts the header lies above.
+    virtual LumeRect HeaderDisplayRect() const = 0;
+    // A column is being resized in the header.
+    virtual bool HeaderResizing() const = 0;
+    // The header's height (shown or not) and its images.
+    virtual int HeaderHeight() const = 0;
+    virtual TLumeImageList* HeaderImages() const = 0;
+    // The header places its columns again; its band painted again.
+    virtual void RebuildColumns(bool force) = 0;
+    virtual void InvalidateHeader(bool immediate) = 0;
+    // The header lets go of a column that goes.
+    virtual void ForgetColumn(TLumeColumn* column) = 0;
+    // The groups lay out again.
+    virtual void RebuildLayout(bool force) = 0;
+    // The layout was built again: an edit whose item moved ends.
+    virtual void LayoutChanged() = 0;
+    // The edit and the incremental search let go of an item that goes.
+    virtual void ForgetItemEdit(TLumeItem* item) = 0;
+    // The item drags let go of an item that goes.
+    virtual void ForgetItemDrag(TLumeItem* item) = 0;
+    // The hot-tracking, the pending check press and the window let go of an object that goes.
+    virtual void ForgetObject(TLumeCollectionItem* object) = 0;
+    // An item was checked (+1) or unchecked (-1).
+    virtual void CountChecked(int delta) = 0;
+
+    // Updates, freeing and painting.
+    virtual void BeginUpdate(bool reIndex) = 0;
+    virtual void EndUpdate(bool invalidate) = 0;
     // Objects that leave their collections while a hold lasts are freed when
     // the last hold ends (TLumeFreeingHold).
     virtual void HoldFreeing() = 0;
     virtual void ReleaseFreeing() = 0;
+    // Frees an object that left its collection, now or when the holds end.
+    virtual void Dispose(TLumeCollectionItem* object) = 0;
     // The rectangle (null: the whole window) painted again, now or later.
     virtual void InvalidateOwner(const LumeRect* rect, bool immediateUpdate) = 0;
+    // Paints the window rectangle onto a canvas; only the selected items with selectedOnly.
+    virtual void PaintRect(TLumeCanvas* canvas, const LumeRect& windowRect, bool selectedOnly) = 0;
 
 protected:
     ~ILumeOwner() = default;
 };
+
+// The control as its parts see it.
+ILumeOwner* AsOwner(TCustomLumeListview* control);
 
 // Holds the freeing of the control's objects for as long as it lives.
 class TLumeFreeingHold {

@@ -11,13 +11,19 @@ public:
     virtual ~TLumePersistent() = default;
 };
 
-// An object that belongs to one control and reaches it through OwnerListview.
+// An object that belongs to one control (OwnerListview, fixed at
+// construction). It asks the control for what it needs through Owner(), the
+// interface of LumeOwner.h, so that its code needs no more of the control
+// than that.
 class TLumeOwnedPersistent : public TLumePersistent {
 public:
-    explicit TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner) {}
+    explicit TLumeOwnedPersistent(TCustomLumeListview* owner);
     TCustomLumeListview* OwnerListview;
     // The control as its parts see it (null without one).
-    ILumeOwner* Owner() const;
+    ILumeOwner* Owner() const { return owner_; }
+
+private:
+    ILumeOwner* owner_;
 };
 
 }  // namespace lume

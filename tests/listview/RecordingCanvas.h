@@ -2,7 +2,7 @@
 // down what is drawn, one line of text per call.
 #pragma once
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 #include "listview/paint/LumeColors.h"
 
 #include <QStringList>

@@ -18,6 +18,7 @@ class TLumeColumn;
 class TLumeCanvas;
 
 class ILumeDataObject;
+class ILumeOwner;
 class TLumeDataObjectManager;
 
 // Both kinds of item drag take the window system's drag here.
@@ -49,7 +50,7 @@ public:
     }
     // The selected items as they look on screen, centred on dragStart (client
     // coordinates) and cut to the client area; the hot spot follows the cut.
-    void DefaultDragImage(TCustomLumeListview* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
+    void DefaultDragImage(ILumeOwner* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
                           TColor& transparent, bool& handled);
     // The window system's drag of a data object with the effects it may
     // have; answers the effect chosen, edeNone when cancelled.

@@ -2,21 +2,26 @@
 // following the mouse, selecting what it covers.
 #include "listview/dragdrop/LumeDragManagers.h"
 
+#include "listview/LumeCanvas.h"
+#include "listview/LumeHost.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeScrollbarManager.h"
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
-#include "listview/LumeListview.h"
 
 namespace lume {
 
 bool TLumeDragRectManager::DragStartCheck(LumePoint windowPoint, TLumeMouseButton button) {
     start_.reset();
     if (!Enabled || !MouseButton.Has(button)) return false;
-    start_ = OwnerListview->Scrollbars->MapWindowToView(windowPoint);
+    start_ = Owner()->OwnerScrollbars()->MapWindowToView(windowPoint);
     return true;
 }
 
 void TLumeDragRectManager::DragStart(LumePoint windowPoint, TLumeKeyStates keys) {
-    if (!start_) start_ = OwnerListview->Scrollbars->MapWindowToView(windowPoint);
+    if (!start_) start_ = Owner()->OwnerScrollbars()->MapWindowToView(windowPoint);
     Dragging = true;
     OldRect = DragRect = {};
     DragMove(windowPoint, keys);
@@ -38,16 +43,16 @@ void TLumeDragRectManager::DragMove(LumePoint windowPoint, TLumeKeyStates keys) 
 }
 
 void TLumeDragRectManager::FollowCorner(LumePoint windowPoint, TLumeKeyStates keys) {
-    const LumePoint p = OwnerListview->Scrollbars->MapWindowToView(windowPoint);
+    const LumePoint p = Owner()->OwnerScrollbars()->MapWindowToView(windowPoint);
     OldRect = DragRect;
     DragRect = {std::min(start_->X, p.X), std::min(start_->Y, p.Y), std::max(start_->X, p.X) + 1,
                 std::max(start_->Y, p.Y) + 1};
-    OwnerListview->Selection()->DragSelect(keys);
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->Selection()->DragSelect(keys);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
 void TLumeDragRectManager::ScrollBy(int deltaX, int deltaY) {
-    TLumeScrollbarManager& sb = *OwnerListview->Scrollbars;
+    TLumeScrollbarManager& sb = *Owner()->OwnerScrollbars();
     const int oldX = sb.OffsetX(), oldY = sb.OffsetY();
     sb.Scroll(deltaX, deltaY);
     // The mouse has not moved in the window, so the corner under it now lies
@@ -57,8 +62,8 @@ void TLumeDragRectManager::ScrollBy(int deltaX, int deltaY) {
 
 void TLumeDragRectManager::HandleKeyDown(uint16_t key) {
     enum : uint16_t { kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28 };
-    TCustomLumeListview* lv = OwnerListview;
-    TLumeScrollbarManager& sb = *lv->Scrollbars;
+    ILumeOwner* lv = Owner();
+    TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
     switch (key) {
     case kPrior: ScrollBy(0, -lv->ClientHeight()); break;
     case kNext: ScrollBy(0, lv->ClientHeight()); break;
@@ -78,16 +83,16 @@ void TLumeDragRectManager::DragEnd(LumePoint, TLumeKeyStates) {
     Dragging = false;
     start_.reset();
     OldRect = DragRect = {};
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
 void TLumeDragRectManager::PaintRubberBand(TLumeCanvas* canvas) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (!Dragging || DragRect.IsEmpty()) return;
-    LumeRect r = lv->Scrollbars->MapViewRectToWindow(DragRect).Intersected(lv->ClientRect());
-    if (lv->IsHeaderView() && lv->Header->Visible()) r.Top = std::max(r.Top, lv->Header->Height());
+    LumeRect r = lv->OwnerScrollbars()->MapViewRectToWindow(DragRect).Intersected(lv->ClientRect());
+    if (lv->IsHeaderView() && lv->OwnerHeader()->Visible()) r.Top = std::max(r.Top, lv->OwnerHeader()->Height());
     if (r.IsEmpty()) return;
-    const TLumeSelectionManager& sel = *lv->Selection();
+    const ILumeSelection& sel = *lv->Selection();
     QImage* surface = canvas->Surface();
     if (sel.AlphaBlendSelRect && CpuSupportsMmx() && surface) {
         const LumeRect a = canvas->ToDevice(r).Intersected({0, 0, surface->width(), surface->height()});
@@ -99,46 +104,48 @@ void TLumeDragRectManager::PaintRubberBand(TLumeCanvas* canvas) {
         canvas->BrushStyle = LumeBrushStyle::Solid;
         return;
     }
-    canvas->Font = lv->Font;
-    canvas->BrushColor = lv->Color;
+    canvas->Font = lv->OwnerFont();
+    canvas->BrushColor = lv->OwnerColor();
     canvas->FontColor = clBlack;
     canvas->DrawFocusRect(r);
 }
 
 bool TLumeDragRectManager::InScrollZoneUp(LumePoint p) const {
-    TCustomLumeListview* lv = OwnerListview;
-    return p.Y - lv->Header->RuntimeHeight() < AutoScrollMargin && lv->Scrollbars->OffsetY() > 0;
+    ILumeOwner* lv = Owner();
+    return p.Y - lv->OwnerHeader()->RuntimeHeight() < AutoScrollMargin && lv->OwnerScrollbars()->OffsetY() > 0;
 }
 
 bool TLumeDragRectManager::InScrollZoneDown(LumePoint p) const {
-    TCustomLumeListview* lv = OwnerListview;
-    return p.Y > lv->ClientHeight() - AutoScrollMargin && lv->Scrollbars->OffsetY() < lv->Scrollbars->MaxOffsetY();
+    ILumeOwner* lv = Owner();
+    const TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
+    return p.Y > lv->ClientHeight() - AutoScrollMargin && sb.OffsetY() < sb.MaxOffsetY();
 }
 
 bool TLumeDragRectManager::InScrollZoneLeft(LumePoint p) const {
-    return p.X < AutoScrollMargin && OwnerListview->Scrollbars->OffsetX() > 0;
+    return p.X < AutoScrollMargin && Owner()->OwnerScrollbars()->OffsetX() > 0;
 }
 
 bool TLumeDragRectManager::InScrollZoneRight(LumePoint p) const {
-    TCustomLumeListview* lv = OwnerListview;
-    return p.X > lv->ClientWidth() - AutoScrollMargin && lv->Scrollbars->OffsetX() < lv->Scrollbars->MaxOffsetX();
+    ILumeOwner* lv = Owner();
+    const TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
+    return p.X > lv->ClientWidth() - AutoScrollMargin && sb.OffsetX() < sb.MaxOffsetX();
 }
 
 int TLumeDragRectManager::ScrollDepthUp(LumePoint p) const {
-    return std::abs(p.Y - (OwnerListview->Header->RuntimeHeight() + AutoScrollMargin));
+    return std::abs(p.Y - (Owner()->OwnerHeader()->RuntimeHeight() + AutoScrollMargin));
 }
 int TLumeDragRectManager::ScrollDepthDown(LumePoint p) const {
-    return std::abs(OwnerListview->ClientHeight() - (p.Y + AutoScrollMargin));
+    return std::abs(Owner()->ClientHeight() - (p.Y + AutoScrollMargin));
 }
 int TLumeDragRectManager::ScrollDepthLeft(LumePoint p) const { return std::abs(p.X - AutoScrollMargin); }
 int TLumeDragRectManager::ScrollDepthRight(LumePoint p) const {
-    return std::abs(OwnerListview->ClientWidth() - (p.X + AutoScrollMargin));
+    return std::abs(Owner()->ClientWidth() - (p.X + AutoScrollMargin));
 }
 
 void TLumeDragRectManager::StartAutoScrollTimer(int milliseconds) {
     StopAutoScrollTimer();
-    if (!OwnerListview->Host()) return;
-    timer_ = OwnerListview->Host()->StartTimer(milliseconds, [this] {
+    if (!Owner()->Host()) return;
+    timer_ = Owner()->Host()->StartTimer(milliseconds, [this] {
         timerRunning_ = false;
         AutoScrollTimerTick();
     });
@@ -147,7 +154,7 @@ void TLumeDragRectManager::StartAutoScrollTimer(int milliseconds) {
 
 void TLumeDragRectManager::StopAutoScrollTimer() {
     if (!timerRunning_) return;
-    if (OwnerListview->Host()) OwnerListview->Host()->StopTimer(timer_);
+    if (Owner()->Host()) Owner()->Host()->StopTimer(timer_);
     timerRunning_ = false;
 }
 
@@ -161,7 +168,7 @@ void TLumeDragRectManager::AutoScrollTimerTick() {
 }
 
 void TLumeDragRectManager::DoAutoScroll() {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (!lv->HasWindow() || !FastScrolling) return;
     const LumePoint p = LastPoint;
     const int a = AutoScrollAccelerator;

@@ -1,10 +1,13 @@
 // Dragging items out of the control through the window system's drag, and
 // the drop target mark while something is dragged over it.
-#include "listview/paint/LumeCanvas.h"
-#include "listview/paint/LumeColors.h"
+#include "listview/LumeCanvas.h"
+#include "listview/LumeHost.h"
+#include "listview/LumeOwner.h"
 #include "listview/dragdrop/LumeDataObject.h"
 #include "listview/dragdrop/LumeDragManagers.h"
-#include "listview/LumeListview.h"
+#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/model/LumeGroups.h"
+#include "listview/paint/LumeColors.h"
 
 #include <QPainter>
 
@@ -13,14 +16,14 @@ namespace lume {
 TLumeDragManager::TLumeDragManager(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {
     DefaultImageHandler = [this](TCustomLumeListview* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
                                  TColor& transparent, bool& handled) {
-        DefaultDragImage(sender, image, dragStart, hotSpot, transparent, handled);
+        DefaultDragImage(AsOwner(sender), image, dragStart, hotSpot, transparent, handled);
     };
 }
 
 TLumeDragManager::~TLumeDragManager() = default;
 
 void TLumeDragManager::BeginDrag(LumePoint windowPoint, TLumeKeyStates) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     Dragging = false;
     if (!Enabled || !DragItem) return;
     // The application may drag an object of its own; it keeps owning it.
@@ -46,7 +49,8 @@ void TLumeDragManager::BeginDrag(LumePoint windowPoint, TLumeKeyStates) {
         TColor transparent = clWindow;
         bool handled = false;
         lv->DoGetDragImage(&image, windowPoint, hotSpot, transparent, handled);
-        if (!handled && DefaultImageHandler) DefaultImageHandler(lv, &image, windowPoint, hotSpot, transparent, handled);
+        if (!handled && DefaultImageHandler)
+            DefaultImageHandler(OwnerListview, &image, windowPoint, hotSpot, transparent, handled);
         if (handled) data_->SetDragImage(image, hotSpot, transparent);
     }
     Dragging = true;
@@ -61,10 +65,10 @@ void TLumeDragManager::BeginDrag(LumePoint windowPoint, TLumeKeyStates) {
     data_.reset();
 }
 
-void TLumeDragManager::DefaultDragImage(TCustomLumeListview* sender, QImage* image, LumePoint dragStart,
+void TLumeDragManager::DefaultDragImage(ILumeOwner* sender, QImage* image, LumePoint dragStart,
                                         LumePoint& hotSpot, TColor& transparent, bool& handled) {
     if (!image || image->isNull() || !sender || !sender->Host()) return;
-    transparent = sender->Color;
+    transparent = sender->OwnerColor();
     const int w = image->width();
     const int h = image->height();
     LumeRect r{dragStart.X - w / 2, dragStart.Y - h / 2, dragStart.X + w / 2, dragStart.Y + h / 2};
@@ -79,7 +83,7 @@ void TLumeDragManager::DefaultDragImage(TCustomLumeListview* sender, QImage* ima
     QImage screen(client.Width(), client.Height(), QImage::Format_ARGB32_Premultiplied);
     std::unique_ptr<TLumeCanvas> canvas = sender->Host()->ImageCanvas(&screen);
     if (!canvas) return;
-    canvas->BrushColor = sender->Color;
+    canvas->BrushColor = sender->OwnerColor();
     canvas->BrushStyle = LumeBrushStyle::Solid;
     canvas->FillRect(client);
     sender->PaintRect(canvas.get(), client, true);
@@ -93,10 +97,10 @@ void TLumeDragManager::DefaultDragImage(TCustomLumeListview* sender, QImage* ima
 }
 
 void TLumeDragManager::DragOver(LumePoint clientPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (lv->IsHeaderMouseMsg(clientPoint, true)) return;
-    const LumePoint p = lv->Scrollbars->MapWindowToView(clientPoint);
-    TLumeItem* item = lv->Groups->ItemAt(p);
+    const LumePoint p = lv->OwnerScrollbars()->MapWindowToView(clientPoint);
+    TLumeItem* item = lv->OwnerGroups()->ItemAt(p);
     if (item && item->SelectionHitPt(p, false)) {
         if (item == DropTargetItem) return;
         ClearDropTarget();

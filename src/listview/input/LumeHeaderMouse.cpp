@@ -1,14 +1,24 @@
 // The header's mouse state machine: resizing by the divider, pressing and
 // clicking a button, column check boxes, hot-tracking and the start of a
-// column drag.
+// column drag, with the hit tests they ask.
 #include "listview/layout/LumeHeader.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeHost.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/input/LumeCheckManager.h"
+#include "listview/input/LumeHotTrackManager.h"
+#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/model/LumeGroups.h"
+#include "listview/model/LumeSortManager.h"
+#include "listview/paint/LumePaintInfo.h"
+#include "listview/paint/LumeViews.h"
 
 namespace lume {
 
 LumePoint TLumeHeader::Adjusted(LumePoint windowPoint) const {
-    return {windowPoint.X + OwnerListview->Scrollbars->OffsetX(), windowPoint.Y};
+    return {windowPoint.X + Owner()->OwnerScrollbars()->OffsetX(), windowPoint.Y};
 }
 
 void TLumeHeader::DropHotColumn() {
@@ -37,7 +47,7 @@ void TLumeHeader::UpdateHotTracking(LumePoint p, LumePoint windowPoint) {
 }
 
 void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const LumePoint p = Adjusted(windowPoint);
     if (!Has(ehfCaptured) && HotTrackColumn) CaptureMouse();
     if (lv->PaintInfoColumn()->HotTrack) UpdateHotTracking(p, windowPoint);
@@ -50,7 +60,7 @@ void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
             lv->DoColumnSizeChanging(ResizeColumn, ResizeColumn->Width(), newWidth, allow);
             if (allow) {
                 ResizeColumn->SetWidth(newWidth);
-                lv->Groups->RebuildLayout(true);
+                lv->OwnerGroups()->RebuildLayout(true);
             }
         }
     } else if (Has(ehfDragging)) {
@@ -93,16 +103,16 @@ void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
         lv->DoHeaderMouseMove(KeysToShiftState(keys), windowPoint.X, windowPoint.Y);
     }
 
-    TLumeCollectionItem* pending = lv->CheckManager->PendingObject();
+    TLumeCollectionItem* pending = lv->OwnerCheckManager()->PendingObject();
     if (Has(ehfCheckPending) && pending) {
         pending->SetCheckHot(checkObject != pending);
         checkObject = nullptr;
     }
-    lv->HotTrack->SetCheckHotObject(checkObject == pending ? nullptr : checkObject);
+    lv->OwnerHotTrack()->SetCheckHotObject(checkObject == pending ? nullptr : checkObject);
 }
 
 void TLumeHeader::WMLButtonDown(uint32_t keys, LumePoint windowPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const LumePoint p = Adjusted(windowPoint);
     State |= ehfLeftDown;
     if (Has(ehfOverDivider)) {
@@ -110,8 +120,8 @@ void TLumeHeader::WMLButtonDown(uint32_t keys, LumePoint windowPoint) {
         State |= ehfResizing;
     } else if (CheckHit(p)) {
         State |= ehfCheckPending;
-        lv->HotTrack->SetCheckHotObject(nullptr);
-        lv->CheckManager->SetPendingObject(Columns->ColumnAt(p));
+        lv->OwnerHotTrack()->SetCheckHotObject(nullptr);
+        lv->OwnerCheckManager()->SetPendingObject(Columns->ColumnAt(p));
     } else if (PressHit(p)) {
         if (lv->PaintInfoColumn()->HotTrack) DropHotColumn();
         CaptureMouse();
@@ -126,10 +136,10 @@ void TLumeHeader::WMLButtonDown(uint32_t keys, LumePoint windowPoint) {
 }
 
 void TLumeHeader::ClickColumn(TLumeColumn* column) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     lv->BeginUpdate(true);
     try {
-        TLumeSelectionManager& selection = *lv->Selection();
+        ILumeSelection& selection = *lv->Selection();
         TLumeColumn* previous = selection.FocusedColumn();
         selection.SetFocusedColumn(column);
         if (previous && previous != column) previous->SetSortDirection(TLumeSortDirection::esdNone);
@@ -138,10 +148,10 @@ void TLumeHeader::ClickColumn(TLumeColumn* column) {
         case TLumeSortDirection::esdDescending: column->SetSortDirection(TLumeSortDirection::esdAscending); break;
         case TLumeSortDirection::esdAscending: column->SetSortDirection(TLumeSortDirection::esdDescending); break;
         }
-        if (lv->Sort->AutoRegroup)
-            lv->Sort->RegroupBy(column);
-        else if (lv->Sort->AutoSort)
-            lv->Sort->SortAll();
+        if (lv->OwnerSort()->AutoRegroup)
+            lv->OwnerSort()->RegroupBy(column);
+        else if (lv->OwnerSort()->AutoSort)
+            lv->OwnerSort()->SortAll();
     } catch (...) {
         lv->EndUpdate(true);
         throw;
@@ -150,18 +160,18 @@ void TLumeHeader::ClickColumn(TLumeColumn* column) {
 }
 
 void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const LumePoint p = Adjusted(windowPoint);
     if (Has(ehfCheckPending)) {
         if (CheckHit(p)) {
             TLumeColumn* column = Columns->ColumnAt(p);
             column->SetChecked(!column->Checked());
         }
-        if (TLumeCollectionItem* pending = lv->CheckManager->PendingObject()) {
+        if (TLumeCollectionItem* pending = lv->OwnerCheckManager()->PendingObject()) {
             pending->SetCheckHot(false);
             pending->SetCheckPending(false);
         }
-        lv->CheckManager->SetPendingObject(nullptr);
+        lv->OwnerCheckManager()->SetPendingObject(nullptr);
     } else if (Has(ehfResizing)) {
         if (ResizeColumn) lv->DoColumnSizeChanged(ResizeColumn);
     } else if (Has(ehfDragging)) {
@@ -185,7 +195,7 @@ void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
 }
 
 void TLumeHeader::WMLButtonDblClk(uint32_t keys, LumePoint windowPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const TLumeMouseButton button = (keys & MK_RBUTTON)   ? TLumeMouseButton::embRight
                                     : (keys & MK_MBUTTON) ? TLumeMouseButton::embMiddle
                                                           : TLumeMouseButton::embLeft;
@@ -198,20 +208,20 @@ void TLumeHeader::WMLButtonDblClk(uint32_t keys, LumePoint windowPoint) {
 
 void TLumeHeader::WMRButtonDown(uint32_t keys, LumePoint windowPoint) {
     State |= ehfRightDown;
-    OwnerListview->DoHeaderMouseDown(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
+    Owner()->DoHeaderMouseDown(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
                                      Columns->ColumnAt(Adjusted(windowPoint)));
 }
 
 void TLumeHeader::WMRButtonUp(uint32_t keys, LumePoint windowPoint) {
     State &= ~(ehfRightDown | ehfResizing | ehfClicking | ehfDragging | ehfDragPossible);
-    OwnerListview->DoHeaderMouseUp(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
+    Owner()->DoHeaderMouseUp(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
                                    Columns->ColumnAt(Adjusted(windowPoint)));
 }
 
 bool TLumeHeader::WMContextMenu(LumePoint screenPoint) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (!lv->HasWindow()) return false;
-    QObject* menu = lv->PopupMenuHeader;
+    QObject* menu = lv->OwnerPopupMenuHeader();
     const LumePoint client = lv->Host()->ScreenToClient(screenPoint);
     const LumePoint view = Adjusted(client);
     TLumeHitInfoColumn hitInfo;
@@ -224,10 +234,60 @@ bool TLumeHeader::WMContextMenu(LumePoint screenPoint) {
 }
 
 void TLumeHeader::WMSize() {
-    const int clientWidth = OwnerListview->ClientWidth();
+    const int clientWidth = Owner()->ClientWidth();
     if (LastClientWidth < 0) LastClientWidth = clientWidth;
     SpringColumns();
     LastClientWidth = clientWidth;
+}
+
+
+bool TLumeHeader::CheckHit(LumePoint p) const {
+    TLumeColumn* column = Columns->ColumnAt(p);
+    if (!column || !Columns->ColumnView) return false;
+    TLumeRectArrayObject rects;
+    Columns->ColumnView->CalculateRects(column, Owner()->MeasureCanvas(), rects);
+    return rects.CheckRect.Contains(p);
+}
+
+bool TLumeHeader::HotHit(LumePoint p, TLumeColumn*& found) const {
+    found = nullptr;
+    if (!Owner()->PaintInfoColumn()->HotTrack) return false;
+    const int offset = Owner()->OwnerScrollbars()->OffsetX();
+    const LumeRect client = Owner()->ClientRect().Offset(offset, 0);
+    for (TLumeColumn* column : ColumnsByPosition) {
+        LumeRect r = column->DisplayRect;
+        r.Right += 5;
+        if (r.Intersected(client).Contains(p)) {
+            found = column;
+            return true;
+        }
+    }
+    return HotTrackColumn != nullptr;
+}
+
+bool TLumeHeader::PressHit(LumePoint p) {
+    PressedColumn = nullptr;
+    for (auto it = ColumnsByPosition.rbegin(); it != ColumnsByPosition.rend(); ++it) {
+        if ((*it)->DisplayRect.Contains(p)) {
+            PressedColumn = *it;
+            return PressedColumn->Clickable;
+        }
+    }
+    return false;
+}
+
+bool TLumeHeader::DividerHit(LumePoint p) {
+    if (!Sizeable) return false;
+    ResizeColumn = nullptr;
+    const int clientRight = Owner()->ClientWidth() + Owner()->OwnerScrollbars()->OffsetX();
+    for (auto it = ColumnsByPosition.rbegin(); it != ColumnsByPosition.rend(); ++it) {
+        const int r = (*it)->DisplayRect.Right;
+        if (r - 4 < p.X && p.X <= r + 4 && 0 < p.Y && p.Y < height_ && r <= clientRight) {
+            ResizeColumn = *it;
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace lume

@@ -1,7 +1,7 @@
 // The hint's settings and its size: the text measured plus a margin.
 #pragma once
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 #include "listview/LumePersistent.h"
 
 namespace lume {

@@ -2,7 +2,7 @@
 
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
-#include "listview/input/LumeSelectionManager.h"
+#include "listview/LumeSelection.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {

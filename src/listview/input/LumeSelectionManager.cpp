@@ -1,15 +1,14 @@
 #include "listview/input/LumeSelectionManager.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeOwner.h"
+#include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/model/LumeColumn.h"
+#include "listview/model/LumeGroups.h"
+#include "listview/paint/LumeViews.h"
 
 #include <algorithm>
 
 namespace lume {
-
-void TLumeSelectionGroupList::Release(TLumeItem* item) {
-    std::erase(List, item);
-    if (--RefCount <= 0) delete this;
-}
 
 namespace {
 
@@ -37,7 +36,7 @@ void TLumeSelectionManager::SetMultiSelect(bool value) {
 void TLumeSelectionManager::SetGroupSelections(bool value) {
     if (value == groupSelections_) return;
     groupSelections_ = value;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     lv->BeginUpdate(true);
     try {
         BuildSelectionGroupings(true);
@@ -51,34 +50,34 @@ void TLumeSelectionManager::SetGroupSelections(bool value) {
 void TLumeSelectionManager::SetBlendIcon(bool value) {
     if (value == blendIcon_) return;
     blendIcon_ = value;
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
 void TLumeSelectionManager::SetFullCellPaint(bool value) {
     if (value == fullCellPaint_) return;
     fullCellPaint_ = value;
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
 void TLumeSelectionManager::SetFullItemPaint(bool value) {
     if (value == fullItemPaint_) return;
     fullItemPaint_ = value;
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
-bool TLumeSelectionManager::EnableDragSelect() const { return OwnerListview->DragRectManager->Enabled; }
-void TLumeSelectionManager::SetEnableDragSelect(bool value) { OwnerListview->DragRectManager->Enabled = value; }
+bool TLumeSelectionManager::EnableDragSelect() const { return Owner()->OwnerDragRectManager()->Enabled; }
+void TLumeSelectionManager::SetEnableDragSelect(bool value) { Owner()->OwnerDragRectManager()->Enabled = value; }
 TLumeMouseButtons TLumeSelectionManager::MouseButtonSelRect() const {
-    return OwnerListview->DragRectManager->MouseButton;
+    return Owner()->OwnerDragRectManager()->MouseButton;
 }
 void TLumeSelectionManager::SetMouseButtonSelRect(TLumeMouseButtons value) {
-    OwnerListview->DragRectManager->MouseButton = value;
+    Owner()->OwnerDragRectManager()->MouseButton = value;
 }
 
 void TLumeSelectionManager::SetFocusedItem(TLumeItem* value) {
     // The handlers of the two items' changes may list the items again: both
     // are kept until the focus has moved.
-    TLumeFreeingHold hold(OwnerListview);
+    TLumeFreeingHold hold(Owner());
     if (!value) {
         TLumeItem* previous = focusedItem_;
         focusedItem_ = nullptr;
@@ -94,12 +93,12 @@ void TLumeSelectionManager::SetFocusedItem(TLumeItem* value) {
     focusedItem_ = value;
     value->SetFocused(true);
     if (focusedItem_ != value || value->Destroying()) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     TLumeRectArrayObject rects;
     value->ItemRectArray(nullptr, lv->MeasureCanvas(), rects);
     // Let the group grow so that the focused item's whole caption shows.
     if (TLumeGroup* group = value->OwnerGroup())
-        if (group->ClientRect().Bottom < rects.FullTextRect.Bottom) lv->Groups->RebuildLayout(true);
+        if (group->ClientRect().Bottom < rects.FullTextRect.Bottom) lv->OwnerGroups()->RebuildLayout(true);
 }
 
 void TLumeSelectionManager::FocusLost(TLumeItem* item) {
@@ -121,7 +120,7 @@ void TLumeSelectionManager::SetAnchorItem(TLumeItem* value) {
 }
 
 TLumeColumn* TLumeSelectionManager::FocusedColumn() {
-    if (!focusedColumn_) focusedColumn_ = OwnerListview->Header->FirstColumn();
+    if (!focusedColumn_) focusedColumn_ = Owner()->FirstColumn();
     return focusedColumn_;
 }
 
@@ -139,14 +138,14 @@ void TLumeSelectionManager::ForgetColumn(TLumeColumn* column) {
 
 void TLumeSelectionManager::Bulk(bool select, TLumeItem* except) {
     if (!enabled_) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     {
         // A handler may list the items again meanwhile: the objects walked
         // are kept alive, and the lists are read afresh at every step.
         TLumeFreeingHold hold(lv);
         GroupSelectUpdate update(*this);
         if (select) {
-            const auto& groups = lv->Groups->List;
+            const auto& groups = lv->OwnerGroups()->List;
             for (size_t g = 0; g < groups.size(); ++g) {
                 const auto& items = static_cast<TLumeGroup*>(groups[g])->Items()->List;
                 for (size_t i = 0; i < items.size(); ++i)
@@ -161,7 +160,7 @@ void TLumeSelectionManager::Bulk(bool select, TLumeItem* except) {
                 if (item != except && item->SelectedSlot >= 0) item->SetSelected(false);
         }
     }
-    lv->DragManager->ClearDragItem();
+    lv->OwnerDragManager()->ClearDragItem();
 }
 
 void TLumeSelectionManager::Keep(TLumeItem* item) {
@@ -183,7 +182,7 @@ void TLumeSelectionManager::ClearAll() { Bulk(false, nullptr); }
 
 void TLumeSelectionManager::ClearAllExcept(TLumeItem* item) {
     Bulk(false, item);
-    OwnerListview->DragManager->ClearDragItem();
+    Owner()->OwnerDragManager()->ClearDragItem();
 }
 
 void TLumeSelectionManager::SelectAll() {
@@ -192,7 +191,7 @@ void TLumeSelectionManager::SelectAll() {
 
 void TLumeSelectionManager::SelectRange(TLumeItem* fromItem, TLumeItem* toItem, bool clearFirst, bool rectSelect) {
     if (!enabled_ || !multiSelect_) return;
-    TLumeFreeingHold hold(OwnerListview);
+    TLumeFreeingHold hold(Owner());
     GroupSelectUpdate update(*this);
     if (clearFirst) ClearAll();
     if (!fromItem || !toItem) return;
@@ -204,30 +203,30 @@ void TLumeSelectionManager::SelectRange(TLumeItem* fromItem, TLumeItem* toItem, 
     const bool swap = sameGroup ? toItem->Index() < fromItem->Index()
                                 : toItem->OwnerGroup()->Index() < fromItem->OwnerGroup()->Index();
     if (swap) std::swap(fromItem, toItem);
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     for (TLumeItem* item = fromItem; item && item != toItem; item = groups.NextVisibleItem(item)) item->SetSelected(true);
     toItem->SetSelected(true);
 }
 
 void TLumeSelectionManager::SelectRect(const LumeRect& viewRect, bool clearFirst) {
     if (!enabled_ || !multiSelect_) return;
-    TLumeFreeingHold hold(OwnerListview);
+    TLumeFreeingHold hold(Owner());
     GroupSelectUpdate update(*this);
     if (clearFirst) ClearAll();
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     for (TLumeItem* item = groups.FirstItemInRect(viewRect); item; item = groups.NextItemInRect(item, viewRect))
         item->SetSelected(true);
 }
 
 void TLumeSelectionManager::DragSelect(TLumeKeyStates keyStates) {
     if (!enabled_ || !multiSelect_) return;
-    TLumeFreeingHold hold(OwnerListview);
-    const LumeRect oldRect = OwnerListview->DragRectManager->OldRect;
-    const LumeRect newRect = OwnerListview->DragRectManager->DragRect;
+    TLumeFreeingHold hold(Owner());
+    const LumeRect oldRect = Owner()->OwnerDragRectManager()->OldRect;
+    const LumeRect newRect = Owner()->OwnerDragRectManager()->DragRect;
     const LumeRect both = oldRect.United(newRect);
     GroupSelectUpdate update(*this);
     if (both.IsEmpty()) return;
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     const bool toggle = keyStates.Has(TLumeKeyState::eksControl);
     for (TLumeItem* item = groups.FirstItemInRect(both); item; item = groups.NextItemInRect(item, both)) {
         const bool byNew = item->SelectionHit(newRect, true);
@@ -243,14 +242,14 @@ void TLumeSelectionManager::DragSelect(TLumeKeyStates keyStates) {
 }
 
 TLumeItem* TLumeSelectionManager::First() const {
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     for (TLumeItem* item = groups.FirstVisibleItem(); item; item = groups.NextVisibleItem(item))
         if (item->Selected()) return item;
     return nullptr;
 }
 
 TLumeItem* TLumeSelectionManager::Next(TLumeItem* item) const {
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     for (TLumeItem* next = groups.NextVisibleItem(item); next; next = groups.NextVisibleItem(next))
         if (next->Selected()) return next;
     return nullptr;
@@ -262,10 +261,10 @@ void TLumeSelectionManager::GroupSelectEndUpdate() {
 }
 
 void TLumeSelectionManager::BuildSelectionGroupings(bool force) {
-    TCustomLumeListview* lv = OwnerListview;
-    if (lv->Loading) return;
-    if (!force && (!groupSelections_ || GroupSelectUpdateCount > 0 || lv->UpdateCount > 0)) return;
-    TLumeGroups& groups = *lv->Groups;
+    ILumeOwner* lv = Owner();
+    if (lv->OwnerLoading()) return;
+    if (!force && (!groupSelections_ || GroupSelectUpdateCount > 0 || lv->OwnerUpdateCount() > 0)) return;
+    TLumeGroups& groups = *lv->OwnerGroups();
     for (TLumeCollectionItem* g : groups.List) {
         auto* group = static_cast<TLumeGroup*>(g);
         TLumeItem* item = groups.FirstVisibleItemInGroup(group);

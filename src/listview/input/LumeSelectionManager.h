@@ -1,8 +1,10 @@
-// Selection and focus: the settings, the focused and anchor items, the
-// selected count and the bulk operations.
+// Selection and focus: the focused and anchor items, the selected count,
+// the bulk operations and the rubber band's selection; its settings are
+// the face's (LumeSelection.h).
 #pragma once
 
 #include "listview/LumePersistent.h"
+#include "listview/LumeSelection.h"
 #include "listview/LumeTypes.h"
 
 #include <vector>
@@ -12,57 +14,20 @@ namespace lume {
 class TLumeItem;
 class TLumeColumn;
 
-// One run of consecutive selected rows, painted as one block.
-class TLumeSelectionGroupList {
-public:
-    std::vector<TLumeItem*> List;
-    LumeRect DisplayRect;
-    TLumeItem* FirstItem = nullptr;
-    int RefCount = 0;
-    void AddRef() { ++RefCount; }
-    // Frees the run when the last item lets go.
-    void Release(TLumeItem* item);
-};
-
-class TLumeSelectionManager : public TLumeOwnedPersistent {
+class TLumeSelectionManager : public TLumeOwnedPersistent, public ILumeSelection {
 public:
     explicit TLumeSelectionManager(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {}
 
-    bool AlphaBlend = false;
-    bool AlphaBlendSelRect = false;
-    uint8_t BlendAlphaImage = 128;
-    uint8_t BlendAlphaSelRect = 70;
-    uint8_t BlendAlphaTextRect = 128;
-    TColor BlendColorSelRect = clHighlight;
-    TColor BorderColor = clHighlight;
-    TColor BorderColorSelRect = clHighlight;
-    TColor Color = clHighlight;
-    bool ForceDefaultBlend = false;
-    bool FullRowSelect = false;
-    TColor InactiveBorderColor = clInactiveBorder;
-    TColor InactiveColor = clInactiveBorder;
-    TColor InactiveTextColor = clBlack;
-    TLumeMouseButtons MouseButton{TLumeMouseButton::embLeft};
-    bool RectSelect = false;
-    bool ResizeGroupOnFocus = false;
-    bool RoundRect = false;
-    uint8_t RoundRectRadius = 4;
-    TColor TextColor = clHighlightText;
-    bool UseFocusRect = true;
     int GroupSelectUpdateCount = 0;
 
-    int Count() const { return count_; }
+    int Count() const override { return count_; }
     bool Enabled() const { return enabled_; }
     void SetEnabled(bool value);
     bool MultiSelect() const { return multiSelect_; }
     void SetMultiSelect(bool value);
-    bool GroupSelections() const { return groupSelections_; }
     void SetGroupSelections(bool value);
-    bool BlendIcon() const { return blendIcon_; }
     void SetBlendIcon(bool value);
-    bool FullCellPaint() const { return fullCellPaint_; }
     void SetFullCellPaint(bool value);
-    bool FullItemPaint() const { return fullItemPaint_; }
     void SetFullItemPaint(bool value);
 
     // Forwarded to the rubber-band manager.
@@ -71,37 +36,31 @@ public:
     TLumeMouseButtons MouseButtonSelRect() const;
     void SetMouseButtonSelRect(TLumeMouseButtons value);
 
-    TLumeItem* FocusedItem() const { return focusedItem_; }
-    void SetFocusedItem(TLumeItem* value);
-    TLumeItem* AnchorItem() const { return anchorItem_; }
-    void SetAnchorItem(TLumeItem* value);
-    TLumeColumn* FocusedColumn();
-    void SetFocusedColumn(TLumeColumn* value);
-    // Forgets a column that is going away.
-    void ForgetColumn(TLumeColumn* column);
+    TLumeItem* FocusedItem() const override { return focusedItem_; }
+    void SetFocusedItem(TLumeItem* value) override;
+    TLumeItem* AnchorItem() const override { return anchorItem_; }
+    void SetAnchorItem(TLumeItem* value) override;
+    TLumeColumn* FocusedColumn() override;
+    void SetFocusedColumn(TLumeColumn* value) override;
+    void ForgetColumn(TLumeColumn* column) override;
 
-    void ClearAll();
+    void ClearAll() override;
     void ClearAllExcept(TLumeItem* item);
     void SelectAll();
     void SelectRange(TLumeItem* fromItem, TLumeItem* toItem, bool clearFirst, bool rectSelect);
     void SelectRect(const LumeRect& viewRect, bool clearFirst);
-    void DragSelect(TLumeKeyStates keyStates);
+    void DragSelect(TLumeKeyStates keyStates) override;
     TLumeItem* First() const;
     TLumeItem* Next(TLumeItem* item) const;
-    void BuildSelectionGroupings(bool force);
+    void BuildSelectionGroupings(bool force) override;
     void GroupSelectBeginUpdate() { ++GroupSelectUpdateCount; }
     void GroupSelectEndUpdate();
 
-    // Told by the items.
-    void ItemSelected(TLumeItem* item);
-    void ItemUnselected(TLumeItem* item);
-    // An item read back selected from a stream: counted like any other,
-    // and without MultiSelect only the first one stays selected.
-    void ItemReadSelected(TLumeItem* item);
-    // The focused item stopped being focused.
-    void FocusLost(TLumeItem* item);
-    // An item freed without the change protocol: nothing of it is kept.
-    void Forget(TLumeItem* item);
+    void ItemSelected(TLumeItem* item) override;
+    void ItemUnselected(TLumeItem* item) override;
+    void ItemReadSelected(TLumeItem* item) override;
+    void FocusLost(TLumeItem* item) override;
+    void Forget(TLumeItem* item) override;
 
 private:
     void Bulk(bool select, TLumeItem* except);
@@ -113,10 +72,6 @@ private:
     std::vector<TLumeItem*> selected_;
     bool enabled_ = true;
     bool multiSelect_ = false;
-    bool groupSelections_ = false;
-    bool blendIcon_ = true;
-    bool fullCellPaint_ = false;
-    bool fullItemPaint_ = false;
     TLumeItem* focusedItem_ = nullptr;
     TLumeItem* anchorItem_ = nullptr;
     TLumeColumn* focusedColumn_ = nullptr;

@@ -1,24 +1,23 @@
 #include "listview/layout/LumeCellSizes.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/model/LumeGroups.h"
 
 namespace lume {
 
 void TLumeCellSize::SetWidth(int value) {
     width_ = std::max(0, value);
-    if (ILumeOwner* owner = Owner()) owner->OwnerGroups()->RebuildLayout(false);
+    if (ILumeOwner* owner = Owner()) owner->RebuildLayout(false);
 }
 
 void TLumeCellSize::SetHeight(int value) {
     height_ = std::max(0, value);
-    if (ILumeOwner* owner = Owner()) owner->OwnerGroups()->RebuildLayout(false);
+    if (ILumeOwner* owner = Owner()) owner->RebuildLayout(false);
 }
 
 void TLumeCellSize::Assign(const TLumeCellSize& source) {
     width_ = source.width_;
     height_ = source.height_;
-    if (ILumeOwner* owner = Owner()) owner->OwnerGroups()->RebuildLayout(false);
+    if (ILumeOwner* owner = Owner()) owner->RebuildLayout(false);
 }
 
 TLumeCellSizes::TLumeCellSizes(TCustomLumeListview* owner)

@@ -2,21 +2,25 @@
 // rules the other grids borrow.
 #include "listview/layout/LumeGrid.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeHost.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/model/LumeGroups.h"
 
 namespace lume {
 
-TLumeCellSize* TLumeGridIconGroup::GetCellSize() { return OwnerListview->CellSizes->Icon.get(); }
-TLumeCellSize* TLumeGridSmallIconGroup::GetCellSize() { return OwnerListview->CellSizes->SmallIcon.get(); }
-TLumeCellSize* TLumeGridThumbnailGroup::GetCellSize() { return OwnerListview->CellSizes->Thumbnail.get(); }
-TLumeCellSize* TLumeGridTileGroup::GetCellSize() { return OwnerListview->CellSizes->Tile.get(); }
+TLumeCellSize* TLumeGridIconGroup::GetCellSize() { return Owner()->OwnerCellSizes()->Icon.get(); }
+TLumeCellSize* TLumeGridSmallIconGroup::GetCellSize() { return Owner()->OwnerCellSizes()->SmallIcon.get(); }
+TLumeCellSize* TLumeGridThumbnailGroup::GetCellSize() { return Owner()->OwnerCellSizes()->Thumbnail.get(); }
+TLumeCellSize* TLumeGridTileGroup::GetCellSize() { return Owner()->OwnerCellSizes()->Tile.get(); }
 
 int TLumeGridGroup::CalcColumnCount(TLumeGroup* group, int width) {
     return (width - group->MarginLeftSize() - group->MarginRightSize()) / GetCellSize()->Width();
 }
 
 void TLumeGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     TLumeGroup* group = OwnerGroup;
     const int w = GetCellSize()->Width();
     const int h = GetCellSize()->Height();
@@ -30,7 +34,7 @@ void TLumeGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
     // Leave room for a vertical scroll bar that may appear later, so that
     // the number of cells per row does not change when it does.
     int available = lv->ClientWidth() - 1;
-    if (!lv->Scrollbars->VertBarVisible()) available -= lv->Host()->SystemMetric(LumeMetric::CYVSCROLL);
+    if (!lv->OwnerScrollbars()->VertBarVisible()) available -= lv->Host()->SystemMetric(LumeMetric::CYVSCROLL);
     if (available < left + right + w) available = left + right + w;
 
     group->DisplayRect = {0, p0, available, p0};
@@ -70,7 +74,7 @@ void TLumeGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
         } else {
             TLumeItem* current = lv->Selection()->FocusedItem();
             if (current && current->OwnerGroup() == group)
-                lv->Selection()->SetFocusedItem(lv->Groups->NextVisibleItem(current));
+                lv->Selection()->SetFocusedItem(lv->OwnerGroups()->NextVisibleItem(current));
         }
         RowCount = ColumnCount > 0 ? (items->Count() + ColumnCount - 1) / ColumnCount : 0;
         group->DisplayRect.Bottom += top + bottom + lastRowBottom + (group->Expanded() ? 2 * p1 : 0);
@@ -86,7 +90,7 @@ void TLumeGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
     if (prevGroup) group->DisplayRect = group->DisplayRect.Offset(0, prevGroup->DisplayRect.Bottom);
 
     // The focused item's whole caption must fit in its group.
-    if (focused && (lv->Selection()->ResizeGroupOnFocus || group == lv->Groups->LastGroup(false))) {
+    if (focused && (lv->Selection()->ResizeGroupOnFocus || group == lv->OwnerGroups()->LastGroup(false))) {
         TLumeRectArrayObject rects;
         focused->ItemRectArray(nullptr, lv->MeasureCanvas(), rects);
         if (rects.FullTextRect.Bottom > group->DisplayRect.Bottom - bottom)
@@ -99,14 +103,14 @@ void TLumeGridGroup::AssertVisible(TLumeItem* item) const {
 }
 
 TLumeGroup* TLumeGridGroup::PrevGroupWithMore(int k) const {
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     for (int i = OwnerGroup->VisibleIndex - 1; i >= 0; --i)
         if (groups.VisibleGroups(i)->VisibleItemCount() > k) return groups.VisibleGroups(i);
     return nullptr;
 }
 
 TLumeGroup* TLumeGridGroup::NextGroupWithMore(int k) const {
-    TLumeGroups& groups = *OwnerListview->Groups;
+    TLumeGroups& groups = *Owner()->OwnerGroups();
     if (OwnerGroup->VisibleIndex < 0) return nullptr;
     for (int i = OwnerGroup->VisibleIndex + 1; i < groups.VisibleCount(); ++i)
         if (groups.VisibleGroups(i)->VisibleItemCount() > k) return groups.VisibleGroups(i);
@@ -114,8 +118,8 @@ TLumeGroup* TLumeGridGroup::NextGroupWithMore(int k) const {
 }
 
 TLumeItem* TLumeGridGroup::PageProbe(TLumeItem* item, bool down) {
-    TCustomLumeListview* lv = OwnerListview;
-    TLumeGroups& groups = *lv->Groups;
+    ILumeOwner* lv = Owner();
+    TLumeGroups& groups = *lv->OwnerGroups();
     const int w = GetCellSize()->Width();
     const int h = GetCellSize()->Height();
     const int spacing = ItemSpacing();

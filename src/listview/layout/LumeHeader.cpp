@@ -1,6 +1,9 @@
 #include "listview/layout/LumeHeader.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeHost.h"
+#include "listview/LumeOwner.h"
+#include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/layout/LumeScrollbarManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,24 +35,24 @@ void TLumeHeader::SetHeight(int value) {
     value = std::max(0, value);
     if (value == height_) return;
     height_ = value;
-    OwnerListview->Groups->RebuildLayout(false);
+    Owner()->RebuildLayout(false);
 }
 
 void TLumeHeader::SetImages(TLumeImageList* value) {
     if (value == images_) return;
     images_ = value;
-    OwnerListview->SafeInvalidateRect(nullptr, false);
+    Owner()->InvalidateOwner(nullptr, false);
 }
 
 void TLumeHeader::SetVisible(bool value) {
     if (value == visible_) return;
     visible_ = value;
-    OwnerListview->Groups->RebuildLayout(false);
+    Owner()->RebuildLayout(false);
 }
 
 void TLumeHeader::RebuildColumns(bool force) {
-    TCustomLumeListview* lv = OwnerListview;
-    if (!force && (lv->UpdateCount > 0 || lv->Loading || !lv->HasWindow())) return;
+    ILumeOwner* lv = Owner();
+    if (!force && (lv->OwnerUpdateCount() > 0 || lv->OwnerLoading() || !lv->HasWindow())) return;
     ColumnsByPosition.clear();
     for (TLumeCollectionItem* c : Columns->List) ColumnsByPosition.push_back(static_cast<TLumeColumn*>(c));
     std::stable_sort(ColumnsByPosition.begin(), ColumnsByPosition.end(),
@@ -67,28 +70,13 @@ void TLumeHeader::RebuildColumns(bool force) {
 }
 
 void TLumeHeader::Invalidate(bool immediate) {
-    if (OwnerListview->UpdateCount > 0) return;
-    OwnerListview->SafeInvalidateRect(nullptr, immediate);
+    if (Owner()->OwnerUpdateCount() > 0) return;
+    Owner()->InvalidateOwner(nullptr, immediate);
 }
 
-void TLumeHeader::Paint(TLumeCanvas* canvas, const LumeRect& rect) {
-    if (OwnerListview->DrawWithThemes()) {
-        canvas->ThemePart(LumeHeaderItem, 1, DisplayRect);
-    } else {
-        canvas->BrushStyle = LumeBrushStyle::Solid;
-        canvas->BrushColor = Color;
-        canvas->FillRect(HeaderRect().Offset(OwnerListview->Scrollbars->OffsetX(), 0));
-    }
-    for (TLumeColumn* column = FirstColumnInRect(rect); column; column = NextColumnInRect(column, rect))
-        if (Columns->ColumnView) {
-            canvas->RemoveClip();
-            Columns->ColumnView->Paint(column, canvas);
-        }
-}
+int TLumeHeader::RuntimeHeight() const { return Owner()->IsHeaderView() && visible_ ? height_ : 0; }
 
-int TLumeHeader::RuntimeHeight() const { return OwnerListview->IsHeaderView() && visible_ ? height_ : 0; }
-
-LumeRect TLumeHeader::HeaderRect() const { return {0, 0, OwnerListview->ClientWidth(), RuntimeHeight()}; }
+LumeRect TLumeHeader::HeaderRect() const { return {0, 0, Owner()->ClientWidth(), RuntimeHeight()}; }
 
 TLumeColumn* TLumeHeader::FirstColumn() const { return Columns->Count() > 0 ? Columns->At(0) : nullptr; }
 TLumeColumn* TLumeHeader::FirstColumnByPosition() const {
@@ -117,7 +105,7 @@ TLumeColumn* TLumeHeader::NextColumnInRect(TLumeColumn* column, LumeRect rect) c
 }
 
 void TLumeHeader::SpringColumns() {
-    const int clientWidth = OwnerListview->ClientWidth();
+    const int clientWidth = Owner()->ClientWidth();
     float delta = float(clientWidth - LastClientWidth);
     if (delta == 0.0f) return;
     const int sign = delta < 0 ? -1 : 1;
@@ -146,63 +134,14 @@ void TLumeHeader::ClearStates() {
 
 void TLumeHeader::CaptureMouse() {
     State |= ehfCaptured;
-    OwnerListview->States |= ebcsHeaderCapture;
-    if (OwnerListview->HasWindow()) OwnerListview->Host()->SetCapture();
+    Owner()->SetOwnerStates(Owner()->OwnerStates() | ebcsHeaderCapture);
+    if (Owner()->HasWindow()) Owner()->Host()->SetCapture();
 }
 
 void TLumeHeader::ReleaseMouse() {
     State &= ~ehfCaptured;
-    OwnerListview->States &= ~ebcsHeaderCapture;
-    if (OwnerListview->HasWindow() && OwnerListview->Host()->HasCapture()) OwnerListview->Host()->ReleaseCapture();
-}
-
-bool TLumeHeader::CheckHit(LumePoint p) const {
-    TLumeColumn* column = Columns->ColumnAt(p);
-    if (!column || !Columns->ColumnView) return false;
-    TLumeRectArrayObject rects;
-    Columns->ColumnView->CalculateRects(column, OwnerListview->MeasureCanvas(), rects);
-    return rects.CheckRect.Contains(p);
-}
-
-bool TLumeHeader::HotHit(LumePoint p, TLumeColumn*& found) const {
-    found = nullptr;
-    if (!OwnerListview->PaintInfoColumn()->HotTrack) return false;
-    const int offset = OwnerListview->Scrollbars->OffsetX();
-    const LumeRect client = OwnerListview->ClientRect().Offset(offset, 0);
-    for (TLumeColumn* column : ColumnsByPosition) {
-        LumeRect r = column->DisplayRect;
-        r.Right += 5;
-        if (r.Intersected(client).Contains(p)) {
-            found = column;
-            return true;
-        }
-    }
-    return HotTrackColumn != nullptr;
-}
-
-bool TLumeHeader::PressHit(LumePoint p) {
-    PressedColumn = nullptr;
-    for (auto it = ColumnsByPosition.rbegin(); it != ColumnsByPosition.rend(); ++it) {
-        if ((*it)->DisplayRect.Contains(p)) {
-            PressedColumn = *it;
-            return PressedColumn->Clickable;
-        }
-    }
-    return false;
-}
-
-bool TLumeHeader::DividerHit(LumePoint p) {
-    if (!Sizeable) return false;
-    ResizeColumn = nullptr;
-    const int clientRight = OwnerListview->ClientWidth() + OwnerListview->Scrollbars->OffsetX();
-    for (auto it = ColumnsByPosition.rbegin(); it != ColumnsByPosition.rend(); ++it) {
-        const int r = (*it)->DisplayRect.Right;
-        if (r - 4 < p.X && p.X <= r + 4 && 0 < p.Y && p.Y < height_ && r <= clientRight) {
-            ResizeColumn = *it;
-            return true;
-        }
-    }
-    return false;
+    Owner()->SetOwnerStates(Owner()->OwnerStates() & ~ebcsHeaderCapture);
+    if (Owner()->HasWindow() && Owner()->Host()->HasCapture()) Owner()->Host()->ReleaseCapture();
 }
 
 }  // namespace lume

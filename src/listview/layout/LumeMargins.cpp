@@ -1,12 +1,12 @@
 #include "listview/layout/LumeMargins.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/model/LumeGroups.h"
+#include "listview/paint/LumePaintInfo.h"
 
 namespace lume {
 
 void TLumeMargin::Relayout() {
-    if (ILumeOwner* owner = Owner()) owner->OwnerGroups()->RebuildLayout(false);
+    if (ILumeOwner* owner = Owner()) owner->RebuildLayout(false);
 }
 
 void TLumeMargin::SetSize(int value) {

@@ -2,12 +2,11 @@
 
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
-#include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {
 
-int TLumeScrollbarManager::HeaderHeight() const { return Owner() ? Owner()->OwnerHeader()->RuntimeHeight() : 0; }
+int TLumeScrollbarManager::HeaderHeight() const { return Owner() ? Owner()->HeaderRuntimeHeight() : 0; }
 
 LumePoint TLumeScrollbarManager::MapWindowToView(LumePoint p, bool includeHeader) const {
     return {p.X + offsetX_, p.Y + offsetY_ - (includeHeader ? HeaderHeight() : 0)};

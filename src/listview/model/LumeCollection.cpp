@@ -1,6 +1,6 @@
 #include "listview/model/LumeCollection.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeOwner.h"
 #include "listview/model/LumeStreamHelper.h"
 
 #include <unordered_set>
@@ -16,19 +16,14 @@ TCustomLumeListview* TLumeCollectionItem::OwnerListview() const {
 }
 
 void TLumeCollectionItem::BeforeDestroy() {
-    TCustomLumeListview* lv = OwnerListview();
-    if (lv) {
-        if (lv->HotTrack->CheckHotObject() == this || lv->HotTrack->HotObject() == this) lv->HotTrack->Forget(this);
-        lv->CheckManager->Forget(this);
-        if (lv->Host()) lv->Host()->ForgetObject(this);
-    }
+    if (ILumeOwner* lv = Owner()) lv->ForgetObject(this);
     PaintInfo.reset();
     State |= ecisDestroying;
     Freeing();
 }
 
 TLumeImageList* TLumeCollectionItem::GetImageList(int sizeKind) {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     if (!lv) return nullptr;
     switch (sizeKind) {
     case 0: return lv->ImagesSmall();
@@ -93,7 +88,7 @@ void TLumeCollectionItem::Lose(uint16_t bit) {
 void TLumeCollectionItem::ChangeState(uint16_t bit, bool value, LumePoint mousePos) {
     // Whatever the handlers of this change free (the list emptied and filled
     // again) is kept until the outermost change ends: this object among them.
-    TLumeFreeingHold hold(OwnerListview());
+    TLumeFreeingHold hold(Owner());
     const bool destroying = Has(ecisDestroying);
     // While destroying a bit can only be cleared; a clear bit has nothing to lose.
     if (destroying) value = false;
@@ -180,16 +175,16 @@ TLumeCollectionItem* TLumeCollection::Add(void* data) {
 }
 
 void TLumeCollection::BeginUpdate(bool reIndex) {
-    if (OwnerListview) OwnerListview->BeginUpdate(reIndex);
+    if (ILumeOwner* lv = Owner()) lv->BeginUpdate(reIndex);
 }
 
 void TLumeCollection::EndUpdate(bool invalidate) {
-    if (OwnerListview) OwnerListview->EndUpdate(invalidate);
+    if (ILumeOwner* lv = Owner()) lv->EndUpdate(invalidate);
 }
 
 void TLumeCollection::Clear(bool freeItems) {
     if (List.empty()) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     // A freeing handler may empty the collection or list it again: what it
     // frees is kept until this clearing ends.
     TLumeFreeingHold hold(lv);
@@ -234,8 +229,8 @@ void TLumeCollection::Clear(bool freeItems) {
     }
     try {
         if (lv && lv->HasWindow()) {
-            lv->Scrollbars->SetOffsetX(0);
-            lv->Scrollbars->SetOffsetY(0);
+            lv->SetOffsetX(0);
+            lv->SetOffsetY(0);
         }
     } catch (...) {
         if (!failure) failure = std::current_exception();

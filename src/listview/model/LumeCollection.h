@@ -2,9 +2,9 @@
 // cell rectangle) and the owning collection that holds them.
 #pragma once
 
-#include "listview/paint/LumePaintInfo.h"
 #include "listview/LumePersistent.h"
 #include "listview/LumeTypes.h"
+#include "listview/paint/LumePaintInfo.h"
 
 #include <QIODevice>
 #include <memory>
@@ -32,6 +32,8 @@ public:
     int VisibleIndex = -1;
 
     TCustomLumeListview* OwnerListview() const;
+    // The control as its parts see it (null outside a collection).
+    ILumeOwner* Owner() const;
     bool Has(uint16_t bit) const { return (State & bit) != 0; }
     // For the bits their owners set and clear directly (Clicking, DropMark, Destroying).
     void SetStateBit(uint16_t bit, bool on) { State = on ? (State | bit) : (State & ~bit); }
@@ -171,5 +173,7 @@ public:
     void SetItem(int index, TLumeCollectionItem* item);
     bool IsEmpty() const { return List.empty(); }
 };
+
+inline ILumeOwner* TLumeCollectionItem::Owner() const { return Collection ? Collection->Owner() : nullptr; }
 
 }  // namespace lume

@@ -1,8 +1,14 @@
 #include "listview/model/LumeColumn.h"
 
-#include "listview/LumeListview.h"
-#include "listview/model/LumeStreamHelper.h"
+#include "listview/LumeCanvas.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
+#include "listview/model/LumeGroups.h"
+#include "listview/model/LumeSortManager.h"
+#include "listview/model/LumeStreamHelper.h"
+#include "listview/paint/LumePaintInfo.h"
+#include "listview/paint/LumeViews.h"
 
 namespace lume {
 
@@ -11,13 +17,9 @@ TLumeColumn::TLumeColumn(TLumeCollection* collection)
 
 void TLumeColumn::BeforeDestroy() {
     State |= ecisDestroying;
-    if (TCustomLumeListview* lv = OwnerListview()) {
+    if (ILumeOwner* lv = Owner()) {
         lv->Selection()->ForgetColumn(this);
-        TLumeHeader& header = *lv->Header;
-        if (header.HotTrackColumn == this) header.HotTrackColumn = nullptr;
-        if (header.PressedColumn == this) header.PressedColumn = nullptr;
-        if (header.ResizeColumn == this) header.ResizeColumn = nullptr;
-        std::erase(header.ColumnsByPosition, this);
+        lv->ForgetColumn(this);
     }
     TLumeCollectionItem::BeforeDestroy();
 }
@@ -28,7 +30,7 @@ TLumeViewColumn* TLumeColumn::ColumnView() const { return OwnerColumns() ? Owner
 
 const TLumePaintInfoBaseColumn& TLumeColumn::ColumnPaint() {
     if (auto* own = dynamic_cast<TLumePaintInfoBaseColumn*>(PaintInfo.get())) return *own;
-    return *OwnerListview()->PaintInfoColumn();
+    return *Owner()->PaintInfoColumn();
 }
 
 void TLumeColumn::SetAlignment(TAlignment value) {
@@ -40,10 +42,10 @@ void TLumeColumn::SetAlignment(TAlignment value) {
 void TLumeColumn::SetWidth(int value) {
     if (value == width_) return;
     width_ = std::max(0, value);
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     if (!lv) return;
-    lv->Header->RebuildColumns(false);
-    lv->SafeInvalidateRect(nullptr, false);
+    lv->RebuildColumns(false);
+    lv->InvalidateOwner(nullptr, false);
 }
 
 void TLumeColumn::SetPosition(int value) {
@@ -67,28 +69,28 @@ void TLumeColumn::SetPosition(int value) {
         }
     }
     position_ = value;
-    TCustomLumeListview* lv = OwnerListview();
-    lv->Header->RebuildColumns(false);
-    lv->Header->Invalidate(false);
+    ILumeOwner* lv = Owner();
+    lv->RebuildColumns(false);
+    lv->InvalidateHeader(false);
 }
 
 void TLumeColumn::SetSortDirection(TLumeSortDirection value) {
     if (value == sortDirection_) return;
     sortDirection_ = value;
-    TCustomLumeListview* lv = OwnerListview();
-    lv->Header->Invalidate(false);
-    if (value != TLumeSortDirection::esdNone && lv->Sort->AutoSort) {
+    ILumeOwner* lv = Owner();
+    lv->InvalidateHeader(false);
+    if (value != TLumeSortDirection::esdNone && lv->OwnerSort()->AutoSort) {
         lv->Selection()->SetFocusedColumn(this);
-        lv->Sort->SortAll();
+        lv->OwnerSort()->SortAll();
     }
 }
 
 void TLumeColumn::AutoSizeToFit() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     const TLumePaintInfoBaseColumn& paint = ColumnPaint();
     const int column = Index();
     int widest = 0;
-    for (TLumeCollectionItem* g : lv->Groups->List) {
+    for (TLumeCollectionItem* g : lv->OwnerGroups()->List) {
         auto* group = static_cast<TLumeGroup*>(g);
         for (TLumeCollectionItem* i : group->Items()->List) {
             auto* item = static_cast<TLumeItem*>(i);
@@ -98,7 +100,7 @@ void TLumeColumn::AutoSizeToFit() {
                 group->ItemView()->PrepareTextFont(item, canvas, false);
                 w += canvas->TextExtent(item->Captions(column)).width();
             } else {
-                w += WideTextExtentFont(item->Captions(column), lv->Font, lv->Measurer()).width();
+                w += WideTextExtentFont(item->Captions(column), lv->OwnerFont(), lv->Measurer()).width();
             }
             const int image = group->ItemView() ? group->ItemView()->ImageWidth(item, this) : 0;
             if (image > 0) w += paint.ImageIndent + image;
@@ -114,7 +116,7 @@ bool TLumeColumn::HitTestAt(LumePoint viewPoint, TLumeColumnHitTestInfos& hitInf
     TLumeViewColumn* view = ColumnView();
     if (!view) return false;
     TLumeRectArrayObject r;
-    view->CalculateRects(this, OwnerListview()->MeasureCanvas(), r);
+    view->CalculateRects(this, Owner()->MeasureCanvas(), r);
     if (r.IconRect.Contains(viewPoint)) hitInfo.Include(TLumeColumnHitTestInfo::echtOnIcon);
     if (r.CheckRect.Contains(viewPoint)) hitInfo.Include(TLumeColumnHitTestInfo::echtOnCheckbox);
     if (r.TextRect.Contains(viewPoint)) hitInfo.Include(TLumeColumnHitTestInfo::echtOnText);
@@ -124,89 +126,92 @@ bool TLumeColumn::HitTestAt(LumePoint viewPoint, TLumeColumnHitTestInfos& hitInf
 
 bool TLumeColumn::CanChangeCheck(bool) {
     bool allow = true;
-    OwnerListview()->DoColumnCheckChanging(this, allow);
+    Owner()->DoColumnCheckChanging(this, allow);
     return allow;
 }
 
 bool TLumeColumn::CanChangeEnable(bool) {
     bool allow = true;
-    OwnerListview()->DoColumnEnableChanging(this, allow);
+    Owner()->DoColumnEnableChanging(this, allow);
     return allow;
 }
 
 bool TLumeColumn::CanChangeFocus(bool) {
     bool allow = true;
-    OwnerListview()->DoColumnFocusChanging(this, allow);
+    Owner()->DoColumnFocusChanging(this, allow);
     return allow;
 }
 
 bool TLumeColumn::CanChangeSelection(bool) {
     bool allow = true;
-    OwnerListview()->DoColumnSelectionChanging(this, allow);
+    Owner()->DoColumnSelectionChanging(this, allow);
     return allow;
 }
 
 bool TLumeColumn::CanChangeVisibility(bool) {
     bool allow = true;
-    OwnerListview()->DoColumnVisibilityChanging(this, allow);
+    Owner()->DoColumnVisibilityChanging(this, allow);
     return allow;
 }
 
-TLumeImageList* TLumeColumn::GetImageList(int) { return OwnerHeader() ? OwnerHeader()->Images() : nullptr; }
-TLumePaintInfoBasic* TLumeColumn::GetDefaultPaintInfo() { return OwnerListview()->PaintInfoColumn(); }
-void TLumeColumn::Freeing() { OwnerListview()->DoColumnFreeing(this); }
-void TLumeColumn::GainCheck() { OwnerListview()->DoColumnCheckChanged(this); }
-void TLumeColumn::GainEnable() { OwnerListview()->DoColumnEnableChanged(this); }
-void TLumeColumn::GainFocus() { OwnerListview()->DoColumnFocusChanged(this); }
-void TLumeColumn::GainSelection() { OwnerListview()->DoColumnSelectionChanged(this); }
-void TLumeColumn::GainVisibility() { OwnerListview()->DoColumnVisibilityChanged(this); }
-void TLumeColumn::Initialize() { OwnerListview()->DoColumnInitialize(this); }
+TLumeImageList* TLumeColumn::GetImageList(int) {
+    ILumeOwner* lv = Owner();
+    return lv ? lv->HeaderImages() : nullptr;
+}
+TLumePaintInfoBasic* TLumeColumn::GetDefaultPaintInfo() { return Owner()->PaintInfoColumn(); }
+void TLumeColumn::Freeing() { Owner()->DoColumnFreeing(this); }
+void TLumeColumn::GainCheck() { Owner()->DoColumnCheckChanged(this); }
+void TLumeColumn::GainEnable() { Owner()->DoColumnEnableChanged(this); }
+void TLumeColumn::GainFocus() { Owner()->DoColumnFocusChanged(this); }
+void TLumeColumn::GainSelection() { Owner()->DoColumnSelectionChanged(this); }
+void TLumeColumn::GainVisibility() { Owner()->DoColumnVisibilityChanged(this); }
+void TLumeColumn::Initialize() { Owner()->DoColumnInitialize(this); }
 
 QString TLumeColumn::GetColumnCaption(int) {
     QString caption;
-    OwnerListview()->DoColumnGetCaption(this, caption);
+    Owner()->DoColumnGetCaption(this, caption);
     return caption;
 }
 
 int TLumeColumn::GetColumnImageIndex(int) {
     int index = -1;
-    OwnerListview()->DoColumnGetImageIndex(this, TLumeImageKind::eikNormal, index);
+    Owner()->DoColumnGetImageIndex(this, TLumeImageKind::eikNormal, index);
     return index;
 }
 
 int TLumeColumn::GetColumnImageOverlayIndex(int) {
     int index = -1;
-    OwnerListview()->DoColumnGetImageIndex(this, TLumeImageKind::eikOverlay, index);
+    Owner()->DoColumnGetImageIndex(this, TLumeImageKind::eikOverlay, index);
     return index;
 }
 
 int TLumeColumn::GetDetailCount() {
     int count = 0;
-    OwnerListview()->DoColumnGetDetailCount(this, count);
+    Owner()->DoColumnGetDetailCount(this, count);
     return count;
 }
 
 int TLumeColumn::GetDetail(int line) {
     int detail = 0;
-    OwnerListview()->DoColumnGetDetail(this, line, detail);
+    Owner()->DoColumnGetDetail(this, line, detail);
     return detail;
 }
 
-void TLumeColumn::SetColumnCaption(int, const QString& value) { OwnerListview()->DoColumnSetCaption(this, value); }
+void TLumeColumn::SetColumnCaption(int, const QString& value) { Owner()->DoColumnSetCaption(this, value); }
 void TLumeColumn::SetDetailCount(int) {}
-void TLumeColumn::SetDetail(int line, int value) { OwnerListview()->DoColumnSetDetail(this, line, value); }
+void TLumeColumn::SetDetail(int line, int value) { Owner()->DoColumnSetDetail(this, line, value); }
 void TLumeColumn::SetColumnImageIndex(int, int value) {
-    OwnerListview()->DoColumnSetImageIndex(this, TLumeImageKind::eikNormal, value);
+    Owner()->DoColumnSetImageIndex(this, TLumeImageKind::eikNormal, value);
 }
 void TLumeColumn::SetColumnImageOverlayIndex(int, int value) {
-    OwnerListview()->DoColumnSetImageIndex(this, TLumeImageKind::eikOverlay, value);
+    Owner()->DoColumnSetImageIndex(this, TLumeImageKind::eikOverlay, value);
 }
 
 void TLumeColumn::Invalidate(bool immediate) {
-    TCustomLumeListview* lv = OwnerListview();
-    if (!lv || lv->UpdateCount > 0) return;
-    const LumeRect band{0, 0, lv->ClientWidth(), lv->Header->Height()};
-    lv->SafeInvalidateRect(&band, immediate);
+    ILumeOwner* lv = Owner();
+    if (!lv || lv->OwnerUpdateCount() > 0) return;
+    const LumeRect band{0, 0, lv->ClientWidth(), lv->HeaderHeight()};
+    lv->InvalidateOwner(&band, immediate);
 }
 
 void TLumeColumn::ReadFromStream(QIODevice& stream, int version) {
@@ -225,7 +230,7 @@ void TLumeColumn::ReadFromStream(QIODevice& stream, int version) {
     Reserved = reserved;
     width_ = std::max(0, width);
     AutoToggleSort = autoToggle != 0;
-    OwnerListview()->DoColumnReadStream(this, stream, version);
+    Owner()->DoColumnReadStream(this, stream, version);
 }
 
 void TLumeColumn::WriteToStream(QIODevice& stream, int version) {
@@ -236,13 +241,13 @@ void TLumeColumn::WriteToStream(QIODevice& stream, int version) {
     TLumeMemoryStreamHelper::WriteByte(stream, Reserved);
     TLumeMemoryStreamHelper::WriteInteger(stream, width_);
     TLumeMemoryStreamHelper::WriteByte(stream, AutoToggleSort ? 1 : 0);
-    OwnerListview()->DoColumnWriteStream(this, stream, version);
+    Owner()->DoColumnWriteStream(this, stream, version);
 }
 
-int TLumeColumnStored::GetDetailCount() { return OwnerListview()->PaintInfoColumn()->CaptionLines; }
+int TLumeColumnStored::GetDetailCount() { return Owner()->PaintInfoColumn()->CaptionLines; }
 
 void TLumeColumnStored::SetDetailCount(int value) {
-    OwnerListview()->PaintInfoColumn()->Set(OwnerListview()->PaintInfoColumn()->CaptionLines, value);
+    Owner()->PaintInfoColumn()->Set(Owner()->PaintInfoColumn()->CaptionLines, value);
 }
 
 TLumeColumns::TLumeColumns(TCustomLumeListview* owner, TLumeHeader* header)
@@ -250,7 +255,7 @@ TLumeColumns::TLumeColumns(TCustomLumeListview* owner, TLumeHeader* header)
 
 TLumeColumns::~TLumeColumns() = default;
 
-void TLumeColumns::DoStructureChange() { Header->RebuildColumns(false); }
+void TLumeColumns::DoStructureChange() { Owner()->RebuildColumns(false); }
 
 TLumeColumn* TLumeColumns::ColumnAt(LumePoint viewPoint) const {
     for (TLumeCollectionItem* c : List)

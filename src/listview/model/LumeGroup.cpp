@@ -1,7 +1,11 @@
 #include "listview/model/LumeGroup.h"
 
-#include "listview/LumeListview.h"
-#include "listview/model/LumeStreamHelper.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeGroups.h"
+#include "listview/paint/LumePaintInfo.h"
+#include "listview/paint/LumeViews.h"
 
 #include <algorithm>
 
@@ -74,7 +78,7 @@ bool TLumeGroup::HitTestAt(LumePoint viewPoint, TLumeGroupHitTestInfos& hitInfo)
         return false;
     }
     TLumeRectArrayObject r;
-    if (groupView_) groupView_->CalculateRects(this, edge, OwnerListview()->MeasureCanvas(), r);
+    if (groupView_) groupView_->CalculateRects(this, edge, Owner()->MeasureCanvas(), r);
     const std::pair<const LumeRect*, TLumeGroupHitTestInfo> parts[] = {
         {&r.TextRect, TLumeGroupHitTestInfo::egtOnText},
         {&r.LabelRect, TLumeGroupHitTestInfo::egtOnLabel},
@@ -99,19 +103,19 @@ void TLumeGroup::SetItem(int index, TLumeItem* item) {
 
 void TLumeGroup::SetExpanded(bool value) {
     if (value == expanded_) return;
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     TLumeFreeingHold hold(lv);
     lv->BeginUpdate(false);
     try {
         expanded_ = value;
-        lv->Groups->RebuildLayout(true);
+        lv->OwnerGroups()->RebuildLayout(true);
         // The focus does not stay on an item the collapse takes out of the
         // layout, whoever collapses: it goes to the next item laid out.
-        TLumeSelectionManager& sel = *lv->Selection();
+        ILumeSelection& sel = *lv->Selection();
         TLumeItem* focused = sel.FocusedItem();
         if (!value && focused && focused->OwnerGroup() == this) {
-            TLumeItem* next = lv->Groups->NextVisibleItem(focused);
-            while (next && !next->Enabled()) next = lv->Groups->NextVisibleItem(next);
+            TLumeItem* next = lv->OwnerGroups()->NextVisibleItem(focused);
+            while (next && !next->Enabled()) next = lv->OwnerGroups()->NextVisibleItem(next);
             sel.SetFocusedItem(next);
         }
     } catch (...) {
@@ -123,7 +127,7 @@ void TLumeGroup::SetExpanded(bool value) {
 
 const TLumePaintInfoBaseGroup& TLumeGroup::GroupPaint() {
     if (auto* own = dynamic_cast<TLumePaintInfoBaseGroup*>(PaintInfo.get())) return *own;
-    return *OwnerListview()->PaintInfoGroup();
+    return *Owner()->PaintInfoGroup();
 }
 
 int TLumeGroup::MarginTopSize() { return GroupPaint().MarginTop()->RuntimeSize(); }
@@ -165,19 +169,19 @@ LumeRect TLumeGroup::ClientRect() {
 
 bool TLumeGroup::CanChangeSelection(bool) {
     bool allow = true;
-    OwnerListview()->DoGroupSelectionChanging(this, allow);
+    Owner()->DoGroupSelectionChanging(this, allow);
     return allow;
 }
 
 bool TLumeGroup::CanChangeVisibility(bool) {
     bool allow = true;
-    OwnerListview()->DoGroupVisibilityChanging(this, allow);
+    Owner()->DoGroupVisibilityChanging(this, allow);
     return allow;
 }
 
-TLumeImageList* TLumeGroup::GetImageList(int) { return OwnerListview()->ImagesGroup(); }
-TLumePaintInfoBasic* TLumeGroup::GetDefaultPaintInfo() { return OwnerListview()->PaintInfoGroup(); }
-void TLumeGroup::Freeing() { OwnerListview()->DoGroupFreeing(this); }
+TLumeImageList* TLumeGroup::GetImageList(int) { return Owner()->ImagesGroup(); }
+TLumePaintInfoBasic* TLumeGroup::GetDefaultPaintInfo() { return Owner()->PaintInfoGroup(); }
+void TLumeGroup::Freeing() { Owner()->DoGroupFreeing(this); }
 
 void TLumeGroup::GainCheck() {
     for (TLumeCollectionItem* item : items_->List)
@@ -201,76 +205,76 @@ void TLumeGroup::LoseEnable() {
 }
 
 void TLumeGroup::GainHotTracking(LumePoint mousePos) {
-    OwnerListview()->DoGroupHotTrack(this, TLumeHotTrackState::ehsEnable, mousePos);
+    Owner()->DoGroupHotTrack(this, TLumeHotTrackState::ehsEnable, mousePos);
     Invalidate(true);
 }
 
 void TLumeGroup::LoseHotTracking() {
-    OwnerListview()->DoGroupHotTrack(this, TLumeHotTrackState::ehsDisable, {0, 0});
+    Owner()->DoGroupHotTrack(this, TLumeHotTrackState::ehsDisable, {0, 0});
     Invalidate(true);
 }
 
-void TLumeGroup::GainSelection() { OwnerListview()->DoGroupSelectionChanged(this); }
-void TLumeGroup::LoseSelection() { OwnerListview()->DoGroupSelectionChanged(this); }
+void TLumeGroup::GainSelection() { Owner()->DoGroupSelectionChanged(this); }
+void TLumeGroup::LoseSelection() { Owner()->DoGroupSelectionChanged(this); }
 
 void TLumeGroup::GainVisibility() {
-    OwnerListview()->DoGroupVisibilityChanged(this);
+    Owner()->DoGroupVisibilityChanged(this);
     for (TLumeCollectionItem* item : items_->List) item->SetVisible(true);
-    OwnerListview()->Groups->RebuildLayout(false);
+    Owner()->OwnerGroups()->RebuildLayout(false);
 }
 
 void TLumeGroup::LoseVisibility() {
     for (TLumeCollectionItem* item : items_->List) item->SetVisible(false);
-    OwnerListview()->DoGroupVisibilityChanged(this);
-    OwnerListview()->Groups->RebuildLayout(false);
+    Owner()->DoGroupVisibilityChanged(this);
+    Owner()->OwnerGroups()->RebuildLayout(false);
 }
 
-void TLumeGroup::Initialize() { OwnerListview()->DoGroupInitialize(this); }
+void TLumeGroup::Initialize() { Owner()->DoGroupInitialize(this); }
 
 QString TLumeGroup::GetColumnCaption(int) {
     QString caption;
-    OwnerListview()->DoGroupGetCaption(this, caption);
+    Owner()->DoGroupGetCaption(this, caption);
     return caption;
 }
 
 int TLumeGroup::GetColumnImageIndex(int) {
     int index = -1;
-    OwnerListview()->DoGroupGetImageIndex(this, TLumeImageKind::eikNormal, index);
+    Owner()->DoGroupGetImageIndex(this, TLumeImageKind::eikNormal, index);
     return index;
 }
 
 int TLumeGroup::GetColumnImageOverlayIndex(int) {
     int index = -1;
-    OwnerListview()->DoGroupGetImageIndex(this, TLumeImageKind::eikOverlay, index);
+    Owner()->DoGroupGetImageIndex(this, TLumeImageKind::eikOverlay, index);
     return index;
 }
 
 TLumeImageList* TLumeGroup::GetColumnImageList(int, int) {
-    TLumeImageList* list = OwnerListview()->ImagesGroup();
-    OwnerListview()->DoGroupGetImageList(this, list);
+    TLumeImageList* list = Owner()->ImagesGroup();
+    Owner()->DoGroupGetImageList(this, list);
     return list;
 }
 
 int TLumeGroup::GetDetailCount() {
     int count = 0;
-    OwnerListview()->DoGroupGetDetailCount(this, count);
+    Owner()->DoGroupGetDetailCount(this, count);
     return count;
 }
 
 int TLumeGroup::GetDetail(int line) {
     int detail = 0;
-    OwnerListview()->DoGroupGetDetail(this, line, detail);
+    Owner()->DoGroupGetDetail(this, line, detail);
     return detail;
 }
 
-void TLumeGroup::SetColumnCaption(int, const QString& value) { OwnerListview()->DoGroupSetCaption(this, value); }
+void TLumeGroup::SetColumnCaption(int, const QString& value) { Owner()->DoGroupSetCaption(this, value); }
 void TLumeGroup::SetDetailCount(int) {}
-void TLumeGroup::SetDetail(int line, int value) { OwnerListview()->DoGroupSetDetail(this, line, value); }
+void TLumeGroup::SetDetail(int line, int value) { Owner()->DoGroupSetDetail(this, line, value); }
 void TLumeGroup::SetColumnImageIndex(int, int value) {
-    OwnerListview()->DoGroupSetImageIndex(this, TLumeImageKind::eikNormal, value);
+    Owner()->DoGroupSetImageIndex(this, TLumeImageKind::eikNormal, value);
 }
 void TLumeGroup::SetColumnImageOverlayIndex(int, int value) {
-    OwnerListview()->DoGroupSetImageIndex(this, TLumeImageKind::eikOverlay, value);
+    Owner()->DoGroupSetImageIndex(this, TLumeImageKind::eikOverlay, value);
 }
 
 bool TLumeGroup::SelectionHit(const LumeRect& viewRect, bool) { return groupView_ && groupView_->SelectionHit(viewRect); }
@@ -279,29 +283,29 @@ bool TLumeGroup::SelectionHitPt(LumePoint viewPoint, bool) {
 }
 
 void TLumeGroup::Invalidate(bool immediate) {
-    TCustomLumeListview* lv = OwnerListview();
-    if (!lv || lv->UpdateCount > 0 || !lv->HasWindow()) return;
-    const LumeRect window = lv->Scrollbars->MapViewRectToWindow(DisplayRect).Intersected(lv->ClientRect());
-    if (!window.IsEmpty()) lv->SafeInvalidateRect(&window, immediate);
+    ILumeOwner* lv = Owner();
+    if (!lv || lv->OwnerUpdateCount() > 0 || !lv->HasWindow()) return;
+    const LumeRect window = lv->MapViewRectToWindow(DisplayRect).Intersected(lv->ClientRect());
+    if (!window.IsEmpty()) lv->InvalidateOwner(&window, immediate);
 }
 
 void TLumeGroup::ReadFromStream(QIODevice& stream, int version) {
     TLumeCollectionItem::ReadFromStream(stream, version);
     expanded_ = true;
     items_->ReadItems(stream);
-    OwnerListview()->DoGroupReadStream(this, stream, version);
+    Owner()->DoGroupReadStream(this, stream, version);
 }
 
 void TLumeGroup::WriteToStream(QIODevice& stream, int version) {
     TLumeCollectionItem::WriteToStream(stream, version);
     items_->WriteItems(stream);
-    OwnerListview()->DoGroupWriteStream(this, stream, version);
+    Owner()->DoGroupWriteStream(this, stream, version);
 }
 
-int TLumeGroupStored::GetDetailCount() { return OwnerListview()->PaintInfoGroup()->CaptionLines; }
+int TLumeGroupStored::GetDetailCount() { return Owner()->PaintInfoGroup()->CaptionLines; }
 
 void TLumeGroupStored::SetDetailCount(int value) {
-    OwnerListview()->PaintInfoGroup()->Set(OwnerListview()->PaintInfoGroup()->CaptionLines, value);
+    Owner()->PaintInfoGroup()->Set(Owner()->PaintInfoGroup()->CaptionLines, value);
 }
 
 }  // namespace lume

@@ -1,6 +1,10 @@
 #include "listview/model/LumeGroups.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeSortManager.h"
+#include "listview/paint/LumeViews.h"
 
 namespace lume {
 
@@ -13,9 +17,9 @@ TLumeGroups::TLumeGroups(TCustomLumeListview* owner) : TLumeCollection(owner) {
 TLumeGroups::~TLumeGroups() = default;
 
 void TLumeGroups::RebuildLayout(bool force) {
-    TCustomLumeListview* lv = OwnerListview;
-    if (lv->Loading || !lv->HasWindow()) return;
-    if (lv->UpdateCount > 0 && !force) {
+    ILumeOwner* lv = Owner();
+    if (lv->OwnerLoading() || !lv->HasWindow()) return;
+    if (lv->OwnerUpdateCount() > 0 && !force) {
         LayoutWaiting = true;
         return;
     }
@@ -26,10 +30,10 @@ void TLumeGroups::RebuildLayout(bool force) {
         ~RebuildingFlag() { flag = false; }
     } rebuilding(Rebuilding);
 
-    if (lv->Sort->AutoSort && !lv->Header->Has(ehfResizing)) lv->Sort->SortAll();
+    if (lv->OwnerSort()->AutoSort && !lv->HeaderResizing()) lv->OwnerSort()->SortAll();
     VisibleList.clear();
     VisibleList.reserve(List.size());
-    lv->Header->RebuildColumns(force);
+    lv->RebuildColumns(force);
     int next = 0;
     LumeRect view;
     for (size_t i = 0; i < List.size(); ++i) {
@@ -45,15 +49,15 @@ void TLumeGroups::RebuildLayout(bool force) {
     }
     ReIndexItems(nullptr, force);
     if (lv->Selection()->GroupSelections()) lv->Selection()->BuildSelectionGroupings(force);
-    lv->Scrollbars->SetViewRect(view, false);
+    lv->SetViewRect(view);
     // Any cell may have moved, appeared or gone: the window shows the new
     // arrangement (at once after the closing EndUpdate(true)).
-    lv->SafeInvalidateRect(nullptr, false);
-    lv->EditManager->LayoutChanged();
+    lv->InvalidateOwner(nullptr, false);
+    lv->LayoutChanged();
 }
 
 void TLumeGroups::ReIndexItems(TLumeGroup* group, bool) {
-    if (!OwnerListview->ReIndexEnabled) return;
+    if (!Owner()->OwnerReIndexEnabled()) return;
     auto reindex = [](TLumeGroup* g) {
         TLumeItems* items = g->Items();
         for (int i = 0; i < items->Count(); ++i) items->At(i)->IndexField = i;

@@ -1,6 +1,10 @@
 #include "listview/model/LumeItem.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeColumn.h"
+#include "listview/model/LumeGroups.h"
 
 namespace lume {
 
@@ -9,21 +13,17 @@ TLumeGroup* TLumeItem::OwnerGroup() const { return Collection ? OwnerItems()->Ow
 TLumeViewItem* TLumeItem::ItemView() const { return OwnerGroup() ? OwnerGroup()->ItemView() : nullptr; }
 
 void TLumeItem::BeforeDestroy() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     // Marked first: a handler the forgetting fires must not destroy it again.
     State |= ecisDestroying;
-    if (lv) {
-        lv->EditManager->Forget(this);
-        lv->IncrementalSearch->Forget(this);
-    }
+    if (lv) lv->ForgetItemEdit(this);
     SetVisible(false);
     LeaveSelectionGroup();
     if (lv) {
         // References the managers keep must not outlive the item.
         if (lv->Selection()->AnchorItem() == this) lv->Selection()->SetAnchorItem(nullptr);
         if (lv->Selection()->FocusedItem() == this) lv->Selection()->FocusLost(this);
-        if (lv->DragManager->DragItem == this) lv->DragManager->ClearDragItem();
-        if (lv->DragManager->DropTargetItem == this) lv->DragManager->DropTargetItem = nullptr;
+        lv->ForgetItemDrag(this);
     }
     TLumeCollectionItem::BeforeDestroy();
 }
@@ -49,9 +49,9 @@ void TLumeItem::ItemRectArray(TLumeColumn* column, TLumeCanvas* canvas, TLumeRec
 
 bool TLumeItem::HitTestAt(LumePoint viewPoint, TLumeItemHitTestInfos& hitInfo) {
     hitInfo = {};
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     TLumeRectArrayObject r;
-    ItemRectArray(lv ? lv->Header->FirstColumn() : nullptr, lv ? lv->MeasureCanvas() : nullptr, r);
+    ItemRectArray(lv ? lv->FirstColumn() : nullptr, lv ? lv->MeasureCanvas() : nullptr, r);
     const std::pair<const LumeRect*, TLumeItemHitTestInfo> areas[] = {
         {&r.IconRect, TLumeItemHitTestInfo::ehtOnIcon},
         {&r.CheckRect, TLumeItemHitTestInfo::ehtOnCheck},
@@ -76,52 +76,52 @@ void TLumeItem::LeaveSelectionGroup() {
 bool TLumeItem::CanChangeCheck(bool) {
     if (!Enabled()) return false;
     bool allow = true;
-    OwnerListview()->DoItemCheckChanging(this, allow);
+    Owner()->DoItemCheckChanging(this, allow);
     return allow;
 }
 
 bool TLumeItem::CanChangeEnable(bool) {
     bool allow = true;
-    OwnerListview()->DoItemEnableChanging(this, allow);
+    Owner()->DoItemEnableChanging(this, allow);
     return allow;
 }
 
 bool TLumeItem::CanChangeFocus(bool) {
     bool allow = true;
-    OwnerListview()->DoItemFocusChanging(this, allow);
+    Owner()->DoItemFocusChanging(this, allow);
     return allow;
 }
 
 bool TLumeItem::CanChangeSelection(bool) {
     bool allow = true;
-    OwnerListview()->DoItemSelectionChanging(this, allow);
+    Owner()->DoItemSelectionChanging(this, allow);
     return allow;
 }
 
 bool TLumeItem::CanChangeVisibility(bool newValue) {
     if (newValue && OwnerGroup() && !OwnerGroup()->Visible()) return false;
     bool allow = true;
-    OwnerListview()->DoItemVisibilityChanging(this, allow);
+    Owner()->DoItemVisibilityChanging(this, allow);
     return allow;
 }
 
-TLumePaintInfoBasic* TLumeItem::GetDefaultPaintInfo() { return OwnerListview()->PaintInfoItem(); }
+TLumePaintInfoBasic* TLumeItem::GetDefaultPaintInfo() { return Owner()->PaintInfoItem(); }
 
-void TLumeItem::Freeing() { OwnerListview()->DoItemFreeing(this); }
+void TLumeItem::Freeing() { Owner()->DoItemFreeing(this); }
 
 void TLumeItem::GainCheck() {
-    ++OwnerListview()->CheckManager->CheckedCount;
-    OwnerListview()->DoItemCheckChange(this);
+    Owner()->CountChecked(1);
+    Owner()->DoItemCheckChange(this);
     Invalidate(false);
 }
 
 void TLumeItem::GainEnable() {
-    OwnerListview()->DoItemEnableChange(this);
+    Owner()->DoItemEnableChange(this);
     Invalidate(false);
 }
 
 void TLumeItem::GainFocus() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     lv->DoItemFocusChanged(this);
     lv->Selection()->SetFocusedItem(this);
     if (lv->Selection()->FocusedItem() != this) {
@@ -132,17 +132,17 @@ void TLumeItem::GainFocus() {
     Invalidate(false);
     if (lv->Selection()->GroupSelections()) {
         lv->Selection()->BuildSelectionGroupings(false);
-        lv->SafeInvalidateRect(nullptr, false);
+        lv->InvalidateOwner(nullptr, false);
     }
 }
 
 void TLumeItem::GainHotTracking(LumePoint mousePos) {
-    OwnerListview()->DoItemHotTrack(this, TLumeHotTrackState::ehsEnable, mousePos);
+    Owner()->DoItemHotTrack(this, TLumeHotTrackState::ehsEnable, mousePos);
     Invalidate(true);
 }
 
 void TLumeItem::GainSelection() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     lv->Selection()->ItemSelected(this);
     // Deselecting the others may have listed the items again, this one gone.
     if (Destroying()) return;
@@ -150,41 +150,41 @@ void TLumeItem::GainSelection() {
     if (Destroying()) return;
     if (lv->Selection()->GroupSelections()) {
         lv->Selection()->BuildSelectionGroupings(false);
-        lv->SafeInvalidateRect(nullptr, false);
+        lv->InvalidateOwner(nullptr, false);
     } else {
         Invalidate(false);
     }
 }
 
 void TLumeItem::GainVisibility() {
-    OwnerListview()->Groups->RebuildLayout(false);
-    OwnerListview()->DoItemVisibilityChanged(this);
+    Owner()->OwnerGroups()->RebuildLayout(false);
+    Owner()->DoItemVisibilityChanged(this);
 }
 
 void TLumeItem::LoseHotTracking() {
-    OwnerListview()->DoItemHotTrack(this, TLumeHotTrackState::ehsDisable, {0, 0});
+    Owner()->DoItemHotTrack(this, TLumeHotTrackState::ehsDisable, {0, 0});
     Invalidate(true);
 }
 
 void TLumeItem::Initialize() {
-    OwnerListview()->DoItemInitialize(this);
+    Owner()->DoItemInitialize(this);
     State |= ecisInitialized;
 }
 
 void TLumeItem::LoseCheck() {
-    --OwnerListview()->CheckManager->CheckedCount;
-    OwnerListview()->DoItemCheckChange(this);
+    Owner()->CountChecked(-1);
+    Owner()->DoItemCheckChange(this);
     if (!Destroying()) Invalidate(false);
 }
 
 void TLumeItem::LoseEnable() {
     LeaveSelectionGroup();
-    OwnerListview()->DoItemEnableChange(this);
+    Owner()->DoItemEnableChange(this);
     if (!Destroying()) Invalidate(false);
 }
 
 void TLumeItem::LoseFocus() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     lv->Selection()->FocusLost(this);
     lv->DoItemFocusChanged(this);
     if (Destroying()) return;
@@ -192,17 +192,17 @@ void TLumeItem::LoseFocus() {
     State |= ecisFocused;
     Invalidate(false);
     State &= ~ecisFocused;
-    if (lv->Selection()->GroupSelections()) lv->SafeInvalidateRect(nullptr, false);
+    if (lv->Selection()->GroupSelections()) lv->InvalidateOwner(nullptr, false);
 }
 
 void TLumeItem::LoseSelection() {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     lv->Selection()->ItemUnselected(this);
     lv->DoItemSelectionChanged(this);
     if (Destroying()) return;
     if (lv->Selection()->GroupSelections()) {
         lv->Selection()->BuildSelectionGroupings(false);
-        lv->SafeInvalidateRect(nullptr, false);
+        lv->InvalidateOwner(nullptr, false);
     } else {
         Invalidate(false);
     }
@@ -210,65 +210,65 @@ void TLumeItem::LoseSelection() {
 
 void TLumeItem::LoseVisibility() {
     LeaveSelectionGroup();
-    OwnerListview()->Groups->RebuildLayout(false);
-    OwnerListview()->DoItemVisibilityChanged(this);
+    Owner()->OwnerGroups()->RebuildLayout(false);
+    Owner()->DoItemVisibilityChanged(this);
 }
 
 QString TLumeItem::GetColumnCaption(int column) {
     QString caption;
-    OwnerListview()->DoItemGetCaption(this, column, caption);
+    Owner()->DoItemGetCaption(this, column, caption);
     return caption;
 }
 
 int TLumeItem::GetColumnImageIndex(int column) {
     int index = -1;
-    OwnerListview()->DoItemGetImageIndex(this, column, TLumeImageKind::eikNormal, index);
+    Owner()->DoItemGetImageIndex(this, column, TLumeImageKind::eikNormal, index);
     return index;
 }
 
 int TLumeItem::GetColumnImageOverlayIndex(int column) {
     int index = -1;
-    OwnerListview()->DoItemGetImageIndex(this, column, TLumeImageKind::eikOverlay, index);
+    Owner()->DoItemGetImageIndex(this, column, TLumeImageKind::eikOverlay, index);
     return index;
 }
 
 TLumeImageList* TLumeItem::GetColumnImageList(int column, int sizeKind) {
     TLumeImageList* list = GetImageList(sizeKind);
-    OwnerListview()->DoItemGetImageList(this, column, list);
+    Owner()->DoItemGetImageList(this, column, list);
     return list;
 }
 
 int TLumeItem::GetDetailCount() {
     int count = 0;
-    OwnerListview()->DoItemGetTileDetailCount(this, count);
+    Owner()->DoItemGetTileDetailCount(this, count);
     return count;
 }
 
 int TLumeItem::GetDetail(int line) {
     int detail = 0;
-    OwnerListview()->DoItemGetTileDetail(this, line, detail);
+    Owner()->DoItemGetTileDetail(this, line, detail);
     return detail;
 }
 
 void TLumeItem::SetColumnCaption(int column, const QString& value) {
-    OwnerListview()->DoItemSetCaption(this, column, value);
+    Owner()->DoItemSetCaption(this, column, value);
 }
 void TLumeItem::SetDetailCount(int) {}
-void TLumeItem::SetDetail(int line, int value) { OwnerListview()->DoItemSetTileDetail(this, line, value); }
+void TLumeItem::SetDetail(int line, int value) { Owner()->DoItemSetTileDetail(this, line, value); }
 void TLumeItem::SetColumnImageIndex(int column, int value) {
-    OwnerListview()->DoItemSetImageIndex(this, column, TLumeImageKind::eikNormal, value);
+    Owner()->DoItemSetImageIndex(this, column, TLumeImageKind::eikNormal, value);
 }
 void TLumeItem::SetColumnImageOverlayIndex(int column, int value) {
-    OwnerListview()->DoItemSetImageIndex(this, column, TLumeImageKind::eikOverlay, value);
+    Owner()->DoItemSetImageIndex(this, column, TLumeImageKind::eikOverlay, value);
 }
 
 int TLumeItem::GetGroupKey(int column) {
     uint32_t key = 0;
-    OwnerListview()->DoItemGetGroupKey(this, column, key);
+    Owner()->DoItemGetGroupKey(this, column, key);
     return int(key);
 }
 
-void TLumeItem::SetGroupKey(int column, int key) { OwnerListview()->DoItemSetGroupKey(this, column, uint32_t(key)); }
+void TLumeItem::SetGroupKey(int column, int key) { Owner()->DoItemSetGroupKey(this, column, uint32_t(key)); }
 
 bool TLumeItem::EditAreaHitPt(LumePoint viewPoint) {
     TLumeViewItem* view = ItemView();
@@ -286,77 +286,76 @@ bool TLumeItem::SelectionHitPt(LumePoint viewPoint, bool dragSelect) {
 }
 
 void TLumeItem::Invalidate(bool immediate) {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     if (!lv || !lv->HasWindow() || Destroying()) return;
     if (!DisplayRect.Meets(lv->ClientInViewportCoords())) return;
     TLumeRectArrayObject rects;
-    ItemRectArray(lv->Header->FirstColumn(), lv->MeasureCanvas(), rects);
+    ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
     const LumeRect area = DisplayRect.United(rects.FocusChangeInvalidRect);
-    const LumeRect window = lv->Scrollbars->MapViewRectToWindow(area);
-    lv->SafeInvalidateRect(&window, immediate);
+    const LumeRect window = lv->MapViewRectToWindow(area);
+    lv->InvalidateOwner(&window, immediate);
 }
 
 void TLumeItem::ReadFromStream(QIODevice& stream, int version) {
     TLumeCollectionItem::ReadFromStream(stream, version);
-    TCustomLumeListview* lv = OwnerListview();
-    if (Has(ecisChecked)) ++lv->CheckManager->CheckedCount;
+    ILumeOwner* lv = Owner();
+    if (Has(ecisChecked)) lv->CountChecked(1);
     if (Has(ecisSelected)) lv->Selection()->ItemReadSelected(this);
     lv->DoItemReadStream(this, stream, version);
 }
 
 void TLumeItem::WriteToStream(QIODevice& stream, int version) {
     TLumeCollectionItem::WriteToStream(stream, version);
-    OwnerListview()->DoItemWriteStream(this, stream, version);
+    Owner()->DoItemWriteStream(this, stream, version);
 }
 
 void TLumeItem::MakeVisible(int position) {
-    TCustomLumeListview* lv = OwnerListview();
+    ILumeOwner* lv = Owner();
     if (!Visible() || !lv) return;
     TLumeRectArrayObject rects;
-    ItemRectArray(lv->Header->FirstColumn(), lv->MeasureCanvas(), rects);
+    ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
     const LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
     const LumeRect v = lv->ClientInViewportCoords();
     if (r.Inside(v)) return;
-    TLumeScrollbarManager& sb = *lv->Scrollbars;
-    const int headerHeight = lv->Header->RuntimeHeight();
+    const int headerHeight = lv->HeaderRuntimeHeight();
     const int cw = lv->ClientWidth();
     const int ch = lv->ClientHeight();
     switch (position) {
     case emvTop:
-        sb.SetOffsetY(r.Top);
-        sb.SetOffsetX(r.Left);
+        lv->SetOffsetY(r.Top);
+        lv->SetOffsetX(r.Left);
         break;
     case emvMiddle:
-        sb.SetOffsetY(r.Top - ch / 2);
-        sb.SetOffsetX(r.Left - cw / 2);
+        lv->SetOffsetY(r.Top - ch / 2);
+        lv->SetOffsetX(r.Left - cw / 2);
         break;
     case emvBottom:
-        sb.SetOffsetY(r.Bottom + headerHeight - ch);
-        sb.SetOffsetX(r.Right - cw);
+        lv->SetOffsetY(r.Bottom + headerHeight - ch);
+        lv->SetOffsetX(r.Right - cw);
         break;
     case emvAuto:
         if (r.Bottom > v.Bottom)
-            sb.SetOffsetY(r.Bottom + headerHeight - ch);
+            lv->SetOffsetY(r.Bottom + headerHeight - ch);
         else if (r.Top < v.Top)
-            sb.SetOffsetY(r.Top);
+            lv->SetOffsetY(r.Top);
         if (r.Right > v.Right)
-            sb.SetOffsetX(r.Right - cw);
+            lv->SetOffsetX(r.Right - cw);
         else if (r.Left < v.Left)
-            sb.SetOffsetX(r.Left);
+            lv->SetOffsetX(r.Left);
         break;
     default: break;
     }
 }
 
 int TLumeItemStored::ColumnSlots() const {
-    TCustomLumeListview* lv = OwnerListview();
-    return lv ? lv->Header->Columns->Count() : 0;
+    ILumeOwner* lv = Owner();
+    return lv ? lv->OwnerColumns()->Count() : 0;
 }
 
-int TLumeItemStored::GetDetailCount() { return OwnerListview()->PaintInfoItem()->TileDetailCount; }
+int TLumeItemStored::GetDetailCount() { return Owner()->PaintInfoItem()->TileDetailCount; }
 
 void TLumeItemStored::SetDetailCount(int value) {
-    OwnerListview()->PaintInfoItem()->Set(OwnerListview()->PaintInfoItem()->TileDetailCount, value);
+    Owner()->PaintInfoItem()->Set(Owner()->PaintInfoItem()->TileDetailCount, value);
 }
 
 TLumeItems::~TLumeItems() = default;
@@ -364,27 +363,30 @@ TLumeItems::~TLumeItems() = default;
 void TLumeItems::DoItemAdd(TLumeCollectionItem* item, int index) { static_cast<TLumeItem*>(item)->IndexField = index; }
 
 void TLumeItems::DoStructureChange() {
-    if (OwnerListview) OwnerListview->Groups->RebuildLayout(false);
+    if (ILumeOwner* lv = Owner()) lv->OwnerGroups()->RebuildLayout(false);
 }
 
+TLumeGlobalItems::TLumeGlobalItems(TCustomLumeListview* owner) : Owner(owner), owner_(AsOwner(owner)) {}
+
 TLumeItem* TLumeGlobalItems::Add(void* data) {
-    TLumeGroups& groups = *Owner->Groups;
+    TLumeGroups& groups = *owner_->OwnerGroups();
     if (groups.Count() == 0) groups.AddGroup()->SetCaption(QStringLiteral("Default Group"));
     return static_cast<TLumeItem*>(groups.At(groups.Count() - 1)->Items()->Add(data));
 }
 
-void TLumeGlobalItems::Clear() { Owner->Groups->Clear(true); }
+void TLumeGlobalItems::Clear() { owner_->OwnerGroups()->Clear(true); }
 
 int TLumeGlobalItems::Count() const {
     int count = 0;
-    for (TLumeCollectionItem* g : Owner->Groups->List) count += static_cast<TLumeGroup*>(g)->Items()->Count();
+    for (TLumeCollectionItem* g : owner_->OwnerGroups()->List)
+        count += static_cast<TLumeGroup*>(g)->Items()->Count();
     return count;
 }
 
 TLumeItem* TLumeGlobalItems::operator[](int index) const {
     if (index < 0) throw EListError(index);
     int rest = index;
-    for (TLumeCollectionItem* g : Owner->Groups->List) {
+    for (TLumeCollectionItem* g : owner_->OwnerGroups()->List) {
         TLumeItems* items = static_cast<TLumeGroup*>(g)->Items();
         if (rest < items->Count()) return items->At(rest);
         rest -= items->Count();

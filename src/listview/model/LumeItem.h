@@ -125,12 +125,15 @@ public:
 // All items of all groups as one list; keeps nothing of its own.
 class TLumeGlobalItems {
 public:
-    explicit TLumeGlobalItems(TCustomLumeListview* owner) : Owner(owner) {}
+    explicit TLumeGlobalItems(TCustomLumeListview* owner);
     TCustomLumeListview* Owner;
     TLumeItem* Add(void* data = nullptr);
     void Clear();
     int Count() const;
     TLumeItem* operator[](int index) const;
+
+private:
+    ILumeOwner* owner_;
 };
 
 }  // namespace lume

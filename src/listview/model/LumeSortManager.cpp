@@ -1,7 +1,10 @@
 #include "listview/model/LumeSortManager.h"
 
-#include "listview/LumeListview.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
+#include "listview/model/LumeColumn.h"
+#include "listview/model/LumeGroups.h"
 
 namespace lume {
 
@@ -32,13 +35,13 @@ void TLumeSortManager::SetAlgorithm(TLumeSortAlgorithm value) {
 void TLumeSortManager::SetAutoSort(bool value) {
     if (value == AutoSort) return;
     AutoSort = value;
-    OwnerListview->Selection()->FocusedColumn();  // the first column when none is focused
+    Owner()->Selection()->FocusedColumn();  // the first column when none is focused
     if (value) ApplySort();
 }
 
 void TLumeSortManager::SetAutoRegroup(bool value) {
     if (value == AutoRegroup) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     lv->BeginUpdate(false);
     try {
         lv->SetShowGroupMargins(value);
@@ -58,9 +61,9 @@ int TLumeSortManager::DefaultSortCompare(TLumeColumn* column, TLumeCollectionIte
 }
 
 void TLumeSortManager::ApplySort() {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (!sorter_ || !lv || Sorting) return;
-    if (lv->UpdateCount > 0) {
+    if (lv->OwnerUpdateCount() > 0) {
         SortPending = true;
         return;
     }
@@ -69,7 +72,7 @@ void TLumeSortManager::ApplySort() {
         explicit SortingFlag(bool& f) : flag(f) { flag = true; }
         ~SortingFlag() { flag = false; }
     } sorting(Sorting);
-    TLumeGroups& groups = *lv->Groups;
+    TLumeGroups& groups = *lv->OwnerGroups();
     sorter_->Sort(groups.List, 0, groups.Count() - 1, [lv](TLumeCollectionItem* a, TLumeCollectionItem* b) {
         return lv->DoGroupCompare(static_cast<TLumeGroup*>(a), static_cast<TLumeGroup*>(b));
     });
@@ -95,12 +98,12 @@ void TLumeSortManager::ApplySort() {
 }
 
 void TLumeSortManager::RegroupBy(TLumeColumn* column) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     lv->BeginUpdate(false);
     std::vector<TLumeItem*> regroup;
     try {
         const int x = column ? column->Index() : 0;
-        TLumeGroups& groups = *lv->Groups;
+        TLumeGroups& groups = *lv->OwnerGroups();
         // The items leave their groups without being freed; the empty groups go.
         for (TLumeCollectionItem* g : groups.List) {
             TLumeItems* items = static_cast<TLumeGroup*>(g)->Items();
@@ -119,7 +122,7 @@ void TLumeSortManager::RegroupBy(TLumeColumn* column) {
                 const QString caption = item->GetColumnCaption(0);
                 key = caption.isEmpty() ? 0 : caption.at(0).toLower().unicode();
             } else {
-                TLumeItems home(lv, nullptr);  // the item asks its control for keys through its collection
+                TLumeItems home(OwnerListview, nullptr);  // the item asks its control for keys through its collection
                 item->Collection = &home;
                 key = item->GroupKey(x);
                 item->Collection = nullptr;
@@ -136,7 +139,7 @@ void TLumeSortManager::RegroupBy(TLumeColumn* column) {
                 lv->DoAutoSortGroupCreate(item, x, &groups, target, doDefault);
                 if (doDefault) {
                     if (x != 0) {
-                        TLumeItems home(lv, nullptr);
+                        TLumeItems home(OwnerListview, nullptr);
                         item->Collection = &home;
                         target->SetCaption(item->Captions(x));
                         item->Collection = nullptr;

@@ -2,9 +2,9 @@
 // tiled, optionally blended.
 #pragma once
 
-#include "listview/paint/LumeBlend.h"
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 #include "listview/LumePersistent.h"
+#include "listview/paint/LumeBlend.h"
 
 namespace lume {
 

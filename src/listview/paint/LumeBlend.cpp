@@ -1,8 +1,10 @@
 #include "listview/paint/LumeBlend.h"
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/model/LumeItem.h"
 #include "listview/paint/LumeColors.h"
-#include "listview/LumeListview.h"
 
 #include <algorithm>
 #include <cstring>
@@ -157,7 +159,7 @@ void BlendBitmapRect(const QImage* source, QImage* dest, LumeRect sourceRect, Lu
     }
 }
 
-void TLumeAlphaBlender::GetBlendParams(TCustomLumeListview* listview, TLumeItem* item, bool& doBlend, TColor& color,
+void TLumeAlphaBlender::GetBlendParams(ILumeOwner* listview, TLumeItem* item, bool& doBlend, TColor& color,
                                        int& alpha) {
     doBlend = false;
     color = 0;
@@ -169,17 +171,17 @@ void TLumeAlphaBlender::GetBlendParams(TCustomLumeListview* listview, TLumeItem*
             alpha = listview->Selection()->BlendAlphaImage;
             color = listview->Selection()->Color;
         } else {
-            alpha = listview->DisabledBlendAlpha;
-            color = listview->DisabledBlendColor;
+            alpha = listview->OwnerDisabledBlendAlpha();
+            color = listview->OwnerDisabledBlendColor();
         }
     } else {
-        alpha = listview->DisabledBlendAlpha;
+        alpha = listview->OwnerDisabledBlendAlpha();
         color = listview->Selection()->InactiveColor;
     }
     doBlend = item->Selected() || item->DropTarget() || (!item->Enabled() && focused);
 }
 
-void TLumeAlphaBlender::Blend(TCustomLumeListview* listview, TLumeItem* item, TLumeCanvas* canvas,
+void TLumeAlphaBlender::Blend(ILumeOwner* listview, TLumeItem* item, TLumeCanvas* canvas,
                               const LumeRect& rect, const QImage& bitmap) {
     if (rect.IsEmpty() || !canvas) return;
     bool doBlend;

@@ -10,7 +10,7 @@
 
 namespace lume {
 
-class TCustomLumeListview;
+class ILumeOwner;
 class TLumeItem;
 class TLumeCanvas;
 
@@ -37,8 +37,8 @@ void BlendBitmapRect(const QImage* source, QImage* dest, LumeRect sourceRect, Lu
 class TLumeAlphaBlender {
 public:
     virtual ~TLumeAlphaBlender() = default;
-    void GetBlendParams(TCustomLumeListview* listview, TLumeItem* item, bool& doBlend, TColor& color, int& alpha);
-    virtual void Blend(TCustomLumeListview* listview, TLumeItem* item, TLumeCanvas* canvas, const LumeRect& rect,
+    void GetBlendParams(ILumeOwner* listview, TLumeItem* item, bool& doBlend, TColor& color, int& alpha);
+    virtual void Blend(ILumeOwner* listview, TLumeItem* item, TLumeCanvas* canvas, const LumeRect& rect,
                        const QImage& bitmap);
 };
 

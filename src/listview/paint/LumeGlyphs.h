@@ -3,7 +3,7 @@
 // drawing utilities.
 #pragma once
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 
 #include <vector>
 

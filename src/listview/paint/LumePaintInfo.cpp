@@ -1,7 +1,6 @@
 #include "listview/paint/LumePaintInfo.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/layout/LumeHeader.h"
 
 namespace lume {
 
@@ -57,7 +56,7 @@ void TLumePaintInfoBaseGroup::SetMarginBottom(TCustomLumeFooterMargin* margin) {
 }
 
 void TLumePaintInfoBaseColumn::Invalidate(bool immediateUpdate) {
-    if (ILumeOwner* owner = Owner()) owner->OwnerHeader()->Invalidate(immediateUpdate);
+    if (ILumeOwner* owner = Owner()) owner->InvalidateHeader(immediateUpdate);
 }
 
 }  // namespace lume

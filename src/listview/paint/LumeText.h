@@ -2,7 +2,7 @@
 // and drawn with the canvas's font.
 #pragma once
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 
 #include <QStringList>
 

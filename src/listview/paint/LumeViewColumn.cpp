@@ -1,13 +1,14 @@
 // The column button painter: face, image, caption, sort arrow, check box and
-// the drop mark of a column drag.
+// the drop mark of a column drag; the header paints its band with it.
 #include "listview/paint/LumeViews.h"
 
-#include "listview/paint/LumeBlend.h"
-#include "listview/paint/LumeColors.h"
-#include "listview/paint/LumeGlyphs.h"
 #include "listview/LumeOwner.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeScrollbarManager.h"
+#include "listview/paint/LumeBlend.h"
+#include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlobalImages.h"
+#include "listview/paint/LumeGlyphs.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {
@@ -238,6 +239,22 @@ void TLumeViewColumn::PaintDropMark(TLumeColumn* column, TLumeCanvas* canvas) {
     canvas->BrushStyle = LumeBrushStyle::Solid;
     canvas->BrushColor = clBlue;
     canvas->FillRect({d.Right - 2, d.Top, d.Right, d.Bottom});
+}
+
+// The band the column buttons stand on, and the buttons that meet the rectangle.
+void TLumeHeader::Paint(TLumeCanvas* canvas, const LumeRect& rect) {
+    if (Owner()->DrawWithThemes()) {
+        canvas->ThemePart(LumeHeaderItem, 1, DisplayRect);
+    } else {
+        canvas->BrushStyle = LumeBrushStyle::Solid;
+        canvas->BrushColor = Color;
+        canvas->FillRect(HeaderRect().Offset(Owner()->OwnerScrollbars()->OffsetX(), 0));
+    }
+    for (TLumeColumn* column = FirstColumnInRect(rect); column; column = NextColumnInRect(column, rect))
+        if (Columns->ColumnView) {
+            canvas->RemoveClip();
+            Columns->ColumnView->Paint(column, canvas);
+        }
 }
 
 }  // namespace lume

@@ -2,10 +2,12 @@
 // button, check box, image and band; the bands of the side margins.
 #include "listview/paint/LumeViews.h"
 
+#include "listview/LumeOwner.h"
+#include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
-#include "listview/LumeListview.h"
+#include "listview/paint/LumePaintInfo.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>
@@ -23,8 +25,8 @@ LumeRect TLumeViewGroup::PassRect(TLumeGroup* group, int pass) {
 }
 
 void TLumeViewGroup::ExpandButtonSize(TLumeGroup*, int& width, int& height) {
-    const QImage& expand = OwnerListview->ExpandBitmap(true);
-    const QImage& collapse = OwnerListview->ExpandBitmap(false);
+    const QImage& expand = Owner()->ExpandBitmap(true);
+    const QImage& collapse = Owner()->ExpandBitmap(false);
     if (expand.isNull() || collapse.isNull()) {
         width = height = 0;
         return;
@@ -34,7 +36,7 @@ void TLumeViewGroup::ExpandButtonSize(TLumeGroup*, int& width, int& height) {
 }
 
 void TLumeViewGroup::ImageSize(TLumeGroup* group, int& width, int& height) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     width = height = 0;
     bool custom = false;
     lv->DoGroupImageDrawIsCustom(group, custom);
@@ -119,9 +121,9 @@ void TLumeViewGroup::CalculateRects(TLumeGroup* group, int pass, TLumeCanvas* ca
 }
 
 void TLumeViewGroup::PrepareTextFont(TLumeGroup* group, TLumeCanvas* canvas) {
-    TCustomLumeListview* lv = OwnerListview;
-    canvas->Font = lv->GroupFont;
-    canvas->FontColor = lv->FontColor;
+    ILumeOwner* lv = Owner();
+    canvas->Font = lv->OwnerGroupFont();
+    canvas->FontColor = lv->OwnerFontColor();
     canvas->BrushStyle = LumeBrushStyle::Clear;
     if (group->Focused() && lv->Focused()) canvas->FontColor = clHighlightText;
     if (group->Bold()) canvas->Font.setBold(true);
@@ -143,9 +145,9 @@ void TLumeViewGroup::Paint(TLumeGroup* group, int pass, TLumeCanvas* canvas) {
 }
 
 void TLumeViewGroup::PaintCheckBox(TLumeGroup* group, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const TLumePaintInfoBaseGroup& paint = group->GroupPaint();
-    const bool pressedFace = (lv->States & ebcsCheckPending) && lv->CheckManager->PendingObject() == group;
+    const bool pressedFace = (lv->OwnerStates() & ebcsCheckPending) && lv->CheckPendingObject() == group;
     PaintCheck(paint.CheckType, canvas, r.CheckRect, group->Enabled(), group->Checked(), pressedFace, paint.CheckFlat,
                group->CheckHot() && !group->CheckPending(), group->CheckPending() && !group->CheckHot(),
                paint.CheckSize);
@@ -160,7 +162,7 @@ void TLumeViewGroup::PaintSelection(TLumeGroup* group, TLumeCanvas* canvas, cons
 
 void TLumeViewGroup::PaintFocusRect(TLumeGroup* group, int pass, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
     if (pass != egpWholeAgain || !group->Focused() || r.PassRect.IsEmpty()) return;
-    canvas->BrushColor = OwnerListview->Color;
+    canvas->BrushColor = Owner()->OwnerColor();
     canvas->FontColor = clBlack;
     canvas->DrawFocusRect(Inflate(r.PassRect, -4, -4));
 }
@@ -176,7 +178,7 @@ void TLumeViewGroup::PaintText(TLumeGroup* group, int pass, TLumeCanvas* canvas,
         TCustomLumeFooterMargin* footer = group->GroupPaint().MarginBottom();
         caption = footer->Caption();
         const TLumePaintInfoBaseGroup* own = footer->PaintInfo.get();
-        if (!own) own = OwnerListview->PaintInfoGroup()->MarginBottom()->PaintInfo.get();
+        if (!own) own = Owner()->PaintInfoGroup()->MarginBottom()->PaintInfo.get();
         if (own) {
             align = own->Alignment;
             valign = own->VAlignment;
@@ -248,7 +250,7 @@ void TLumeViewGroup::PaintBand(TLumeGroup* group, int pass, TLumeCanvas* canvas,
 }
 
 void TLumeViewGroup::PaintExpandButton(TLumeGroup* group, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (lv->DrawWithThemes() && !lv->HasCustomExpandButtons()) {
         canvas->ThemePart(group->Expanded() ? LumeTreeGlyphOpened : LumeTreeGlyphClosed, 1, r.ExpandButtonRect);
         return;
@@ -261,7 +263,7 @@ void TLumeViewGroup::PaintExpandButton(TLumeGroup* group, TLumeCanvas* canvas, c
 }
 
 void TLumeViewGroup::PaintImage(TLumeGroup* group, int pass, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     bool custom = false;
     lv->DoGroupImageDrawIsCustom(group, custom);
     if (custom) {

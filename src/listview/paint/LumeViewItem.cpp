@@ -2,10 +2,14 @@
 // focus rectangle, check box and hit tests.
 #include "listview/paint/LumeViews.h"
 
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeHeader.h"
+#include "listview/model/LumeColumn.h"
+#include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
-#include "listview/LumeListview.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {
@@ -33,7 +37,7 @@ void TLumeOwnedPersistentView::PaintCheck(TLumeCheckType kind, TLumeCanvas* canv
                                           bool enabled, bool checked, bool pressedFace, bool flat, bool hot,
                                           bool pressed, int fontSize) {
     if (kind != TLumeCheckType::ectBox && kind != TLumeCheckType::ectRadio) return;
-    if (OwnerListview && OwnerListview->DrawWithThemes()) {
+    if (Owner() && Owner()->DrawWithThemes()) {
         int state = !enabled ? 4 : hot ? 2 : pressed ? 3 : 1;
         if (checked) state += 4;
         canvas->ThemePart(kind == TLumeCheckType::ectBox ? LumeCheckBox : LumeRadioButton, state, rect);
@@ -56,19 +60,19 @@ void TLumeOwnedPersistentView::PaintCheck(TLumeCheckType kind, TLumeCanvas* canv
 bool TLumeViewItem::PointOnText(TLumeItem* item, LumePoint point) {
     if (!item->Enabled()) return false;
     TLumeRectArrayObject rects;
-    CalculateRects(item, OwnerListview->Header->FirstColumn(), OwnerListview->MeasureCanvas(), rects);
+    CalculateRects(item, Owner()->OwnerHeader()->FirstColumn(), Owner()->MeasureCanvas(), rects);
     return rects.TextRect.Contains(point);
 }
 
 LumeRect TLumeViewItem::IconHitRect(TLumeItem*, const TLumeRectArrayObject& rects) { return rects.IconRect; }
 
 LumeRect TLumeViewItem::TextHitRect(TLumeItem* item, const TLumeRectArrayObject& rects) {
-    return item->Focused() && OwnerListview->Focused() ? rects.FullTextRect : rects.TextRect;
+    return item->Focused() && Owner()->Focused() ? rects.FullTextRect : rects.TextRect;
 }
 
 LumeRect TLumeViewItem::RectByKind(TLumeItem* item, TLumeColumn* column, int kind) {
     TLumeRectArrayObject r;
-    CalculateRects(item, column, OwnerListview->MeasureCanvas(), r);
+    CalculateRects(item, column, Owner()->MeasureCanvas(), r);
     switch (kind) {
     case 0: return r.BoundsRect;
     case 1: return r.IconRect;
@@ -86,7 +90,7 @@ TLumeImageList* TLumeViewItem::ImageList(TLumeColumn* column, TLumeItem* item) {
 }
 
 QSize TLumeViewItem::ImageSize(TLumeItem* item, TLumeColumn* column) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     bool custom = false;
     lv->DoItemImageDrawIsCustom(item, column, custom);
     if (custom) {
@@ -119,16 +123,18 @@ void TLumeViewItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas*, TLume
 }
 
 void TLumeViewItem::PrepareTextFont(TLumeItem* item, TLumeCanvas* canvas, bool selectedLook) {
-    TCustomLumeListview* lv = OwnerListview;
-    canvas->Font = lv->Font;
-    canvas->FontColor = lv->FontColor;
+    ILumeOwner* lv = Owner();
+    canvas->Font = lv->OwnerFont();
+    canvas->FontColor = lv->OwnerFontColor();
     canvas->BrushStyle = LumeBrushStyle::Clear;
     if (selectedLook)
         canvas->FontColor = lv->Focused() || item->DropTarget() ? lv->Selection()->TextColor
                                                                  : lv->Selection()->InactiveTextColor;
-    if (lv->HotTrack->Enabled && lv->HotTrack->HotObject() == item) {
-        canvas->FontColor = lv->HotTrack->Color;
-        canvas->Font.setUnderline(lv->HotTrack->Underline);
+    TColor hotColor;
+    bool underline;
+    if (lv->HotTrackLook(item, hotColor, underline)) {
+        canvas->FontColor = hotColor;
+        canvas->Font.setUnderline(underline);
     }
     if (item->Bold()) canvas->Font.setBold(true);
     lv->DoItemPaintText(item, canvas);
@@ -142,12 +148,12 @@ void TLumeViewItem::Paint(TLumeItem* item, TLumeColumn* column, TLumeCanvas* can
     TLumeRectArrayObject rects;
     CalculateRects(item, column, canvas, rects);
     PaintBefore(item, column, canvas, rects);
-    TLumeItem* editing = OwnerListview->EditingItem();
+    TLumeItem* editing = Owner()->EditingItem();
     if (editing != item) PaintSelectionRect(item, column, canvas, rects, clip, forceSelection);
     PaintImage(item, column, canvas, rects);
     if (!(editing == item && ColumnIndex(column) == 0)) {
         PaintText(item, column, caption, canvas, rects, PaintTextLines(item, column));
-        if (OwnerListview->Selection()->UseFocusRect) PaintFocusRect(item, column, canvas, rects);
+        if (Owner()->Selection()->UseFocusRect) PaintFocusRect(item, column, canvas, rects);
     }
     PaintCheckBox(item, column, canvas, rects);
     PaintAfter(item, column, canvas, rects);
@@ -162,8 +168,8 @@ void TLumeViewItem::PaintBefore(TLumeItem* item, TLumeColumn*, TLumeCanvas* canv
 
 LumeRect TLumeViewItem::FullCellRect(TLumeItem* item) {
     LumeRect r = item->DisplayRect;
-    TLumeColumn* first = OwnerListview->Header->FirstColumn();
-    if (OwnerListview->View() == TLumeListStyle::elsReport && first) {
+    TLumeColumn* first = Owner()->OwnerHeader()->FirstColumn();
+    if (Owner()->View() == TLumeListStyle::elsReport && first) {
         r.Left = first->DisplayRect.Left;
         r.Right = r.Left + first->Width();
     }
@@ -172,8 +178,8 @@ LumeRect TLumeViewItem::FullCellRect(TLumeItem* item) {
 
 void TLumeViewItem::PaintSelectionRect(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                        const TLumeRectArrayObject& rects, const LumeRect&, bool forceSelection) {
-    TCustomLumeListview* lv = OwnerListview;
-    TLumeSelectionManager& sel = *lv->Selection();
+    ILumeOwner* lv = Owner();
+    const ILumeSelection& sel = *lv->Selection();
     const bool looksSelected = (item->Selected() || item->DropTarget()) && ColumnIndex(column) == 0;
     if (!((looksSelected && !FullRowSelect()) || forceSelection)) return;
     const bool active = lv->Focused() || item->DropTarget();
@@ -220,7 +226,7 @@ void TLumeViewItem::PaintSelectionRect(TLumeItem* item, TLumeColumn* column, TLu
     if (sel.AlphaBlend && CpuSupportsMmx() && surface) {
         // Blend the visible part, never over the header.
         LumeRect a = canvas->ToDevice(r);
-        const int header = lv->Header->RuntimeHeight();
+        const int header = lv->OwnerHeader()->RuntimeHeight();
         if (a.Top < header) a.Top = std::min(header, a.Bottom);
         a = a.Intersected(lv->ClientRect()).Intersected({0, 0, surface->width(), surface->height()});
         BlendBitmapRect(nullptr, surface, a, {}, TBlendMode::bmConstantAlphaAndColor, sel.BlendAlphaTextRect,
@@ -240,7 +246,7 @@ void TLumeViewItem::PaintSelectionRect(TLumeItem* item, TLumeColumn* column, TLu
 
 void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                const TLumeRectArrayObject& rects) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     LumeRect imageRect = rects.IconRect;
     const bool clipped = !rects.IconRect.Inside(rects.BoundsRect);
     const int clip = clipped ? canvas->SaveClip() : 0;
@@ -273,7 +279,7 @@ void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas
     const int overlay = item->ImageOverlayIndexes(ColumnIndex(column));
     const int x = imageRect.Left + (imageRect.Width() - list->Width()) / 2;
     const int y = imageRect.Top + (imageRect.Height() - list->Height()) / 2;
-    TLumeSelectionManager& sel = *lv->Selection();
+    const ILumeSelection& sel = *lv->Selection();
     bool blend = false;
     TColor blendColor = 0;
     if (sel.BlendIcon() && lv->Focused() && (item->Selected() || item->DropTarget()) &&
@@ -283,7 +289,7 @@ void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas
     }
     if (!item->Enabled() || item->Cut()) {
         blend = true;
-        blendColor = lv->DisabledBlendColor;
+        blendColor = lv->OwnerDisabledBlendColor();
     }
     list->Draw(canvas, x, y, index, overlay >= 0 ? overlay + 1 : 0, blend, blendColor);
 }
@@ -291,7 +297,7 @@ void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas
 void TLumeViewItem::PaintText(TLumeItem* item, TLumeColumn* column, const QString& caption, TLumeCanvas* canvas,
                               const TLumeRectArrayObject& rects, int lines) {
     if (rects.TextRect.IsEmpty()) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const bool selectedLook = (item->Selected() || item->DropTarget()) &&
                               (ColumnIndex(column) == 0 || FullRowSelect() || lv->Selection()->GroupSelections());
     PrepareTextFont(item, canvas, selectedLook);
@@ -313,7 +319,7 @@ void TLumeViewItem::PaintText(TLumeItem* item, TLumeColumn* column, const QStrin
 
 void TLumeViewItem::PaintFocusRect(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                    const TLumeRectArrayObject& rects) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     if (FullRowSelect() || !item->Focused() || !lv->Focused() || ColumnIndex(column) != 0) return;
     LumeRect r;
     if (lv->Selection()->FullCellPaint()) {
@@ -325,7 +331,7 @@ void TLumeViewItem::PaintFocusRect(TLumeItem* item, TLumeColumn* column, TLumeCa
         r = rects.FullFocusSelRect;
         if (lv->Selection()->FullItemPaint()) r = r.United(rects.IconRect);
     }
-    canvas->BrushColor = lv->Color;
+    canvas->BrushColor = lv->OwnerColor();
     canvas->FontColor = clBlack;
     canvas->DrawFocusRect(r);
 }
@@ -334,7 +340,7 @@ void TLumeViewItem::PaintCheckBox(TLumeItem* item, TLumeColumn* column, TLumeCan
                                   const TLumeRectArrayObject& rects) {
     const TLumePaintInfoBasic& paint = item->Paint();
     if (ColumnIndex(column) != 0) return;
-    const bool pending = OwnerListview->CheckManager->PendingObject() == item;
+    const bool pending = Owner()->CheckPendingObject() == item;
     PaintCheck(paint.CheckType, canvas, rects.CheckRect, item->Enabled(), item->Checked(), pending, paint.CheckFlat,
                item->CheckHot() && !item->CheckPending(), item->CheckPending() && !item->CheckHot(), paint.CheckSize);
 }
@@ -349,14 +355,14 @@ int TLumeViewItem::ComparePoint(TLumeItem* item, LumePoint p) {
 bool TLumeViewItem::HitTestRect(TLumeItem* item, const LumeRect& rect, bool) {
     if (!item->Enabled()) return false;
     TLumeRectArrayObject r;
-    CalculateRects(item, HitColumn(), OwnerListview->MeasureCanvas(), r);
+    CalculateRects(item, HitColumn(), Owner()->MeasureCanvas(), r);
     return rect.Meets(TextHitRect(item, r)) || rect.Meets(IconHitRect(item, r));
 }
 
 bool TLumeViewItem::HitTestPoint(TLumeItem* item, LumePoint point, bool) {
     if (!item->Enabled()) return false;
     TLumeRectArrayObject r;
-    CalculateRects(item, HitColumn(), OwnerListview->MeasureCanvas(), r);
+    CalculateRects(item, HitColumn(), Owner()->MeasureCanvas(), r);
     return TextHitRect(item, r).Contains(point) || IconHitRect(item, r).Contains(point);
 }
 

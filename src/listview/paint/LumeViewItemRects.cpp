@@ -1,9 +1,13 @@
 // The rectangles of an item in each view style.
 #include "listview/paint/LumeViews.h"
 
+#include "listview/LumeOwner.h"
+#include "listview/LumeSelection.h"
+#include "listview/layout/LumeHeader.h"
+#include "listview/model/LumeColumn.h"
+#include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
-#include "listview/LumeListview.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>
@@ -74,7 +78,7 @@ LumeRect TLumeViewIconItem::IconHitRect(TLumeItem*, const TLumeRectArrayObject& 
 }
 
 int TLumeViewIconItem::PaintTextLines(TLumeItem* item, TLumeColumn*) {
-    return item->Focused() && OwnerListview->Focused() ? -1 : 2;
+    return item->Focused() && Owner()->Focused() ? -1 : 2;
 }
 
 LumeRect TLumeViewSmallIconItem::CellRect(TLumeItem* item, TLumeColumn*) { return item->DisplayRect; }
@@ -90,7 +94,7 @@ TLumeVAlignment TLumeViewSmallIconItem::TextVAlignment(TLumeItem*, TLumeColumn* 
 void TLumeViewSmallIconItem::CalcRects(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                        TLumeRectArrayObject& r, QSize image) {
     const TLumePaintInfoBasic& paint = item->Paint();
-    TLumeHeader& header = *OwnerListview->Header;
+    TLumeHeader& header = *Owner()->OwnerHeader();
     TLumeColumn* cellColumn = column;
     if (!cellColumn && !header.ColumnsByPosition.empty()) cellColumn = header.ColumnsByPosition.front();
     r.BoundsRect = CellRect(item, cellColumn);
@@ -151,7 +155,7 @@ LumeRect TLumeViewReportItem::CellRect(TLumeItem* item, TLumeColumn* column) {
     cell.Right = column->DisplayRect.Right;
     TLumeGroup* group = item->OwnerGroup();
     if (column->Position() == 0 && group) cell.Left = group->MarginLeftSize();
-    if (column->Position() + 1 == OwnerListview->Header->Columns->Count() && group)
+    if (column->Position() + 1 == Owner()->OwnerHeader()->Columns->Count() && group)
         cell.Right -= group->MarginRightSize();
     return cell;
 }
@@ -165,9 +169,9 @@ LumeRect TLumeViewReportItem::TextHitRect(TLumeItem* item, const TLumeRectArrayO
     return hit;
 }
 
-bool TLumeViewReportItem::FullRowSelect() { return OwnerListview->Selection()->FullRowSelect; }
+bool TLumeViewReportItem::FullRowSelect() { return Owner()->Selection()->FullRowSelect; }
 
-TLumeColumn* TLumeViewReportItem::HitColumn() { return OwnerListview->Header->FirstColumn(); }
+TLumeColumn* TLumeViewReportItem::HitColumn() { return Owner()->OwnerHeader()->FirstColumn(); }
 
 TLumeImageList* TLumeViewThumbnailItem::ImageList(TLumeColumn* column, TLumeItem* item) {
     TLumeImageList* list = TLumeViewItem::ImageList(column, item);
@@ -175,7 +179,7 @@ TLumeImageList* TLumeViewThumbnailItem::ImageList(TLumeColumn* column, TLumeItem
 }
 
 int TLumeViewThumbnailItem::PaintTextLines(TLumeItem* item, TLumeColumn*) {
-    return item->Focused() && OwnerListview->Focused() ? -1 : 2;
+    return item->Focused() && Owner()->Focused() ? -1 : 2;
 }
 
 void TLumeViewThumbnailItem::CalcRects(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
@@ -184,7 +188,7 @@ void TLumeViewThumbnailItem::CalcRects(TLumeItem* item, TLumeColumn* column, TLu
     r.BoundsRect = Grow(item->DisplayRect, -paint.Border);
     int fontHeight = 0;
     if (canvas) {
-        canvas->Font = OwnerListview->Font;
+        canvas->Font = Owner()->OwnerFont();
         fontHeight = canvas->TextMetrics().Height;
     }
     r.IconRect = r.BoundsRect;
@@ -211,7 +215,7 @@ bool TLumeViewThumbnailItem::HitTestRect(TLumeItem* item, const LumeRect& rect, 
     if (!dragSelect) return TLumeViewItem::HitTestRect(item, rect, dragSelect);
     if (!item->Enabled()) return false;
     TLumeRectArrayObject r;
-    CalculateRects(item, nullptr, OwnerListview->MeasureCanvas(), r);
+    CalculateRects(item, nullptr, Owner()->MeasureCanvas(), r);
     const LumeRect icon = IconHitRect(item, r);
     const int d = RoundEven(icon.Width() * 0.1);
     return rect.Meets(Grow(icon, -d));
@@ -224,7 +228,7 @@ bool TLumeViewThumbnailItem::HitTestPoint(TLumeItem* item, LumePoint point, bool
 
 void TLumeViewThumbnailItem::PaintAfter(TLumeItem* item, TLumeColumn*, TLumeCanvas* canvas,
                                         const TLumeRectArrayObject& r) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     canvas->BrushStyle = LumeBrushStyle::Clear;
     if (item->Selected() || item->DropTarget()) {
         canvas->PenColor = lv->Focused() || item->DropTarget() ? lv->Selection()->Color : lv->Selection()->InactiveColor;
@@ -249,7 +253,7 @@ LumeRect TLumeViewTileItem::TextHitRect(TLumeItem*, const TLumeRectArrayObject& 
 
 void TLumeViewTileItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas* canvas, TLumeRectArrayObject& r,
                                   QSize image) {
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const TLumePaintInfoBasic& paint = item->Paint();
     r.BoundsRect = Grow(item->DisplayRect, -paint.Border);
     const LumeRect& b = r.BoundsRect;
@@ -319,7 +323,7 @@ void TLumeViewTileItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas* ca
 void TLumeViewTileItem::PaintText(TLumeItem* item, TLumeColumn*, const QString&, TLumeCanvas* canvas,
                                   const TLumeRectArrayObject& r, int) {
     if (r.TextRects.empty()) return;
-    TCustomLumeListview* lv = OwnerListview;
+    ILumeOwner* lv = Owner();
     const uint32_t flags = wtfEndEllipsis | wtfTop | wtfLeft;
     for (size_t i = 0; i < r.TextRects.size(); ++i) {
         PrepareTextFont(item, canvas, item->Selected());

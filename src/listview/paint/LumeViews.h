@@ -2,7 +2,7 @@
 // and the item (per view style), group and column painters.
 #pragma once
 
-#include "listview/paint/LumeCanvas.h"
+#include "listview/LumeCanvas.h"
 #include "listview/LumePersistent.h"
 #include "listview/LumeTypes.h"
 
