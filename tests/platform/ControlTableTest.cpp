@@ -65,7 +65,8 @@ struct TableForm {
              .items = {"CNPJ", "CEI"}, .values = {"1", "3"}, .columns = 2, .group = &dgTipo},
             {.name = "deCep", .page = 0, .mask = "99999-999;0;", .help = 39, .field = "Cep", .exit = logExit("deCep"),
              .flags = ui::kIfFilled | ui::kSkipOnPageTab, .edit = &deCep},
-            {.name = "deEmail", .page = 1, .help = 40, .field = "Email", .flags = ui::kLower, .edit = &deEmail},
+            {.name = "deEmail", .page = 1, .help = 40, .field = "Email", .enter = [this] { log << "deEmail entered"; },
+             .flags = ui::kLower, .edit = &deEmail},
             {.name = "deValor", .page = 1, .width = 12, .flags = ui::kMoney | ui::kReadOnly | ui::kNoTabStop,
              .edit = &deValor},
         });
@@ -153,6 +154,15 @@ TEST(ControlTable, ExitChecksFollowTheRowFlags) {
     f.dgTipo->Button(0)->setFocus(Qt::TabFocusReason);
     settle();
     EXPECT_EQ(f.log, QStringList{"deNome"});
+}
+
+TEST(ControlTable, ARowsEntryRunsWhenItsControlIsEntered) {
+    TableForm f;
+    f.focus(f.deNome);
+    f.pages->SetCurrentPage(1);
+    gui::click(f.deEmail);
+    EXPECT_EQ(f.log, QStringList({"deNome", "deEmail entered"}));
+    EXPECT_EQ(QApplication::focusWidget(), f.deEmail);
 }
 
 TEST(ControlTable, AnExitMarkedSoRunsAlsoTowardsTheSkippedButtons) {

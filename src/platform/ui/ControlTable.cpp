@@ -48,6 +48,7 @@ QWidget* ControlTable::Add(ControlRow row) {
     if (!row.hint.isEmpty()) control->setToolTip(row.hint);
     if (row.flags & kDisabled) control->setEnabled(false);
     if (row.exit) registerExit(row, control);
+    if (row.enter) kit_->OnEnter(control, row.enter);
     built_.push_back({std::move(row), control});
     return control;
 }

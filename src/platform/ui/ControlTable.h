@@ -44,6 +44,7 @@ struct ControlRow {
     int help = 0;                // help context
     QString field{};               // the bound column; empty: a plain edit the form fills itself
     std::function<void()> exit{};  // the exit check
+    std::function<void()> enter{}; // what runs when the control is entered
     unsigned flags = 0;          // ControlFlag values
     QString hint{};                // tool tip
     QLineEdit** edit = nullptr;  // where the form keeps the built edit
@@ -56,9 +57,9 @@ struct ControlRow {
 };
 
 // Builds a form's controls from their rows, binds them to the dataset,
-// registers their exit checks with the form's controller and sets the tab
-// order of the rows. The form places the built controls in its layouts and
-// keeps its own code for whatever a row cannot say.
+// registers their exit and entry handlers with the form's controller and sets
+// the tab order of the rows. The form places the built controls in its
+// layouts and keeps its own code for whatever a row cannot say.
 class ControlTable {
 public:
     // `pages` may be null for a form without pages; `dataSet` null for a form
