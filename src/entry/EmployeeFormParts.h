@@ -63,24 +63,10 @@ inline void Compact(QLayout* layout) {
     layout->setSpacing(4);
 }
 
-// One edit row of the control table.
-inline ui::ControlRow EditRow(const char* name, int page, int help, const char* field, unsigned flags,
-                              const char* hint, QLineEdit** out) {
-    ui::ControlRow row;
-    row.name = QLatin1String(name);
-    row.page = page;
-    row.help = help;
-    if (field) row.field = QLatin1String(field);
-    row.flags = flags;
-    if (hint) row.hint = QString::fromUtf8(hint);
-    row.edit = out;
-    return row;
-}
-
-// A description box: read-only, no tab stop.
-inline ui::ControlRow DescriptionRow(const char* name, int page, QLineEdit** out) {
-    return EditRow(name, page, 0, nullptr, ui::kReadOnly | ui::kNoTabStop, nullptr, out);
-}
+// The checks of most fields run only while the focus stays on the pages:
+// not when it goes to Cancelar, Excluir or Ajuda (the table's SkipButtons),
+// nor to another page's tab.
+inline constexpr unsigned kSamePage = ui::kSkipOnButton | ui::kSkipOnPageTab;
 
 // A code edit with its picker button and its description box in one row.
 inline QWidget* CodeRow(QLineEdit* code, QToolButton* button, QLineEdit* description, int codeWidth = 60) {

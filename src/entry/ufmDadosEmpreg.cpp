@@ -175,6 +175,8 @@ void TfmDadosEmpreg::buildControls() {
     kit_->AttachPageControl(pcEmpregados);
 
     controls_ = new ui::ControlTable(kit_, &dmEntradaDados->ta8Empreg, pcEmpregados);
+    // Leaving a field for these checks nothing (kSkipOnButton); some exits still run towards them.
+    controls_->SkipButtons({BtCancelar, BtExcluir, BtAjuda});
     buildPersonalPage();
     buildAdmissionPage();
     buildContractPages();
@@ -186,58 +188,93 @@ void TfmDadosEmpreg::buildControls() {
 QWidget* TfmDadosEmpreg::buildPersonalPage() {
     using namespace ui;
     const int p = kPersonal;
+    // The list's choice reaches the record when it is left and when it is chosen.
+    auto storeSex = [this] { SetF("InSexo", cbSexo->currentIndex() < 0 ? QString() : cbSexo->currentText().left(1)); };
     controls_->Add({
-        EditRow("dePisPasep", p, 63, "CoPisPasepEmpregado", 0, "Informe o código PIS/PASEP do empregado.", &dePisPasep),
-        EditRow("deNomeEmpregado", p, 64, "NoEmpregado", kUpper, "Informe o Nome do Empregado.", &deNomeEmpregado),
-        EditRow("deNascimento", p, 65, "DaNascimentoEmpregado", 0,
-                "Informe a Data de Nascimento do Empregado no formato dia/mês/ano.", &deNascimento),
-        EditRow("deRaca", p, 66, "CoTipoRaca", 0,
-                "Informe a Raça/Cor do Empregado ou selecione-o clicando no botão ao lado", &deRaca),
-        DescriptionRow("edTxRaca", p, &edTxRaca),
-    });
-    ControlRow disability;
-    disability.name = QStringLiteral("dgDeficiencia");
-    disability.page = p;
-    disability.help = 176;
-    disability.field = QStringLiteral("InDeficienteFisico");
-    disability.hint = QStringLiteral("Informe se o empregado é portador de deficiência.");
-    disability.title = QStringLiteral("Portador de Deficiência");
-    disability.items = {QStringLiteral("Sim "), QStringLiteral("Não")};
-    disability.values = {QStringLiteral("1"), QStringLiteral("2")};
-    disability.columns = 2;
-    disability.group = &dgDeficiencia;
-    controls_->Add(disability);
-    controls_->Add({
+        {.name = "dePisPasep", .page = p, .help = 63, .field = "CoPisPasepEmpregado",
+         .exit = [this] { dePisPasepExit(); }, .enter = [this] { dePisPasepEnter(); },
+         .hint = "Informe o código PIS/PASEP do empregado.", .edit = &dePisPasep},
+        {.name = "deNomeEmpregado", .page = p, .help = 64, .field = "NoEmpregado",
+         .exit = [this] { deNomeEmpregadoCheck(); }, .flags = kUpper | kIfFilled | kSkipOnButton,
+         .hint = "Informe o Nome do Empregado.", .edit = &deNomeEmpregado},
+        {.name = "deNascimento", .page = p, .help = 65, .field = "DaNascimentoEmpregado",
+         .exit = [this] { deNascimentoCheck(1); }, .flags = kIfFilled | kSkipOnButton,
+         .hint = "Informe a Data de Nascimento do Empregado no formato dia/mês/ano.", .edit = &deNascimento},
+        {.name = "deRaca", .page = p, .help = 66, .field = "CoTipoRaca",
+         .exit = [this] {
+             if (EditValue(deRaca).trimmed().isEmpty()) {
+                 edTxRaca->clear();
+                 return;
+             }
+             deRacaCheck(1);
+             if (CheckFocusNotOnOtherPage()) dgDeficienciaEnter();
+         },
+         .flags = kSkipOnButton,
+         .hint = "Informe a Raça/Cor do Empregado ou selecione-o clicando no botão ao lado", .edit = &deRaca},
+        {.name = "edTxRaca", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxRaca},
+        {.name = "dgDeficiencia", .page = p, .help = 176, .field = "InDeficienteFisico",
+         .exit = [this] { dgDeficienciaExit(); }, .enter = [this] { dgDeficienciaEnter(); }, .flags = kSkipOnButton,
+         .hint = "Informe se o empregado é portador de deficiência.", .title = "Portador de Deficiência",
+         .items = {"Sim ", "Não"}, .values = {"1", "2"}, .columns = 2, .group = &dgDeficiencia},
         // "0" stands for no disability: the type box shows it empty.
-        EditRow("deDeficiente", p, 194, "CoDeficienteFisico", kZerosEmpty,
-                "Informe o Tipo de Deficiência do Empregado ou selecione-o clicando no botão ao lado", &deDeficiente),
-        DescriptionRow("edTxDeficiente", p, &edTxDeficiente),
-        EditRow("deNacionalidade", p, 69, "CoNacionalidade", 0,
-                "Informe o código da Nacionalidade do Empregado ou selecione-o clicando no botão ao lado",
-                &deNacionalidade),
-        DescriptionRow("edTxNacionalidade", p, &edTxNacionalidade),
-        EditRow("deAnoChegada", p, 70, "AnChegadaEmpregado", kReadOnly,
-                "Informe o Ano de Chegada ao país, para empregado estrangeiro ou naturalizado.", &deAnoChegada),
-        EditRow("deInstrucao", p, 71, "CoInstrucao", 0,
-                "Informe o Grau de Instrução do Empregado ou selecione-o clicando no botão ao lado", &deInstrucao),
-        DescriptionRow("edTxInstrucao", p, &edTxInstrucao),
-        EditRow("deCarteiraTrab", p, 72, "NuCartTrabEmpregado", kUpper,
-                "Informe o Número da Carteira de Trabalho do Empregado", &deCarteiraTrab),
-        EditRow("deCarteiraTrabSerie", p, 72, "SeCartTrabEmpregado", kUpper,
-                "Informe a Série da Carteira de Trabalho do Empregado", &deCarteiraTrabSerie),
-        EditRow("deCPF", p, 73, "CoCpfEmpregado", 0, "Informe o CPF do Empregado.", &deCPF),
-        EditRow("deUsoEmpregado", p, 74, "TxUsoEmpregado", kUpper, "Informação de uso exclusivo da empresa.",
-                &deUsoEmpregado),
+        {.name = "deDeficiente", .page = p, .help = 194, .field = "CoDeficienteFisico",
+         .exit = [this] { dgDeficienciaCheck(1); },
+         .enter = [this] {
+             if (IsAllZeros(F("CoDeficienteFisico"))) SetF("CoDeficienteFisico", QString());
+         },
+         .flags = kZerosEmpty | kSkipOnButton,
+         .hint = "Informe o Tipo de Deficiência do Empregado ou selecione-o clicando no botão ao lado",
+         .edit = &deDeficiente},
+        {.name = "edTxDeficiente", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxDeficiente},
+        {.name = "deNacionalidade", .page = p, .help = 69, .field = "CoNacionalidade",
+         .exit = [this] { deNacionalidadeExit(); }, .flags = kSkipOnButton,
+         .hint = "Informe o código da Nacionalidade do Empregado ou selecione-o clicando no botão ao lado",
+         .edit = &deNacionalidade},
+        {.name = "edTxNacionalidade", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxNacionalidade},
+        {.name = "deAnoChegada", .page = p, .help = 70, .field = "AnChegadaEmpregado",
+         .exit = [this] { deAnoChegadaCheck(); }, .flags = kReadOnly | kSkipOnButton,
+         .hint = "Informe o Ano de Chegada ao país, para empregado estrangeiro ou naturalizado.", .edit = &deAnoChegada},
+        {.name = "deInstrucao", .page = p, .help = 71, .field = "CoInstrucao",
+         .exit = [this] {
+             if (EditValue(deInstrucao).trimmed().isEmpty()) {
+                 edTxInstrucao->clear();
+                 return;
+             }
+             deInstrucaoCheck();
+         },
+         .flags = kSkipOnButton,
+         .hint = "Informe o Grau de Instrução do Empregado ou selecione-o clicando no botão ao lado", .edit = &deInstrucao},
+        {.name = "edTxInstrucao", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxInstrucao},
+        {.name = "deCarteiraTrab", .page = p, .help = 72, .field = "NuCartTrabEmpregado",
+         .exit = [this] { deCarteiraTrabCheck(); }, .flags = kUpper | kSkipOnButton,
+         .hint = "Informe o Número da Carteira de Trabalho do Empregado", .edit = &deCarteiraTrab},
+        {.name = "deCarteiraTrabSerie", .page = p, .help = 72, .field = "SeCartTrabEmpregado",
+         .exit = [this] { deCarteiraTrabSerieCheck(); }, .flags = kUpper | kSkipOnButton,
+         .hint = "Informe a Série da Carteira de Trabalho do Empregado", .edit = &deCarteiraTrabSerie},
+        {.name = "deCPF", .page = p, .help = 73, .field = "CoCpfEmpregado", .exit = [this] { deCPFCheck(); },
+         .flags = kIfFilled | kSkipOnButton, .hint = "Informe o CPF do Empregado.", .edit = &deCPF},
+        {.name = "deUsoEmpregado", .page = p, .help = 74, .field = "TxUsoEmpregado",
+         .exit = [this] {
+             if (!EditValue(deUsoEmpregado).trimmed().isEmpty()) deUsoEmpregadoCheck();
+             if (CheckFocusNotOnOtherPage()) moveFocus(deAdmissao);
+         },
+         .flags = kUpper | kSkipOnButton, .hint = "Informação de uso exclusivo da empresa.", .edit = &deUsoEmpregado},
+        {.name = "cbSexo", .page = p, .help = 68,
+         .exit = [=, this] {
+             storeSex();
+             if (CheckFocusNotOnButton() && CheckFocusNotOnOtherPage()) cbSexoCheck(1);
+         },
+         .hint = "Informe o sexo do Empregado", .items = {"1-Masculino", "2-Feminino"}, .combo = &cbSexo},
     });
     // The disability group's buttons are reached by clicks and Tab; its type is read-only until "Sim ".
     SetLocked(deDeficiente, true);
-
-    cbSexo = new QComboBox(tDadosPessoais);
-    cbSexo->setObjectName(QStringLiteral("cbSexo"));
-    cbSexo->addItems({QStringLiteral("1-Masculino"), QStringLiteral("2-Feminino")});
-    cbSexo->setCurrentIndex(-1);
-    cbSexo->setToolTip(QStringLiteral("Informe o sexo do Empregado"));
-    SetHelpContext(cbSexo, 68);
+    // The move below leaves the list without its exit: the choice is stored here.
+    connect(cbSexo, &QComboBox::activated, this, [=, this] {
+        kit_->RunAction([=, this] {
+            storeSex();
+            moveFocus(deNacionalidade);
+        });
+    });
 
     sbRaca = PickerButton(tDadosPessoais, "sbRaca");
     sbDeficiente = PickerButton(tDadosPessoais, "sbDeficiente");
@@ -300,25 +337,45 @@ QWidget* TfmDadosEmpreg::buildAdmissionPage() {
     using namespace ui;
     const int p = kAdmission;
     controls_->Add({
-        EditRow("deAdmissao", p, 75, "DaAdmissaoEmpregado", 0,
-                "Informe a Data de Admissão/Transferência do Empregado no formato dia/mês/ano.", &deAdmissao),
-        EditRow("deTipoAdmissao", p, 76, "CoTipoAdmissao", 0,
-                "Informe o tipo de Admissão/Transferência do Empregado ou selecione-o clicando no botão ao lado",
-                &deTipoAdmissao),
-        DescriptionRow("edTxAdmissao", p, &edTxAdmissao),
-        EditRow("edSalario", p, 124, nullptr, 0,
-                "Informe o valor do Salário Contratual do Empregado, em reais (com centavos).", &edSalario),
-        EditRow("deHoras", p, 78, "HoSemanaisEmpregado", 0, "Informe o número de horas normais de trabalho por semana.",
-                &deHoras),
-        EditRow("deTipoSalContratual", p, 79, "CoTipoSalarioContratual", 0,
-                "Informe o Tipo de Salário de acordo com o contrato de trabalho ou selecione-o clicando no botão ao "
-                "lado",
-                &deTipoSalContratual),
-        DescriptionRow("edTxSalContratual", p, &edTxSalContratual),
-        EditRow("deCBO", p, 80, "CoCbo", 0, "Informe o código de ocupação ou selecione-o clicando no botão ao lado",
-                &deCBO),
-        DescriptionRow("edTxCBO", p, &edTxCBO),
-        EditRow("tabInnerAd", p, 0, nullptr, 0, nullptr, &tabInnerAd),
+        {.name = "deAdmissao", .page = p, .help = 75, .field = "DaAdmissaoEmpregado",
+         .exit = [this] { deAdmissaoCheck(1); }, .flags = kIfFilled | kSamePage,
+         .hint = "Informe a Data de Admissão/Transferência do Empregado no formato dia/mês/ano.", .edit = &deAdmissao},
+        {.name = "deTipoAdmissao", .page = p, .help = 76, .field = "CoTipoAdmissao",
+         .exit = [this] {
+             if (EditValue(deTipoAdmissao).trimmed().isEmpty()) {
+                 edTxAdmissao->clear();
+                 return;
+             }
+             deTipoAdmissaoCheck();
+         },
+         .flags = kSamePage,
+         .hint = "Informe o tipo de Admissão/Transferência do Empregado ou selecione-o clicando no botão ao lado",
+         .edit = &deTipoAdmissao},
+        {.name = "edTxAdmissao", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxAdmissao},
+        {.name = "edSalario", .page = p, .help = 124, .exit = [this] { edSalarioExit(); },
+         .enter = [this] { moneyEnter(edSalario); }, .flags = kSamePage,
+         .hint = "Informe o valor do Salário Contratual do Empregado, em reais (com centavos).", .edit = &edSalario},
+        {.name = "deHoras", .page = p, .help = 78, .field = "HoSemanaisEmpregado", .exit = [this] { deHorasCheck(); },
+         .flags = kIfFilled | kSamePage, .hint = "Informe o número de horas normais de trabalho por semana.",
+         .edit = &deHoras},
+        {.name = "deTipoSalContratual", .page = p, .help = 79, .field = "CoTipoSalarioContratual",
+         .exit = [this] {
+             if (EditValue(deTipoSalContratual).trimmed().isEmpty()) {
+                 edTxSalContratual->clear();
+                 return;
+             }
+             deTipoSalContratualCheck(1);
+         },
+         .flags = kSamePage,
+         .hint = "Informe o Tipo de Salário de acordo com o contrato de trabalho ou selecione-o clicando no botão ao "
+                 "lado",
+         .edit = &deTipoSalContratual},
+        {.name = "edTxSalContratual", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxSalContratual},
+        {.name = "deCBO", .page = p, .help = 80, .field = "CoCbo", .exit = [this] { deCBOCheck(1); },
+         .flags = kSamePage, .hint = "Informe o código de ocupação ou selecione-o clicando no botão ao lado",
+         .edit = &deCBO},
+        {.name = "edTxCBO", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxCBO},
+        {.name = "tabInnerAd", .page = p, .enter = [this] { moveFocus(tVinculoFirstField()); }, .edit = &tabInnerAd},
     });
     MakeMoneyEdit(edSalario);
     // The pass-through edit only hands the focus on to the next page.
@@ -379,31 +436,40 @@ QWidget* TfmDadosEmpreg::buildPayPage() {
     using namespace ui;
     const int p = kPay;
     for (int m = 0; m < 12; ++m) {
-        const QByteArray pay = "ed" + QByteArray(kMonthKeys[m]);
-        const QByteArray hours = "deHoras" + QByteArray(kMonthKeys[m]);
-        const QByteArray hoursName = hoursField(m).toLatin1();
-        controls_->Add(EditRow(pay.constData(), p, 91, nullptr, 0,
-                               m == 5 ? "Informe a remuneração no mês, em reais , em reais (com centavos)."
-                                      : "Informe a remuneração no mês, em reais (com centavos).",
-                               &edMonths[m]));
-        controls_->Add(EditRow(hours.constData(), p, 178, hoursName.constData(), 0,
-                               "Informe o total de horas extras efetivamente trabalhadas no mês.", &deHours[m]));
+        controls_->Add({
+            {.name = QStringLiteral("ed") + QLatin1String(kMonthKeys[m]), .page = p, .help = 91,
+             .exit = [this, m] {
+                 if (m == 11) DecemberExtras();
+                 else MonthCheck(m);
+             },
+             .enter = [this, m] { moneyEnter(edMonths[m]); }, .flags = kSamePage,
+             .hint = m == 5 ? "Informe a remuneração no mês, em reais , em reais (com centavos)."
+                            : "Informe a remuneração no mês, em reais (com centavos).",
+             .edit = &edMonths[m]},
+            {.name = QStringLiteral("deHoras") + QLatin1String(kMonthKeys[m]), .page = p, .help = 178, .field = hoursField(m),
+             .exit = [this, m] { HoursCheck(m); }, .flags = kSamePage,
+             .hint = "Informe o total de horas extras efetivamente trabalhadas no mês.", .edit = &deHours[m]},
+        });
         MakeMoneyEdit(edMonths[m]);
     }
     controls_->Add({
-        EditRow("deMesAdiantamento", p, 95, "Me13AdiantamentoEmpregado", 0,
-                "Informe o mês do pagamento do adiantamento do 13 salário ou selecione-o clicando no botão ao lado",
-                &deMesAdiantamento),
-        DescriptionRow("edTxAdiantamento", p, &edTxAdiantamento),
-        EditRow("edAdiantamento", p, 95, nullptr, 0,
-                "Informe o valor da parcela do 13º salário, em reais ( com centavos).", &edAdiantamento),
-        EditRow("deMesParcelaFinal", p, 96, "Me13ParcelaFinalEmpregado", 0,
-                "Informe o mês do pagamento da parcela final ou única (99) do 13 salário ou selecione-o clicando no "
-                "botão ao lado",
-                &deMesParcelaFinal),
-        DescriptionRow("edTxParcelaFinal", p, &edTxParcelaFinal),
-        EditRow("edParcelaFinal", p, 96, nullptr, 0,
-                "Informe o valor da parcela do 13º salário, em reais (com centavos).", &edParcelaFinal),
+        {.name = "deMesAdiantamento", .page = p, .help = 95, .field = "Me13AdiantamentoEmpregado",
+         .exit = [this] { deMesExit(true); }, .flags = kSamePage,
+         .hint = "Informe o mês do pagamento do adiantamento do 13 salário ou selecione-o clicando no botão ao lado",
+         .edit = &deMesAdiantamento},
+        {.name = "edTxAdiantamento", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxAdiantamento},
+        {.name = "edAdiantamento", .page = p, .help = 95, .exit = [this] { edAdiantamentoExit(); },
+         .enter = [this] { moneyEnter(edAdiantamento); }, .flags = kSamePage,
+         .hint = "Informe o valor da parcela do 13º salário, em reais ( com centavos).", .edit = &edAdiantamento},
+        {.name = "deMesParcelaFinal", .page = p, .help = 96, .field = "Me13ParcelaFinalEmpregado",
+         .exit = [this] { deMesExit(false); }, .flags = kSamePage,
+         .hint = "Informe o mês do pagamento da parcela final ou única (99) do 13 salário ou selecione-o clicando no "
+                 "botão ao lado",
+         .edit = &deMesParcelaFinal},
+        {.name = "edTxParcelaFinal", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxParcelaFinal},
+        {.name = "edParcelaFinal", .page = p, .help = 96, .exit = [this] { edParcelaFinalExit(); },
+         .enter = [this] { moneyEnter(edParcelaFinal); }, .flags = kSamePage,
+         .hint = "Informe o valor da parcela do 13º salário, em reais (com centavos).", .edit = &edParcelaFinal},
     });
     MakeMoneyEdit(edAdiantamento);
     MakeMoneyEdit(edParcelaFinal);
@@ -478,139 +544,6 @@ QWidget* TfmDadosEmpreg::buildPayPage() {
 // ---- Handlers -----------------------------------------------------------------
 
 void TfmDadosEmpreg::connectHandlers() {
-    auto onExit = [this](QWidget* field, std::function<void()> handler) { kit_->OnExit(field, std::move(handler)); };
-    auto onEnter = [this](QWidget* field, std::function<void()> handler) { kit_->OnEnter(field, std::move(handler)); };
-    auto filled = [](QLineEdit* edit) { return !ui::EditValue(edit).trimmed().isEmpty(); };
-    // The pages whose fields skip their check when the focus goes to another page's tab.
-    auto samePage = [this] { return CheckFocusNotOnButton() && CheckFocusNotOnOtherPage(); };
-
-    // Personal data.
-    onEnter(dePisPasep, [this] { dePisPasepEnter(); });
-    onExit(dePisPasep, [this] { dePisPasepExit(); });
-    onExit(deNomeEmpregado, [=, this] {
-        if (filled(deNomeEmpregado) && CheckFocusNotOnButton()) deNomeEmpregadoCheck();
-    });
-    onExit(deNascimento, [=, this] {
-        if (filled(deNascimento) && CheckFocusNotOnButton()) deNascimentoCheck(1);
-    });
-    onExit(deRaca, [=, this] {
-        if (!CheckFocusNotOnButton()) return;
-        if (!filled(deRaca)) {
-            edTxRaca->clear();
-            return;
-        }
-        deRacaCheck(1);
-        if (CheckFocusNotOnOtherPage()) dgDeficienciaEnter();
-    });
-    onEnter(dgDeficiencia, [this] { dgDeficienciaEnter(); });
-    onExit(dgDeficiencia, [this] { dgDeficienciaExit(); });
-    onEnter(deDeficiente, [this] {
-        if (IsAllZeros(F("CoDeficienteFisico"))) SetF("CoDeficienteFisico", QString());
-    });
-    onExit(deDeficiente, [this] {
-        if (CheckFocusNotOnButton()) dgDeficienciaCheck(1);
-    });
-    auto storeSex = [this] { SetF("InSexo", cbSexo->currentIndex() < 0 ? QString() : cbSexo->currentText().left(1)); };
-    // The move below leaves the list without its exit: the choice is stored here.
-    connect(cbSexo, &QComboBox::activated, this, [=, this] {
-        kit_->RunAction([=, this] {
-            storeSex();
-            moveFocus(deNacionalidade);
-        });
-    });
-    onExit(cbSexo, [=, this] {
-        storeSex();
-        if (samePage()) cbSexoCheck(1);
-    });
-    onExit(deNacionalidade, [this] { deNacionalidadeExit(); });
-    onExit(deAnoChegada, [this] {
-        if (CheckFocusNotOnButton()) deAnoChegadaCheck();
-    });
-    onExit(deInstrucao, [=, this] {
-        if (!CheckFocusNotOnButton()) return;
-        if (!filled(deInstrucao)) {
-            edTxInstrucao->clear();
-            return;
-        }
-        deInstrucaoCheck();
-    });
-    onExit(deCarteiraTrab, [this] {
-        if (CheckFocusNotOnButton()) deCarteiraTrabCheck();
-    });
-    onExit(deCarteiraTrabSerie, [this] {
-        if (CheckFocusNotOnButton()) deCarteiraTrabSerieCheck();
-    });
-    onExit(deCPF, [=, this] {
-        if (filled(deCPF) && CheckFocusNotOnButton()) deCPFCheck();
-    });
-    onExit(deUsoEmpregado, [=, this] {
-        if (!CheckFocusNotOnButton()) return;
-        if (filled(deUsoEmpregado)) deUsoEmpregadoCheck();
-        if (CheckFocusNotOnOtherPage()) moveFocus(deAdmissao);
-    });
-
-    // Admission.
-    onExit(deAdmissao, [=, this] {
-        if (filled(deAdmissao) && samePage()) deAdmissaoCheck(1);
-    });
-    onExit(deTipoAdmissao, [=, this] {
-        if (!samePage()) return;
-        if (!filled(deTipoAdmissao)) {
-            edTxAdmissao->clear();
-            return;
-        }
-        deTipoAdmissaoCheck();
-    });
-    onEnter(edSalario, [this] { moneyEnter(edSalario); });
-    onExit(edSalario, [this] { edSalarioExit(); });
-    onExit(deHoras, [=, this] {
-        if (filled(deHoras) && samePage()) deHorasCheck();
-    });
-    onExit(deTipoSalContratual, [=, this] {
-        if (!samePage()) return;
-        if (!filled(deTipoSalContratual)) {
-            edTxSalContratual->clear();
-            return;
-        }
-        deTipoSalContratualCheck(1);
-    });
-    onExit(deCBO, [=, this] {
-        if (samePage()) deCBOCheck(1);
-    });
-    onEnter(tabInnerAd, [this] { moveFocus(tVinculoFirstField()); });
-
-    // Monthly pay, hours, 13th salary.
-    for (int m = 0; m < 12; ++m) {
-        QLineEdit* pay = edMonths[m];
-        onEnter(pay, [this, pay] { moneyEnter(pay); });
-        onExit(pay, [=, this] {
-            if (!samePage()) return;
-            if (m == 11) {
-                DecemberExtras();
-                return;
-            }
-            MonthCheck(m);
-        });
-        onExit(deHours[m], [=, this] {
-            if (samePage()) HoursCheck(m);
-        });
-    }
-    onExit(deMesAdiantamento, [=, this] {
-        if (samePage()) deMesExit(true);
-    });
-    onExit(deMesParcelaFinal, [=, this] {
-        if (samePage()) deMesExit(false);
-    });
-    onEnter(edAdiantamento, [this] { moneyEnter(edAdiantamento); });
-    onEnter(edParcelaFinal, [this] { moneyEnter(edParcelaFinal); });
-    onExit(edAdiantamento, [=, this] {
-        if (samePage()) edAdiantamentoExit();
-    });
-    onExit(edParcelaFinal, [=, this] {
-        if (samePage()) edParcelaFinalExit();
-    });
-
-    // Pickers.
     auto picker = [this](QToolButton* button, std::function<void()> action) {
         connect(button, &QToolButton::clicked, this, [this, action] {
             // The check of the field being left comes first, as for any other move.
@@ -627,8 +560,10 @@ void TfmDadosEmpreg::connectHandlers() {
     picker(sbCBO, [this] { sbCBOClick(); });
     picker(sbMesAdiantamento, [this] { sbMesClick(true); });
     picker(sbMesParcelaFinal, [this] { sbMesClick(false); });
-
-    connectContractHandlers();
+    picker(sbVinculo, [this] { sbVinculoClick(); });
+    picker(sbDesligamento, [this] { sbDesligamentoClick(); });
+    picker(bbCodMunicipio, [this] { bbCodMunicipioClick(); });
+    for (int s = 0; s < 3; ++s) picker(sbAfast[s], [this, s] { sbAfastClick(s); });
 
     connect(BtOk, &QPushButton::clicked, this, [this] { kit_->RunAction([this] { BtOkClick(); }); });
     connect(BtExcluir, &QPushButton::clicked, this, [this] { kit_->RunAction([this] { BtExcluirClick(); }); });
@@ -743,7 +678,6 @@ void TfmDadosEmpreg::dgDeficienciaEnter() {
 }
 
 void TfmDadosEmpreg::dgDeficienciaExit() {
-    if (!CheckFocusNotOnButton()) return;
     pcEmpregados->SetCurrentPage(kPersonal);
     if (dgDeficiencia->ItemIndex() == 0) {
         ui::SetLocked(deDeficiente, false);
@@ -777,7 +711,6 @@ void TfmDadosEmpreg::cbSexoCheck(int onExit) {
 }
 
 void TfmDadosEmpreg::deNacionalidadeExit() {
-    if (!CheckFocusNotOnButton()) return;
     if (ui::EditValue(deNacionalidade).trimmed().isEmpty()) {
         edTxNacionalidade->clear();
         return;
@@ -901,7 +834,7 @@ void TfmDadosEmpreg::deTipoAdmissaoCheck() {
 void TfmDadosEmpreg::edSalarioExit() {
     const QString t = edSalario->text().trimmed();
     if (t.isEmpty() || t == QLatin1String("0,00")) return;
-    if (CheckFocusNotOnButton() && CheckFocusNotOnOtherPage()) edSalarioCheck();
+    edSalarioCheck();
 }
 
 void TfmDadosEmpreg::edSalarioCheck() {

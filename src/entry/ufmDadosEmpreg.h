@@ -310,7 +310,6 @@ private:
     void buildAbsencePage();
     void buildUnionPage();
     void buildTerminationPage();
-    void connectContractHandlers();
     void deVinculoExit();
     void dgAlvaraEnter();
     void dgAlvaraExit();
@@ -320,7 +319,6 @@ private:
     void deDataDesligExit();
     void edAvisoPrevioExit();
     void AskNoticePay();
-    void deMunicipioTrabalhoExit();
     void AbsenceReasonExit(int slot);
     void dbrSindicalizadoEnter();
     void dbrSindicalizadoExit();

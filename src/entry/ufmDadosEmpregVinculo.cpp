@@ -94,22 +94,6 @@ const TerminationRow kTerminationRows[5] = {
      "QtCompGratificacoes"},
 };
 
-ui::ControlRow radioRow(const char* name, int page, int help, const char* field, const char* title,
-                        const char* hint, QStringList items, ui::RadioGroup** out) {
-    ui::ControlRow r;
-    r.name = QLatin1String(name);
-    r.page = page;
-    r.help = help;
-    r.field = QLatin1String(field);
-    if (hint) r.hint = QString::fromUtf8(hint);
-    r.title = QString::fromUtf8(title);
-    r.items = std::move(items);
-    r.values = {QStringLiteral("1"), QStringLiteral("2")};
-    r.columns = 2;
-    r.group = out;
-    return r;
-}
-
 void setTabStop(QWidget* w, bool tabStop) { w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
 // Read-only in the button-face colour (the menu colour is SetLocked's).
@@ -147,28 +131,39 @@ void TfmDadosEmpreg::buildContractPage() {
     using namespace ui;
     const int p = kContract;
     controls_->Add({
-        EditRow("deVinculo", p, 81, "CoVinculo", 0,
-            "Informe o tipo de vínculo empregatício ou relação de emprego ou selecione-o clicando no botão ao lado",
-            &deVinculo),
-        EditRow("edTxVinculo", p, 0, nullptr, kReadOnly | kNoTabStop, nullptr, &edTxVinculo),
-        radioRow("dgAlvara", p, 82, "InAlvaraEmpregado", "Alvará",
-                 "Informe se existe alvará autorizando o trabalho do menor de 16 anos de idade",
-                 {QStringLiteral("Sim"), QStringLiteral("Não")}, &dgAlvara),
-        EditRow("deCodDeslig", p, 90, "CoCausaDesligamento", 0,
-            "Informe a causa do desligamento de emprego ou selecione-o clicando no botão ao lado.", &deCodDeslig),
-        EditRow("edTxDesligamento", p, 0, nullptr, kReadOnly | kNoTabStop, nullptr, &edTxDesligamento),
-        EditRow("deDataDeslig", p, 89, "DaDesligamentoEmpregado", 0, "Informe o dia e mês do desligamento.",
-            &deDataDeslig),
-        EditRow("deAnoDeslig", p, 89, nullptr, 0, nullptr, &deAnoDeslig),
-        EditRow("edAvisoPrevio", p, 94, nullptr, kNoTabStop,
-            "Informe o valor do aviso prévio recebido pelo empregado, em reais (com centavos).", &edAvisoPrevio),
-        EditRow("deMunicipioTrabalho", p, 166, "CoMunicipioTrabalho", 0,
-            "Informe o código do município onde o empregado esteja trabalhando ou prestando serviço ou "
-            "selecione-o clicando no botão ao lado",
-            &deMunicipioTrabalho),
-        EditRow("deNomeMunicipioTrabalho", p, 0, nullptr, kReadOnly | kNoTabStop, nullptr, &deNomeMunicipioTrabalho),
-        EditRow("deSiglaUFTrabalho", p, 0, nullptr, kReadOnly | kNoTabStop, nullptr, &deSiglaUFTrabalho),
-        EditRow("tabInnerVinc", p, 0, nullptr, 0, nullptr, &tabInnerVinc),
+        {.name = "deVinculo", .page = p, .help = 81, .field = "CoVinculo", .exit = [this] { deVinculoExit(); },
+         .flags = kSamePage,
+         .hint = "Informe o tipo de vínculo empregatício ou relação de emprego ou selecione-o clicando no botão ao lado",
+         .edit = &deVinculo},
+        {.name = "edTxVinculo", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxVinculo},
+        {.name = "dgAlvara", .page = p, .help = 82, .field = "InAlvaraEmpregado", .exit = [this] { dgAlvaraExit(); },
+         .enter = [this] { dgAlvaraEnter(); },
+         .hint = "Informe se existe alvará autorizando o trabalho do menor de 16 anos de idade", .title = "Alvará",
+         .items = {"Sim", "Não"}, .values = {"1", "2"}, .columns = 2, .group = &dgAlvara},
+        {.name = "deCodDeslig", .page = p, .help = 90, .field = "CoCausaDesligamento",
+         .exit = [this] { deCodDesligExit(); }, .flags = kSamePage,
+         .hint = "Informe a causa do desligamento de emprego ou selecione-o clicando no botão ao lado.",
+         .edit = &deCodDeslig},
+        {.name = "edTxDesligamento", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &edTxDesligamento},
+        {.name = "deDataDeslig", .page = p, .help = 89, .field = "DaDesligamentoEmpregado",
+         .exit = [this] { deDataDesligExit(); }, .enter = [this] { deDataDesligEnter(); },
+         .hint = "Informe o dia e mês do desligamento.", .edit = &deDataDeslig},
+        // The year is shown, not typed: the focus goes on to the notice pay or the workplace.
+        {.name = "deAnoDeslig", .page = p, .help = 89,
+         .enter = [this] { moveFocus(edAvisoPrevio->isReadOnly() ? deMunicipioTrabalho : edAvisoPrevio); },
+         .edit = &deAnoDeslig},
+        {.name = "edAvisoPrevio", .page = p, .help = 94, .exit = [this] { edAvisoPrevioExit(); },
+         .enter = [this] { moneyEnter(edAvisoPrevio); }, .flags = kNoTabStop | kSamePage,
+         .hint = "Informe o valor do aviso prévio recebido pelo empregado, em reais (com centavos).",
+         .edit = &edAvisoPrevio},
+        {.name = "deMunicipioTrabalho", .page = p, .help = 166, .field = "CoMunicipioTrabalho",
+         .exit = [this] { deMunicipioTrabalhoCheck(); }, .flags = kIfFilled | kSkipOnButton,
+         .hint = "Informe o código do município onde o empregado esteja trabalhando ou prestando serviço ou "
+                 "selecione-o clicando no botão ao lado",
+         .edit = &deMunicipioTrabalho},
+        {.name = "deNomeMunicipioTrabalho", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &deNomeMunicipioTrabalho},
+        {.name = "deSiglaUFTrabalho", .page = p, .flags = kReadOnly | kNoTabStop, .edit = &deSiglaUFTrabalho},
+        {.name = "tabInnerVinc", .page = p, .enter = [this] { moveFocus(deAfastCod[0]); }, .edit = &tabInnerVinc},
     });
     MakeMoneyEdit(edAvisoPrevio);
     setGreyed(edAvisoPrevio);
@@ -235,25 +230,36 @@ void TfmDadosEmpreg::buildAbsencePage() {
         {"deSegCod", "sbSegAfastamento", "edTxSegAfas", "deSegInicio", "deSegFinal"},
         {"deTerCod", "sbTerAfastamento", "EdTxTerAfas", "deTerInicio", "deTerFinal"},
     };
+    // No page test on this page: a tab click runs the checks too.
     for (int s = 0; s < 3; ++s) {
         controls_->Add({
-            EditRow(names[s][0], p, 85, kReasonFields[s], 0,
-                s == 1 ? " Informe o código de Afastamento ou selecione-o clicando no botão ao lado"
-                       : "Informe o código de Afastamento ou selecione-o clicando no botão ao lado",
-                &deAfastCod[s]),
-            EditRow(names[s][2], p, 0, nullptr, kNoTabStop, nullptr, &edTxAfast[s]),
-            EditRow(names[s][3], p, 86, kStartFields[s], 0,
-                s == 0 ? "Informe a Data Inicio do Afastamento no formato dia/mês. "
-                       : "Informe a Data Inicio do Afastamento no formato dia/mês.",
-                &deAfastInicio[s]),
-            EditRow(names[s][4], p, 86, kEndFields[s], 0, "Informe a Data Final de Afastamento no formato dia/mês.",
-                &deAfastFinal[s]),
+            {.name = names[s][0], .page = p, .help = 85, .field = kReasonFields[s],
+             .exit = [this, s] { AbsenceReasonExit(s); }, .flags = kSkipOnButton,
+             .hint = s == 1 ? " Informe o código de Afastamento ou selecione-o clicando no botão ao lado"
+                            : "Informe o código de Afastamento ou selecione-o clicando no botão ao lado",
+             .edit = &deAfastCod[s]},
+            {.name = names[s][2], .page = p, .flags = kNoTabStop, .edit = &edTxAfast[s]},
+            {.name = names[s][3], .page = p, .help = 86, .field = kStartFields[s],
+             .exit = [this, s] { AbsenceStartCheck(s); }, .flags = kSkipOnButton,
+             .hint = s == 0 ? "Informe a Data Inicio do Afastamento no formato dia/mês. "
+                            : "Informe a Data Inicio do Afastamento no formato dia/mês.",
+             .edit = &deAfastInicio[s]},
+            {.name = names[s][4], .page = p, .help = 86, .field = kEndFields[s],
+             .exit = [this, s] { AbsenceEndCheck(s); }, .flags = kSkipOnButton,
+             .hint = "Informe a Data Final de Afastamento no formato dia/mês.", .edit = &deAfastFinal[s]},
         });
         setGreyed(edTxAfast[s]);
         sbAfast[s] = PickerButton(tAfastamento, names[s][1]);
     }
-    controls_->Add(EditRow("deAfastQtDias", p, 87, "QtDiasAfas", 0, "Informe a Quantidade de Dias Afastados no Ano-Base",
-                       &deAfastQtDias));
+    controls_->Add(ControlRow{
+        .name = "deAfastQtDias", .page = p, .help = 87, .field = "QtDiasAfas",
+        .exit = [this] {
+            AbsenceDaysCheck();
+            if (rule(CheckDigitsLength(PadLeftZeros(F("QtDiasAfas").trimmed(), 3), QStringLiteral("3"))) != kOk)
+                fail(LastMessageCode, deAfastQtDias);
+            if (CheckFocusNotOnOtherPage()) moveFocus(deUnionCnpj[0]);
+        },
+        .flags = kSkipOnButton, .hint = "Informe a Quantidade de Dias Afastados no Ano-Base", .edit = &deAfastQtDias});
 
     auto* outer = new QVBoxLayout(tAfastamento);
     Compact(outer);
@@ -297,15 +303,47 @@ void TfmDadosEmpreg::buildAbsencePage() {
 void TfmDadosEmpreg::buildUnionPage() {
     using namespace ui;
     const int p = kUnion;
+    auto amountGiven = [this](int r) {
+        const QString t = deUnionValue[r]->text().trimmed();
+        return !t.isEmpty() && t != QLatin1String("0,00");
+    };
+    // Leaving the union tax's amount moves on to the membership even when the focus goes to a
+    // button (the move is queued, so a press on Cancelar completes); the other amounts are checked
+    // only when not left for a button, the association amounts only when given.
+    const std::function<void()> valueExits[5] = {
+        [this] {
+            if (CheckFocusNotOnButton()) UnionValueCheck(0, 1);
+            dbrSindicalizadoEnter();
+        },
+        [=, this] {
+            if (amountGiven(1)) UnionValueCheck(1, 0);
+        },
+        [=, this] {
+            if (amountGiven(2)) UnionValueCheck(2, 0);
+        },
+        [this] { UnionValueCheck(3, 0); },
+        [=, this] {
+            if (amountGiven(4)) UnionValueCheck(4, 0);
+            if (CheckFocusNotOnOtherPage()) moveFocus(edMonths[0]);
+        },
+    };
     for (int r = 0; r < 5; ++r) {
         const UnionRow& u = kUnionRows[r];
-        controls_->Add({EditRow(u.cnpjEdit, p, 167, u.cnpjField, 0, u.cnpjHint, &deUnionCnpj[r]),
-                        EditRow(u.valueEdit, p, 167, nullptr, 0, u.valueHint, &deUnionValue[r])});
+        controls_->Add({
+            {.name = u.cnpjEdit, .page = p, .help = 167, .field = u.cnpjField, .exit = [this, r] { UnionCnpjExit(r); },
+             .flags = kIfFilled | kSkipOnButton, .hint = u.cnpjHint, .edit = &deUnionCnpj[r]},
+            {.name = u.valueEdit, .page = p, .help = 167, .exit = valueExits[r],
+             .enter = [this, r] { moneyEnter(deUnionValue[r]); }, .flags = r == 0 ? 0u : unsigned(kSkipOnButton),
+             .hint = u.valueHint, .edit = &deUnionValue[r]},
+        });
         MakeMoneyEdit(deUnionValue[r]);
         if (r == 0)
-            controls_->Add(radioRow("dbrSindicalizado", p, 199, "InSindicalizadoVinculo", "",
-                                    "Informar se o empregado é filiado a sindicato.",
-                                    {QStringLiteral("Sim"), QStringLiteral("Não")}, &dbrSindicalizado));
+            controls_->Add(ControlRow{.name = "dbrSindicalizado", .page = p, .help = 199, .field = "InSindicalizadoVinculo",
+                                      .exit = [this] { dbrSindicalizadoExit(); },
+                                      .enter = [this] { dbrSindicalizadoEnter(); }, .flags = kSamePage,
+                                      .hint = "Informar se o empregado é filiado a sindicato.",
+                                      .items = {"Sim", "Não"}, .values = {"1", "2"}, .columns = 2,
+                                      .group = &dbrSindicalizado});
     }
     auto* outer = new QVBoxLayout(tSindicais);
     Compact(outer);
@@ -353,12 +391,18 @@ void TfmDadosEmpreg::buildTerminationPage() {
     int months = 0;
     for (int r = 0; r < 5; ++r) {
         const TerminationRow& t = kTerminationRows[r];
-        controls_->Add(EditRow(t.valueEdit, p, 168, nullptr, 0, t.hint, &deTerminationValue[r]));
+        controls_->Add(ControlRow{.name = t.valueEdit, .page = p, .help = 168,
+                                  .exit = [this, r] { TerminationAmountCheck(r); },
+                                  .enter = [this, r] { moneyEnter(deTerminationValue[r]); }, .flags = kSkipOnButton,
+                                  .hint = t.hint, .edit = &deTerminationValue[r]});
         MakeMoneyEdit(deTerminationValue[r]);
-        if (t.monthsEdit)
-            controls_->Add(EditRow(t.monthsEdit, p, 168, t.monthsField, 0,
-                               "Informe a quantidade de meses que ocorreu o fato gerador.",
-                               &deTerminationMonths[months++]));
+        if (t.monthsEdit) {
+            const int m = months++;
+            controls_->Add(ControlRow{.name = t.monthsEdit, .page = p, .help = 168, .field = t.monthsField,
+                                      .exit = [this, m] { TerminationMonthsCheck(m); }, .flags = kSkipOnButton,
+                                      .hint = "Informe a quantidade de meses que ocorreu o fato gerador.",
+                                      .edit = &deTerminationMonths[m]});
+        }
     }
     auto* outer = new QVBoxLayout(tVerbas);
     Compact(outer);
@@ -388,107 +432,9 @@ void TfmDadosEmpreg::buildTerminationPage() {
 QWidget* TfmDadosEmpreg::tVinculoFirstField() const { return deVinculo; }
 QWidget* TfmDadosEmpreg::terminationFirstField() const { return deTerminationValue[0]; }
 
-// ---- Handlers -------------------------------------------------------------------
-
-void TfmDadosEmpreg::connectContractHandlers() {
-    auto onExit = [this](QWidget* field, std::function<void()> handler) { kit_->OnExit(field, std::move(handler)); };
-    auto onEnter = [this](QWidget* field, std::function<void()> handler) { kit_->OnEnter(field, std::move(handler)); };
-    auto samePage = [this] { return CheckFocusNotOnButton() && CheckFocusNotOnOtherPage(); };
-    auto money = [this](QLineEdit* edit) {
-        kit_->OnEnter(edit, [this, edit] {
-            edit->setText(MoneyForEditing(edit->text()));
-            edit->selectAll();
-        });
-    };
-
-    // Contract page.
-    onExit(deVinculo, [this] { deVinculoExit(); });
-    onEnter(dgAlvara, [this] { dgAlvaraEnter(); });
-    onExit(dgAlvara, [this] { dgAlvaraExit(); });
-    onExit(deCodDeslig, [this] { deCodDesligExit(); });
-    onEnter(deDataDeslig, [this] { deDataDesligEnter(); });
-    onExit(deDataDeslig, [this] { deDataDesligExit(); });
-    onEnter(deAnoDeslig, [this] { moveFocus(edAvisoPrevio->isReadOnly() ? deMunicipioTrabalho : edAvisoPrevio); });
-    money(edAvisoPrevio);
-    onExit(edAvisoPrevio, [this] { edAvisoPrevioExit(); });
-    onExit(deMunicipioTrabalho, [this] { deMunicipioTrabalhoExit(); });
-    onEnter(tabInnerVinc, [this] { moveFocus(deAfastCod[0]); });
-
-    // Absences: no page test here, a tab click runs the check too.
-    for (int s = 0; s < 3; ++s) {
-        onExit(deAfastCod[s], [this, s] { AbsenceReasonExit(s); });
-        onExit(deAfastInicio[s], [this, s] {
-            if (CheckFocusNotOnButton()) AbsenceStartCheck(s);
-        });
-        onExit(deAfastFinal[s], [this, s] {
-            if (CheckFocusNotOnButton()) AbsenceEndCheck(s);
-        });
-    }
-    onExit(deAfastQtDias, [this] {
-        if (!CheckFocusNotOnButton()) return;
-        AbsenceDaysCheck();
-        if (rule(CheckDigitsLength(PadLeftZeros(F("QtDiasAfas").trimmed(), 3), QStringLiteral("3"))) != kOk)
-            fail(LastMessageCode, deAfastQtDias);
-        if (CheckFocusNotOnOtherPage()) moveFocus(deUnionCnpj[0]);
-    });
-
-    // Union contributions.
-    for (int r = 0; r < 5; ++r) {
-        onExit(deUnionCnpj[r], [this, r] { UnionCnpjExit(r); });
-        money(deUnionValue[r]);
-    }
-    onExit(deUnionValue[0], [this] {
-        if (CheckFocusNotOnButton()) UnionValueCheck(0, 1);
-        dbrSindicalizadoEnter();  // even towards a button: queued, so a press on Cancelar completes
-    });
-    onEnter(dbrSindicalizado, [this] { dbrSindicalizadoEnter(); });
-    onExit(dbrSindicalizado, [=, this] {
-        if (samePage()) dbrSindicalizadoExit();
-    });
-    for (int r : {1, 2}) {
-        onExit(deUnionValue[r], [this, r] {
-            const QString t = deUnionValue[r]->text().trimmed();
-            if (CheckFocusNotOnButton() && !t.isEmpty() && t != QLatin1String("0,00")) UnionValueCheck(r, 0);
-        });
-    }
-    onExit(deUnionValue[3], [this] {
-        if (CheckFocusNotOnButton()) UnionValueCheck(3, 0);
-    });
-    onExit(deUnionValue[4], [this] {
-        if (!CheckFocusNotOnButton()) return;
-        const QString t = deUnionValue[4]->text().trimmed();
-        if (!t.isEmpty() && t != QLatin1String("0,00")) UnionValueCheck(4, 0);
-        if (CheckFocusNotOnOtherPage()) moveFocus(edMonths[0]);
-    });
-
-    // Termination payments.
-    for (int r = 0; r < 5; ++r) {
-        money(deTerminationValue[r]);
-        onExit(deTerminationValue[r], [this, r] {
-            if (CheckFocusNotOnButton()) TerminationAmountCheck(r);
-        });
-    }
-    for (int r = 0; r < 3; ++r)
-        onExit(deTerminationMonths[r], [this, r] {
-            if (CheckFocusNotOnButton()) TerminationMonthsCheck(r);
-        });
-
-    auto picker = [this](QToolButton* button, std::function<void()> action) {
-        connect(button, &QToolButton::clicked, this, [this, action] {
-            if (!kit_->RunPendingChecks()) return;
-            kit_->RunAction(action);
-        });
-    };
-    picker(sbVinculo, [this] { sbVinculoClick(); });
-    picker(sbDesligamento, [this] { sbDesligamentoClick(); });
-    picker(bbCodMunicipio, [this] { bbCodMunicipioClick(); });
-    for (int s = 0; s < 3; ++s) picker(sbAfast[s], [this, s] { sbAfastClick(s); });
-}
-
 // ---- Contract type and alvará -------------------------------------------------------
 
 void TfmDadosEmpreg::deVinculoExit() {
-    if (!CheckFocusNotOnButton() || !CheckFocusNotOnOtherPage()) return;
     if (ui::EditValue(deVinculo).trimmed().isEmpty()) {
         edTxVinculo->clear();
         return;
@@ -611,7 +557,6 @@ void TfmDadosEmpreg::deCodDesligCheck() {
 }
 
 void TfmDadosEmpreg::deCodDesligExit() {
-    if (!CheckFocusNotOnButton() || !CheckFocusNotOnOtherPage()) return;
     const QString typed = ui::EditValue(deCodDeslig).trimmed();
     if (typed == QLatin1String("78") || typed == QLatin1String("80")) {
         deAnoDeslig->clear();
@@ -802,7 +747,6 @@ void TfmDadosEmpreg::edAvisoPrevioCheck() {
 }
 
 void TfmDadosEmpreg::edAvisoPrevioExit() {
-    if (!CheckFocusNotOnButton() || !CheckFocusNotOnOtherPage()) return;
     const QString t = edAvisoPrevio->text().trimmed();
     if (!t.isEmpty() && t != QLatin1String("0,00")) {
         pcEmpregados->SetCurrentPage(kContract);
@@ -833,16 +777,9 @@ void TfmDadosEmpreg::deMunicipioTrabalhoCheck() {
     SetF("SgUfTrabalho", uf);
 }
 
-void TfmDadosEmpreg::deMunicipioTrabalhoExit() {
-    if (!CheckFocusNotOnButton()) return;
-    if (ui::EditValue(deMunicipioTrabalho).trimmed().isEmpty()) return;
-    deMunicipioTrabalhoCheck();
-}
-
 // ---- Absences -----------------------------------------------------------------------
 
 void TfmDadosEmpreg::AbsenceReasonExit(int slot) {
-    if (!CheckFocusNotOnButton()) return;
     if (F(kReasonFields[slot]).isEmpty()) {
         edTxAfast[slot]->clear();
         return;
@@ -917,7 +854,6 @@ void TfmDadosEmpreg::AbsenceDaysCheck() {
 // ---- Union contributions ------------------------------------------------------------
 
 void TfmDadosEmpreg::UnionCnpjExit(int row) {
-    if (!CheckFocusNotOnButton() || ui::EditValue(deUnionCnpj[row]).trimmed().isEmpty()) return;
     if (row == 1) FirstMembershipCheck();
     if (row == 2) SecondMembershipCheck();
     UnionCnpjCheck(row);

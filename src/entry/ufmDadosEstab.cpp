@@ -141,6 +141,24 @@ void TfmDadosEstab::buildControls() {
 
     // Checks on leaving a field; kIfFilled: only when it holds something.
     auto exit = [this](void (TfmDadosEstab::*check)()) { return [this, check] { (this->*check)(); }; };
+    // Entering a radio group gives its buttons the group's help, then focuses its choice or does
+    // what the group's own entry does.
+    auto enterGroup = [this](RadioGroup** group, void (TfmDadosEstab::*own)() = nullptr) {
+        return [this, group, own] {
+            RadioGroup* g = *group;
+            for (int i = 0; i < g->Count(); ++i) SetHelpContext(g->Button(i), HelpContextOf(g));
+            if (own) (this->*own)();
+            else g->FocusChosenOrFirst();
+        };
+    };
+    // The amounts are edited without their thousands dots; an empty one as zero.
+    auto enterAmount = [](QLineEdit** amount) {
+        return [amount] {
+            const QString t = (*amount)->text().trimmed();
+            (*amount)->setText(t.isEmpty() ? kZeroMoney : RemoveDots(t));
+            (*amount)->selectAll();
+        };
+    };
     const QString cnpjHint = QStringLiteral("Informe o CNPJ da entidade sindical patronal beneficiada ");
     const QString percentHint = QStringLiteral("Informe o percentual de utilização desta modalidade");
     const QString patCountHint = QStringLiteral(
@@ -148,7 +166,7 @@ void TfmDadosEstab::buildControls() {
 
     rows_.Add({
         // Outside the pages.
-        {.name = "dbrTipoInscr", .help = 115, .field = "InInscrEstabelecimento",
+        {.name = "dbrTipoInscr", .help = 115, .field = "InInscrEstabelecimento", .enter = enterGroup(&dbrTipoInscr),
          .hint = "Selecione o tipo de Inscrição do Estabelecimento.", .title = "Tipo",
          .items = {"CNPJ", "CEI"}, .values = {"1", "3"}, .columns = 2, .group = &dbrTipoInscr},
         {.name = "mdInscricao", .help = 28, .flags = kReadOnly | kNoTabStop,
@@ -157,10 +175,15 @@ void TfmDadosEstab::buildControls() {
          .hint = "Informe prefixos diferentes para agrupar informações.", .edit = &edPrefixo},
         {.name = "meCeiVinc", .width = 14, .help = 30,
          .exit = [this] { if (!EstablishmentValue("CoCgcVinculado").trimmed().isEmpty()) CheckLinkedCei(); },
+         .enter = [this] {
+             const QString v = text(meCeiVinc);
+             SetDesignMask(meCeiVinc, kMaskCeiDigits);
+             SetEditValue(meCeiVinc, v);
+         },
          .flags = kDisabled, .hint = "Informe a inscrição CEI Vinculado.", .edit = &meCeiVinc},
         {.name = "deUsoEmpresa", .help = 32, .field = "TxUsoEstabelecimento", .exit = exit(&TfmDadosEstab::checkFreeText),
          .flags = kUpper | kIfFilled, .hint = "Informação de uso exclusivo da empresa.", .edit = &deUsoEmpresa},
-        {.name = "dgTipoZuvo", .help = 27, .field = "InZuvoNegEstabelecimento",
+        {.name = "dgTipoZuvo", .help = 27, .field = "InZuvoNegEstabelecimento", .enter = enterGroup(&dgTipoZuvo),
          .hint = "Informe o tipo de ZUVO da declaração.", .title = "Tipo de Declaração",
          .items = {"Com Empregados", "Sem Empregados"}, .values = {"0", "1"}, .columns = 1, .group = &dgTipoZuvo},
         {.name = "deRazao", .help = 117, .field = "NoRazaoEstabelecimento", .exit = exit(&TfmDadosEstab::checkName),
@@ -170,7 +193,7 @@ void TfmDadosEstab::buildControls() {
         {.name = "deDataEncerramento", .help = 61, .field = "DaEncerramentoAtividade",
          .exit = [this] { CheckClosingDate(1); }, .flags = kIfFilled,
          .hint = "Informar a Data de Encerramento das Atividades no formato dia/mês/ano.", .edit = &deDataEncerramento},
-        {.name = "dgEmAtividade", .help = 171, .field = "InAtividadeAnoBase",
+        {.name = "dgEmAtividade", .help = 171, .field = "InAtividadeAnoBase", .enter = enterGroup(&dgEmAtividade),
          .hint = "Informe se o estabelecimento esteve em  atividade no ano-base.", .title = "Exerceu atividade",
          .items = kSimNao, .values = kValues12, .columns = 2, .group = &dgEmAtividade},
 
@@ -216,7 +239,9 @@ void TfmDadosEstab::buildControls() {
         {.name = "deEmail", .page = tCadastrais, .help = 40, .field = "TxEmailEstabelecimento",
          .exit = exit(&TfmDadosEstab::checkEmail), .flags = kLower, .hint = "Informe o e-mail do estabelecimento.",
          .edit = &deEmail},
-        {.name = "InfCadDummy", .page = tCadastrais, .edit = &InfCadDummy},
+        // Its page comes to the front.
+        {.name = "InfCadDummy", .page = tCadastrais, .enter = [this] { kit_->MoveFocus(deCNAE); },
+         .edit = &InfCadDummy},
 
         // tEconomicas
         {.name = "deCNAE", .page = tEconomicas, .mask = "99.99-9/99;0;", .help = 193, .field = "CoCnae2",
@@ -251,26 +276,29 @@ void TfmDadosEstab::buildControls() {
 
         // tEconomicas2
         {.name = "dgPorte", .page = tEconomicas2, .help = 55, .field = "InPorte",
-         .exit = exit(&TfmDadosEstab::dgPorteExit), .hint = "Informe o Porte do estabelecimento",
+         .exit = exit(&TfmDadosEstab::dgPorteExit), .enter = enterGroup(&dgPorte, &TfmDadosEstab::dgPorteEnter),
+         .hint = "Informe o Porte do estabelecimento",
          .title = "Porte do Estabelecimento",
          .items = {"Microempresa", "Empresa de Pequeno Porte", "Empresa/orgão não classificados nos ítens anteriores",
                    "Microempreendedor Individual"},
          .values = {"1", "2", "3", "4"}, .columns = 1, .group = &dgPorte},
         {.name = "dgOptanteSimples", .page = tEconomicas2, .help = 56, .field = "InOptanteSimples",
-         .exit = [this] { dgPat->FocusChosenOrFirst(); }, .flags = kExitEvenForSkipped,
+         .exit = [this] { dgPat->FocusChosenOrFirst(); }, .enter = enterGroup(&dgOptanteSimples),
+         .flags = kExitEvenForSkipped,
          .hint = "Informe se Opta pelo Simples",
          .title = "Optante pelo Simples", .items = kSimNao, .values = kValues12, .columns = 2,
          .group = &dgOptanteSimples},
         {.name = "dgPat", .page = tEconomicas2, .help = 58, .field = "InParticipaPAT",
-         .exit = exit(&TfmDadosEstab::dgPatExit), .hint = "Informe se a empresa participa do PAT",
+         .exit = exit(&TfmDadosEstab::dgPatExit), .enter = enterGroup(&dgPat, &TfmDadosEstab::dgPatEnter),
+         .hint = "Informe se a empresa participa do PAT",
          .title = "Programa de Alimentação do Trabalhador (PAT)", .items = kSimNao, .values = kValues12,
          .columns = 2, .group = &dgPat},
         {.name = "PatDummy", .page = tEconomicas2, .edit = &PatDummy},
 
         // tEconomicas3
         {.name = "dePATVincMaior5", .page = tEconomicas3, .help = 58, .field = "NuVinculoPatMaior5",
-         .exit = exit(&TfmDadosEstab::checkPatCountAbove), .flags = kIfFilled, .hint = patCountHint,
-         .edit = &dePATVincMaior5},
+         .exit = exit(&TfmDadosEstab::checkPatCountAbove), .enter = [this] { dePATVincMaior5->setCursorPosition(2); },
+         .flags = kIfFilled, .hint = patCountHint, .edit = &dePATVincMaior5},
         {.name = "dePATVincMenor5", .page = tEconomicas3, .help = 58, .field = "NuVinculoPatMenor5",
          .exit = exit(&TfmDadosEstab::checkPatCountUpTo), .flags = kIfFilled, .hint = patCountHint,
          .edit = &dePATVincMenor5},
@@ -297,7 +325,8 @@ void TfmDadosEstab::buildControls() {
 
         // tSindicais
         {.name = "dbrCentralizada", .page = tSindicais, .help = 125, .field = "InCentralizada",
-         .exit = exit(&TfmDadosEstab::dbrCentralizadaExit), .flags = kExitEvenForSkipped,
+         .exit = exit(&TfmDadosEstab::dbrCentralizadaExit),
+         .enter = enterGroup(&dbrCentralizada, &TfmDadosEstab::dbrCentralizadaEnter), .flags = kExitEvenForSkipped,
          .hint = "Selecione se o Estabelecimento teve pagamento da Contribuição Sindical Centralizada.",
          .title = "O recolhimento da Contribuição Sindical foi centralizado em outro estabelecimento (matriz/filial)?",
          .items = kSimNao, .values = kValues12, .columns = 2, .group = &dbrCentralizada},
@@ -306,6 +335,10 @@ void TfmDadosEstab::buildControls() {
              if (EstablishmentValue("CoCNPJCentralizada").trimmed().isEmpty()) return;
              checkCentralisingCnpj();
              checkCentralisation();
+         },
+         .enter = [this] {
+             const QString own = EstablishmentValue("CoCgcCeiEstabelecimento");
+             if (own.left(8) == EstablishmentValue("CoCNPJCentralizada").left(8)) dbeCNPJCentralizada->setSelection(11, 7);
          },
          .hint = "Informe o CNPJ da matriz ou filial que centralizou o pagamento da contribuição sindical.",
          .edit = &dbeCNPJCentralizada},
@@ -318,10 +351,12 @@ void TfmDadosEstab::buildControls() {
              if (!t.isEmpty() && t != kZeroMoney) CheckSindicalValue(deValorSindical);
              dbrSindicato->FocusChosenOrFirst();
          },
+         .enter = enterAmount(&deValorSindical),
          .hint = "Informe o valor total pago pelo estabelecimento a título de contribuição sindical patronal.",
          .edit = &deValorSindical},
         {.name = "dbrSindicato", .page = tSindicais, .help = 200, .field = "InSindicalizada",
-         .exit = exit(&TfmDadosEstab::dbrSindicatoExit), .flags = kExitEvenForSkipped, .hint = "Selecione se Empresa é filiada a sindicato.",
+         .exit = exit(&TfmDadosEstab::dbrSindicatoExit), .enter = enterGroup(&dbrSindicato), .flags = kExitEvenForSkipped,
+         .hint = "Selecione se Empresa é filiada a sindicato.",
          .title = "Empresa é Filiada a Sindicato?", .items = kSimNao, .values = kValues12, .columns = 2,
          .group = &dbrSindicato},
         {.name = "deAssociativa", .page = tSindicais, .help = 175, .field = "CoCNPJAssociativa",
@@ -332,6 +367,7 @@ void TfmDadosEstab::buildControls() {
              const QString t = deValorAssociativa->text().trimmed();
              if (!t.isEmpty() && t != kZeroMoney) CheckSindicalValue(deValorAssociativa);
          },
+         .enter = enterAmount(&deValorAssociativa),
          .hint = "Informe o valor total pago pelo estabelecimento a título de contribuição associativa patronal.",
          .edit = &deValorAssociativa},
         {.name = "deAssistencial", .page = tSindicais, .help = 175, .field = "CoCNPJAssistencial",
@@ -342,6 +378,7 @@ void TfmDadosEstab::buildControls() {
              const QString t = deValorAssistencial->text().trimmed();
              if (!t.isEmpty() && t != kZeroMoney) CheckSindicalValue(deValorAssistencial);
          },
+         .enter = enterAmount(&deValorAssistencial),
          .hint = "Informe o valor total pago pelo estabelecimento a título de contribuição assistencial patronal.",
          .edit = &deValorAssistencial},
         {.name = "deConfederativa", .page = tSindicais, .help = 175, .field = "CoCNPJConfederativa",
@@ -352,6 +389,7 @@ void TfmDadosEstab::buildControls() {
              const QString t = deValorConfederativa->text().trimmed();
              if (!t.isEmpty() && t != kZeroMoney) CheckSindicalValue(deValorConfederativa);
          },
+         .enter = enterAmount(&deValorConfederativa),
          .hint = "Informe o valor total pago pelo estabelecimento a título de contribuição confederativa patronal.",
          .edit = &deValorConfederativa},
     });
@@ -649,41 +687,6 @@ void TfmDadosEstab::connectHandlers() {
         if (!kit_->RunPendingChecks()) return;
         kit_->RunAction([this] { cbEncerramentoClick(); });
     });
-
-    // Entering a radio group gives its buttons its help and focuses its choice.
-    const std::pair<RadioGroup*, int> groups[] = {{dbrTipoInscr, 115}, {dgTipoZuvo, 27},   {dgEmAtividade, 171},
-                                                  {dgOptanteSimples, 56}, {dgPorte, 55}, {dgPat, 58},
-                                                  {dbrCentralizada, 125}, {dbrSindicato, 200}};
-    for (const auto& [group, help] : groups) {
-        RadioGroup* g = group;
-        const int context = help;
-        kit_->OnEnter(g, [this, g, context] {
-            for (int i = 0; i < g->Count(); ++i) SetHelpContext(g->Button(i), context);
-            if (g == dgPorte) return dgPorteEnter();
-            if (g == dgPat) return dgPatEnter();
-            if (g == dbrCentralizada) return dbrCentralizadaEnter();
-            g->FocusChosenOrFirst();
-        });
-    }
-
-    kit_->OnEnter(meCeiVinc, [this] {
-        const QString v = text(meCeiVinc);
-        SetDesignMask(meCeiVinc, kMaskCeiDigits);
-        SetEditValue(meCeiVinc, v);
-    });
-    for (QLineEdit* amount : {deValorSindical, deValorAssociativa, deValorAssistencial, deValorConfederativa}) {
-        kit_->OnEnter(amount, [amount] {
-            const QString t = amount->text().trimmed();
-            amount->setText(t.isEmpty() ? kZeroMoney : RemoveDots(t));
-            amount->selectAll();
-        });
-    }
-    kit_->OnEnter(dePATVincMaior5, [this] { dePATVincMaior5->setCursorPosition(2); });
-    kit_->OnEnter(dbeCNPJCentralizada, [this] {
-        const QString own = EstablishmentValue("CoCgcCeiEstabelecimento");
-        if (own.left(8) == EstablishmentValue("CoCNPJCentralizada").left(8)) dbeCNPJCentralizada->setSelection(11, 7);
-    });
-    kit_->OnEnter(InfCadDummy, [this] { kit_->MoveFocus(deCNAE); });  // its page comes to the front
 
     connect(BtOk, &QPushButton::clicked, this, &TfmDadosEstab::BtOkClick);
     connect(BtVinculos, &QPushButton::clicked, this, &TfmDadosEstab::BtVinculosClick);

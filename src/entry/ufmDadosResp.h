@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
+
 #include <QDialog>
 
 class QLineEdit;
@@ -59,13 +61,9 @@ protected:
 private:
     void FormShow();
     void buildControls();
-    void bindFields();
-    void mdInscricaoEnter();
-    void mdInscricaoExit();
-    void deCpfResponsavelEnter();
-    void deCodMunicipioExit();
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;   // the controls of the person responsible (ResponsibleControls)
     bool shown_ = false;
 };
 

@@ -60,8 +60,16 @@ TfmNovaDecl::TfmNovaDecl(QWidget* parent) : QDialog(parent), kit_(new EntryFormC
     rows_ = ControlTable(kit_, &EstablishmentTable());
 
     auto exit = [this](void (TfmNovaDecl::*check)()) { return [this, check] { (this->*check)(); }; };
+    // Entering a radio group gives its buttons the group's help and focuses its choice.
+    auto enterGroup = [](RadioGroup** group) {
+        return [group] {
+            RadioGroup* g = *group;
+            for (int i = 0; i < g->Count(); ++i) SetHelpContext(g->Button(i), HelpContextOf(g));
+            g->FocusChosenOrFirst();
+        };
+    };
     rows_.Add({
-        {.name = "dbrTipoInscr", .help = 115, .field = "InInscrEstabelecimento",
+        {.name = "dbrTipoInscr", .help = 115, .field = "InInscrEstabelecimento", .enter = enterGroup(&dbrTipoInscr),
          .hint = "Selecione o tipo de Inscrição do Estabelecimento.", .title = "Tipo", .items = {"CNPJ", "CEI"},
          .values = {"1", "3"}, .columns = 2, .group = &dbrTipoInscr},
         {.name = "deInscricao", .help = 28, .field = "CoCgcCeiEstabelecimento",
@@ -69,6 +77,12 @@ TfmNovaDecl::TfmNovaDecl(QWidget* parent) : QDialog(parent), kit_(new EntryFormC
              if (EditValue(deInscricao).trimmed().isEmpty()) return;
              CheckTypeChosen();
              CheckInscriptionField();
+         },
+         .enter = [this] {
+             const QString v = EditValue(deInscricao);
+             SetDesignMask(deInscricao, kMaskDigits14);
+             SetEditValue(deInscricao, v);
+             CheckTypeChosen();
          },
          .hint = "Informe a inscrição CNPJ/CEI do estabelecimento.", .edit = &deInscricao},
         {.name = "dePrefixo", .help = 29, .field = "NuPrefixoEstabelecimento",
@@ -79,6 +93,14 @@ TfmNovaDecl::TfmNovaDecl(QWidget* parent) : QDialog(parent), kit_(new EntryFormC
              if (!EditValue(deCeiVinc).trimmed().isEmpty()) CheckLinkedCei();
              else SetDesignMask(deCeiVinc, QString());  // an empty CEI shows nothing, no mask blanks
              deRazao->setFocus(Qt::OtherFocusReason);
+         },
+         .enter = [this] {
+             QString v = EditValue(deCeiVinc);
+             if (v == QLatin1String("00000000000000")) v.clear();
+             if (v.size() == 14) v = v.mid(2);
+             SetDesignMask(deCeiVinc, kMaskDigits12);
+             SetEditValue(deCeiVinc, v);
+             deCeiVinc->setReadOnly(false);
          },
          .flags = kDisabled | kReadOnly, .hint = "Informe a inscrição CEI Vinculado.", .edit = &deCeiVinc},
         {.name = "deRazao", .help = 117, .field = "NoRazaoEstabelecimento",
@@ -91,10 +113,11 @@ TfmNovaDecl::TfmNovaDecl(QWidget* parent) : QDialog(parent), kit_(new EntryFormC
         {.name = "deUsoEmpresa", .help = 32, .field = "TxUsoEstabelecimento",
          .exit = exit(&TfmNovaDecl::CheckCompanyUseField), .flags = kUpper,
          .hint = "Informação de uso exclusivo da empresa.", .edit = &deUsoEmpresa},
-        {.name = "dgTipoZuvo", .help = 27, .field = "InZuvoNegEstabelecimento",
+        {.name = "dgTipoZuvo", .help = 27, .field = "InZuvoNegEstabelecimento", .enter = enterGroup(&dgTipoZuvo),
          .hint = "Informe o tipo de ZUVO da declaração.", .title = "Tipo de Declaração",
          .items = {"Com Empregados", "Sem Empregados"}, .values = {"0", "1"}, .columns = 2, .group = &dgTipoZuvo},
-        {.name = "dgEmAtividade", .help = 171, .field = "InAtividadeAnoBase", .flags = kDisabled,
+        {.name = "dgEmAtividade", .help = 171, .field = "InAtividadeAnoBase", .enter = enterGroup(&dgEmAtividade),
+         .flags = kDisabled,
          .hint = "Informe se o estabelecimento/entidade exerceu atividade no ano-base.",
          .title = "Estabelecimento/entidade exerceu atividade no ano-base?", .items = {"Sim", "Não"},
          .values = {"1", "2"}, .columns = 2, .group = &dgEmAtividade},
@@ -151,29 +174,6 @@ TfmNovaDecl::TfmNovaDecl(QWidget* parent) : QDialog(parent), kit_(new EntryFormC
     kit_->SkipChecksFor(dgTipoZuvo);
     kit_->SetCancelButton(BtCancelar);
     rows_.ApplyTabOrder({btOk, BtCancelar});
-    const std::pair<RadioGroup*, int> groups[] = {{dbrTipoInscr, 115}, {dgTipoZuvo, 27}, {dgEmAtividade, 171}};
-    for (const auto& [group, help] : groups) {
-        RadioGroup* rg = group;
-        const int context = help;
-        kit_->OnEnter(rg, [rg, context] {
-            for (int i = 0; i < rg->Count(); ++i) SetHelpContext(rg->Button(i), context);
-            rg->FocusChosenOrFirst();
-        });
-    }
-    kit_->OnEnter(deInscricao, [this] {
-        const QString v = EditValue(deInscricao);
-        SetDesignMask(deInscricao, kMaskDigits14);
-        SetEditValue(deInscricao, v);
-        CheckTypeChosen();
-    });
-    kit_->OnEnter(deCeiVinc, [this] {
-        QString v = EditValue(deCeiVinc);
-        if (v == QLatin1String("00000000000000")) v.clear();
-        if (v.size() == 14) v = v.mid(2);
-        SetDesignMask(deCeiVinc, kMaskDigits12);
-        SetEditValue(deCeiVinc, v);
-        deCeiVinc->setReadOnly(false);
-    });
     for (int i = 0; i < dgTipoZuvo->Count(); ++i)
         connect(dgTipoZuvo->Button(i), &QRadioButton::clicked, this, [this] {
             if (!kit_->RunPendingChecks()) return;

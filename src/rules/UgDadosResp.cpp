@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMetaObject>
-#include <functional>
 
 namespace {
 
@@ -280,27 +279,6 @@ void CheckResponsibleBirthDate(QLineEdit* birthDate) {
     if (!passes(code)) refuse(code, birthDate);
     const QString age = CheckDeclarantAge(date);
     if (!passes(age)) refuse(age, birthDate);
-}
-
-void BindResponsibleExitChecks(ui::EntryFormController& kit, const ResponsibleEdits& e) {
-    auto onExit = [&kit](QLineEdit* edit, bool ifFilled, std::function<void()> check) {
-        kit.OnExit(edit, [edit, ifFilled, check] {
-            if (ifFilled && ui::EditValue(edit).trimmed().isEmpty()) return;
-            if (FocusNotOnCancel()) check();
-        });
-    };
-    onExit(e.name, true, [e] { CheckResponsibleName(e.name); });
-    onExit(e.street, true, [e] { CheckResponsibleStreet(e.street); });
-    onExit(e.number, false, [e] { CheckResponsibleStreetNumber(e.number); });
-    onExit(e.complement, true, [e] { CheckResponsibleComplement(e.complement); });
-    onExit(e.district, false, [e] { CheckResponsibleDistrict(e.district); });
-    onExit(e.cep, true, [e] { CheckResponsibleCep(e.cep); });
-    onExit(e.ddd, false, [e] { CheckResponsibleAreaCode(e.ddd); });
-    onExit(e.phone, false, [e] { CheckResponsiblePhone(e.phone, e.ddd); });
-    onExit(e.cpf, true, [e] { CheckResponsibleCpf(e.cpf); });
-    onExit(e.declarantName, true, [e] { CheckResponsibleDeclarantName(e.declarantName); });
-    onExit(e.birthDate, true, [e] { CheckResponsibleBirthDate(e.birthDate); });
-    onExit(e.email, false, [e] { CheckResponsibleEmail(e.email); });
 }
 
 void ShowResponsibleStreetNumberPlain() {

@@ -581,3 +581,29 @@ TEST_F(GravaDecl, HelpOfTheFocusedFieldOnTheResponsiblePage) {
     EXPECT_EQ(opened, QList<int>({46, 205, 209}));
     EXPECT_EQ(dmDadosResp->EncerrarAssistente, 1);
 }
+
+// The page shares its controls with the responsible-person form, which orders
+// some of them otherwise and gives some other topics (the declarant's name is
+// 70 here, 170 there).
+TEST_F(GravaDecl, TabOnTheResponsiblePageFollowsItsOrderAndF1OpensItsOwnTopics) {
+    TfmGravaDecl00 first;
+    dmDadosResp->AnoBaseAssistente = "2009";
+    TfmGravaDecl01 page;
+    QStringList walked;
+    FormsScript script;
+    script.expect("fmGravaDecl01", [&](QWidget* p) {
+        EXPECT_TRUE(gui::activate(p));
+        settle();
+        walked = gui::walkWithTabAndF1(ui::EntryFormController::Of(p), page.NextButton());
+        clickChild(p, "bbCancelar");
+        return int(forms::mrNone);
+    });
+    forms::ShowModal(&page);
+    const QStringList expected = {
+        "dbrTipoInscr:133", "mdInscricao:46", "deNome:117",       "deLogradouro:35",   "deNumero:0",
+        "deComplemento:37", "deBairro:38",    "deCep:39",         "deCodMunicipio:42", "bbMunicipios:0",
+        "deDDD:45",         "deTelefone:45",  "deEmail:205",      "deCpfResponsavel:204", "deNomeResp:70",
+        "deDataNasc:209",   "bbAvancar:0"};
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(boxes.codes(), QStringList());
+}

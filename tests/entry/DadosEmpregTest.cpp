@@ -725,6 +725,61 @@ TEST_F(DadosEmpreg, CancelOnANewContractClosesWithoutAsking) {
     EXPECT_TRUE(contracts().isEmpty());
 }
 
+// A field left for Excluir or Cancelar is not checked: the button's question
+// comes alone, whatever the field holds. A user's click lets the form work
+// between the press, which takes the focus, and the release.
+TEST_F(DadosEmpreg, ABrokenFieldLeftForExcluirOrCancelarIsNotChecked) {
+    const Row stored = storeContract(1);
+    const QString deleteQuestion = QStringLiteral("Deseja excluir o vínculo?");
+    const QString cancelQuestion = QStringLiteral("As informações não salvas serão perdidas. Deseja sair ?");
+    struct Case {
+        int page;
+        std::function<QLineEdit*(TfmDadosEmpreg*)> field;
+        const char* typed;
+        bool excluir;  // else Cancelar
+    } cases[] = {
+        {0, [](TfmDadosEmpreg* f) { return f->deNomeEmpregado; }, "JOSE", false},
+        {0, [](TfmDadosEmpreg* f) { return f->deNascimento; }, "31021980", true},
+        {0, [](TfmDadosEmpreg* f) { return f->deRaca; }, "7", false},
+        {0, [](TfmDadosEmpreg* f) { return f->deCPF; }, "12345678900", true},
+        {1, [](TfmDadosEmpreg* f) { return f->deAdmissao; }, "01012011", false},
+        {1, [](TfmDadosEmpreg* f) { return f->edSalario; }, "abc", true},
+        {1, [](TfmDadosEmpreg* f) { return f->deCBO; }, "999999", false},
+        {2, [](TfmDadosEmpreg* f) { return f->deMunicipioTrabalho; }, "9999999", true},
+        {3, [](TfmDadosEmpreg* f) { return f->deAfastCod[0]; }, "99", false},
+        {4, [](TfmDadosEmpreg* f) { return f->deUnionCnpj[3]; }, "00000000000191", true},
+        {5, [](TfmDadosEmpreg* f) { return f->edMonths[0]; }, "abc", false},
+        {5, [](TfmDadosEmpreg* f) { return f->deMesAdiantamento; }, "13", true},
+    };
+    for (const Case& c : cases) {
+        openStored(stored);
+        showForm();
+        if (c.page != 0) clickTab(c.page);
+        QLineEdit* field = c.field(form);
+        const std::string what = field->objectName().toStdString();
+        // Left by Tab, the value is refused.
+        messages.clear();
+        typeAndLeave(field, QString::fromLatin1(c.typed));
+        EXPECT_FALSE(messages.codes().isEmpty()) << what;
+        EXPECT_EQ(focused(), field) << what;
+        // Left for the button, it is not checked.
+        messages.clear();
+        messages.answer("mrNo");
+        QPushButton* button = c.excluir ? form->BtExcluir : form->BtCancelar;
+        QTest::mousePress(button, Qt::LeftButton);
+        settle();
+        QTest::mouseRelease(button, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(messages.texts(), QStringList{c.excluir ? deleteQuestion : cancelQuestion}) << what;
+        EXPECT_TRUE(form->isVisible()) << what;
+        messages.answer("mrYes");
+        QTest::mouseClick(form->BtCancelar, Qt::LeftButton);
+        settle();
+        EXPECT_FALSE(form->isVisible()) << what;
+    }
+    EXPECT_EQ(contracts().size(), 1);  // nothing deleted
+}
+
 TEST_F(DadosEmpreg, AContractNotFoundByItsKeyEditsNoOtherRow) {
     storeContract(1);
     Row missing = valid::Contract(establishment, 5);

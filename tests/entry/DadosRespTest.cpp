@@ -232,6 +232,21 @@ TEST_F(DadosResp, EnterMovesToTheNextField) {
     EXPECT_EQ(messages.codes(), QStringList());
 }
 
+// The form shares its controls with the writing wizard's responsible page,
+// which orders some of them otherwise and gives some other topics.
+TEST_F(DadosResp, TabFollowsTheDesignsOrderAndF1OpensEachFieldsOwnTopic) {
+    storeRow(kValidRow);
+    openForm();
+    const QStringList walked = gui::walkWithTabAndF1(form->kit(), form->bbOk);
+    const QStringList expected = {
+        "dbrTipoInscr:46", "mdInscricao:46", "deNome:117",       "deLogradouro:35",      "deNumero:36",
+        "deComplemento:37", "deBairro:38",   "deCep:39",         "deCodMunicipio:42",    "deDDD:45",
+        "deTelefone:45",   "deCpfResponsavel:204", "deNomeResp:170", "deDataNascResp:209", "deEmail:205",
+        "bbOk:0"};
+    EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(messages.codes(), QStringList());
+}
+
 // A message host that behaves like a real box: a window of its own takes the
 // focus while the box is open.
 class WindowedMessages : public msg::MessageHost {

@@ -11,6 +11,7 @@
 #include "platform/db/Table.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +66,8 @@ struct TableForm {
              .items = {"CNPJ", "CEI"}, .values = {"1", "3"}, .columns = 2, .group = &dgTipo},
             {.name = "deCep", .page = 0, .mask = "99999-999;0;", .help = 39, .field = "Cep", .exit = logExit("deCep"),
              .flags = ui::kIfFilled | ui::kSkipOnPageTab, .edit = &deCep},
-            {.name = "deEmail", .page = 1, .help = 40, .field = "Email", .flags = ui::kLower, .edit = &deEmail},
+            {.name = "deEmail", .page = 1, .help = 40, .field = "Email", .enter = [this] { log << "deEmail entered"; },
+             .flags = ui::kLower, .edit = &deEmail},
             {.name = "deValor", .page = 1, .width = 12, .flags = ui::kMoney | ui::kReadOnly | ui::kNoTabStop,
              .edit = &deValor},
         });
@@ -155,6 +157,15 @@ TEST(ControlTable, ExitChecksFollowTheRowFlags) {
     EXPECT_EQ(f.log, QStringList{"deNome"});
 }
 
+TEST(ControlTable, ARowsEntryRunsWhenItsControlIsEntered) {
+    TableForm f;
+    f.focus(f.deNome);
+    f.pages->SetCurrentPage(1);
+    gui::click(f.deEmail);
+    EXPECT_EQ(f.log, QStringList({"deNome", "deEmail entered"}));
+    EXPECT_EQ(QApplication::focusWidget(), f.deEmail);
+}
+
 TEST(ControlTable, AnExitMarkedSoRunsAlsoTowardsTheSkippedButtons) {
     TempProgramFolder folder;
     QDialog form;
@@ -225,6 +236,83 @@ TEST(ControlTable, AnExitMarkedSoRunsAlsoTowardsTheSkippedButtons) {
         EXPECT_EQ(log, clicked ? QStringList({"deB for a button", "Ok"}) : QStringList{"deB for a button"});
         EXPECT_EQ(QApplication::focusWidget(), deA);
     }
+}
+
+// A form whose buttons are no skip targets of its kit: a row marked so checks
+// nothing towards the buttons given to the table, and still does towards others.
+TEST(ControlTable, AnExitMarkedSoSkipsItsCheckTowardsTheTablesButtonsOnly) {
+    QDialog form;
+    auto* kit = new ui::EntryFormController(&form);
+    auto* bbOk = new QPushButton(QStringLiteral("&Ok"), &form);
+    auto* bbCancelar = new QPushButton(QStringLiteral("&Cancelar"), &form);
+    QLineEdit* deA = nullptr;
+    QLineEdit* deB = nullptr;
+    QStringList log;
+    ui::ControlTable rows(kit, nullptr);
+    rows.SkipButtons({bbCancelar});
+    rows.Add({
+        {.name = "deA", .exit = [&] { log << "deA"; }, .flags = ui::kSkipOnButton, .edit = &deA},
+        {.name = "deB", .exit = [&] { log << "deB"; }, .edit = &deB},
+    });
+    auto* layout = new QVBoxLayout(&form);
+    for (QWidget* w : {static_cast<QWidget*>(deA), static_cast<QWidget*>(deB), static_cast<QWidget*>(bbOk),
+                       static_cast<QWidget*>(bbCancelar)})
+        layout->addWidget(w);
+    ASSERT_TRUE(gui::showActive(&form));
+    struct Case {
+        QLineEdit* from;
+        QWidget* to;
+        QStringList log;
+    } cases[] = {
+        {deA, bbCancelar, {}},      {deA, bbOk, {"deA"}}, {deA, deB, {"deA"}},
+        {deB, bbCancelar, {"deB"}}, {deB, bbOk, {"deB"}},
+    };
+    for (const Case& c : cases) {
+        c.from->setFocus(Qt::OtherFocusReason);
+        settle();
+        log.clear();
+        c.to->setFocus(Qt::MouseFocusReason);
+        settle();
+        EXPECT_EQ(log, c.log) << c.from->objectName().toStdString() << " to " << c.to->objectName().toStdString();
+    }
+}
+
+TEST(ControlTable, AListRowHasNoChoiceAndTakesItsPlaceInTheTabOrder) {
+    QDialog form;
+    auto* kit = new ui::EntryFormController(&form);
+    QLineEdit* deA = nullptr;
+    QLineEdit* deB = nullptr;
+    QComboBox* cbSexo = nullptr;
+    QStringList log;
+    ui::ControlTable rows(kit, nullptr);
+    rows.Add({
+        {.name = "deA", .edit = &deA},
+        {.name = "cbSexo", .help = 68, .exit = [&] { log << cbSexo->currentText(); }, .hint = "Informe o sexo",
+         .items = {"1-Masculino", "2-Feminino"}, .combo = &cbSexo},
+        {.name = "deB", .edit = &deB},
+    });
+    auto* layout = new QVBoxLayout(&form);
+    layout->addWidget(deB);  // placed out of order: the rows still give the tab order
+    layout->addWidget(cbSexo);
+    layout->addWidget(deA);
+    rows.ApplyTabOrder();
+    ASSERT_TRUE(gui::showActive(&form));
+    ASSERT_NE(cbSexo, nullptr);
+    EXPECT_EQ(rows.Control("cbSexo"), cbSexo);
+    EXPECT_EQ(cbSexo->objectName(), QStringLiteral("cbSexo"));
+    EXPECT_EQ(cbSexo->count(), 2);
+    EXPECT_EQ(cbSexo->currentIndex(), -1);
+    EXPECT_EQ(ui::HelpContextOf(cbSexo), 68);
+    EXPECT_EQ(cbSexo->toolTip(), QStringLiteral("Informe o sexo"));
+
+    deA->setFocus(Qt::OtherFocusReason);
+    settle();
+    gui::tab();
+    EXPECT_EQ(QApplication::focusWidget(), cbSexo);
+    gui::key(Qt::Key_Down);
+    gui::tab();
+    EXPECT_EQ(QApplication::focusWidget(), deB);
+    EXPECT_EQ(log, QStringList{"1-Masculino"});
 }
 
 TEST(ControlTable, AFailedCheckMayLeaveThePageRuleAsItWas) {

@@ -3,6 +3,7 @@
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeItem.h"
 #include "listview/qt/LumeListviewWidget.h"
+#include "platform/ui/EntryForm.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TickList.h"
 #include "platform/ui/WizardPage.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QLineEdit>
 #include <QPoint>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QWindow>
@@ -142,6 +144,28 @@ bool tabTo(QWidget* target, int maxTabs) {
     };
     for (int i = 0; i < maxTabs && !reached(); ++i) tab();
     return reached();
+}
+
+QStringList walkWithTabAndF1(ui::EntryFormController* kit, const QWidget* last, int maxTabs) {
+    QList<int> opened;
+    const auto before = kit->ShowHelp;
+    kit->ShowHelp = [&opened](int context) { opened << context; };
+    QStringList walked;
+    for (int i = 0; i <= maxTabs; ++i) {
+        QWidget* w = focused();
+        if (!w) {
+            ADD_FAILURE() << "no widget has the focus after " << walked.join(' ').toStdString();
+            break;
+        }
+        const QWidget* control = qobject_cast<QRadioButton*>(w) ? w->parentWidget() : w;
+        opened.clear();
+        key(Qt::Key_F1);
+        walked << control->objectName() + QLatin1Char(':') + QString::number(opened.value(0, -1));
+        if (w == last) break;
+        tab();
+    }
+    kit->ShowHelp = before;
+    return walked;
 }
 
 void clickAt(QWidget* target, const QPoint& pos) {

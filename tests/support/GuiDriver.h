@@ -19,6 +19,9 @@ class TickList;
 namespace lume {
 class TLumeListview;
 }
+namespace ui {
+class EntryFormController;
+}
 
 // Drives the program's windows as a user does, for the GUI tests. Boxes and
 // modal forms are answered by ScriptedMessages and FormsScript.
@@ -74,6 +77,11 @@ void tab(int times = 1);
 // Presses Tab until the control (or, for a radio group, one of its buttons)
 // has the focus. False when it is not reached within `maxTabs` presses.
 bool tabTo(QWidget* target, int maxTabs = 80);
+
+// From the focused control to `last`, presses F1 and then Tab on each
+// control reached, and gives each as "name:context": the help context F1
+// opened there through the form's kit (a radio button stands for its group).
+QStringList walkWithTabAndF1(ui::EntryFormController* kit, const QWidget* last, int maxTabs = 60);
 
 // A left click at a point of a control, then settle.
 void clickAt(QWidget* target, const QPoint& pos);

@@ -3,10 +3,10 @@
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl03.h"
 
+#include "entry/ResponsibleControls.h"
 #include "entry/ufmTb8Munic.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
-#include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
 #include "rules/UgDadosResp.h"
@@ -24,59 +24,54 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-const QString kMaskInscricaoDigits = QStringLiteral("99999999999999;0;_");
-const QString kMaskCpfDigits = QStringLiteral("99999999999;0;_");
-
 db::Table& resp() { return dmDadosResp->ta8Resp; }
 
-// One edit of the data panel: where it sits, what it holds and its check on
-// leaving it ("always": also when it is empty).
-struct EditRow {
+// Where each control of the data panel sits: its label's row (the control
+// goes below it), column and span.
+struct Place {
     QLineEdit* TfmGravaDecl01::*member;
-    const char* name;
     const char* label;
-    const char* field;  // bound field of BD8Resp, or null
-    int help;
     int row, column, span;
-    bool upper;
 };
 
-const EditRow kEdits[] = {
-    {&TfmGravaDecl01::mdInscricao, "mdInscricao", "Inscrição", nullptr, 46, 0, 2, 2, false},
-    {&TfmGravaDecl01::deNome, "deNome", "Nome/Razão Social", "NoResponsavelArquivo", 117, 2, 0, 4, true},
-    {&TfmGravaDecl01::deLogradouro, "deLogradouro", "Logradouro", "EdLogradouroRespArquivo", 35, 4, 0, 2, true},
-    {&TfmGravaDecl01::deNumero, "deNumero", "Número", "NuLogradouroRespArquivo", 0, 4, 2, 1, true},
-    {&TfmGravaDecl01::deComplemento, "deComplemento", "Complemento", "TxComplementoRespArquivo", 37, 4, 3, 1, true},
-    {&TfmGravaDecl01::deBairro, "deBairro", "Bairro/Distrito", "NoBairroRespArquivo", 38, 6, 0, 2, true},
-    {&TfmGravaDecl01::deCep, "deCep", "CEP", "CoCepRespArquivo", 39, 6, 2, 1, false},
-    {&TfmGravaDecl01::deCodMunicipio, "deCodMunicipio", "Município", "CoMunicipioRespArquivo", 42, 8, 0, 1, false},
-    {&TfmGravaDecl01::deNomeMunicipio, "deNomeMunicipio", "Nome do Município", "NoMunicipioRespArquivo", 0, 8, 1, 2, false},
-    {&TfmGravaDecl01::deUF, "deUF", "UF", "SgUfRespArquivo", 0, 8, 3, 1, false},
-    {&TfmGravaDecl01::deDDD, "deDDD", "DDD", "NuFoneDDD", 45, 10, 0, 1, false},
-    {&TfmGravaDecl01::deTelefone, "deTelefone", "Telefone", "NuFoneAssinante", 45, 10, 1, 1, false},
-    {&TfmGravaDecl01::deEmail, "deEmail", "E-mail", "TxEMailRespArquivo", 205, 10, 2, 2, false},
-    {&TfmGravaDecl01::deCpfResponsavel, "deCpfResponsavel", "CPF do Responsável", nullptr, 204, 12, 0, 1, false},
-    {&TfmGravaDecl01::deNomeResp, "deNomeResp", "Nome do Responsável", "NoResponsavelDeclaracao", 70, 12, 1, 2, true},
-    {&TfmGravaDecl01::deDataNasc, "deDataNasc", "Data Nasc.", "DaNascimentoRespArquivo", 209, 12, 3, 1, false},
+const Place kPlaces[] = {
+    {&TfmGravaDecl01::mdInscricao, "Inscrição", 0, 2, 2},
+    {&TfmGravaDecl01::deNome, "Nome/Razão Social", 2, 0, 4},
+    {&TfmGravaDecl01::deLogradouro, "Logradouro", 4, 0, 2},
+    {&TfmGravaDecl01::deNumero, "Número", 4, 2, 1},
+    {&TfmGravaDecl01::deComplemento, "Complemento", 4, 3, 1},
+    {&TfmGravaDecl01::deBairro, "Bairro/Distrito", 6, 0, 2},
+    {&TfmGravaDecl01::deCep, "CEP", 6, 2, 1},
+    {&TfmGravaDecl01::deCodMunicipio, "Município", 8, 0, 1},
+    {&TfmGravaDecl01::deNomeMunicipio, "Nome do Município", 8, 1, 2},
+    {&TfmGravaDecl01::deUF, "UF", 8, 3, 1},
+    {&TfmGravaDecl01::deDDD, "DDD", 10, 0, 1},
+    {&TfmGravaDecl01::deTelefone, "Telefone", 10, 1, 1},
+    {&TfmGravaDecl01::deEmail, "E-mail", 10, 2, 2},
+    {&TfmGravaDecl01::deCpfResponsavel, "CPF do Responsável", 12, 0, 1},
+    {&TfmGravaDecl01::deNomeResp, "Nome do Responsável", 12, 1, 2},
+    {&TfmGravaDecl01::deDataNasc, "Data Nasc.", 12, 3, 1},
 };
 
 }  // namespace
 
 TfmGravaDecl01::TfmGravaDecl01(QWidget* parent)
-    : forms::WizardPage(GravaDeclFrame(QStringLiteral("fmGravaDecl01")), parent), kit_(new ui::EntryFormController(this)) {
+    : forms::WizardPage(GravaDeclFrame(QStringLiteral("fmGravaDecl01")), parent),
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     buildControls();
     const forms::WizardGeometry& g = dmDadosResp->GeometriaAssistente;
     ApplyGeometry(g, forms::wgPage | forms::wgPicture | forms::wgPanel | forms::wgButtons);
     BackButton()->setFocusPolicy(Qt::ClickFocus);  // no tab stop
     paVerificar->hide();
     setWindowTitle(dmDadosResp->TituloAssistente);
-    bindFields();
+    kit_->SkipChecksFor(CancelButton());
+    kit_->SetCancelButton(CancelButton());
 }
 
 TfmGravaDecl01::~TfmGravaDecl01() {
@@ -99,21 +94,25 @@ void TfmGravaDecl01::buildControls() {
     grid->setVerticalSpacing(1);
     PanelLayout()->addWidget(paDadosResp, 1);
 
-    dbrTipoInscr = new ui::RadioGroup(QStringLiteral("Tipo"), {QStringLiteral("CNPJ"), QStringLiteral("CEI"), QStringLiteral("CPF")},
-                                      3, paDadosResp);
-    dbrTipoInscr->setObjectName(QStringLiteral("dbrTipoInscr"));
-    ui::SetHelpContext(dbrTipoInscr, 133);
-    grid->addWidget(dbrTipoInscr, 0, 0, 2, 2);
+    rows_ = ui::ControlTable(kit_, &resp());
+    rows_.Add(ResponsibleRows(ResponsibleScreen::WizardPage,
+                              {.type = &dbrTipoInscr, .inscription = &mdInscricao, .typeWord = &edTipodeInscricao,
+                               .name = &deNome, .street = &deLogradouro, .number = &deNumero,
+                               .complement = &deComplemento, .district = &deBairro, .cep = &deCep,
+                               .municipality = &deCodMunicipio, .municipalityName = &deNomeMunicipio,
+                               .state = &deUF, .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel,
+                               .declarantName = &deNomeResp, .birthDate = &deDataNasc, .email = &deEmail}));
+    edTipodeInscricao = ResponsibleTypeWord(paDadosResp);
+    // Not even a click gives the municipality's name and state the focus on this page.
+    for (QLineEdit* e : {deNomeMunicipio, deUF}) e->setFocusPolicy(Qt::NoFocus);
 
-    for (const EditRow& r : kEdits) {
-        auto* edit = new QLineEdit(paDadosResp);
-        edit->setObjectName(QString::fromLatin1(r.name));
-        if (r.help) ui::SetHelpContext(edit, r.help);
-        if (r.upper) ui::SetUpperCase(edit);
-        this->*r.member = edit;
-        auto* label = new QLabel(QString::fromUtf8(r.label), paDadosResp);
+    grid->addWidget(dbrTipoInscr, 0, 0, 2, 2);
+    for (const Place& p : kPlaces) {
+        QLineEdit* edit = this->*p.member;
+        auto* label = new QLabel(QString::fromUtf8(p.label), paDadosResp);
         label->setBuddy(edit);
-        if (r.member == &TfmGravaDecl01::deCodMunicipio) {
+        grid->addWidget(label, p.row, p.column, 1, p.span);
+        if (p.member == &TfmGravaDecl01::deCodMunicipio) {
             bbMunicipios = new QToolButton(paDadosResp);
             bbMunicipios->setObjectName(QStringLiteral("bbMunicipios"));
             bbMunicipios->setText(QStringLiteral("..."));
@@ -121,23 +120,11 @@ void TfmGravaDecl01::buildControls() {
             box->setSpacing(2);
             box->addWidget(edit, 1);
             box->addWidget(bbMunicipios);
-            grid->addWidget(label, r.row, r.column, 1, r.span);
-            grid->addLayout(box, r.row + 1, r.column, 1, r.span);
+            grid->addLayout(box, p.row + 1, p.column, 1, p.span);
             continue;
         }
-        grid->addWidget(label, r.row, r.column, 1, r.span);
-        grid->addWidget(edit, r.row + 1, r.column, 1, r.span);
+        grid->addWidget(edit, p.row + 1, p.column, 1, p.span);
     }
-    edTipodeInscricao = new QLineEdit(paDadosResp);
-    edTipodeInscricao->setObjectName(QStringLiteral("edTipodeInscricao"));
-    edTipodeInscricao->setReadOnly(true);
-    edTipodeInscricao->hide();
-    for (QLineEdit* e : {deNomeMunicipio, deUF}) {
-        ui::SetLocked(e, true);
-        e->setFocusPolicy(Qt::NoFocus);
-    }
-    mdInscricao->setMaxLength(14);
-    deCpfResponsavel->setMaxLength(11);
 
     paVerificar = new QFrame(Panel());
     paVerificar->setObjectName(QStringLiteral("paVerificar"));
@@ -153,31 +140,10 @@ void TfmGravaDecl01::buildControls() {
     checking->addStretch();
     PanelLayout()->addWidget(paVerificar, 1);
 
-    // Tab order of the design.
-    QWidget* order[] = {dbrTipoInscr->Button(0), dbrTipoInscr->Button(1), dbrTipoInscr->Button(2), mdInscricao, deNome,
-                        deLogradouro, deNumero, deComplemento, deBairro, deCep, deCodMunicipio, bbMunicipios, deDDD,
-                        deTelefone, deEmail, deCpfResponsavel, deNomeResp, deDataNasc, NextButton(), CancelButton()};
-    for (size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    // Placing a control in the panel moves it in the focus chain: the order is set once all are placed.
+    rows_.ApplyTabOrder({NextButton(), CancelButton()});
+    QWidget::setTabOrder(deCodMunicipio, bbMunicipios);  // the picker button is a tab stop of its own here
     connect(bbMunicipios, &QToolButton::clicked, this, [this] { bbMunicipiosClick(); });
-}
-
-void TfmGravaDecl01::bindFields() {
-    db::Table* t = &resp();
-    kit_->Bind(dbrTipoInscr, t, QStringLiteral("InInscrResponsavel"),
-               {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")});
-    for (const EditRow& r : kEdits)
-        if (r.field) kit_->Bind(this->*r.member, t, QString::fromLatin1(r.field));
-    kit_->SkipChecksFor(CancelButton());
-    kit_->SetCancelButton(CancelButton());
-
-    kit_->OnEnter(dbrTipoInscr, [this] { dbrTipoInscrEnter(); });
-    kit_->OnEnter(mdInscricao, [this] { ui::SetDesignMask(mdInscricao, kMaskInscricaoDigits); });
-    kit_->OnExit(mdInscricao, [this] { mdInscricaoExit(); });
-    kit_->OnEnter(deCpfResponsavel, [this] { ui::SetDesignMask(deCpfResponsavel, kMaskCpfDigits); });
-    kit_->OnExit(deCodMunicipio, [this] { deCodMunicipioExit(); });
-
-    BindResponsibleExitChecks(*kit_, {deNome, deLogradouro, deNumero, deComplemento, deBairro, deCep, deDDD,
-                                      deTelefone, deEmail, deCpfResponsavel, deNomeResp, deDataNasc});
 }
 
 void TfmGravaDecl01::PageShown() {
@@ -200,30 +166,7 @@ void TfmGravaDecl01::PageShown() {
     });
 }
 
-void TfmGravaDecl01::dbrTipoInscrEnter() { dbrTipoInscr->FocusChosenOrFirst(); }
-
-void TfmGravaDecl01::mdInscricaoExit() {
-    if (ui::EditValue(mdInscricao).trimmed().isEmpty()) {
-        edTipodeInscricao->clear();
-        return;
-    }
-    if (FocusNotOnCancel()) CheckResponsibleInscription(mdInscricao, edTipodeInscricao);
-    if (edTipodeInscricao->text() == QLatin1String("CPF")) {
-        ui::SetDesignMask(deCpfResponsavel, kMaskCpf);
-        ui::SetEditValue(deCpfResponsavel, ui::EditValue(mdInscricao));
-    }
-}
-
-void TfmGravaDecl01::deCodMunicipioExit() {
-    if (ui::EditValue(deCodMunicipio).trimmed().isEmpty()) {
-        resp().FieldByName(QStringLiteral("NoMunicipioRespArquivo")).SetAsString(QString());
-        resp().FieldByName(QStringLiteral("SgUfRespArquivo")).SetAsString(QString());
-        kit_->RefreshAll();
-        return;
-    }
-    if (FocusOnMunicipalities()) return;  // the picker checks
-    if (FocusNotOnCancel()) CheckResponsibleMunicipalityCep(deCep, deDDD, deCodMunicipio);
-}
+void TfmGravaDecl01::dbrTipoInscrEnter() { EnterResponsibleType(ResponsibleScreen::WizardPage, dbrTipoInscr); }
 
 void TfmGravaDecl01::bbMunicipiosClick() {
     if (!kit_->RunPendingChecks()) return;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
 #include "platform/ui/WizardPage.h"
 
 #include <functional>
@@ -75,10 +76,8 @@ protected:
 
 private:
     void buildControls();
-    void bindFields();
-    void mdInscricaoExit();
-    void deCodMunicipioExit();
     void showDataPanel(bool data);
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;   // the controls of the person responsible (entry/ResponsibleControls)
 };

@@ -5,9 +5,12 @@
 #include "MaskAdapter.h"
 #include "PageControl.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabBar>
+
+#include <algorithm>
 
 namespace ui {
 
@@ -22,7 +25,14 @@ QWidget* ControlTable::parentFor(int page) const {
 QWidget* ControlTable::Add(ControlRow row) {
     QWidget* parent = parentFor(row.page);
     QWidget* control = nullptr;
-    if (!row.items.isEmpty()) {
+    if (row.combo) {
+        auto* combo = new QComboBox(parent);
+        combo->addItems(row.items);
+        combo->setCurrentIndex(-1);
+        if (row.flags & kNoTabStop) combo->setFocusPolicy(Qt::ClickFocus);
+        *row.combo = combo;
+        control = combo;
+    } else if (!row.items.isEmpty()) {
         auto* group = new RadioGroup(row.title, row.items, row.columns, parent);
         if (row.group) *row.group = group;
         if (dataSet_ && !row.field.isEmpty()) kit_->Bind(group, dataSet_, row.field, row.values);
@@ -48,6 +58,7 @@ QWidget* ControlTable::Add(ControlRow row) {
     if (!row.hint.isEmpty()) control->setToolTip(row.hint);
     if (row.flags & kDisabled) control->setEnabled(false);
     if (row.exit) registerExit(row, control);
+    if (row.enter) kit_->OnEnter(control, row.enter);
     built_.push_back({std::move(row), control});
     return control;
 }
@@ -63,6 +74,10 @@ void ControlTable::registerExit(const ControlRow& row, QWidget* control) {
     kit_->OnExit(control, [this, control, flags, check] {
         if (flags & kSkipOnPageTab) {
             if (qobject_cast<QTabBar*>(kit_->ExitTarget())) return;
+        }
+        if (flags & kSkipOnButton) {
+            const QWidget* target = kit_->ExitTarget();
+            if (std::find(skipButtons_.begin(), skipButtons_.end(), target) != skipButtons_.end()) return;
         }
         if (flags & kIfFilled) {
             if (auto* edit = qobject_cast<QLineEdit*>(control); edit && EditValue(edit).trimmed().isEmpty()) return;

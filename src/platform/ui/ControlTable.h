@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -29,13 +30,16 @@ enum ControlFlag : unsigned {
     kSkipOnPageTab = 1u << 7,  // no exit check when the focus goes to a page tab
     kExitEvenForSkipped = 1u << 8,  // the exit runs also towards the skipped buttons (ExitEvenForSkipped)
     kZerosEmpty = 1u << 9,     // a bound value of zeros only shows empty (EditLink::SetZerosShownEmpty)
+    kSkipOnButton = 1u << 10,  // no exit check when the focus goes to one of the table's SkipButtons
 };
 
 inline constexpr int kNoPage = -1;
 
 // One control of a big form, declared once: what it is called, where it sits,
 // how it edits, which help it opens, which field it shows and what runs when
-// it is left. A row with `items` is a radio group; any other row a line edit.
+// it is left. A row with `combo` is a list of `items` with none chosen, which
+// the form reads and stores itself; any other row with `items` is a radio
+// group; any other row a line edit.
 struct ControlRow {
     QString name{};                // the design name (object name)
     int page = kNoPage;          // index in the form's page control; kNoPage: outside the pages
@@ -44,6 +48,7 @@ struct ControlRow {
     int help = 0;                // help context
     QString field{};               // the bound column; empty: a plain edit the form fills itself
     std::function<void()> exit{};  // the exit check
+    std::function<void()> enter{}; // what runs when the control is entered
     unsigned flags = 0;          // ControlFlag values
     QString hint{};                // tool tip
     QLineEdit** edit = nullptr;  // where the form keeps the built edit
@@ -53,12 +58,15 @@ struct ControlRow {
     QStringList values{};          // the value stored for each button
     int columns = 1;
     RadioGroup** group = nullptr;
+    // Lists.
+    QComboBox** combo = nullptr;
 };
 
 // Builds a form's controls from their rows, binds them to the dataset,
-// registers their exit checks with the form's controller and sets the tab
-// order of the rows. The form places the built controls in its layouts and
-// keeps its own code for whatever a row cannot say.
+// registers their exit and entry handlers with the form's controller and sets
+// the tab order of the rows. The form places the built controls in its
+// layouts and keeps its own code for whatever a row cannot say. The table
+// must live as long as its form: the exits it registers ask it.
 class ControlTable {
 public:
     // `pages` may be null for a form without pages; `dataSet` null for a form
@@ -75,6 +83,12 @@ public:
     // once the controls sit in their layouts: putting a control into another
     // parent moves it in the focus chain.
     void ApplyTabOrder(const std::vector<QWidget*>& after = {}) const;
+
+    // The buttons towards which the rows marked kSkipOnButton leave their
+    // exit checks out (Cancelar, Excluir, Ajuda): for a form whose buttons
+    // are no SkipChecksFor targets of its kit, because some of its exits run
+    // whatever the focus goes to.
+    void SkipButtons(std::vector<QWidget*> buttons) { skipButtons_ = std::move(buttons); }
 
     QWidget* Control(const QString& name) const;   // null when no row has that name
     QLineEdit* Edit(const QString& name) const;
@@ -97,6 +111,7 @@ private:
     db::DataSet* dataSet_;
     PageControl* pages_;
     std::vector<Built> built_;
+    std::vector<QWidget*> skipButtons_;
 };
 
 }  // namespace ui
