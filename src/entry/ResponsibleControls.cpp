@@ -109,7 +109,9 @@ std::vector<ControlRow> ResponsibleRows(ResponsibleScreen screen, const Responsi
          .exit = unlessToCancel([c] { CheckResponsibleCpf(*c.cpf); }),
          .enter = [c] { SetDesignMask(*c.cpf, kMaskCpfDigits); }, .flags = kIfFilled,
          .hint = hint("Informe o CPF do responsável"), .edit = c.cpf},
-        {.name = "deNomeResp", .help = form ? 170 : 70, .field = "NoResponsavelDeclaracao",
+        // Both screens open the declarant name's own topic: context 70 is the
+        // employee's arrival year.
+        {.name = "deNomeResp", .help = 170, .field = "NoResponsavelDeclaracao",
          .exit = unlessToCancel([c] { CheckResponsibleDeclarantName(*c.declarantName); }),
          .flags = kUpper | kIfFilled, .hint = hint("Informe o Nome do responsável."), .edit = c.declarantName},
         {.name = form ? "deDataNascResp" : "deDataNasc", .help = 209, .field = "DaNascimentoRespArquivo",

@@ -583,8 +583,8 @@ TEST_F(GravaDecl, HelpOfTheFocusedFieldOnTheResponsiblePage) {
 }
 
 // The page shares its controls with the responsible-person form, which orders
-// some of them otherwise and gives some other topics (the declarant's name is
-// 70 here, 170 there).
+// some of them otherwise and gives some other topics (the street number has
+// none here); F1 on the declarant's name opens its own topic on both.
 TEST_F(GravaDecl, TabOnTheResponsiblePageFollowsItsOrderAndF1OpensItsOwnTopics) {
     TfmGravaDecl00 first;
     dmDadosResp->AnoBaseAssistente = "2009";
@@ -602,7 +602,7 @@ TEST_F(GravaDecl, TabOnTheResponsiblePageFollowsItsOrderAndF1OpensItsOwnTopics) 
     const QStringList expected = {
         "dbrTipoInscr:133", "mdInscricao:46", "deNome:117",       "deLogradouro:35",   "deNumero:0",
         "deComplemento:37", "deBairro:38",    "deCep:39",         "deCodMunicipio:42", "bbMunicipios:0",
-        "deDDD:45",         "deTelefone:45",  "deEmail:205",      "deCpfResponsavel:204", "deNomeResp:70",
+        "deDDD:45",         "deTelefone:45",  "deEmail:205",      "deCpfResponsavel:204", "deNomeResp:170",
         "deDataNasc:209",   "bbAvancar:0"};
     EXPECT_EQ(walked.join(' ').toStdString(), expected.join(' ').toStdString());
     EXPECT_EQ(boxes.codes(), QStringList());
