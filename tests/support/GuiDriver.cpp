@@ -7,7 +7,10 @@
 #include "platform/ui/TickList.h"
 #include "platform/ui/WizardPage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QTreeWidget>
 #include <QDialog>
 #include <QPointer>
 #include <QScreen>
@@ -154,8 +157,60 @@ void click(QWidget* target) {
     settle();
 }
 
+void pressAndSlideOff(QWidget* target) {
+    QTest::mousePress(target, Qt::LeftButton);
+    settle();
+    QTest::mouseMove(target, QPoint(-20, -20));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-20, -20));
+    settle();
+    QTest::qWait(QApplication::doubleClickInterval() + 20);  // the next click is no double click
+}
+
 void clickTab(QTabBar* bar, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    settle();
+}
+
+bool choose(QComboBox* combo, const QString& text) {
+    int index = combo->findText(text);
+    if (index < 0) index = combo->findText(text, Qt::MatchContains);
+    if (index < 0) {
+        ADD_FAILURE() << "no line \"" << text.toStdString() << "\" in the list " << describe(combo).toStdString();
+        return false;
+    }
+    QTest::mouseClick(combo, Qt::LeftButton);
+    settle();
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible()) {
+        ADD_FAILURE() << "a click on " << describe(combo).toStdString() << " opened no list";
+        return false;
+    }
+    // A release too soon after the list opened is taken for the end of the click that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const QModelIndex line = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(line);
+    // The pointer comes over the line before the button goes down on it, as a hand moves it.
+    const QPoint at = view->visualRect(line).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    return true;
+}
+
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice) {
+    tree->scrollToItem(node);
+    const QPoint at = tree->visualItemRect(node).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    settle();
+}
+
+void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     settle();
 }
 

@@ -8,8 +8,13 @@
 
 #include <functional>
 
+class QAbstractItemView;
+class QComboBox;
 class QImage;
 class QLineEdit;
+class QModelIndex;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTimer;
 class QTabBar;
 class QWidget;
@@ -81,8 +86,27 @@ void clickAt(QWidget* target, const QPoint& pos);
 // A left click in the middle of a control, then settle.
 void click(QWidget* target);
 
+// The mouse button goes down on a control and comes up away from it, as a
+// user who thinks better of a click: the control takes the focus the press
+// gives it, and nothing is clicked; then settle.
+void pressAndSlideOff(QWidget* target);
+
 // A click on a page's tab, then settle.
 void clickTab(QTabBar* bar, int index);
+
+// Chooses the line of a drop-down list that reads `text` (or, failing that,
+// holds it) as a user does with the mouse: a click opens the list, a click on
+// the line chooses it; then settle. False (and the test fails) when there is
+// no such line or the list did not open.
+bool choose(QComboBox* combo, const QString& text);
+
+// A click on a line of a tree (twice: then a double click on it), scrolled
+// into view first; then settle.
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice = false);
+
+// A click on a cell of a grid or list (twice: then a double click on it),
+// scrolled into view first; then settle.
+void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice = false);
 
 // The form's control of that name; a missing one fails the test.
 template <typename T = QPushButton>
