@@ -63,7 +63,8 @@ bool enter(QWidget* field, int tries) {
 
 bool typeInto(QLineEdit* edit, const QString& text) {
     const bool entered = enter(edit);
-    edit->selectAll();
+    // All of it selected by keys and rubbed out, as the user replaces a text.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClicks(edit, text);
     return entered;
