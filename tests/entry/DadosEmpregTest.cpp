@@ -425,11 +425,8 @@ TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {
     const Row stored = storeContract(1, {{"InSexo", "1"}});
     openStored(stored);
     showForm();
-    form->cbSexo->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_EQ(focused(), form->cbSexo);
-    QTest::keyClick(form->cbSexo, Qt::Key_Down);
-    settle();
+    ASSERT_TRUE(gui::tabTo(form->cbSexo));
+    gui::key(Qt::Key_Down);
     EXPECT_EQ(form->cbSexo->currentIndex(), 1);
     EXPECT_EQ(focused(), form->deNacionalidade);
     clickOk();
@@ -696,8 +693,8 @@ TEST_F(DadosEmpreg, LeavingAMonthFormatsItAndRefusesWhatIsNoAmount) {
     clickTab(5);
     typeAndLeave(form->edMonths[2], "1234");
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("       1.234,00"));
-    form->edMonths[2]->setFocus();
-    settle();
+    gui::click(form->edMonths[2]);
+    ASSERT_EQ(focused(), form->edMonths[2]);
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("1234,00"));
     typeAndLeave(form->edMonths[2], "abc");
     EXPECT_EQ(messages.codes().value(0), QStringLiteral("0040"));

@@ -8,6 +8,10 @@
 #include "platform/ui/WizardPage.h"
 
 #include <QAbstractItemView>
+#include <QCheckBox>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QTreeWidget>
@@ -31,6 +35,21 @@ QString describe(const QWidget* w) {
     QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     if (!w->windowTitle().isEmpty()) name += QStringLiteral(" (\"%1\")").arg(w->windowTitle());
     return name;
+}
+
+// One character typed on a control: the key of its letter, carrying the
+// character as its text, accented letters too.
+void typeChar(QWidget* target, QChar c) {
+    if (c.unicode() < 128) {
+        QTest::keyClick(target, c.toLatin1());
+        return;
+    }
+    // A Latin-1 letter's key code is its upper case's code point, as a keyboard layout that has it sends.
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+void typeText(QWidget* target, const QString& text) {
+    for (const QChar c : text) typeChar(target, c);
 }
 
 }  // namespace
@@ -66,7 +85,7 @@ bool typeInto(QLineEdit* edit, const QString& text) {
     // All of it selected by keys and rubbed out, as the user replaces a text.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
     return entered;
 }
 
@@ -91,7 +110,7 @@ void type(const QString& text) {
             ADD_FAILURE() << "no widget has the focus to type into";
             return;
         }
-        QTest::keyClick(target, c.toLatin1());
+        typeChar(target, c);
     }
     settle();
 }
@@ -135,6 +154,12 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
     settle();
 }
 
+void accessKey(Qt::Key letter) {
+    key(letter, Qt::AltModifier);
+    QTest::qWait(150);  // a mnemonic clicks its button 100 ms after the key
+    settle();
+}
+
 void tab(int times) {
     for (int i = 0; i < times; ++i) key(Qt::Key_Tab);
 }
@@ -154,7 +179,18 @@ void clickAt(QWidget* target, const QPoint& pos) {
 }
 
 void click(QWidget* target) {
-    QTest::mouseClick(target, Qt::LeftButton);
+    // A tick box or a radio button is clicked on its box: its middle may lie beyond its text.
+    QPoint at = target->rect().center();
+    if (auto* box = qobject_cast<QCheckBox*>(target)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(target)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
     settle();
 }
 
@@ -191,7 +227,7 @@ bool choose(QComboBox* combo, const QString& text) {
     const QModelIndex line = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
     view->scrollTo(line);
     // The pointer comes over the line before the button goes down on it, as a hand moves it.
-    const QPoint at = view->visualRect(line).center();
+    const QPoint at = view->visualRect(line).intersected(view->viewport()->rect()).center();
     QTest::mouseMove(view->viewport(), at);
     QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
@@ -201,7 +237,7 @@ bool choose(QComboBox* combo, const QString& text) {
 
 void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice) {
     tree->scrollToItem(node);
-    const QPoint at = tree->visualItemRect(node).center();
+    const QPoint at = tree->visualItemRect(node).intersected(tree->viewport()->rect()).center();
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
     if (twice) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
     settle();
@@ -209,7 +245,7 @@ void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice) {
 
 void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
     view->scrollTo(index);
-    const QPoint at = view->visualRect(index).center();
+    const QPoint at = view->visualRect(index).intersected(view->viewport()->rect()).center();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     settle();
@@ -292,7 +328,7 @@ void FileDialogAnswer::poll() {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, name);
+        typeText(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
     });
 }

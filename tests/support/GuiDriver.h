@@ -73,6 +73,11 @@ void typeAhead(const QString& keys, int together = 0);
 // A key on whatever has the focus, then settle.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Alt and a letter on whatever has the focus, as the user presses a button's
+// access key; returns once the button, which shows itself pressed for a
+// moment first, has been clicked.
+void accessKey(Qt::Key letter);
+
 // Tab on whatever has the focus, `times` times, settling after each.
 void tab(int times = 1);
 
