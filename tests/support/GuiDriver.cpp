@@ -8,25 +8,30 @@
 #include "platform/ui/WizardPage.h"
 
 #include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPoint>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QApplication>
-#include <QComboBox>
-#include <QTreeWidget>
-#include <QDialog>
-#include <QPointer>
-#include <QScreen>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
-#include <QLineEdit>
-#include <QPoint>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
-#include <QKeyEvent>
+
+#include <type_traits>
 
 namespace gui {
 
@@ -73,6 +78,8 @@ bool showActive(QWidget* window) {
 }
 
 bool enter(QWidget* field, int tries) {
+    // A window behind another (a wizard page a script runs) is brought forward first, as the user's click on it does.
+    if (!field->window()->isActiveWindow() && !activate(field->window())) return false;
     for (int i = 0; i < tries && QApplication::focusWidget() != field; ++i) {
         field->setFocus(Qt::TabFocusReason);
         settle();
@@ -249,6 +256,44 @@ void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
     if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
     settle();
+}
+
+bool chooseCommand(QAction* command) {
+    auto holderOf = [](QAction* item, auto* kind) {
+        using Holder = std::remove_pointer_t<decltype(kind)>;
+        for (QObject* holder : item->associatedObjects())
+            if (auto* h = qobject_cast<Holder*>(holder)) return h;
+        return static_cast<Holder*>(nullptr);
+    };
+    // The menus from the bar down to the command (none when the command stands on the bar itself).
+    QList<QMenu*> chain;
+    QAction* item = command;
+    QMenuBar* bar = nullptr;
+    while (!(bar = holderOf(item, static_cast<QMenuBar*>(nullptr)))) {
+        QMenu* menu = holderOf(item, static_cast<QMenu*>(nullptr));
+        if (!menu) {
+            ADD_FAILURE() << "the command \"" << command->text().toStdString() << "\" is in no menu of a bar";
+            return false;
+        }
+        chain.prepend(menu);
+        item = menu->menuAction();
+    }
+    if (!bar->isVisible()) {
+        ADD_FAILURE() << "the window of the command \"" << command->text().toStdString() << "\" is not shown";
+        return false;
+    }
+    // The last click runs the command; what it leaves queued runs only once the test goes on.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    for (int i = 0; i < chain.size(); ++i) {
+        settle();
+        QMenu* menu = chain[i];
+        if (!waitUntil([menu] { return menu->isVisible(); }, "a menu to open")) return false;
+        QAction* next = i + 1 < chain.size() ? chain[i + 1]->menuAction() : command;
+        const QPoint at = menu->actionGeometry(next).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    }
+    return true;
 }
 
 void clickChild(QWidget* form, const char* name) { QTest::mouseClick(child<QWidget>(form, name), Qt::LeftButton); }

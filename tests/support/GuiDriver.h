@@ -9,6 +9,7 @@
 #include <functional>
 
 class QAbstractItemView;
+class QAction;
 class QComboBox;
 class QImage;
 class QLineEdit;
@@ -39,7 +40,8 @@ bool activate(QWidget* window);
 bool showActive(QWidget* window);
 
 // Puts the focus in a field, again while leaving the field before moves it on
-// by itself. False when the focus would not stay there.
+// by itself; its window is made the active one first. False when the focus
+// would not stay there.
 bool enter(QWidget* field, int tries = 4);
 
 // Enters a field, replaces its text with keystrokes and stays there.
@@ -120,6 +122,13 @@ T* child(QWidget* form, const char* name) {
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
+
+// Chooses a command in its window's menus with the mouse: a click on the
+// menu's title in the bar, a click on each sub-menu on the way, a click on
+// the command. The window must be shown. Returns once the command has run
+// (a form it shows modally has closed). False (and the test fails) when the
+// command is in no menu or a menu did not open.
+bool chooseCommand(QAction* command);
 
 // A left click on the form's control of that name; no settle, as a click on a
 // wizard's button may run the next pages before it returns.
