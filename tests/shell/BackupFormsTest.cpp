@@ -9,12 +9,14 @@
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -126,16 +128,22 @@ protected:
     }
     QString archiveOnDrive(const QString& name = "Zuvo2009_backup.bkp") const { return drive.filePath(name); }
 
+    // The form shown, "Iniciar" clicked; returns once the run has ended.
+    static void start(QDialog& form, QPushButton* iniciar) {
+        ASSERT_TRUE(gui::showActive(&form));
+        gui::click(iniciar);
+    }
+
     bool backup(BoxHost& host) {
         chosen = archiveOnDrive();
         TfmBackup00 form(2009);
-        form.bbActionClick();
+        start(form, form.bbAction);
         return host.count(kBackupDone) == 1 && QFileInfo::exists(chosen);
     }
     bool restore(const QString& archive) {
         chosen = archive;
         TfmRestore00 form(2009);
-        form.bbActionClick();
+        start(form, form.bbAction);
         return form.Restored();
     }
 };
@@ -211,7 +219,7 @@ TEST_F(BackupForms, DriveWithoutRoomForOneChunkWarnsInsteadOfAskingForVolumes) {
     freeSpace = 20'000 + TBackupFile::kMinVolumeSize - 1;
     chosen = archiveOnDrive();
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_EQ(warnings, 2);
     EXPECT_EQ(host.countStarting("Insira o volume"), 0);
     EXPECT_FALSE(QFileInfo::exists(chosen));
@@ -231,7 +239,7 @@ TEST_F(BackupForms, DriveWithoutRoomForOneChunkWarnsInsteadOfAskingForVolumes) {
     };
     freeSpace = 20'000 + TBackupFile::kMinVolumeSize + 2000;
     TfmBackup00 again(2009);
-    again.bbActionClick();
+    start(again, again.bbAction);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(host.count(kBackupDone), 0);
 }
@@ -258,11 +266,12 @@ TEST_F(BackupForms, IniciarIsDisabledWhileRunningAndCancelAsks) {
             enabled << form.bbAction->isEnabled();
             if (!asked && p > 0 && p < 100) {
                 asked = true;
-                form.bbCancel->click();
+                // Pressed while the run works: no settle, the run goes on from here.
+                QTest::mouseClick(form.bbCancel, Qt::LeftButton);
             }
             original(s, f, p, cont);
         };
-        form.bbActionClick();
+        start(form, form.bbAction);
         EXPECT_TRUE(asked);
         EXPECT_FALSE(enabled.contains(true));
         EXPECT_EQ(host.count("Cancelar o processo de Backup ?"), 1);
@@ -297,7 +306,7 @@ TEST_F(BackupForms, DriveNotReadyIsWaitedForAndErrorsAreReported) {
     host.rule = {};
     chosen = drive.filePath("sem-pasta/Zuvo2009_backup.bkp");
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_EQ(host.texts,
               QStringList{"Ocorreu um erro durante o processo de backup: [Cannot write to archive]."});
 }
@@ -307,7 +316,7 @@ TEST_F(BackupForms, MainWindowCommandsRunTheFormsModally) {
     BoxHost host;
     FormsScript script;
     auto clickIniciar = [](QWidget* form) {
-        form->findChild<QPushButton*>("bbAction")->click();
+        gui::clickChild(form, "bbAction");
         return int(forms::mrNone);  // the form closes itself when done
     };
     script.expect("fmBackup00", clickIniciar).expect("fmRestore00", clickIniciar).expect("fmRestore00", clickIniciar);
@@ -326,7 +335,7 @@ TEST_F(BackupForms, CancelledSaveDialogWritesNothing) {
     BoxHost host;
     chosen.clear();
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_TRUE(host.texts.isEmpty());
     EXPECT_TRUE(QDir(drive.path()).isEmpty());
     EXPECT_EQ(form.result(), QDialog::Rejected);
