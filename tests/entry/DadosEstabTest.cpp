@@ -340,6 +340,40 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
     }
 }
 
+// A clerk types ahead of the form: the closing date after its box, then the
+// union tax's CNPJ and amount. However the keys come in (all queued before any
+// is handled, or in small groups between which the form does its queued
+// work), each field takes its keys only after its entry (the date's mask, the
+// amount without dots, selected whole), and every column is stored as typed.
+TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
+    for (int together : {0, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        messages.clear();
+        gui::click(form->deRazao);
+        gui::typeAhead(QStringLiteral("\t \t31122009\t"), together);
+        EXPECT_EQ(messages.texts(), QStringList());
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        gui::typeAhead(valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"), together);
+        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"InEncerramentoAtividade", "1"},
+                                               {"DaEncerramentoAtividade", "31122009"},
+                                               {"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                                               {"VaGlobalSindical", "000123456"},
+                                               {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
 // Breaks one column of the loaded row, as if the user had typed it, and presses Ok.
 struct Broken {
     const char* column;
