@@ -49,6 +49,9 @@ using gui::settle;
 
 void click(QWidget* form, const char* name) { gui::clickChild(form, name); }
 
+// The file's path typed into the page's file field, as the user types it.
+void typeFile(QWidget* page, const QString& file) { EXPECT_TRUE(gui::typeInto(child<QLineEdit>(page, "arquivo"), file)); }
+
 bool shown(QWidget* form, const char* name) { return !child<QWidget>(form, name)->isHidden(); }
 
 // Once the page runs its job, `action` acts on it (Cancel, the close box).
@@ -65,9 +68,8 @@ void whenBusy(forms::WizardPage* page, std::function<void()> action) {
 // Page 2: "Drive C:" on the panel the check chose, then "&Gravar".
 void driveAndWrite(QWidget* p, const QString& crea = QString()) {
     const bool clean = shown(p, "POk");
-    auto* combo = child<QComboBox>(p, clean ? "cbDrive" : "cbDriveAvisos");
-    combo->setCurrentIndex(combo->findText("Drive C:"));
-    if (!crea.isNull()) child<QLineEdit>(p, clean ? "edCrea" : "edCreaAvisos")->setText(crea);
+    EXPECT_TRUE(gui::choose(child<QComboBox>(p, clean ? "cbDrive" : "cbDriveAvisos"), "Drive C:"));
+    if (!crea.isNull()) EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, clean ? "edCrea" : "edCreaAvisos"), crea));
     click(p, "BtConcluir");
 }
 
@@ -170,7 +172,7 @@ public:
     // Page 1 of the analysis: the file, then "&Avançar >".
     static FormsScript::Step chooseFile(const QString& file) {
         return [file](QWidget* p) {
-            child<QLineEdit>(p, "arquivo")->setText(file);
+            typeFile(p, file);
             click(p, "bbAvancar");
             return int(forms::mrNone);
         };
@@ -219,7 +221,7 @@ TEST_F(Analisador, UserAnalysesAFileOfAnotherProgramAndTransmitsIt) {
         click(p, "btnTransmite");
         return int(forms::mrNone);
     });
-    window.CommandAction(LobrixCommand::Analisador)->trigger();
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Analisador));
     QApplication::setActiveWindow(&window);
     settle();
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
@@ -401,11 +403,11 @@ TEST_F(Analisador, StructureErrorShowsThePanelAndBackReturnsToTheFileChoice) {
     }
     FormsScript script;
     script.expect("fmAnalis00", [&](QWidget* p) {
-        child<QLineEdit>(p, "arquivo")->setText(input("nenhum.txt"));
+        typeFile(p, input("nenhum.txt"));
         click(p, "bbAvancar");
         EXPECT_EQ(boxes.texts(),
                   QStringList{"O arquivo especificado não existe.\rVerifique o caminho e o nome do arquivo."});
-        child<QLineEdit>(p, "arquivo")->setText(file);
+        typeFile(p, file);
         click(p, "bbAvancar");
         EXPECT_TRUE(shown(p, "paErroEstrut"));
         EXPECT_FALSE(shown(p, "PLocalizar"));
@@ -426,7 +428,7 @@ TEST_F(Analisador, StructureErrorShowsThePanelAndBackReturnsToTheFileChoice) {
     // A sound file of the previous base year is refused the same way.
     FormsScript previous;
     previous.expect("fmAnalis00", [](QWidget* p) {
-        child<QLineEdit>(p, "arquivo")->setText(QStringLiteral(LOBRIX_SOURCE_DIR "/tests/fuzz/corpus/previous-year.dec"));
+        typeFile(p, QStringLiteral(LOBRIX_SOURCE_DIR "/tests/fuzz/corpus/previous-year.dec"));
         click(p, "bbAvancar");
         EXPECT_TRUE(shown(p, "paErroEstrut"));
         click(p, "bbCancelar");
@@ -484,7 +486,7 @@ TEST_F(Analisador, GateStopsBeforeTheAnalysis) {
             boxes.clear();
             FormsScript script;
             script.expect("fmAnalis00", [&, refusal = refusal](QWidget* p) {
-                child<QLineEdit>(p, "arquivo")->setText(file);
+                typeFile(p, file);
                 click(p, "bbAvancar");
                 EXPECT_EQ(boxes.texts().size(), 1);
                 EXPECT_TRUE(boxes.texts().value(0).startsWith(refusal)) << boxes.texts().join('|').toStdString();
@@ -563,7 +565,7 @@ TEST_F(Analisador, LargeFileIsSplitIntoPartsThatEachPassTheAnalysis) {
             whenBusy(page, [page, p, closeBox] {
                 if (closeBox) page->close(); else click(p, "bbCancelar");
             });
-            child<QLineEdit>(p, "arquivo")->setText(file);
+            typeFile(p, file);
             click(p, "bbAvancar");
             if (!closeBox && p->isVisible()) click(p, "bbCancelar");  // back on the file choice
             return int(forms::mrNone);

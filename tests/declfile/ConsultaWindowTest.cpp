@@ -76,6 +76,13 @@ QByteArray declarationTablesDigest(const QString& dataFolder) {
     return hash.result();
 }
 
+// Shows the window and types the file's path into its file box, left by Tab,
+// which loads the file as the user has it loaded.
+void openByTyping(TfmConsultaDisquete& consulta, const QString& file) {
+    ASSERT_TRUE(gui::showActive(&consulta));
+    ASSERT_TRUE(gui::typeAndLeave(consulta.edArquivo, file));
+}
+
 }  // namespace
 
 class ConsultaWindow : public ::testing::Test {
@@ -136,11 +143,11 @@ protected:
                                       FormsScript::Step onEstablishment, std::function<void()> onSummary = {}) {
         script.expect("fmConsulta01", [&consulta, onSummary](QWidget*) -> int {
             if (onSummary) onSummary();
-            consulta.Page01()->bbDisquete->click();
+            gui::click(consulta.Page01()->bbDisquete);
             return forms::mrNone;
         });
         script.expect("fmConsulta02", [&consulta](QWidget*) -> int {
-            consulta.Page02()->bbConsultar->click();
+            gui::click(consulta.Page02()->bbConsultar);
             return forms::mrNone;
         });
         script.expect("fmConsulta03", std::move(onEstablishment));
@@ -185,9 +192,9 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
         EXPECT_EQ(page->mdDataRetificacao->text(), "15/01/2010");
         EXPECT_EQ(page->edCoCrea->text(), "123456789012");
         // The declaration report over the file's working tables; the page comes back after it.
-        page->bbRelatorio->click();
+        gui::click(page->bbRelatorio);
         EXPECT_TRUE(page->isVisible());
-        page->bbDisquete->click();
+        gui::click(page->bbDisquete);
         return forms::mrNone;
     });
     script.expect("fmRelatorio02", [&](QWidget* form) -> int {
@@ -204,9 +211,9 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
         EXPECT_EQ(list->paInfo->text(), "Declaração do Ano-Base 2009");
         EXPECT_EQ(list->grEmp->model()->rowCount(), 3);
         EXPECT_EQ(list->grEmp->model()->headerData(0, Qt::Horizontal).toString(), "CNPJ/CEI");
-        list->grEmp->setCurrentIndex(list->grEmp->model()->index(1, 0));
+        gui::clickCell(list->grEmp, list->grEmp->model()->index(1, 0));
         EXPECT_EQ(list->grEmp->model()->index(1, 2).data().toString(), "SEGUNDA LOJA EXEMPLO LTDA");
-        list->bbConsultar->click();
+        gui::click(list->bbConsultar);
         return forms::mrNone;
     });
     script.expect("fmConsulta03", [&](QWidget* form) -> int {
@@ -216,7 +223,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
         EXPECT_EQ(text(est, "paZuvo"), "ZUVO com Empregados");
         EXPECT_TRUE(est->bbAnterior->isEnabled());
         EXPECT_TRUE(est->bbProximo->isEnabled());
-        est->bbEmpregados->click();
+        gui::click(est->bbEmpregados);
         settle();
 
         TfmConsulta04* contracts = consulta->Page04();
@@ -226,7 +233,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
         QAbstractItemModel* model = contracts->grEmpregados->model();
         EXPECT_EQ(model->rowCount(), 2);
         EXPECT_EQ(model->index(0, 2).data().toString(), "ZULMIRA SANTOS");
-        contracts->rbNome->click();
+        gui::click(contracts->rbNome);
         EXPECT_EQ(model->index(0, 2).data().toString(), "ADRIANA LIMA");
         EXPECT_EQ(model->index(1, 2).data().toString(), "ZULMIRA SANTOS");
         QTableView* grid = contracts->grEmpregados;
@@ -257,11 +264,12 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
         EXPECT_TRUE(page->bbAnterior->isEnabled());
         EXPECT_FALSE(page->bbProximo->isEnabled());
         reachedContract = true;
-        page->bbFechar->click();
+        gui::click(page->bbFechar);
         return forms::mrNone;
     });
 
-    window->RunCommand(LobrixCommand::ConsDisq);
+    ASSERT_TRUE(gui::showActive(window.get()));
+    gui::chooseCommand(window->CommandAction(LobrixCommand::ConsDisq));
     settle();
 
     EXPECT_TRUE(reachedContract);
@@ -281,39 +289,39 @@ TEST_F(ConsultaWindow, EstablishmentNavigationAndCloseBox) {
     TfmConsultaDisquete consulta;
     FormsScript script;
     script.expect("fmConsulta01", [&](QWidget*) -> int {
-        consulta.Page01()->bbDisquete->click();
+        gui::click(consulta.Page01()->bbDisquete);
         return forms::mrNone;
     });
     script.expect("fmConsulta02", [&](QWidget*) -> int {
-        consulta.Page02()->bbConsultar->click();
+        gui::click(consulta.Page02()->bbConsultar);
         // Back from the establishment page by its close box.
         EXPECT_TRUE(consulta.Page02()->isVisible());
         EXPECT_EQ(consulta.Page02()->grEmp->currentIndex().row(), 1);
         EXPECT_EQ(consulta.Page03()->pcEstabelecimento->currentIndex(), 0);
-        consulta.Page02()->bbFechar->click();
+        gui::click(consulta.Page02()->bbFechar);
         return forms::mrNone;
     });
     script.expect("fmConsulta03", [&](QWidget* form) -> int {
         auto* est = static_cast<TfmConsulta03*>(form);
         EXPECT_FALSE(est->bbAnterior->isEnabled());
         EXPECT_TRUE(est->bbProximo->isEnabled());
-        est->pcEstabelecimento->setCurrentIndex(1);
-        est->bbProximo->click();
+        gui::clickTab(est->pcEstabelecimento->tabBar(), 1);
+        gui::click(est->bbProximo);
         EXPECT_EQ(est->pcEstabelecimento->currentIndex(), 0);
         EXPECT_EQ(text(est, "edRazao"), "SEGUNDA LOJA EXEMPLO LTDA");
         EXPECT_TRUE(est->bbAnterior->isEnabled());
         EXPECT_TRUE(est->bbProximo->isEnabled());
-        est->bbProximo->click();
+        gui::click(est->bbProximo);
         EXPECT_FALSE(est->bbProximo->isEnabled());
         EXPECT_TRUE(est->bbAnterior->isEnabled());
-        est->pcEstabelecimento->setCurrentIndex(1);
-        est->bbAnterior->click();
+        gui::clickTab(est->pcEstabelecimento->tabBar(), 1);
+        gui::click(est->bbAnterior);
         EXPECT_EQ(est->pcEstabelecimento->currentIndex(), 1);
         EXPECT_EQ(text(est, "edRazao"), "SEGUNDA LOJA EXEMPLO LTDA");
         est->close();  // the close box: back to the list, on the row reached
         return forms::mrNone;
     });
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
     EXPECT_EQ(consulta.Page01(), nullptr);
@@ -331,10 +339,10 @@ TEST_F(ConsultaWindow, ContractNavigationOrderAndCloseFromTheList) {
         auto* est = static_cast<TfmConsulta03*>(form);
         EXPECT_FALSE(est->bbAnterior->isEnabled());
         EXPECT_FALSE(est->bbProximo->isEnabled());
-        est->bbEmpregados->click();
+        gui::click(est->bbEmpregados);
         TfmConsulta04* contracts = consulta.Page04();
-        contracts->rbNome->click();
-        contracts->bbConsultar->click();
+        gui::click(contracts->rbNome);
+        gui::click(contracts->bbConsultar);
         TfmConsulta05* page = consulta.Page05();
         EXPECT_TRUE(page->isVisible());
         EXPECT_FALSE(page->bbAnterior->isEnabled());
@@ -346,12 +354,12 @@ TEST_F(ConsultaWindow, ContractNavigationOrderAndCloseFromTheList) {
         EXPECT_TRUE(contracts->rbCodPisPasep->isChecked());
         EXPECT_FALSE(contracts->rbNome->isChecked());
         EXPECT_TRUE(contracts->qrEmpregados->Text().contains("Order by CoPisPasepEmpregado"));
-        contracts->bbFechar->click();
+        gui::click(contracts->bbFechar);
         EXPECT_FALSE(contracts->isVisible());
         return forms::mrNone;
     });
     fmLOBRIX->CreaRelatorio = QStringLiteral("x");
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
     EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
@@ -395,17 +403,17 @@ TEST_F(ConsultaWindow, PagesKeepTheirSizeOnAWideScreenWithNothingCut) {
         wide(est, {780, 500}, {860, 550});
         tabsWhole(est->pcEstabelecimento);
         for (const char* name : {"edInscricao", "edCEP", "edTelefone", "edAlimentacaoConvenio"}) whole(est, name);
-        est->bbEmpregados->click();
-        consulta.Page04()->bbConsultar->click();
+        gui::click(est->bbEmpregados);
+        gui::click(consulta.Page04()->bbConsultar);
         TfmConsulta05* page = consulta.Page05();
         wide(page, {780, 540}, {860, 590});
         tabsWhole(page->pcEmpregado);
         for (const char* name : {"edPISPASEP", "edDataNascimento", "edCPF", "edDataAdmissao", "edTipoAdmissao"})
             whole(page, name);
-        page->bbFechar->click();
+        gui::click(page->bbFechar);
         return forms::mrNone;
     });
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
 }
@@ -437,29 +445,29 @@ TEST_F(ConsultaWindow, ContractPageButtonsOnFirstAndLastRow) {
     TfmConsultaDisquete consulta;
     FormsScript script;
     scriptToEstablishment(script, consulta, [&](QWidget*) -> int {
-        consulta.Page03()->bbEmpregados->click();
-        consulta.Page04()->bbConsultar->click();
+        gui::click(consulta.Page03()->bbEmpregados);
+        gui::click(consulta.Page04()->bbConsultar);
         TfmConsulta05* page = consulta.Page05();
         QStringList seen{text(page, "edNomeEmpregado")};
         EXPECT_FALSE(page->bbAnterior->isEnabled());
         EXPECT_TRUE(page->bbProximo->isEnabled());
-        page->pcEmpregado->setCurrentIndex(3);
-        page->bbProximo->click();
+        gui::clickTab(page->pcEmpregado->tabBar(), 3);
+        gui::click(page->bbProximo);
         EXPECT_EQ(page->pcEmpregado->currentIndex(), 0);
         seen << text(page, "edNomeEmpregado");
         EXPECT_TRUE(page->bbAnterior->isEnabled());
         EXPECT_TRUE(page->bbProximo->isEnabled());
-        page->bbProximo->click();
+        gui::click(page->bbProximo);
         seen << text(page, "edNomeEmpregado");
         EXPECT_TRUE(page->bbAnterior->isEnabled());
         EXPECT_FALSE(page->bbProximo->isEnabled());
-        page->bbAnterior->click();
+        gui::click(page->bbAnterior);
         EXPECT_EQ(text(page, "edNomeEmpregado"), seen.at(1));
         EXPECT_EQ(seen, QStringList({"JOSE DA SILVA 0", "JOSE DA SILVA 1", "JOSE DA SILVA 2"}));
-        page->bbFechar->click();
+        gui::click(page->bbFechar);
         return forms::mrNone;
     });
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -481,16 +489,16 @@ TEST_F(ConsultaWindow, EmptyPrefixFindsItsContracts) {
     scriptToEstablishment(
         script, consulta,
         [&](QWidget*) -> int {
-            consulta.Page03()->bbEmpregados->click();
+            gui::click(consulta.Page03()->bbEmpregados);
             db::Query& q = *consulta.Page04()->qrEmpregados;
             EXPECT_TRUE(q.Text().contains("and NuPrefixoEstabelecimento = ''")) << q.Text().toStdString();
             EXPECT_FALSE(q.Text().contains("is null"));
             EXPECT_EQ(q.RecordCount(), 2);
-            consulta.Page04()->bbFechar->click();
+            gui::click(consulta.Page04()->bbFechar);
             return forms::mrNone;
         },
         blankPrefix);
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -505,7 +513,7 @@ TEST_F(ConsultaWindow, FileWithoutReceiptGivesABlankReportCode) {
         return forms::mrCancel;
     });
     fmLOBRIX->CreaRelatorio = QStringLiteral("590111111111");
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_EQ(code, " ");
 }
 
@@ -521,12 +529,9 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
     const QString bad = saveOutside("RUIM.DEC", bytes);
 
     TfmConsultaDisquete consulta;
-    consulta.show();
-    settle();
     FormsScript script;  // no page may open
     ScriptedMessages boxes;
-    consulta.edArquivo->setText(bad);
-    consulta.LoadDeclarationForViewing(bad);
+    openByTyping(consulta, bad);
     EXPECT_TRUE(script.shown().isEmpty()) << script.shown().join(", ").toStdString();
     EXPECT_TRUE(consulta.paRelatorio->isVisible());
     EXPECT_FALSE(consulta.paConsDisquete->isVisible());
@@ -536,14 +541,14 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
     int previews = 0;
     report::SetPreviewRunnerForTests([&](QPrintPreviewDialog&) { ++previews; });
     report::SetPrinterInstalledForTests(true);
-    consulta.bbVisualizar->click();
+    gui::click(consulta.bbVisualizar);
     report::SetPreviewRunnerForTests(nullptr);
     report::SetPrinterInstalledForTests(std::nullopt);
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(consulta.bbVisualizar->isEnabled());
     EXPECT_TRUE(dmRaveRelatorios->rvprjErro.GetParam("Versao") == fmLOBRIX->Versao);
 
-    consulta.bbVoltar->click();
+    gui::click(consulta.bbVoltar);
     EXPECT_TRUE(consulta.paConsDisquete->isVisible());
     EXPECT_FALSE(consulta.paRelatorio->isVisible());
     EXPECT_FALSE(consulta.bbVoltar->isVisible());
@@ -551,7 +556,7 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
     EXPECT_TRUE(consulta.edArquivo->text().isEmpty());
 
     // A file of the previous base year is refused the same way.
-    consulta.LoadDeclarationForViewing(QStringLiteral(LOBRIX_SOURCE_DIR "/tests/fuzz/corpus/previous-year.dec"));
+    openByTyping(consulta, QStringLiteral(LOBRIX_SOURCE_DIR "/tests/fuzz/corpus/previous-year.dec"));
     EXPECT_TRUE(script.shown().isEmpty()) << script.shown().join(", ").toStdString();
     EXPECT_TRUE(consulta.paRelatorio->isVisible());
 }
@@ -590,14 +595,14 @@ TEST_F(ConsultaWindow, MissingFileWarnsAndCancelLeavesWithoutAnalysis) {
             EXPECT_EQ(QApplication::focusWidget(), consulta->edArquivo);
         }
         // Typed, then straight to "&Cancelar": no analysis, no page.
-        consulta->edArquivo->setText(file);
-        consulta->bbCancelar->setFocus(Qt::MouseFocusReason);
-        settle();
+        EXPECT_TRUE(gui::typeInto(consulta->edArquivo, file));
+        gui::pressAndSlideOff(consulta->bbCancelar);
         EXPECT_TRUE(consulta->paConsDisquete->isVisible());
-        consulta->bbCancelar->click();
+        gui::click(consulta->bbCancelar);
         return forms::mrNone;
     });
-    window->RunCommand(LobrixCommand::ConsDisq);
+    ASSERT_TRUE(gui::showActive(window.get()));
+    gui::chooseCommand(window->CommandAction(LobrixCommand::ConsDisq));
     EXPECT_EQ(script.shown(), QStringList({"fmConsultaDisquete"}));
     EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
 }
@@ -608,12 +613,10 @@ TEST_F(ConsultaWindow, FailedCopyStaysOnTheFileChoice) {
     const QString file = writeFile();
     ASSERT_TRUE(QDir(program.dataFolder()).mkpath(declfile::kAnalysisCopyName + "/blocked"));
     TfmConsultaDisquete consulta;
-    consulta.show();
-    settle();
     FormsScript script;
     ScriptedMessages boxes;
     boxes.answer("mrOk");
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_TRUE(script.shown().isEmpty()) << script.shown().join(", ").toStdString();
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith("Ocorreu erro na cópia do arquivo "));
@@ -628,16 +631,19 @@ TEST_F(ConsultaWindow, FailedCopyStaysOnTheFileChoice) {
 TEST_F(ConsultaWindow, CancelDuringTheAnalysisReturnsToTheFileChoice) {
     const QString file = writeFile();
     TfmConsultaDisquete consulta;
-    consulta.show();
-    settle();
     FormsScript script;
     ScriptedMessages boxes;
     boxes.answer("mrYes");
-    QTimer::singleShot(0, &consulta, [&] {
-        EXPECT_EQ(AnaliseConsultaEmAndamento, 1);
-        consulta.bbCancelar->click();
+    // Once the analysis runs, a click on "&Cancelar".
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &consulta, [&] {
+        if (AnaliseConsultaEmAndamento != 1) return;
+        watch.stop();
+        gui::click(consulta.bbCancelar);
     });
-    consulta.LoadDeclarationForViewing(file);
+    watch.start(0);
+    openByTyping(consulta, file);
+    EXPECT_FALSE(watch.isActive()) << "the analysis never ran";
     EXPECT_EQ(boxes.texts(), QStringList({"Deseja interromper?"}));
     EXPECT_TRUE(script.shown().isEmpty());
     EXPECT_TRUE(consulta.paConsDisquete->isVisible());
@@ -661,11 +667,12 @@ TEST_F(ConsultaWindow, LocateStartsOnTheDisketteAndLoadsTheChosenFile) {
         return answers.takeFirst();
     });
     FormsScript script;
-    consulta.bbLocalizar->click();
+    ASSERT_TRUE(gui::showActive(&consulta));
+    gui::click(consulta.bbLocalizar);
     EXPECT_TRUE(script.shown().isEmpty());
     script.expect("fmConsulta01", forms::mrCancel);
     drives::RemoveDrive(QLatin1Char('A'));
-    consulta.bbLocalizar->click();
+    gui::click(consulta.bbLocalizar);
     forms::SetFileDialogRunner({});
     drives::ResetDrives();
     EXPECT_EQ(script.shown(), QStringList({"fmConsulta01"}));
@@ -681,12 +688,10 @@ TEST_F(ConsultaWindow, MissingTableWarnsAndStaysOnTheFileChoice) {
     const QString file = writeFile();
     dmLobrix->dbZuvo->dropTable(QStringLiteral("Bd8vinc.DB"));
     TfmConsultaDisquete consulta;
-    consulta.show();
-    settle();
     FormsScript script;
     ScriptedMessages boxes;
     boxes.answer("mrOk");
-    consulta.LoadDeclarationForViewing(file);
+    openByTyping(consulta, file);
     EXPECT_TRUE(script.shown().isEmpty());
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts().first().startsWith("Não foi possível carregar o arquivo para consulta:"))

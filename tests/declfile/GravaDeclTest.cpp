@@ -60,7 +60,7 @@ using gui::child;
 using gui::clickChild;
 using gui::tickLine;
 
-void chooseDrive(QComboBox* combo, const QString& text) { combo->setCurrentIndex(combo->findText(text)); }
+void chooseDrive(QComboBox* combo, const QString& text) { EXPECT_TRUE(gui::choose(combo, text)); }
 
 // Three establishments of 2009 with two contracts each, and a valid person
 // responsible; the data modules, the report module and a main window.
@@ -155,7 +155,7 @@ TEST_F(GravaDecl, UserWritesTwoOfThreeEstablishmentsAndTransmits) {
         listedAtOnce = static_cast<TfmTransmite*>(w)->Paths();
         return int(forms::mrCancel);
     });
-    window.CommandAction(LobrixCommand::Gravar)->trigger();
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Gravar));
     EXPECT_FALSE(transmitted);  // not while the wizard runs
     QApplication::setActiveWindow(&window);  // the main window is active again
     settle();
@@ -219,7 +219,7 @@ TEST_F(GravaDecl, InterruptedCheckReturnsToTheDataPanelWithTheResponsibleSaved) 
     bool dataPanelBack = false;
     script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
     script.expect("fmGravaDecl02", [](QWidget* p) {
-        child<QCheckBox>(p, "ckSelecionarTudo")->click();
+        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
         clickChild(p, "bbAvancar");
         return int(forms::mrNone);
     });
@@ -258,7 +258,7 @@ TEST_F(GravaDecl, AResponsibleSaveRefusedBecauseAnotherUserHoldsTheTableKeepsThe
     bool pageKept = false;
     script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
     script.expect("fmGravaDecl02", [](QWidget* p) {
-        child<QCheckBox>(p, "ckSelecionarTudo")->click();
+        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
         clickChild(p, "bbAvancar");
         return int(forms::mrNone);
     });
@@ -402,8 +402,8 @@ TEST_F(GravaDecl, GenerationDateAndDrive) {
         WritingPage w(0);
         boxes.clear();
         w.run([&](TfmGravaDecl03* p) {
-            gui::typeInto(p->mdDataConcluir, c.date);
             if (c.drive) chooseDrive(p->cbDriveConcluir, "Drive C:");
+            gui::typeInto(p->mdDataConcluir, c.date);
             clickChild(p, "bbAvancar");
             settle();
             EXPECT_EQ(boxes.codes(), c.codes);
@@ -513,10 +513,11 @@ TEST_F(GravaDecl, SummaryPageWarnsOfSeveralFilesAndSavesThePdf) {
     QStringList answers{QString(), existing};
     forms::SetFileDialogRunner([&](QFileDialog&) { return answers.takeFirst(); });
     boxes.clear();
-    page.btSalvarRelatClick();
+    ASSERT_TRUE(gui::showActive(&page));
+    gui::click(page.btSalvarRelat);
     EXPECT_TRUE(boxes.texts().isEmpty());
     boxes.answer("mrNo");
-    page.btSalvarRelatClick();
+    gui::click(page.btSalvarRelat);
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(boxes.texts().first(),
               "Já existe um arquivo de nome \"meu resumo.pdf\" no caminho especificado.\rAutoriza gravar sobre?");
@@ -570,11 +571,10 @@ TEST_F(GravaDecl, HelpOfTheFocusedFieldOnTheResponsiblePage) {
     script.expect("fmGravaDecl01", [&](QWidget* p) {
         ui::EntryFormController::Of(p)->ShowHelp = [&](int context) { opened << context; };
         for (QLineEdit* edit : {page.mdInscricao, page.deEmail, page.deDataNasc}) {
-            edit->setFocus();
-            settle();
-            QTest::keyClick(edit, Qt::Key_F1);
+            EXPECT_TRUE(gui::enter(edit));
+            gui::key(Qt::Key_F1);
         }
-        p->findChild<QPushButton*>("bbCancelar")->click();
+        clickChild(p, "bbCancelar");
         return int(forms::mrNone);
     });
     forms::ShowModal(&page);

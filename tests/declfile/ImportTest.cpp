@@ -178,7 +178,7 @@ TEST_F(Import, UserImportsTwoOfThreeEstablishmentsAndThenFindsThemAllDuplicate) 
         script.expect("fmImport00", [&](QWidget* p) {
             EXPECT_EQ(p->windowTitle(), "Assistente para Importação de Estabelecimentos (Declaração Ano-Base Atual - Ano 2009)");
             EXPECT_FALSE(child(p, "BtAvancar")->isEnabled());
-            QTest::keyClicks(child<QLineEdit>(p, "arquivo"), path);
+            EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
             clickChild(p, "BtAvancar");
             return int(forms::mrNone);
         });
@@ -202,7 +202,7 @@ TEST_F(Import, UserImportsTwoOfThreeEstablishmentsAndThenFindsThemAllDuplicate) 
             clickChild(p, "BtFechar");
             return int(forms::mrNone);
         });
-        window.CommandAction(LobrixCommand::ImpAnoAtual)->trigger();
+        gui::chooseCommand(window.CommandAction(LobrixCommand::ImpAnoAtual));
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
         EXPECT_EQ(script.pending(), 0);
         return reportText;
@@ -526,7 +526,7 @@ TEST_F(Import, AFailingWriteThroughTheWizardShowsAMessageAndImportsNothing) {
                          .arg(attached.schema, attached.table));
     FormsScript script;
     script.expect("fmImport00", [&](QWidget* p) {
-        child<QLineEdit>(p, "arquivo")->setText(path);
+        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
         clickChild(p, "BtAvancar");
         return int(forms::mrNone);
     });
@@ -557,15 +557,15 @@ TEST_F(Import, FirstPageRefusesMissingAndOversizedFilesAndRoutesDamagedOnes) {
     FormsScript script;
     script.expect("fmImport00", [&](QWidget* p) {
         auto* name = child<QLineEdit>(p, "arquivo");
-        name->setText(files.filePath("none.txt"));
+        EXPECT_TRUE(gui::typeInto(name, files.filePath("none.txt")));
         clickChild(p, "BtAvancar");
         EXPECT_FALSE(child(p, "BtAvancar")->isEnabled());  // until the name changes
-        name->setText(big);
+        EXPECT_TRUE(gui::typeInto(name, big));
         EXPECT_TRUE(child(p, "BtAvancar")->isEnabled());
         clickChild(p, "BtAvancar");
         EXPECT_TRUE(child(p, "BtAvancar")->isEnabled());
         EXPECT_FALSE(child<QWidget>(p, "PLocalizar")->isHidden());
-        name->setText(limit);  // analysed: its count then disagrees with the file
+        EXPECT_TRUE(gui::typeInto(name, limit));  // analysed: its count then disagrees with the file
         clickChild(p, "BtAvancar");
         return int(forms::mrNone);
     });
@@ -585,7 +585,7 @@ TEST_F(Import, FirstPageRefusesMissingAndOversizedFilesAndRoutesDamagedOnes) {
     // The current year's file through "Anterior": the error page, nothing imported.
     FormsScript other;
     other.expect("fmImport00", [&](QWidget* p) {
-        child<QLineEdit>(p, "arquivo")->setText(current);
+        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), current));
         clickChild(p, "BtAvancar");
         return int(forms::mrNone);
     });

@@ -291,15 +291,11 @@ const QString kCrea = "190000000001";
 
 void dateDriveCrea(QWidget* p, const QString& crea) {
     const bool clean = !p->findChild<QFrame*>("paConcluir")->isHidden();
-    auto* date = p->findChild<QLineEdit*>(clean ? "mdDataConcluir" : "mdDataAvisos");
-    date->setFocus();
-    QTest::keyClicks(date, "15012010");
-    auto* combo = p->findChild<QComboBox*>(clean ? "cbDriveConcluir" : "cbDriveAvisos");
-    combo->setCurrentIndex(combo->findText("Drive C:"));
+    EXPECT_TRUE(gui::typeInto(p->findChild<QLineEdit*>(clean ? "mdDataConcluir" : "mdDataAvisos"), "15012010"));
+    EXPECT_TRUE(gui::choose(p->findChild<QComboBox*>(clean ? "cbDriveConcluir" : "cbDriveAvisos"), "Drive C:"));
     auto* edit = p->findChild<QLineEdit*>(clean ? "edCREA" : "edCreaAvisos");
     EXPECT_TRUE(edit->isVisibleTo(p));
-    edit->setFocus();
-    QTest::keyClicks(edit, crea);
+    EXPECT_TRUE(gui::typeInto(edit, crea));
 }
 
 }  // namespace
@@ -343,7 +339,7 @@ TEST_F(RetifWizard, UserAmendsTwoContractsOfOneEstablishmentAndAnotherWithoutEmp
         return int(forms::mrNone);
     });
     script.expect("fmGravaDecl04", [](QWidget* p) { click(p, "bbFechar"); return int(forms::mrNone); });
-    window.CommandAction(LobrixCommand::Retif)->trigger();
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Retif));
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
     EXPECT_EQ(script.pending(), 0);
 

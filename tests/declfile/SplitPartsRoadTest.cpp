@@ -130,6 +130,7 @@ TEST_F(SplitPartsRoad, EachPartIsAnalysedUnderItsOwnNameAndBothAreTransmitted) {
         placeParts();
         TfmLOBRIX window;
         window.SetCommandHandler(LobrixCommand::Transmite, [] { ShowTransmite(fmLOBRIX); });
+        ASSERT_TRUE(gui::showActive(&window));
         BoxScript boxes;
         FormsScript script;
         QStringList receipts;
@@ -171,8 +172,7 @@ TEST_F(SplitPartsRoad, EachPartIsAnalysedUnderItsOwnNameAndBothAreTransmitted) {
             });
             script.expect("fmAnalis01", [](QWidget* p) {
                 EXPECT_FALSE(gui::child<QFrame>(p, "POk")->isHidden()) << "the check found something";
-                auto* drive = gui::child<QComboBox>(p, "cbDrive");
-                drive->setCurrentIndex(drive->findText("Drive C:"));
+                EXPECT_TRUE(gui::choose(gui::child<QComboBox>(p, "cbDrive"), "Drive C:"));
                 gui::clickChild(p, "BtConcluir");
                 return int(forms::mrNone);
             });
@@ -181,7 +181,7 @@ TEST_F(SplitPartsRoad, EachPartIsAnalysedUnderItsOwnNameAndBothAreTransmitted) {
                 return int(forms::mrNone);
             });
         }
-        window.CommandAction(LobrixCommand::Transmite)->trigger();
+        gui::chooseCommand(window.CommandAction(LobrixCommand::Transmite));
         EXPECT_EQ(script.pending(), 0);
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
 

@@ -300,23 +300,33 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
         return true;
     });
 
+    ASSERT_TRUE(gui::showActive(&form));
+
     // Before any listing the actions are disabled and do nothing.
     EXPECT_FALSE(form.btnTransmite->isEnabled());
-    form.btnTransmiteClick();
+    gui::click(form.btnTransmite);
     EXPECT_TRUE(handOff().isNull() || handOff().isEmpty());
 
     // The listing selects its first file.
-    form.BitBtnCClick();
+    gui::click(form.BitBtnC);
     ASSERT_EQ(form.Paths().size(), 1);
     EXPECT_EQ(form.SelectedIndex(), 0);
     EXPECT_TRUE(form.btnTransmite->isEnabled());
     EXPECT_TRUE(form.btnConsulta->isEnabled());
-    auto select = [&](int i) { (*form.LumeListview1)->Items()[i]->SetSelected(true); };
+    auto select = [&](int i) {
+        gui::clickItem(form.LumeListview1, i);
+        EXPECT_EQ(form.SelectedIndex(), i);
+    };
+    // The certification box, ticked or not by a click.
+    auto certify = [&](bool on) {
+        if (form.chkCertif->isChecked() != on) gui::click(form.chkCertif);
+        EXPECT_EQ(form.chkCertif->isChecked(), on);
+    };
 
     {  // No transmission program: the warning, the hand-off written, no relisting.
         BoxScript boxes;
         boxes.expect(QStringLiteral("do programa ZuvoNet2009, não encontrado nesse computador."), "mrOk");
-        form.btnTransmiteClick();
+        gui::click(form.btnTransmite);
         EXPECT_EQ(handOff(), QFile::encodeName(written) + "2\r\n");
         EXPECT_TRUE(started.isEmpty());
         EXPECT_TRUE(form.btnTransmite->isEnabled());  // the list was kept
@@ -324,27 +334,27 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
     {  // Certification asked but no certified program: the hand-off is left empty.
         BoxScript boxes;
         boxes.expect(QStringLiteral("Sua versão do ZuvoNet não tem suporte à certificação digital."), "mrOk");
-        form.chkCertif->setChecked(true);
-        form.btnTransmiteClick();
+        certify(true);
+        gui::click(form.btnTransmite);
         EXPECT_TRUE(QFile::exists(program.path() + QStringLiteral("Zuvonet.ini")));
         EXPECT_TRUE(handOff().isEmpty());
-        form.chkCertif->setChecked(false);
+        certify(false);
     }
     // With the program in place (the seam records the start): certified "1".
     QDir(program.path()).mkpath(QStringLiteral("ZuvoNet2009"));
     writeBytes(program.path() + QStringLiteral("ZuvoNet2009/ZuvoNet2009.exe"), "x");
-    form.chkCertif->setChecked(true);
+    certify(true);
     {
         BoxScript boxes;  // the seam leaves no receipt
         boxes.expect(QStringLiteral("terminou sem gravar o recibo de entrega da declaração"), "mrOk");
-        form.btnTransmiteClick();
+        gui::click(form.btnTransmite);
     }
     EXPECT_EQ(handOff(), QFile::encodeName(written) + "1\r\n");
     ASSERT_EQ(started.size(), 1);
     EXPECT_EQ(started[0], QStringLiteral("C:\\ZuvoNet2009\\ZuvoNet2009.exe"));
     // Listed again, its first file selected anew.
     EXPECT_EQ(form.SelectedIndex(), 0);
-    form.chkCertif->setChecked(false);
+    certify(false);
 
     // A file with a receipt, a file not analysed, a name out of pattern.
     writeBytes(transmite() + name.left(28) + QStringLiteral(".rec"), receiptFor(written) + "\r\n");
@@ -352,7 +362,7 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
     analyserfixture::Put(part, 1, 397, " P");
     writeBytes(transmite() + QStringLiteral("Zuvo2009_111111111111110102G.dec"), part);
     QFile::copy(written, transmite() + QStringLiteral("ZUVO2009_111111111111110103G.dec"));
-    form.BitBtnCClick();
+    gui::click(form.BitBtnC);
     ASSERT_EQ(form.Paths().size(), 3);
     const struct {
         QString file;
@@ -369,7 +379,7 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
         BoxScript boxes;
         boxes.expect(r.box, "mrOk");
         QFile::remove(program.path() + QStringLiteral("Zuvonet.ini"));
-        form.btnTransmiteClick();
+        gui::click(form.btnTransmite);
         EXPECT_FALSE(QFile::exists(program.path() + QStringLiteral("Zuvonet.ini"))) << r.file.toStdString();
     }
     EXPECT_EQ(started.size(), 1);
@@ -378,7 +388,7 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
     QDir(transmite()).removeRecursively();
     BoxScript boxes;
     boxes.expect(QStringLiteral("Unidade não contém declaração do Lobrix2009."), "mrOk");
-    form.BitBtnCClick();
+    gui::click(form.BitBtnC);
     EXPECT_TRUE(form.Paths().isEmpty());
     EXPECT_EQ((*form.LumeListview1)->Items().Count(), 0);
 }
@@ -395,6 +405,7 @@ TEST_F(Transmite, ReceiptsThroughTheWindow) {
     TfmLOBRIX window;
     window.SetCommandHandler(LobrixCommand::Transmite, [] { ShowTransmite(fmLOBRIX); });
     window.SetCommandHandler(LobrixCommand::ImprimirProtocolo, [] { ShowProtocoloTransmissao(fmLOBRIX); });
+    ASSERT_TRUE(gui::showActive(&window));
     TdmRaveRelatorios reports;
     dmRaveRelatorios = &reports;
     struct Unset {
@@ -465,8 +476,8 @@ TEST_F(Transmite, ReceiptsThroughTheWindow) {
             gui::click(form->btnCancelar);
             return forms::mrNone;
         });
-        window.RunCommand(LobrixCommand::Transmite);
-        window.RunCommand(LobrixCommand::ImprimirProtocolo);
+        gui::chooseCommand(window.CommandAction(LobrixCommand::Transmite));
+        gui::chooseCommand(window.CommandAction(LobrixCommand::ImprimirProtocolo));
         EXPECT_EQ(forms.pending(), 0);
         EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
     }
@@ -496,7 +507,7 @@ TEST_F(Transmite, RoadFromTheMainWindowToATransmittedFile) {
         auto* form = static_cast<TfmTransmite*>(w);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Transmissão via Internet"));
         EXPECT_FALSE(form->btnTransmite->isEnabled());
-        form->BitBtnC->click();
+        gui::click(form->BitBtnC);
         auto& items = (*form->LumeListview1)->Items();
         EXPECT_EQ(items.Count(), 1);
         if (items.Count() != 1) return forms::mrCancel;
@@ -504,19 +515,21 @@ TEST_F(Transmite, RoadFromTheMainWindowToATransmittedFile) {
         EXPECT_EQ(items[0]->Captions(4), name.mid(25, 2));
         EXPECT_EQ(items[0]->Captions(5), QStringLiteral("2"));
         EXPECT_EQ(items[0]->Captions(6), QStringLiteral("6"));
-        items[0]->SetSelected(true);
+        gui::clickItem(form->LumeListview1, 0);
+        EXPECT_EQ(form->SelectedIndex(), 0);
         EXPECT_TRUE(form->btnTransmite->isEnabled());
-        form->btnTransmite->click();
+        gui::click(form->btnTransmite);
         EXPECT_EQ(handOff(), QFile::encodeName(written) + "2\r\n");
         EXPECT_EQ(items.Count(), 1);
         if (items.Count() != 1) return forms::mrCancel;
         EXPECT_EQ(items[0]->ImageIndexes(0), declfile::kImgTransmitida);
         EXPECT_TRUE(items[0]->Captions(1).startsWith(QStringLiteral("590"))) << items[0]->Captions(1).toStdString();
         EXPECT_EQ(form->SelectedIndex(), 0);  // listed again, its file selected anew
-        form->btnCancelar->click();
+        gui::click(form->btnCancelar);
         return forms::mrNone;
     });
-    window.RunCommand(LobrixCommand::Transmite);
+    ASSERT_TRUE(gui::showActive(&window));
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Transmite));
     EXPECT_EQ(forms.pending(), 0);
     EXPECT_TRUE(forms.unexpected().isEmpty());
 }
@@ -599,22 +612,23 @@ TEST_F(Transmite, DisketteInDriveA) {
         ~ResetOnExit() { drives::ResetDrives(); }
     } reset;
     TfmTransmite form;
+    ASSERT_TRUE(gui::showActive(&form));
     {  // No diskette: the diskette box, Cancel, Yes to interrupting, the warning.
         BoxScript boxes;
         boxes.expect(QStringLiteral("não há disquete no drive A:"), "mrCancel")
             .expect(QStringLiteral("Deseja interromper?"), "mrYes")
             .expect(QStringLiteral("Unidade não contém declaração."), "mrOk");
-        form.BitBtnAClick();
+        gui::click(form.BitBtnA);
         EXPECT_TRUE(form.Paths().isEmpty());
     }
     QDir().mkpath(diskette);
     {  // An empty diskette.
         BoxScript boxes;
         boxes.expect(QStringLiteral("Unidade não contém declaração."), "mrOk");
-        form.BitBtnAClick();
+        gui::click(form.BitBtnA);
     }
     ASSERT_TRUE(QFile::copy(written, diskette + QFileInfo(written).fileName()));
-    form.BitBtnAClick();
+    gui::click(form.BitBtnA);
     ASSERT_EQ(form.Paths().size(), 1);
     EXPECT_TRUE(form.Paths()[0].startsWith(diskette));
     // After a transmission the diskette is listed again, not the folder.
@@ -624,18 +638,18 @@ TEST_F(Transmite, DisketteInDriveA) {
         QFile::remove(written);
         return true;
     });
-    (*form.LumeListview1)->Items()[0]->SetSelected(true);
+    gui::clickItem(form.LumeListview1, 0);
     {
         BoxScript boxes;  // the seam leaves no receipt
         boxes.expect(QStringLiteral("terminou sem gravar o recibo de entrega da declaração"), "mrOk");
-        form.btnTransmiteClick();
+        gui::click(form.btnTransmite);
     }
     ASSERT_EQ(form.Paths().size(), 1);
     EXPECT_TRUE(form.Paths()[0].startsWith(diskette));
     // The next "C:" lists the folder again.
     BoxScript boxes;
     boxes.expect(QStringLiteral("Unidade não contém declaração do Lobrix2009."), "mrOk");
-    form.BitBtnCClick();
+    gui::click(form.BitBtnC);
 }
 
 // "C:" lists five files; "A:" without a diskette, its boxes answered, leaves
@@ -685,15 +699,18 @@ TEST_F(Transmite, ManyFilesKeepTheirPaths) {
         writeBytes(transmite() + QStringLiteral("Zuvo2009_%1.dec").arg(i, 23, 10, QLatin1Char('0')),
                    header + "\r\n");
     TfmTransmite form;
-    form.BitBtnCClick();
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
     ASSERT_EQ(form.Paths().size(), 1003);
     auto& items = (*form.LumeListview1)->Items();
     ASSERT_EQ(items.Count(), 1003);
-    items[1002]->SetSelected(true);
+    // The last file: a click in the list, then End.
+    gui::clickItem(form.LumeListview1, 0);
+    gui::key(Qt::Key_End);
     EXPECT_EQ(form.SelectedIndex(), 1002);
     BoxScript boxes;
     boxes.expect(QStringLiteral("A Declaração ainda não foi Analisada."), "mrOk");
-    form.btnTransmiteClick();
+    gui::click(form.btnTransmite);
 }
 
 // "Consultar &Arquivo": a sound file opens the consultation pages with its
@@ -710,17 +727,17 @@ TEST_F(Transmite, ConsultAListedFile) {
     TfmLOBRIX window;
     TdmRaveRelatorios reports;
     TfmTransmite form;
-    form.BitBtnCClick();
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
     ASSERT_EQ(form.Paths().size(), 2);
-    auto& items = (*form.LumeListview1)->Items();
 
     FormsScript forms;
     forms.expect(QStringLiteral("fmConsulta01"), [&](QWidget*) {
         EXPECT_EQ(window.CreaRelatorio, QStringLiteral("590512345678"));
         return forms::mrCancel;
     });
-    items[form.Paths().indexOf(written)]->SetSelected(true);
-    form.btnConsulta->click();
+    gui::clickItem(form.LumeListview1, form.Paths().indexOf(written));
+    gui::click(form.btnConsulta);
     EXPECT_EQ(forms.pending(), 0);
 
     forms.expect(QStringLiteral("fmConsultaDisquete"), [&](QWidget* w) {
@@ -729,8 +746,8 @@ TEST_F(Transmite, ConsultAListedFile) {
         EXPECT_TRUE(consultation->paConsDisquete->isHidden());
         return forms::mrCancel;
     });
-    items[form.Paths().indexOf(transmite() + QStringLiteral("Zuvo2009_111111111111110102G.dec"))]->SetSelected(true);
-    form.btnConsulta->click();
+    gui::clickItem(form.LumeListview1, form.Paths().indexOf(transmite() + QStringLiteral("Zuvo2009_111111111111110102G.dec")));
+    gui::click(form.btnConsulta);
     EXPECT_EQ(forms.pending(), 0);
     EXPECT_TRUE(forms.unexpected().isEmpty());
     EXPECT_EQ(window.ConsultaComErros, 0);  // the consultation took it
@@ -757,48 +774,62 @@ TEST_F(Transmite, PrintTheReceipt) {
     window.SetCommandHandler(LobrixCommand::ImprimirProtocolo, [] { ShowProtocoloTransmissao(fmLOBRIX); });
     const QString out = program.path() + QStringLiteral("recibo.txt");
 
-    FormsScript forms;
-    forms.expect(QStringLiteral("fmRelatorio03"), [&](QWidget* w) {
-        auto* page = static_cast<TfmRelatorio03*>(w);
-        EXPECT_TRUE(page->rbProtocolo->isEnabled());
-        page->rbProtocolo->setChecked(true);
-        page->BtAvancarClick();
-        return forms::mrNone;
+    // The print wizard's receipt choice, then the print window works the file.
+    auto print = [&](const std::function<void(TfmTransmite*)>& work) {
+        FormsScript forms;
+        forms.expect(QStringLiteral("fmRelatorio03"), [&](QWidget* w) {
+            auto* page = static_cast<TfmRelatorio03*>(w);
+            EXPECT_TRUE(page->rbProtocolo->isEnabled());
+            gui::click(page->rbProtocolo);
+            EXPECT_TRUE(page->rbProtocolo->isChecked());
+            gui::click(page->NextButton());
+            return forms::mrNone;
+        });
+        forms.expect(QStringLiteral("fmTransmite"), [&](QWidget* w) {
+            auto* form = static_cast<TfmTransmite*>(w);
+            EXPECT_EQ(window.AssistenteImpressaoAberto, 1);
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Imprimir Protocolo de Transmissão"));
+            EXPECT_TRUE(form->memoImprime->isVisibleTo(form));
+            EXPECT_TRUE(form->memoImprime->toPlainText().contains(QStringLiteral("da declaração. Se disco flexível")))
+                << form->memoImprime->toPlainText().toStdString();
+            EXPECT_FALSE(form->chkCertif->isVisibleTo(form));
+            EXPECT_FALSE(form->memoTransmite->isVisibleTo(form));
+            EXPECT_TRUE(form->btnImprime->isVisibleTo(form));
+            EXPECT_FALSE(form->btnTransmite->isVisibleTo(form));
+            gui::click(form->BitBtnC);
+            EXPECT_EQ((*form->LumeListview1)->Items().Count(), 1);
+            if ((*form->LumeListview1)->Items().Count() != 1) return forms::mrCancel;
+            gui::clickItem(form->LumeListview1, 0);
+            work(form);
+            gui::click(form->btnCancelar);
+            return forms::mrNone;
+        });
+        ShowPrintWizard();
+        EXPECT_EQ(forms.pending(), 0);
+        EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
+        EXPECT_EQ(window.AssistenteImpressaoAberto, 0);
+    };
+    print([](TfmTransmite* form) {  // not transmitted yet
+        BoxScript boxes;
+        boxes.expect(QStringLiteral("Declaração não transmitida."), "mrOk");
+        gui::click(form->btnImprime);
     });
-    forms.expect(QStringLiteral("fmTransmite"), [&](QWidget* w) {
-        auto* form = static_cast<TfmTransmite*>(w);
-        EXPECT_EQ(window.AssistenteImpressaoAberto, 1);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Imprimir Protocolo de Transmissão"));
-        EXPECT_TRUE(form->memoImprime->isVisibleTo(form));
-        EXPECT_TRUE(form->memoImprime->toPlainText().contains(QStringLiteral("da declaração. Se disco flexível")))
-            << form->memoImprime->toPlainText().toStdString();
-        EXPECT_FALSE(form->chkCertif->isVisibleTo(form));
-        EXPECT_FALSE(form->memoTransmite->isVisibleTo(form));
-        EXPECT_TRUE(form->btnImprime->isVisibleTo(form));
-        EXPECT_FALSE(form->btnTransmite->isVisibleTo(form));
-        form->BitBtnCClick();
-        auto& items = (*form->LumeListview1)->Items();
-        EXPECT_EQ(items.Count(), 1);
-        if (items.Count() != 1) return forms::mrCancel;
-        items[0]->SetSelected(true);
-        {  // Not transmitted yet.
-            BoxScript boxes;
-            boxes.expect(QStringLiteral("Declaração não transmitida."), "mrOk");
-            form->btnImprime->click();
-        }
-        form->btnTransmiteClick();  // the stand-in leaves its receipt
-        EXPECT_EQ(items[0]->ImageIndexes(0), declfile::kImgTransmitida);
-        items[0]->SetSelected(true);
+    {  // transmitted in the transmission window: the stand-in leaves its receipt
+        TfmTransmite transmission;
+        ASSERT_TRUE(gui::showActive(&transmission));
+        gui::click(transmission.BitBtnC);
+        ASSERT_EQ(transmission.Paths().size(), 1);
+        gui::clickItem(transmission.LumeListview1, 0);
+        gui::click(transmission.btnTransmite);
+        EXPECT_EQ((*transmission.LumeListview1)->Items()[0]->ImageIndexes(0), declfile::kImgTransmitida);
+        gui::click(transmission.btnCancelar);
+    }
+    print([&](TfmTransmite* form) {
+        EXPECT_EQ((*form->LumeListview1)->Items()[0]->ImageIndexes(0), declfile::kImgTransmitida);
         reports.RvSystem1.setDestination(report::Destination::TextFile, out);
-        form->btnImprime->click();
+        gui::click(form->btnImprime);
         EXPECT_TRUE(form->btnImprime->isEnabled());
-        form->btnCancelar->click();
-        return forms::mrNone;
     });
-    ShowPrintWizard();
-    EXPECT_EQ(forms.pending(), 0);
-    EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
-    EXPECT_EQ(window.AssistenteImpressaoAberto, 0);
 
     const QByteArray line = declfile::ReadFirstLine(receipt);
     ASSERT_EQ(line.size(), 100);
@@ -823,16 +854,17 @@ TEST_F(Transmite, AnalyseAListedFile) {
     writeBytes(partPath, part);
     TfmLOBRIX window;
     TfmTransmite form;
-    form.BitBtnCClick();
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
     ASSERT_EQ(form.Paths().size(), 2);
     auto& items = (*form.LumeListview1)->Items();
 
     {  // Already analysed, No: nothing opens and the list stays.
-        items[form.Paths().indexOf(written)]->SetSelected(true);
+        gui::clickItem(form.LumeListview1, form.Paths().indexOf(written));
         BoxScript boxes;
         boxes.expect(QStringLiteral("O Arquivo selecionado já foi analisado. Deseja executar mesmo assim?"), "mrNo");
         lume::TLumeItem* before = items[0];
-        form.btAnalise->click();
+        gui::click(form.btAnalise);
         EXPECT_EQ(items[0], before);
         EXPECT_TRUE(form.btAnalise->isEnabled());
     }
@@ -843,8 +875,8 @@ TEST_F(Transmite, AnalyseAListedFile) {
         EXPECT_FALSE(form.btnTransmite->isEnabled());
         return forms::mrCancel;
     });
-    items[form.Paths().indexOf(partPath)]->SetSelected(true);
-    form.btAnalise->click();
+    gui::clickItem(form.LumeListview1, form.Paths().indexOf(partPath));
+    gui::click(form.btAnalise);
     EXPECT_EQ(forms.pending(), 0);
     // Listed again, its first file selected anew.
     EXPECT_EQ(form.Paths().size(), 2);

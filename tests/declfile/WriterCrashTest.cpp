@@ -14,12 +14,14 @@
 #include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/DeclarationGenerator.h"
+#include "support/GuiDriver.h"
 #include "support/NextStart.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
+#include <QPushButton>
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <memory>
@@ -225,7 +227,8 @@ TEST(WriterCrash, KilledInsideItsRenamesEveryReaderOffersTheOldSetTheNewOrNone) 
         BoxScript boxes;
         if (offered.writeInterrupted) boxes.expect("Uma gravação de declaração nesta pasta não foi concluída", "mrOk");
         TfmTransmite window;
-        window.BitBtnCClick();
+        ASSERT_TRUE(gui::showActive(&window));
+        gui::click(window.BitBtnC);
         QStringList listed;
         for (const QString& path : window.Paths()) listed << QFileInfo(path).fileName();
         EXPECT_EQ(listed, names);

@@ -13,7 +13,9 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
+#include "support/Builders.h"
 #include "support/DataFolder.h"
+#include "support/RowCheck.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/HelpMap.h"
@@ -41,6 +43,13 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 namespace {
 
 using Row = valid::Row;
+
+const char* const kMonthNames[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
+                                   "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+
+// The urban CLT contract type's description, cut to its column.
+const char* const kClt =
+    "Trabalhador urbano vinculado a empregador pessoa jurídica por contrato de trabalho regido pela CLT,";
 
 using gui::settle;
 using gui::typeAndLeave;
@@ -107,11 +116,19 @@ protected:
         dmEntradaDados->ta8Empresa.Close();
     }
 
-    // A stored contract of the establishment, as the form saves them.
+    // A stored contract of the establishment, as the form saves them (the work
+    // municipality's name and state with its code); every column as read back.
     Row storeContract(int n, const Row& overrides = {}) {
-        Row row = valid::With(valid::Contract(establishment, n), overrides);
+        const Row municipality{{"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}};
+        Row row = valid::With(valid::With(valid::Contract(establishment, n), municipality), overrides);
         row["NuSequencialRegistro"] = "";
         storeRow("Bd8vinc.DB", row);
+        for (const Row& r : contracts())
+            if (r.value("CoPisPasepEmpregado") == row.value("CoPisPasepEmpregado") &&
+                r.value("DaAdmissaoEmpregado") == row.value("DaAdmissaoEmpregado") &&
+                r.value("CoCgcCeiEstabelecimento") == row.value("CoCgcCeiEstabelecimento"))
+                return r;
+        ADD_FAILURE() << "the contract stored is not read back";
         return row;
     }
     void openNew() {
@@ -148,6 +165,37 @@ protected:
     int page() const { return form->pcEmpregados->currentIndex(); }
     QString field(const char* name) const {
         return dmEntradaDados->ta8Empreg.FieldByName(QLatin1String(name)).AsString();
+    }
+    // The stored contract of that PIS/PASEP, every column.
+    Row contractOf(const QString& pis) {
+        for (const Row& r : contracts())
+            if (r.value("CoPisPasepEmpregado") == pis) return r;
+        return Row();
+    }
+    // A new contract as the form stores it: the establishment's key, what was
+    // typed, and the zeros or blanks the form gives every field left empty.
+    Row newContract(const Row& typed) const {
+        Row r{{"AnBase", establishment["AnBase"]}, {"CoCgcCeiEstabelecimento", establishment["CoCgcCeiEstabelecimento"]},
+              {"NuPrefixoEstabelecimento", establishment["NuPrefixoEstabelecimento"]},
+              {"CoCgcVinculado", establishment["CoCgcVinculado"]},
+              {"InInscrEstabelecimento", establishment["InInscrEstabelecimento"]}, {"NuSequencialRegistro", ""},
+              {"AnChegadaEmpregado", "0000"}, {"InAlvaraEmpregado", "2"}, {"TxUsoEmpregado", ""},
+              {"CoCausaDesligamento", "00"}, {"DaDesligamentoEmpregado", "0000"}, {"TxtDesligamento", ""},
+              {"VaAvisoPrevioEmpregado", "000000000"}, {"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+              {"SgUfTrabalho", ""}, {"CoMotivoAfastamento", ""}, {"QtDiasAfas", "000"}};
+        for (const char* n : {"Prim", "Segu", "Terc"}) r[QStringLiteral("CoMotivo%1Afas").arg(n)] = "00";
+        for (const char* n : {"InicioprimeiroAfas", "FinalPrimeiroAfas", "InicioSegundoAfas", "FinalSegundoAfas",
+                              "InicioTerceiroAfas", "FinalTerceiroAfas"})
+            r[QStringLiteral("Da%1").arg(n)] = "0000";
+        for (const char* n : {"Sindical", "PrimAssociativa", "SegAssociativa", "Assistencial", "Confederativa"}) {
+            r[QStringLiteral("CoCNPJ%1").arg(n)] = "";
+            r[QStringLiteral("VaGlobal%1").arg(n)] = "00000000";
+        }
+        for (const char* n : {"Ferias", "Multas", "BcoHoras", "Dissidio", "Gratificacoes"})
+            r[QStringLiteral("VaGlobal%1").arg(n)] = "00000000";
+        for (const char* n : {"BcoHoras", "Dissidio", "Gratificacoes"}) r[QStringLiteral("QtComp%1").arg(n)] = "00";
+        for (const char* m : kMonthNames) r[QStringLiteral("HoTrabalhadas%1").arg(m)] = "000";
+        return valid::With(r, typed);
     }
     void clickTab(int index) { gui::clickTab(form->pcEmpregados->tabBar(), index); }
     void clickOk() { gui::click(form->BtOk); }
@@ -282,9 +330,9 @@ TEST_F(DadosEmpreg, ANewContractTypedThroughThreePagesIsStoredWithTheCounts) {
     QTest::keyClick(form->dgDeficiencia->Button(1), Qt::Key_Tab);
     settle();
     EXPECT_EQ(focused(), form->cbSexo);
-    form->cbSexo->setCurrentIndex(1);
-    QTest::keyClick(form->cbSexo, Qt::Key_Tab);
-    settle();
+    // Chosen in its list with the mouse: the form moves on by itself.
+    ASSERT_TRUE(gui::choose(form->cbSexo, "2-Feminino"));
+    EXPECT_EQ(focused(), form->deNacionalidade);
     typeAndLeave(form->deNacionalidade, "10");
     EXPECT_EQ(focused(), form->deInstrucao);
     typeAndLeave(form->deInstrucao, "7");
@@ -329,24 +377,21 @@ TEST_F(DadosEmpreg, ANewContractTypedThroughThreePagesIsStoredWithTheCounts) {
     EXPECT_FALSE(form->isVisible());
     const auto rows = contracts();
     ASSERT_EQ(rows.size(), 1);
-    const Row& r = rows.at(0);
-    const Row expected = {
-        {"AnBase", "2009"}, {"CoCgcCeiEstabelecimento", establishment["CoCgcCeiEstabelecimento"]},
-        {"NuPrefixoEstabelecimento", "00"}, {"CoCgcVinculado", "00000000000000"}, {"InInscrEstabelecimento", "1"},
+    Row typed = {
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
-        {"CoTipoRaca", "2"}, {"InDeficienteFisico", "2"}, {"InSexo", "2"}, {"CoNacionalidade", "10"},
-        {"AnChegadaEmpregado", "0000"}, {"CoInstrucao", "07"}, {"NuCartTrabEmpregado", "01234567"},
-        {"SeCartTrabEmpregado", "123"}, {"CoCpfEmpregado", valid::ContractCpf(7)},
-        {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"}, {"VaSalContratualEmpregado", "000150000"},
-        {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"}, {"CoCbo", "513205"},
-        {"VaJaneiroEmpregado", "000150000"}, {"VaDezembroEmpregado", "000150000"}, {"HoTrabalhadasMaio", "000"},
+        {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
+        {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
+        {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
+        {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
+        {"TxtSalario", "Mensal"}, {"CoCbo", "513205"}, {"TxtCBO", "Cozinheiro geral"}, {"CoVinculo", "10"},
+        {"TxtVinculo", kClt}, {"InSindicalizadoVinculo", "2"},
         {"Me13AdiantamentoEmpregado", "11"}, {"Va13AdiantamentoEmpregado", "000075000"},
         {"Me13ParcelaFinalEmpregado", "12"}, {"Va13ParcelaFinalEmpregado", "000075000"},
-        {"DaDesligamentoEmpregado", "0000"}, {"CoCausaDesligamento", "00"}, {"QtDiasAfas", "000"},
-        {"VaAvisoPrevioEmpregado", "000000000"}, {"NuSequencialRegistro", ""}, {"TxtRaca", "Branca"},
     };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(r.value(it.key()), it.value()) << it.key().toStdString();
+    for (const char* m : kMonthNames) typed[QStringLiteral("Va%1Empregado").arg(m)] = "000150000";
+    ExpectEveryColumn(rows.at(0), newContract(typed));
     const Row est = storedEstablishment();
     EXPECT_EQ(est["NuVinculosEstabelecimento"], QStringLiteral("000001"));
     EXPECT_EQ(est["NuEstrangeirosEstabelec"], QStringLiteral("00000"));
@@ -370,13 +415,7 @@ TEST_F(DadosEmpreg, AStoredContractIsEditedInPlace) {
     EXPECT_FALSE(form->isVisible());
     const auto rows = contracts();
     ASSERT_EQ(rows.size(), 2);
-    Row expected = stored;
-    expected["NoEmpregado"] = "OUTRO NOME DA SILVA";
-    for (auto it = expected.begin(); it != expected.end(); ++it) {
-        // The lookup names are refreshed.
-        if (it.key().startsWith("Txt")) continue;
-        EXPECT_EQ(rows.at(0).value(it.key()), it.value()) << it.key().toStdString();
-    }
+    ExpectEveryColumn(rows.at(0), valid::With(stored, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
     EXPECT_EQ(storedEstablishment()["NuVinculosEstabelecimento"], QStringLiteral("000002"));
 }
 
@@ -386,11 +425,8 @@ TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {
     const Row stored = storeContract(1, {{"InSexo", "1"}});
     openStored(stored);
     showForm();
-    form->cbSexo->setFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_EQ(focused(), form->cbSexo);
-    QTest::keyClick(form->cbSexo, Qt::Key_Down);
-    settle();
+    ASSERT_TRUE(gui::tabTo(form->cbSexo));
+    gui::key(Qt::Key_Down);
     EXPECT_EQ(form->cbSexo->currentIndex(), 1);
     EXPECT_EQ(focused(), form->deNacionalidade);
     clickOk();
@@ -398,7 +434,7 @@ TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {
     EXPECT_FALSE(form->isVisible());
     const auto rows = contracts();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.at(0).value("InSexo"), QStringLiteral("2"));
+    ExpectEveryColumn(rows.at(0), valid::With(stored, {{"InSexo", "2"}}), false);
 }
 
 TEST_F(DadosEmpreg, AnEightYearOldIsRefusedByTabAndByATabClick) {
@@ -499,7 +535,7 @@ TEST_F(DadosEmpreg, NoPayAnywhereStopsWith1674AndASecondOkChangesNoAmount) {
     EXPECT_EQ(form->edMonths[1]->text(), QStringLiteral("              0,00"));
     EXPECT_EQ(form->edAvisoPrevio->text(), QStringLiteral("              0,00"));
     EXPECT_EQ(form->edSalario->text().trimmed(), QStringLiteral("1.500,00"));
-    EXPECT_EQ(contracts().at(0).value("VaJaneiroEmpregado"), QStringLiteral("000000000"));
+    ExpectEveryColumn(contracts().at(0), stored);  // nothing saved
 }
 
 TEST_F(DadosEmpreg, TheSameContractInAnyEstablishmentOrYearStopsWith1671) {
@@ -581,7 +617,7 @@ TEST_F(DadosEmpreg, AKnownPisOffersTheCopyOnceAndNoGivesTheNewContractUp) {
     clickTab(4);
     QTest::mouseClick(form->dbrSindicalizado->Button(1), Qt::LeftButton);
     clickTab(5);
-    for (int m = 0; m < 12; ++m) form->edMonths[m]->setText(QStringLiteral("1.500,00"));
+    for (int m = 0; m < 12; ++m) typeAndLeave(form->edMonths[m], "1500");
     messages.clear();
     clickOk();
     EXPECT_FALSE(messages.codes().contains("3761")) << messages.codes().join(',').toStdString() << " " << messages.texts().join(',').toStdString();
@@ -620,7 +656,7 @@ TEST_F(DadosEmpreg, AnImplausibleThirteenthWarnsAndSaves) {
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList{"3508"});
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(contracts().at(0).value("Va13ParcelaFinalEmpregado"), QStringLiteral("000200000"));
+    ExpectEveryColumn(contracts().at(0), stored, false);
 }
 
 // A month left towards a button or a page's tab reaches Ok as typed.
@@ -632,7 +668,8 @@ TEST_F(DadosEmpreg, AnUnformattedMonthIsSavedAtItsScale) {
     typeInto(form->edMonths[2], "1234");
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList());
-    EXPECT_EQ(contracts().at(0).value("VaMarcoEmpregado"), QStringLiteral("000123400"));
+    const Row saved = contracts().at(0);
+    ExpectEveryColumn(saved, valid::With(stored, {{"VaMarcoEmpregado", "000123400"}}), false);
 
     openStored(stored);  // as the employee list hands it over again
     showForm();
@@ -646,7 +683,7 @@ TEST_F(DadosEmpreg, AnUnformattedMonthIsSavedAtItsScale) {
     messages.clear();
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList{"0315"});
-    EXPECT_EQ(contracts().at(0).value("VaMaioEmpregado"), QStringLiteral("000150000"));
+    ExpectEveryColumn(contracts().at(0), saved);  // nothing saved
 }
 
 TEST_F(DadosEmpreg, LeavingAMonthFormatsItAndRefusesWhatIsNoAmount) {
@@ -656,8 +693,8 @@ TEST_F(DadosEmpreg, LeavingAMonthFormatsItAndRefusesWhatIsNoAmount) {
     clickTab(5);
     typeAndLeave(form->edMonths[2], "1234");
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("       1.234,00"));
-    form->edMonths[2]->setFocus();
-    settle();
+    gui::click(form->edMonths[2]);
+    ASSERT_EQ(focused(), form->edMonths[2]);
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("1234,00"));
     typeAndLeave(form->edMonths[2], "abc");
     EXPECT_EQ(messages.codes().value(0), QStringLiteral("0040"));
@@ -684,7 +721,7 @@ TEST_F(DadosEmpreg, AKeyViolationLosesTheTypedContractAndKeepsBothTables) {
     EXPECT_EQ(estab.ReturnToEstablishmentList, 7);
     const auto rows = contracts();
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows.at(0).value("NoEmpregado"), stored["NoEmpregado"]);
+    ExpectEveryColumn(rows.at(0), stored);
     EXPECT_EQ(storedEstablishment()["NuVinculosEstabelecimento"], QStringLiteral("000000"));
 }
 
@@ -860,19 +897,12 @@ TEST_F(DadosEmpreg, ADismissedContractTypedAsAUserWouldIsStoredInStoredForm) {
     messages.clear();
     clickOk();
     EXPECT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
-    const Row r = contracts().at(0);
-    const Row expected = {
-        {"CoCausaDesligamento", "11"},         {"DaDesligamentoEmpregado", "3011"},
-        {"VaAvisoPrevioEmpregado", "000250000"}, {"VaGlobalFerias", "00180000"},
-        {"VaGlobalSindical", "00004550"},      {"CoCNPJSindical", valid::WorkerUnionCnpj()},
-        {"QtCompBcoHoras", "00"},              {"QtCompDissidio", "00"},
-        {"QtCompGratificacoes", "00"},         {"CoMotivoPrimAfas", "40"},
-        {"DaInicioprimeiroAfas", "0105"},      {"DaFinalPrimeiroAfas", "1505"},
-        {"QtDiasAfas", "015"},                 {"CoMotivoSeguAfas", "00"},
-        {"DaInicioSegundoAfas", "0000"},       {"VaJaneiroEmpregado", "000150000"},
+    const Row typed = {
+        {"CoCausaDesligamento", "11"},    {"DaDesligamentoEmpregado", "3011"}, {"VaAvisoPrevioEmpregado", "000250000"},
+        {"CoMotivoPrimAfas", "40"},       {"DaInicioprimeiroAfas", "0105"},    {"DaFinalPrimeiroAfas", "1505"},
+        {"QtDiasAfas", "015"},            {"VaGlobalSindical", "00004550"},    {"VaGlobalFerias", "00180000"},
     };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(r.value(it.key()), it.value()) << it.key().toStdString();
+    ExpectEveryColumn(contracts().at(0), valid::With(stored, typed), false);
 }
 
 TEST_F(DadosEmpreg, AnAmountWithoutItsCauseOrCnpjIsRefusedOnItsField) {
@@ -924,7 +954,7 @@ TEST_F(DadosEmpreg, AStaleNoticePayOfTheContractShownBeforeIsNotKept) {
     EXPECT_TRUE(form->edAvisoPrevio->isReadOnly());
     clickOk();
     EXPECT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
-    EXPECT_EQ(contracts().at(1).value("VaAvisoPrevioEmpregado"), QStringLiteral("000000000"));
+    ExpectEveryColumn(contracts().at(1), valid::With(b, {{"VaAvisoPrevioEmpregado", "000000000"}}), false);
 }
 
 // A minor admitted at 14 without alvará: the questions and what each answer leads to.
@@ -1013,11 +1043,10 @@ TEST_F(DadosEmpreg, AbsenceDatesAreReadPerSlotAndRefusedOnTheRightField) {
     // Days without a first reason fail on the first reason.
     messages.clear();
     clickTab(3);
-    form->deAfastCod[0]->setFocus();
-    settle();
-    form->deAfastCod[0]->clear();
-    form->deAfastCod[1]->setFocus();
-    settle();
+    gui::click(form->deAfastCod[0]);
+    gui::key(Qt::Key_A, Qt::ControlModifier);
+    gui::key(Qt::Key_Delete);
+    gui::click(form->deAfastCod[1]);
     typeAndLeave(form->deAfastQtDias, "41");
     // The second reason without a first is out of order (3748); the days then fail on the first reason.
     EXPECT_EQ(messages.codes(), (QStringList{"3748", "3753"}));
@@ -1084,11 +1113,6 @@ TEST_F(DadosEmpreg, MembershipOpensOrEmptiesTheAssociationRows) {
 }
 
 TEST_F(DadosEmpreg, TerminationMonthsGoWithTheirAmounts) {
-    const Row stored = storeContract(1, {{"CoCausaDesligamento", "12"}, {"DaDesligamentoEmpregado", "3011"}});
-    openStored(stored);
-    showForm();
-    ASSERT_TRUE(form->pcEmpregados->isTabEnabled(6));
-    clickTab(6);
     struct Case {
         int row;  // 0 hours bank, 1 adjustment, 2 bonuses
         const char* amount;
@@ -1099,18 +1123,23 @@ TEST_F(DadosEmpreg, TerminationMonthsGoWithTheirAmounts) {
         {0, "100", "", "3680", true}, {0, "0", "3", "3681", false},
         {1, "0", "3", "3682", false}, {2, "0", "3", "3683", false},
     };
+    int n = 0;
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        // Each case on a contract of its own, as the list opens it.
+        const Row stored = storeContract(++n, {{"CoCausaDesligamento", "12"}, {"DaDesligamentoEmpregado", "3011"}});
+        openStored(stored);
+        showForm();
+        ASSERT_TRUE(form->pcEmpregados->isTabEnabled(6));
+        clickTab(6);
         messages.clear();
         typeAndLeave(form->deTerminationValue[c.row + 2], c.amount);
         typeAndLeave(form->deTerminationMonths[c.row], c.months);
-        EXPECT_EQ(messages.codes(), QStringList{QString::fromLatin1(c.code)}) << c.code;
-        EXPECT_EQ(focused(), c.onMonths ? form->deTerminationMonths[c.row] : form->deTerminationValue[c.row + 2])
-            << c.code;
-        form->deTerminationValue[c.row + 2]->setText(QStringLiteral("0,00"));
-        form->deTerminationMonths[c.row]->clear();
-        dmEntradaDados->ta8Empreg.FieldByName(QStringLiteral("QtCompBcoHoras")).SetAsString(QString());
-        dmEntradaDados->ta8Empreg.FieldByName(QStringLiteral("QtCompDissidio")).SetAsString(QString());
-        dmEntradaDados->ta8Empreg.FieldByName(QStringLiteral("QtCompGratificacoes")).SetAsString(QString());
+        EXPECT_EQ(messages.codes(), QStringList{QString::fromLatin1(c.code)});
+        EXPECT_EQ(focused(), c.onMonths ? form->deTerminationMonths[c.row] : form->deTerminationValue[c.row + 2]);
+        messages.answer("mrYes");
+        gui::click(form->BtCancelar);
+        ASSERT_FALSE(form->isVisible());
     }
 }
 
@@ -1120,12 +1149,11 @@ TEST_F(DadosEmpreg, TheAbsencePickerFillsItsSlotAndMovesToTheStartDate) {
     showForm();
     clickTab(3);
     FormsScript script;
+    // A double click on the reason's line chooses it.
     auto pick = [](int row) {
         return [row](QWidget* form) {
-            auto* picker = static_cast<TLookupPicker*>(form);
-            picker->TreeView1->setCurrentItem(picker->TreeView1->topLevelItem(row));
-            picker->TreeView1->currentItem()->setSelected(true);
-            picker->SelectCode();
+            auto* tree = static_cast<TLookupPicker*>(form)->TreeView1;
+            gui::clickNode(tree, tree->topLevelItem(row), true);
             return int(forms::mrNone);
         };
     };
@@ -1245,10 +1273,9 @@ TEST_F(DadosEmpreg, AmountsTypedWhereOkPutTheFocusAreStoredAsTyped) {
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList());
     ASSERT_FALSE(form->isVisible());
-    const Row r = contracts().at(0);
-    EXPECT_EQ(r.value("VaSalContratualEmpregado"), QStringLiteral("000150000"));
-    EXPECT_EQ(r.value("VaJaneiroEmpregado"), QStringLiteral("000125050"));
-    EXPECT_EQ(r.value("VaFevereiroEmpregado"), QStringLiteral("000000000"));
+    ExpectEveryColumn(contracts().at(0),
+                      valid::With(stored, {{"VaSalContratualEmpregado", "000150000"}, {"VaJaneiroEmpregado", "000125050"}}),
+                      false);
 }
 
 // A text that is no amount of cents is refused, never read as zero.
@@ -1283,10 +1310,7 @@ TEST_F(DadosEmpreg, ThePickerOfAnEmptyOccupationOpensAndItsChoiceIsChecked) {
     script.expect(QStringLiteral("fmTb8CBO"), [](QWidget* w) {
         auto* picker = static_cast<TfmTb8CBO*>(w);
         for (QTreeWidgetItem* n : TreeNodesInDisplayOrder(picker->TreeView1))
-            if (n->text(0).startsWith(QStringLiteral("513205"))) {
-                picker->TreeView1->setCurrentItem(n);
-                n->setSelected(true);
-            }
+            if (n->text(0).startsWith(QStringLiteral("513205"))) gui::clickNode(picker->TreeView1, n);
         gui::press(picker->TreeView1, Qt::Key_Return);
         return int(forms::mrNone);
     });
@@ -1441,23 +1465,27 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
     gui::click(form->BtOk);
     EXPECT_EQ(messages.codes(), QStringList());
     ASSERT_FALSE(form->isVisible());
-    const Row r = contracts().value(0);
-    const Row expected = {
+    Row typed = {
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
-        {"CoTipoRaca", "2"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"}, {"InSexo", "2"},
-        {"CoNacionalidade", "10"}, {"CoInstrucao", "07"}, {"NuCartTrabEmpregado", "01234567"},
-        {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"}, {"VaSalContratualEmpregado", "000150000"},
-        {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"}, {"CoCbo", "513205"},
-        {"CoVinculo", "10"}, {"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "1512"},
+        {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
+        {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
+        {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
+        {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
+        {"TxtSalario", "Mensal"}, {"CoCbo", "513205"}, {"TxtCBO", "Cozinheiro geral"}, {"CoVinculo", "10"},
+        {"TxtVinculo", kClt}, {"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "1512"},
+        {"TxtDesligamento", "Rescisão de contrato de trabalho sem justa causa por iniciativa do empregador ou "
+                            "exoneração de ofíci"},  // cut to its column
         {"VaAvisoPrevioEmpregado", "000250000"}, {"CoMunicipioTrabalho", "3550308"},
-        {"CoCNPJSindical", valid::WorkerUnionCnpj()}, {"VaGlobalSindical", "00004550"},
-        {"InSindicalizadoVinculo", "2"}, {"VaJaneiroEmpregado", "000150000"}, {"VaJunhoEmpregado", "000150500"},
-        {"VaDezembroEmpregado", "000151100"}, {"Me13AdiantamentoEmpregado", "11"},
+        {"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}, {"CoCNPJSindical", valid::WorkerUnionCnpj()},
+        {"VaGlobalSindical", "00004550"}, {"InSindicalizadoVinculo", "2"}, {"Me13AdiantamentoEmpregado", "11"},
         {"Va13AdiantamentoEmpregado", "000075000"}, {"Me13ParcelaFinalEmpregado", "12"},
         {"Va13ParcelaFinalEmpregado", "000075000"}, {"VaGlobalFerias", "00180000"},
     };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(r.value(it.key()), it.value()) << it.key().toStdString();
+    for (int m = 0; m < 12; ++m)
+        typed[QStringLiteral("Va%1Empregado").arg(kMonthNames[m])] = QStringLiteral("000%1").arg(1500 + m) + QStringLiteral("00");
+    ExpectEveryColumn(contracts().value(0), newContract(typed));
 }
 
 // Every page's tab shows its whole caption (two of them begin alike).
@@ -1478,8 +1506,6 @@ TEST_F(DadosEmpreg, TwelveMonthsTypedAheadAreStoredAsTyped) {
                              "2100", "2200", "2300", "2400", "2500", "2600,5"};
     const char* stored[12] = {"000150000", "000160000", "000175000", "000180000", "000190000", "000200000",
                               "000210000", "000220000", "000230000", "000240000", "000250000", "000260050"};
-    static const char* const kMonths[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
-                                          "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
     QString keys;
     for (const char* amount : typed) keys += QString::fromLatin1(amount) + QStringLiteral("\t\t");
     keys.chop(1);  // December's hours are left by Ok
@@ -1497,11 +1523,9 @@ TEST_F(DadosEmpreg, TwelveMonthsTypedAheadAreStoredAsTyped) {
         clickOk();
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
-        Row saved;
-        for (const Row& r : contracts())
-            if (r.value("CoPisPasepEmpregado") == row.value("CoPisPasepEmpregado")) saved = r;
-        for (int m = 0; m < 12; ++m)
-            EXPECT_EQ(saved.value(QStringLiteral("Va%1Empregado").arg(kMonths[m])), QLatin1String(stored[m])) << kMonths[m];
+        Row expected = row;
+        for (int m = 0; m < 12; ++m) expected[QStringLiteral("Va%1Empregado").arg(kMonthNames[m])] = stored[m];
+        ExpectEveryColumn(contractOf(row.value("CoPisPasepEmpregado")), expected, false);
     }
 }
 
@@ -1526,31 +1550,17 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
         {"blanks where zeros may stand", {{"CoCNPJAssistencial", ""}, {"CoMunicipioTrabalho", ""},
                                            {"CoCNPJPrimAssociativa", ""}, {"CoCNPJSegAssociativa", ""}}},
     };
-    auto rowOf = [this](const QString& pis) {
-        for (const Row& r : contracts())
-            if (r.value("CoPisPasepEmpregado") == pis) return r;
-        return Row();
-    };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
-        // The work municipality's name and state as the form stores them with its code.
-        const Row asSaved = valid::With({{"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}}, c.overrides);
-        const QString pis = storeContract(++n, asSaved).value("CoPisPasepEmpregado");
-        const Row before = rowOf(pis);
+        const Row before = storeContract(++n, c.overrides);
         openStored(before);
         showForm();
         messages.clear();
         clickOk();
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
-        const Row after = rowOf(pis);
-        ASSERT_EQ(after.size(), before.size());
-        for (auto it = before.begin(); it != before.end(); ++it) {
-            // The copies of the lookup names are taken afresh from the lookup tables.
-            if (it.key().startsWith("Txt")) continue;
-            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
-        }
+        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
     }
 }
 
@@ -1595,9 +1605,10 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAfterItsCnpjQuestionIsStoredAsTyped
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList());
     ASSERT_FALSE(form->isVisible());
-    const Row r = contracts().at(0);
-    EXPECT_EQ(r.value("CoCNPJPrimAssociativa"), cnpj);
-    EXPECT_EQ(r.value("VaGlobalPrimAssociativa"), QStringLiteral("00003000"));
+    ExpectEveryColumn(contracts().at(0),
+                      valid::With(stored, {{"InSindicalizadoVinculo", "1"}, {"CoCNPJPrimAssociativa", cnpj},
+                                           {"VaGlobalPrimAssociativa", "00003000"}}),
+                      false);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "shell/udmEntradaDados.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
+#include "support/RowCheck.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/HelpMap.h"
@@ -44,6 +45,41 @@ namespace {
 using gui::settle;
 
 using Row = QMap<QString, QString>;
+
+// The establishment the new-declaration form posts before it hands over, as
+// the establishment form stores it with the pages typed as `typed` gives them
+// and every other field left empty.
+Row TypedEstablishment(const QString& inscription, const Row& typed) {
+    Row r{{"AnBase", "2009"}, {"CoCgcCeiEstabelecimento", inscription}, {"NuPrefixoEstabelecimento", "00"},
+          {"InInscrEstabelecimento", "1"}, {"NoRazaoEstabelecimento", "COMERCIO DE ALIMENTOS EXEMPLO LTDA"},
+          {"InZuvoNegEstabelecimento", "0"}, {"CoCgcVinculado", "00000000000000"},
+          {"NuVinculosEstabelecimento", "000000"}, {"NuEstrangeirosEstabelec", "00000"}, {"InOpcaoAberta", ""},
+          {"NuSequencialRegistro", ""}, {"TxUsoEstabelecimento", ""}, {"CoCnae", ""}, {"InAvisoCnae", "False"},
+          {"InAtividadeAnoBase", "1"}, {"InEncerramentoAtividade", ""}, {"DaEncerramentoAtividade", ""},
+          {"CoCNPJCentralizada", ""}, {"NuVinculoPatMaior5", "000000"}, {"NuVinculoPatMenor5", "000000"}};
+    for (const char* n : {"ServicoProprio", "AdmCozinha", "RefeicaoConvenio", "RefeicaoTransportadora", "CestaAlimento",
+                          "AlimentacaoConvenio"})
+        r[QStringLiteral("Po%1").arg(n)] = "000";
+    for (const char* n : {"Sindical", "Associativa", "Assistencial", "Confederativa"}) {
+        r[QStringLiteral("CoCNPJ%1").arg(n)] = "";
+        r[QStringLiteral("VaGlobal%1").arg(n)] = "000000000";
+    }
+    for (auto it = typed.begin(); it != typed.end(); ++it) r[it.key()] = it.value();
+    return r;
+}
+
+// What the tests type into the first three pages: the address, the economic data and the size.
+Row TypedAddressAndEconomy() {
+    return {{"EdEstabelecimento", "AVENIDA PAULISTA"}, {"NuEnderecoEstabelecimento", "000012"},
+            {"TxComplemEstabelecimento", "LOJA 3"}, {"NoBairroEstabelecimento", "BELA VISTA"},
+            {"CoCepEstabelecimento", "01310100"}, {"CoMunicipio", "3550308"}, {"NoMunicEstabelecimento", "SAO PAULO"},
+            {"SgUf", "SP"}, {"NuDDD", "11"}, {"NuTelefone", "32223344"}, {"TxEmailEstabelecimento", "loja@exemplo.com.br"},
+            {"CoCnae2", "4711302"},
+            {"TxtCnae", "Comércio varejista de mercadorias em geral, com predominância de produtos alimentícios - "
+                        "supermercados"},
+            {"CoNaturezaJuridica", "2062"}, {"TxtNatJur", "Sociedade Empresária Limitada"},
+            {"NuProprietEstabelecimento", "02"}, {"MeDataBase", "05"}, {"InPorte", "3"}, {"InOptanteSimples", "2"}};
+}
 
 class DadosEstab : public ::testing::Test {
 protected:
@@ -119,6 +155,8 @@ protected:
     // A click beside a radio button's text, where its box is.
     void click(QWidget* w) { gui::clickAt(w, QPoint(6, w->height() / 2)); }
     void ok() { gui::click(form->BtOk); }
+    // A click on a page's tab.
+    void showPage(int page) { gui::clickTab(form->pcInformacoes->tabBar(), page); }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString field(const char* name) { return dmEntradaDados->ta8Empresa.FieldByName(QString::fromLatin1(name)).AsString(); }
 };
@@ -164,9 +202,8 @@ TEST_F(DadosEstab, AnEstablishmentTypedAsAUserWouldIsStoredInItsStoredForm) {
     click(form->dgPorte->Button(2));
     EXPECT_FALSE(form->dgOptanteSimples->isEnabled());
     click(form->dgPat->Button(1));
-    form->dgPat->Button(1)->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(form->dgPat->Button(1), Qt::Key_Tab);
-    settle();
+    ASSERT_EQ(focused(), form->dgPat->Button(1));
+    gui::tab();
     EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tSindicais);
     click(form->dbrCentralizada->Button(1));
     QTest::keyClick(form->dbrCentralizada->Button(1), Qt::Key_Tab);
@@ -183,21 +220,10 @@ TEST_F(DadosEstab, AnEstablishmentTypedAsAUserWouldIsStoredInItsStoredForm) {
     EXPECT_EQ(messages.codes(), QStringList());
     EXPECT_FALSE(form->isVisible());
     closeForm();
-    const Row stored = storedEstab();
-    const Row expected = {
-        {"EdEstabelecimento", "AVENIDA PAULISTA"}, {"NuEnderecoEstabelecimento", "000012"},
-        {"TxComplemEstabelecimento", "LOJA 3"}, {"NoBairroEstabelecimento", "BELA VISTA"},
-        {"CoCepEstabelecimento", "01310100"}, {"CoMunicipio", "3550308"}, {"NoMunicEstabelecimento", "SAO PAULO"},
-        {"SgUf", "SP"}, {"NuDDD", "11"}, {"NuTelefone", "32223344"}, {"TxEmailEstabelecimento", "loja@exemplo.com.br"},
-        {"CoCnae2", "4711302"}, {"CoNaturezaJuridica", "2062"}, {"NuProprietEstabelecimento", "02"},
-        {"MeDataBase", "05"}, {"InPorte", "3"}, {"InOptanteSimples", "2"}, {"InParticipaPAT", "2"},
-        {"InCentralizada", "2"}, {"CoCNPJSindical", valid::EmployerUnionCnpj()}, {"VaGlobalSindical", "000123456"},
-        {"VaGlobalAssociativa", "000000000"}, {"InSindicalizada", "2"}, {"InAtividadeAnoBase", "1"},
-        {"CoCgcVinculado", "00000000000000"}, {"NuVinculosEstabelecimento", "000000"},
-        {"NuEstrangeirosEstabelec", "00000"}, {"InOpcaoAberta", ""},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    Row typed = TypedAddressAndEconomy();
+    typed.insert({{"InParticipaPAT", "2"}, {"InCentralizada", "2"}, {"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                  {"VaGlobalSindical", "000123456"}, {"InSindicalizada", "2"}});
+    ExpectEveryColumn(storedEstab(), TypedEstablishment(estab.value("CoCgcCeiEstabelecimento"), typed));
 }
 
 
@@ -269,21 +295,12 @@ TEST_F(DadosEstab, AnEstablishmentTypedThroughItsFivePagesByTheKeyboardIsStoredA
     EXPECT_EQ(messages.codes(), QStringList());
     EXPECT_FALSE(form->isVisible());
     closeForm();
-    const Row stored = storedEstab();
-    const Row expected = {
-        {"EdEstabelecimento", "AVENIDA PAULISTA"}, {"NuEnderecoEstabelecimento", "000012"},
-        {"TxComplemEstabelecimento", "LOJA 3"}, {"NoBairroEstabelecimento", "BELA VISTA"},
-        {"CoCepEstabelecimento", "01310100"}, {"CoMunicipio", "3550308"}, {"NoMunicEstabelecimento", "SAO PAULO"},
-        {"SgUf", "SP"}, {"NuDDD", "11"}, {"NuTelefone", "32223344"}, {"TxEmailEstabelecimento", "loja@exemplo.com.br"},
-        {"CoCnae2", "4711302"}, {"CoNaturezaJuridica", "2062"}, {"NuProprietEstabelecimento", "02"},
-        {"MeDataBase", "05"}, {"InPorte", "3"}, {"InOptanteSimples", "2"}, {"InParticipaPAT", "1"},
-        {"NuVinculoPatMaior5", "000010"}, {"NuVinculoPatMenor5", "000020"}, {"PoServicoProprio", "060"},
-        {"PoAdmCozinha", "040"}, {"PoRefeicaoTransportadora", "000"}, {"PoAlimentacaoConvenio", "000"},
-        {"InCentralizada", "2"}, {"CoCNPJSindical", valid::EmployerUnionCnpj()}, {"VaGlobalSindical", "000123456"},
-        {"InSindicalizada", "2"}, {"VaGlobalAssociativa", "000000000"}, {"InOpcaoAberta", ""},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(stored.value(it.key()).toStdString(), it.value().toStdString()) << it.key().toStdString();
+    Row typed = TypedAddressAndEconomy();
+    typed.insert({{"InParticipaPAT", "1"}, {"NuVinculoPatMaior5", "000010"}, {"NuVinculoPatMenor5", "000020"},
+                  {"PoServicoProprio", "060"}, {"PoAdmCozinha", "040"}, {"InCentralizada", "2"},
+                  {"CoCNPJSindical", valid::EmployerUnionCnpj()}, {"VaGlobalSindical", "000123456"},
+                  {"InSindicalizada", "2"}});
+    ExpectEveryColumn(storedEstab(), TypedEstablishment(estab.value("CoCgcCeiEstabelecimento"), typed));
 }
 
 // Tab from the closing date leaves it for the next field, so its check runs
@@ -298,6 +315,7 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
     for (const auto& c : cases) {
         SCOPED_TRACE(c.answer);
         reopenWithOnly({});
+        const Row before = storedEstab();
         messages.clear();
         gui::click(form->deRazao);
         gui::tab();
@@ -315,8 +333,44 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
         ok();
         EXPECT_EQ(messages.codes(), QStringList());
         closeForm();
-        EXPECT_EQ(storedEstab().value("DaEncerramentoAtividade"), QString::fromLatin1(c.date));
-        EXPECT_EQ(storedEstab().value("InEncerramentoAtividade"), QString::fromLatin1(c.closed));
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"DaEncerramentoAtividade", c.date},
+                                               {"InEncerramentoAtividade", c.closed}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
+// A clerk types ahead of the form: the closing date after its box, then the
+// union tax's CNPJ and amount. However the keys come in (all queued before any
+// is handled, or in small groups between which the form does its queued
+// work), each field takes its keys only after its entry (the date's mask, the
+// amount without dots, selected whole), and every column is stored as typed.
+TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
+    for (int together : {0, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        messages.clear();
+        gui::click(form->deRazao);
+        gui::typeAhead(QStringLiteral("\t \t31122009\t"), together);
+        EXPECT_EQ(messages.texts(), QStringList());
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        gui::typeAhead(valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"), together);
+        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"InEncerramentoAtividade", "1"},
+                                               {"DaEncerramentoAtividade", "31122009"},
+                                               {"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                                               {"VaGlobalSindical", "000123456"},
+                                               {"InOpcaoAberta", ""}}),
+                          false);
     }
 }
 
@@ -345,38 +399,44 @@ TEST_F(DadosEstab, TheSaveRefusesTheFirstBrokenFieldOnItsPageAndControl) {
     for (const Broken& c : cases) {
         SCOPED_TRACE(c.column);
         reopenWithOnly({{c.column, c.value}});
+        const Row before = storedEstab();
         messages.clear();
-        form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+        // Ok from the last page, reached by its tab: a field not visited is checked nowhere else.
+        showPage(TfmDadosEstab::tSindicais);
+        ASSERT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tSindicais);
+        EXPECT_EQ(messages.codes(), QStringList());
         ok();
         ASSERT_FALSE(messages.codes().isEmpty());
         EXPECT_EQ(messages.codes().first().toStdString(), std::string(c.code));
         EXPECT_TRUE(form->isVisible());
         if (c.page >= 0) EXPECT_EQ(form->pcInformacoes->currentIndex(), c.page);
         if (*c.focus) EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
-        EXPECT_EQ(storedEstab().value("NuEnderecoEstabelecimento"), QStringLiteral("001000"));  // nothing written
+        ExpectEveryColumn(storedEstab(), before);  // nothing written
     }
 }
 
-TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAndOkFromAnotherPageComesBackToIt) {
+// A bad CEP left by Tab keeps the focus: a click on another page's tab and Ok
+// are refused with the same code, the page and the focus staying on it. (Ok
+// from another page, for a CEP not visited, is a case of the save's table.)
+TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAgainstATabClickAndOk) {
     storeEstab();
     openForm();
     typeAndLeave(form->deCEP, "00000000");
     ASSERT_EQ(messages.codes().size(), 1);
     const QString code = messages.codes().first();
     EXPECT_EQ(focused(), form->deCEP);
-    messages.clear();
-    // Ok from the union page: the same refusal, its page in front.
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
-    ok();
-    EXPECT_EQ(messages.codes(), QStringList{code});
-    EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
-    EXPECT_EQ(focused(), form->deCEP);
-    // The next tab click is refused.
-    QTabBar* tabs = form->pcInformacoes->tabBar();
-    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfmDadosEstab::tEconomicas).center());
-    settle();
-    EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
-    EXPECT_EQ(focused(), form->deCEP);
+    for (const char* then : {"a click on the union page's tab", "Ok", "a click on the next page's tab"}) {
+        SCOPED_TRACE(then);
+        messages.clear();
+        if (then == std::string("Ok"))
+            ok();
+        else
+            showPage(then == std::string("a click on the union page's tab") ? TfmDadosEstab::tSindicais
+                                                                          : TfmDadosEstab::tEconomicas);
+        EXPECT_EQ(messages.codes(), QStringList{code});
+        EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
+        EXPECT_EQ(focused(), form->deCEP);
+    }
     // Leaving for Cancelar checks nothing.
     messages.clear();
     messages.answer("mrNo");
@@ -395,8 +455,7 @@ TEST_F(DadosEstab, AMunicipalityFromThePickerIsCheckedThoughTheFocusComesBackLat
     script.expect(QStringLiteral("frmT8Munic"), [&picked](QWidget* w) {
         auto* picker = static_cast<TfrmT8Munic*>(w);
         for (QTreeWidgetItem* n : TreeNodesInDisplayOrder(picker->TreeView1))
-            if (n->text(0).startsWith(QStringLiteral("3509502"))) picker->TreeView1->setCurrentItem(n);
-        picker->SelectCode();
+            if (n->text(0).startsWith(QStringLiteral("3509502"))) gui::clickNode(picker->TreeView1, n, true);
         picked.show();
         picked.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&picked));
@@ -417,8 +476,9 @@ TEST_F(DadosEstab, AMunicipalityFromThePickerIsCheckedThoughTheFocusComesBackLat
 
 TEST_F(DadosEstab, AmountsAreStoredInCentsAndRefusedWithTheirCodes) {
     storeEstab();
+    const Row before = storedEstab();
     openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    showPage(TfmDadosEstab::tSindicais);
     EXPECT_EQ(form->deValorSindical->text(), QStringLiteral("500,00"));
     struct Case {
         const char* typed;
@@ -445,14 +505,22 @@ TEST_F(DadosEstab, AmountsAreStoredInCentsAndRefusedWithTheirCodes) {
     typeAndLeave(form->deValorAssistencial, "10,00");
     EXPECT_EQ(messages.codes(), QStringList{"3744"});
     EXPECT_EQ(focused(), form->deAssistencial);
-    form->deValorAssistencial->setText(QStringLiteral("0,00"));
+    // The user takes the amount back: a click on it, zero typed over it.
+    gui::click(form->deValorAssistencial);
+    ASSERT_EQ(focused(), form->deValorAssistencial);
+    gui::key(Qt::Key_A, Qt::ControlModifier);
+    gui::type("0");
+    gui::tab();
+    EXPECT_EQ(messages.codes(), QStringList{"3744"});
+    EXPECT_EQ(focused(), form->deConfederativa);
 
     messages.clear();
     ok();
     EXPECT_EQ(messages.codes(), QStringList());
     closeForm();
-    EXPECT_EQ(storedEstab().value("VaGlobalSindical"), QStringLiteral("000123456"));
-    EXPECT_EQ(storedEstab().value("VaGlobalAssistencial"), QStringLiteral("000000000"));
+    ExpectEveryColumn(storedEstab(),
+                      valid::With(before, {{"VaGlobalSindical", "000123456"}, {"VaGlobalAssistencial", "000000000"}}),
+                      false);
 
     // Shown again as typed.
     openForm();
@@ -466,13 +534,10 @@ TEST_F(DadosEstab, TheSizeDecidesWhetherSimplesCanBeChosen) {
         int porte;
         bool enabled;
         const char* simples;
-    } cases[] = {{2, false, "2"}, {0, true, "2"}, {3, true, "2"}, {-1, true, ""}};
+    } cases[] = {{2, false, "2"}, {0, true, "2"}, {3, true, "2"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.porte);
-        if (c.porte >= 0)
-            click(form->dgPorte->Button(c.porte));
-        else
-            form->dgPorte->SetItemIndex(-1), form->kit()->RunAction([this] { form->SyncSimplesWithPorte(); });
+        click(form->dgPorte->Button(c.porte));
         EXPECT_EQ(form->dgOptanteSimples->isEnabled(), c.enabled);
         EXPECT_EQ(field("InOptanteSimples"), QString::fromLatin1(c.simples));
     }
@@ -480,12 +545,17 @@ TEST_F(DadosEstab, TheSizeDecidesWhetherSimplesCanBeChosen) {
     closeForm();
     openForm();
     EXPECT_TRUE(form->dgOptanteSimples->isEnabled());
+    // Loaded without a size (no button can take the choice away): the group is open and holds no answer.
+    reopenWithOnly({{"InPorte", ""}, {"InOptanteSimples", "1"}});
+    EXPECT_EQ(form->dgPorte->ItemIndex(), -1);
+    EXPECT_TRUE(form->dgOptanteSimples->isEnabled());
+    EXPECT_EQ(field("InOptanteSimples"), QString());
 }
 
 TEST_F(DadosEstab, CentralisationAndUnionMembership) {
     storeEstab();
     openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    showPage(TfmDadosEstab::tSindicais);
     // "Sim" on a CNPJ establishment: its own root, the union tax cleared and locked.
     chooseAndLeave(form->dbrCentralizada, 0);
     EXPECT_EQ(messages.codes(), QStringList());
@@ -495,13 +565,11 @@ TEST_F(DadosEstab, CentralisationAndUnionMembership) {
     EXPECT_TRUE(ui::IsLocked(form->deSindical));
     EXPECT_EQ(form->deValorSindical->text(), QStringLiteral("0,00"));
 
-    // Membership "Não" empties and locks the association.
-    closeForm();
-    openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    // Membership "Não" empties and locks the association of a member.
+    reopenWithOnly({{"InSindicalizada", "1"}, {"CoCNPJAssociativa", valid::EmployerUnionCnpj()}});
+    showPage(TfmDadosEstab::tSindicais);
     messages.clear();
-    dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("CoCNPJAssociativa")).SetAsString(valid::EmployerUnionCnpj());
-    form->kit()->RefreshAll();
+    EXPECT_EQ(field("CoCNPJAssociativa"), valid::EmployerUnionCnpj());
     chooseAndLeave(form->dbrSindicato, 1);
     EXPECT_EQ(field("CoCNPJAssociativa"), QString());
     EXPECT_TRUE(form->deAssociativa->isReadOnly());
@@ -518,7 +586,7 @@ TEST_F(DadosEstab, CentralisationAndUnionMembership) {
     estab = valid::Establishment(1, 0);
     storeEstab({{"CoCgcCeiEstabelecimento", valid::Cei("12345678901")}, {"InInscrEstabelecimento", "3"}});
     openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    showPage(TfmDadosEstab::tSindicais);
     messages.clear();
     chooseAndLeave(form->dbrCentralizada, 0);
     EXPECT_EQ(messages.codes().size(), 1);
@@ -529,7 +597,7 @@ TEST_F(DadosEstab, CentralisationAndUnionMembership) {
 TEST_F(DadosEstab, AUnionCnpjNotRegisteredIsConfirmedButTheExemptOneIsNot) {
     storeEstab({{"CoCNPJSindical", ""}});
     openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    showPage(TfmDadosEstab::tSindicais);
     messages.answer("mrNo");
     typeAndLeave(form->deSindical, valid::Cnpj("440000000001"));
     ASSERT_EQ(messages.shown().size(), 1);
@@ -572,6 +640,8 @@ TEST_F(DadosEstab, TheLinkedCeiOfTheContractsFollowsTheEstablishment) {
     const QString cei = valid::Cei("11111111111");  // stored form: "00" and 12 digits
     storeEstab();
     storeContracts(2);
+    const Row estabBefore = storedEstab();
+    const QList<Row> contractsBefore = rows(QStringLiteral("Bd8vinc.DB"));
     struct Case {
         QString typed;
         QString stored;
@@ -579,15 +649,18 @@ TEST_F(DadosEstab, TheLinkedCeiOfTheContractsFollowsTheEstablishment) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         openForm();
-        form->meCeiVinc->setFocus();
-        settle();
-        ui::SetDesignMask(form->meCeiVinc, QString());
-        form->meCeiVinc->setText(c.typed);
+        ASSERT_TRUE(gui::typeInto(form->meCeiVinc, c.typed));
         ok();
         EXPECT_EQ(messages.codes(), QStringList());
         closeForm();
-        EXPECT_EQ(storedEstab().value("CoCgcVinculado"), c.stored);
-        for (const Row& r : rows(QStringLiteral("Bd8vinc.DB"))) EXPECT_EQ(r.value("CoCgcVinculado"), c.stored);
+        // The save counts the contracts afresh (the fixture stored none counted).
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(estabBefore, {{"CoCgcVinculado", c.stored}, {"NuVinculosEstabelecimento", "000002"}}),
+                          false);
+        const QList<Row> contracts = rows(QStringLiteral("Bd8vinc.DB"));
+        ASSERT_EQ(contracts.size(), contractsBefore.size());
+        for (int i = 0; i < contracts.size(); ++i)
+            ExpectEveryColumn(contracts[i], valid::With(contractsBefore[i], {{"CoCgcVinculado", c.stored}}));
     }
 }
 
@@ -601,10 +674,7 @@ TEST_F(DadosEstab, AKeyCollisionOfTheContractsLeavesBothTablesAsTheyWere) {
     const Row before = storedEstab();
     openForm();
     typeAndLeave(form->deRazao, "OUTRO NOME LTDA");
-    form->meCeiVinc->setFocus();
-    settle();
-    ui::SetDesignMask(form->meCeiVinc, QString());
-    form->meCeiVinc->setText(cei.mid(2));
+    ASSERT_TRUE(gui::typeInto(form->meCeiVinc, cei.mid(2)));
     ok();
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Error);
@@ -616,7 +686,7 @@ TEST_F(DadosEstab, AKeyCollisionOfTheContractsLeavesBothTablesAsTheyWere) {
     EXPECT_EQ(after.value("CoCgcVinculado"), before.value("CoCgcVinculado"));
     // The form still saves once the cause is gone.
     messages.clear();
-    form->meCeiVinc->clear();
+    ASSERT_TRUE(gui::typeInto(form->meCeiVinc, QString()));
     ok();
     EXPECT_EQ(messages.codes(), QStringList());
     closeForm();
@@ -678,7 +748,7 @@ TEST_F(DadosEstab, AMarkerLeftOpenIsReportedAtTheNextOpeningAndClearedOnClose) {
 TEST_F(DadosEstab, AFailedBaseMonthDoesNotGoOnToTheSize) {
     storeEstab({{"InPorte", ""}});
     openForm();
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tEconomicas);
+    showPage(TfmDadosEstab::tEconomicas);
     // Left for the field before it (Tab from the page's last field lands on Ok, which checks nothing).
     ASSERT_TRUE(gui::typeInto(form->deDataBase, "13"));
     gui::key(Qt::Key_Backtab);
@@ -696,43 +766,40 @@ TEST_F(DadosEstab, LeavingForAButtonChecksNothingButMakesTheMovesOfFieldsLeftWha
     storeEstab({{"InPorte", ""}});
     openForm();
     // The base month, left for Ok with a bad value: no check, but the size page and the size come next.
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tEconomicas);
+    showPage(TfmDadosEstab::tEconomicas);
     typeAndLeave(form->deProprietarios, "2");
     ASSERT_EQ(focused(), form->deDataBase);
-    form->deDataBase->selectAll();
-    QTest::keyClick(form->deDataBase, Qt::Key_Backspace);
-    QTest::keyClicks(form->deDataBase, "13");
+    gui::key(Qt::Key_A, Qt::ControlModifier);
+    gui::type("13");
     messages.clear();
-    form->BtOk->setFocus(Qt::MouseFocusReason);  // what pressing the mouse on Ok does
-    settle();
+    gui::pressAndSlideOff(form->BtOk);
     EXPECT_EQ(messages.codes(), QStringList());
     EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tEconomicas2);
     EXPECT_TRUE(form->dgPorte->Contains(focused()));
     EXPECT_EQ(field("InPorte"), QStringLiteral("5"));
-    dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("MeDataBase")).SetAsString(estab.value("MeDataBase"));
-    form->kit()->RefreshAll();
+
+    // A member establishment with its association, opened afresh.
+    reopenWithOnly({{"InSindicalizada", "1"}, {"CoCNPJAssociativa", valid::EmployerUnionCnpj()}});
+    showPage(TfmDadosEstab::tEconomicas2);
+    ASSERT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tEconomicas2);
     // The Simples group, left for Cancelar: the PAT group comes next.
     click(form->dgPorte->Button(0));
-    form->dgOptanteSimples->Button(0)->setFocus(Qt::TabFocusReason);
-    settle();
-    form->BtCancelar->setFocus(Qt::MouseFocusReason);
-    settle();
+    gui::tab();
+    ASSERT_TRUE(form->dgOptanteSimples->Contains(focused()));
+    gui::pressAndSlideOff(form->BtCancelar);
     EXPECT_TRUE(form->dgPat->Contains(focused()));
 
     // Centralisation "Sim", left for Vínculos: the establishment's own root and the union tax locked.
-    form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
+    showPage(TfmDadosEstab::tSindicais);
     click(form->dbrCentralizada->Button(0));
     ASSERT_EQ(focused(), form->dbrCentralizada->Button(0));
-    form->BtVinculos->setFocus(Qt::MouseFocusReason);
-    settle();
+    gui::pressAndSlideOff(form->BtVinculos);
     EXPECT_EQ(field("CoCNPJCentralizada"), estab.value("CoCgcCeiEstabelecimento").left(8));
     EXPECT_TRUE(ui::IsLocked(form->deSindical));
     // Membership "Não", left for Ok: the association emptied and locked, the focus on the next contribution.
-    dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("CoCNPJAssociativa")).SetAsString(valid::EmployerUnionCnpj());
-    form->kit()->RefreshAll();
+    EXPECT_EQ(field("CoCNPJAssociativa"), valid::EmployerUnionCnpj());
     click(form->dbrSindicato->Button(1));
-    form->BtOk->setFocus(Qt::MouseFocusReason);
-    settle();
+    gui::pressAndSlideOff(form->BtOk);
     EXPECT_EQ(field("CoCNPJAssociativa"), QString());
     EXPECT_TRUE(form->deAssociativa->isReadOnly());
     EXPECT_EQ(focused(), form->deAssistencial);
@@ -781,8 +848,8 @@ TEST_F(DadosEstab, ABadEmailLeftForAnotherPageKeepsItsPage) {
     openForm();
     typeAndLeave(form->deTelefone, estab.value("NuTelefone"));
     ASSERT_EQ(focused(), form->deEmail);
-    form->deEmail->selectAll();
-    QTest::keyClicks(form->deEmail, "loja@");
+    gui::key(Qt::Key_A, Qt::ControlModifier);
+    gui::type("loja@");
     QTabBar* tabs = form->pcInformacoes->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(TfmDadosEstab::tEconomicas).center());
     settle();
@@ -807,9 +874,11 @@ TEST_F(DadosEstab, TheNoEmployeesNoticeKeepsItsBoxInTheSingleResponsibleRow) {
     {
         TfmSemEmpregados notice;
         EXPECT_TRUE(notice.ShouldShow());  // a first run: no row at all
+        ASSERT_TRUE(gui::showActive(&notice));
         EXPECT_FALSE(notice.dkDicas->isChecked());
-        notice.dkDicas->setChecked(true);
-        notice.BtFecharClick();
+        gui::click(notice.dkDicas);
+        EXPECT_TRUE(notice.dkDicas->isChecked());
+        gui::click(notice.BtFechar);
     }
     ASSERT_EQ(rows(QStringLiteral("bd8resp.DB")).size(), 1);
     {
@@ -817,8 +886,10 @@ TEST_F(DadosEstab, TheNoEmployeesNoticeKeepsItsBoxInTheSingleResponsibleRow) {
         EXPECT_FALSE(notice.ShouldShow());
         EXPECT_TRUE(notice.dkDicas->isChecked());
         EXPECT_EQ(notice.windowTitle(), QStringLiteral("Lobrix2009 - Declaração Sem Empregados"));
-        notice.dkDicas->setChecked(false);
-        notice.BtFecharClick();
+        ASSERT_TRUE(gui::showActive(&notice));
+        gui::click(notice.dkDicas);
+        EXPECT_FALSE(notice.dkDicas->isChecked());
+        gui::click(notice.BtFechar);
     }
     TfmSemEmpregados notice;
     EXPECT_TRUE(notice.ShouldShow());

@@ -10,9 +10,11 @@
 #include "shell/udmDadosResp.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
+#include "support/RowCheck.h"
 #include "support/GuiDriver.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
+#include "support/ValidDeclaration.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -41,6 +43,12 @@ const QMap<QString, QString> kValidRow = {
     {"NoResponsavelDeclaracao", "JOSE DA SILVA"}, {"CoCpfResponsavel", "52998224725"},
     {"DaNascimentoRespArquivo", "01011970"},
 };
+
+// The valid person as the form stores a fresh row of it: every other column empty or unset.
+const QMap<QString, QString> kFreshRow = valid::With(
+    kValidRow, {{"TxComplementoRespArquivo", ""}, {"CoCrea", ""}, {"DaGeracao", ""}, {"DaRetificacao", ""},
+                {"HoSenha", ""}, {"NuRespostaPesquisa", ""}, {"InAntecipacao", "False"}, {"InDicas", "False"},
+                {"InDicasSemEmpregados", "False"}, {"InReciboParaRespArquivo", "False"}, {"InRetificacao", "False"}});
 
 class DadosResp : public ::testing::Test {
 protected:
@@ -111,20 +119,12 @@ TEST_F(DadosResp, AnEmptyTableGetsItsSingleRowOnOk) {
     EXPECT_FALSE(form->isVisible());
     const auto rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
-    const QMap<QString, QString> expected = {
-        {"CoCgcCeiResponsavel", "11222333000181"}, {"InInscrResponsavel", "1"},
-        {"NoResponsavelArquivo", "EMPRESA MODELO LTDA"}, {"NuLogradouroRespArquivo", "000012"},
-        {"CoCepRespArquivo", "70040010"}, {"CoMunicipioRespArquivo", "5300108"},
-        {"NoMunicipioRespArquivo", "BRASILIA"}, {"SgUfRespArquivo", "DF"}, {"NuFoneDDD", "61"},
-        {"CoCpfResponsavel", "52998224725"}, {"NoResponsavelDeclaracao", "JOSE DA SILVA"},
-        {"DaNascimentoRespArquivo", "01011970"}, {"TxEMailRespArquivo", "jose@empresa.com.br"},
-    };
-    for (auto it = expected.begin(); it != expected.end(); ++it)
-        EXPECT_EQ(rows.at(0).value(it.key()), it.value()) << it.key().toStdString();
+    ExpectEveryColumn(rows.at(0), valid::With(kFreshRow, {{"TxEMailRespArquivo", "jose@empresa.com.br"}}));
 }
 
 TEST_F(DadosResp, AStoredRowIsShownAndEditedInPlace) {
     storeRow(kValidRow);
+    const auto before = storedRows().value(0);
     openForm();
     EXPECT_EQ(form->dbrTipoInscr->ItemIndex(), 0);
     EXPECT_EQ(focused(), form->dbrTipoInscr->Button(0));
@@ -135,19 +135,15 @@ TEST_F(DadosResp, AStoredRowIsShownAndEditedInPlace) {
 
     typeAndLeave(form->deNome, "OUTRA EMPRESA SA");
     // Alt+O reaches Ok without leaving the e-mail: the final checks still run and see the typed text.
-    form->deEmail->setFocus();
-    settle();
-    form->deEmail->selectAll();
-    QTest::keyClicks(form->deEmail, "novo@empresa.com.br");
-    QTest::keyClick(focused(), Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(gui::typeInto(form->deEmail, "novo@empresa.com.br"));
+    gui::key(Qt::Key_O, Qt::AltModifier);
     for (int i = 0; i < 50 && form->isVisible(); ++i) QTest::qWait(10);  // a shortcut clicks after a moment
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(messages.codes(), QStringList());
     const auto rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.at(0).value("NoResponsavelArquivo"), QStringLiteral("OUTRA EMPRESA SA"));
-    EXPECT_EQ(rows.at(0).value("TxEMailRespArquivo"), QStringLiteral("novo@empresa.com.br"));
-    EXPECT_EQ(rows.at(0).value("NuLogradouroRespArquivo"), QStringLiteral("000012"));
+    ExpectEveryColumn(rows.at(0), valid::With(before, {{"NoResponsavelArquivo", "OUTRA EMPRESA SA"},
+                                                       {"TxEMailRespArquivo", "novo@empresa.com.br"}}));
 }
 
 TEST_F(DadosResp, ASaveRefusedBecauseAnotherUserHoldsTheTableIsToldAsInUseAndKeepsTheForm) {
@@ -177,7 +173,7 @@ TEST_F(DadosResp, ASaveRefusedBecauseAnotherUserHoldsTheTableIsToldAsInUseAndKee
     EXPECT_FALSE(form->isVisible());
     const auto rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
-    EXPECT_EQ(rows.at(0).value("NoResponsavelArquivo"), QStringLiteral("OUTRA EMPRESA SA"));
+    ExpectEveryColumn(rows.at(0), valid::With(before.value(0), {{"NoResponsavelArquivo", "OUTRA EMPRESA SA"}}));
 }
 
 TEST_F(DadosResp, LeavingABadCpfShowsItsCodeAndKeepsTheFocus) {
@@ -194,20 +190,19 @@ TEST_F(DadosResp, LeavingABadCpfShowsItsCodeAndKeepsTheFocus) {
 
 TEST_F(DadosResp, MovingToCancelarChecksNothingAndCancelKeepsTheTable) {
     storeRow(kValidRow);
+    const auto before = storedRows();
     openForm();
-    form->deNome->setFocus();
-    settle();
-    form->deNome->selectAll();
-    QTest::keyClicks(form->deNome, "AB");  // too short
+    ASSERT_TRUE(gui::typeInto(form->deNome, "AB"));  // too short
     QTest::mouseClick(form->bbCancelar, Qt::LeftButton);
     settle();
     EXPECT_EQ(messages.codes(), QStringList());
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(storedRows().value(0).value("NoResponsavelArquivo"), QStringLiteral("EMPRESA MODELO LTDA"));
+    EXPECT_EQ(storedRows(), before);
 }
 
 TEST_F(DadosResp, CancelAfterAPassedCheckAndEscLeaveTheTableUnchanged) {
     storeRow(kValidRow);
+    const auto before = storedRows();
     openForm();
     typeAndLeave(form->deLogradouro, "AVENIDA CENTRAL");
     EXPECT_EQ(field("EdLogradouroRespArquivo"), QStringLiteral("AVENIDA CENTRAL"));
@@ -215,14 +210,13 @@ TEST_F(DadosResp, CancelAfterAPassedCheckAndEscLeaveTheTableUnchanged) {
     settle();
     EXPECT_FALSE(form->isVisible());
     closeForm();  // as the main window does: ta8Resp closed, the edit dropped
-    EXPECT_EQ(storedRows().value(0).value("EdLogradouroRespArquivo"), QStringLiteral("RUA DAS FLORES"));
+    EXPECT_EQ(storedRows(), before);
 }
 
 TEST_F(DadosResp, EnterMovesToTheNextField) {
     storeRow(kValidRow);
     openForm();
-    form->deNome->setFocus();
-    settle();
+    ASSERT_TRUE(gui::enter(form->deNome));
     QTest::keyClick(form->deNome, Qt::Key_Return);
     settle();
     EXPECT_EQ(focused(), form->deLogradouro);
@@ -405,11 +399,13 @@ TEST_F(DadosResp, StreetNumberAndComplement) {
     openForm();
     typeAndLeave(form->deNumero, "000");
     EXPECT_EQ(field("NuLogradouroRespArquivo"), QStringLiteral("0"));
-    // No number and no complement: the complement is needed.
-    CheckResponsibleStreetNumber(form->deNumero);
-    EXPECT_THROW(CheckResponsibleComplement(form->deComplemento), SilentAbort);
+    // No number and no complement: an empty complement is left unchecked, and Ok asks for it.
+    ASSERT_EQ(focused(), form->deComplemento);
+    typeAndLeave(form->deComplemento, "");
+    EXPECT_EQ(messages.codes(), QStringList());
+    gui::click(form->bbOk);
     EXPECT_EQ(messages.codes(), QStringList{"0120"});
-    settle();
+    EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(focused(), form->deComplemento);
     typeAndLeave(form->deNumero, "");
     EXPECT_EQ(field("NuLogradouroRespArquivo"), QString());
@@ -418,11 +414,7 @@ TEST_F(DadosResp, StreetNumberAndComplement) {
 TEST_F(DadosResp, EmptyingTheMunicipalityEmptiesItsNameAndState) {
     storeRow(kValidRow);
     openForm();
-    form->deCodMunicipio->setFocus();
-    settle();
-    form->deCodMunicipio->clear();
-    QTest::keyClick(form->deCodMunicipio, Qt::Key_Tab);
-    settle();
+    typeAndLeave(form->deCodMunicipio, "");
     EXPECT_EQ(form->deNomeMunicipio->text(), QString());
     EXPECT_EQ(form->deUF->text(), QString());
     EXPECT_EQ(field("NoMunicipioRespArquivo"), QString());
@@ -444,7 +436,7 @@ namespace {
 // Every help context the form's controls carry has its page in help/.
 TEST_F(DadosResp, EveryHelpContextOfTheFormHasAPage) {
     openForm();
-    form->dbrTipoInscrEnter();  // gives the type buttons their context
+    ASSERT_TRUE(gui::tabTo(form->dbrTipoInscr));  // entering the group gives its buttons their context
     ExpectHelpPagesForEveryContext(form, 17);
 }
 

@@ -108,13 +108,12 @@ TEST_F(Lists, TheEstablishmentListFiltersByInscriptionNameAndLetters) {
         EXPECT_EQ(QApplication::focusWidget(), list->mdInscricao);
         // The grid shows a CEI without its zeros and finds it by the digits shown.
         EXPECT_EQ(list->DBGridEstab->model()->index(0, 0).data().toString(), FormatInscricao(cei, "3"));
-        QTest::keyClicks(list->mdInscricao, cei.mid(2, 4));
+        gui::type(cei.mid(2, 4));
         EXPECT_EQ(names(list->DBGridEstab), QStringList{"OBRA XIS"});
-        list->mdInscricao->clear();
-        QTest::keyClicks(list->mdInscricao, valid::EstablishmentCnpj(2).left(8));
+        EXPECT_TRUE(gui::typeInto(list->mdInscricao, valid::EstablishmentCnpj(2).left(8)));
         EXPECT_EQ(names(list->DBGridEstab), QStringList{"EPSILON SA"});
-        list->mdInscricao->clear();
-        list->pMontaQuery();
+        EXPECT_TRUE(gui::typeInto(list->mdInscricao, QString()));
+        EXPECT_EQ(names(list->DBGridEstab).size(), 4);
 
         QTest::mouseClick(list->letters->Button("EF"), Qt::LeftButton);
         settle();
@@ -123,7 +122,9 @@ TEST_F(Lists, TheEstablishmentListFiltersByInscriptionNameAndLetters) {
         settle();
         EXPECT_EQ(names(list->DBGridEstab), QStringList());
         // A typed name wins over the pressed letter.
-        QTest::keyClicks(list->edRazao, "alf");
+        gui::click(list->edRazao);
+        EXPECT_EQ(QApplication::focusWidget(), list->edRazao);
+        gui::type("alf");
         EXPECT_EQ(names(list->DBGridEstab), QStringList{"ALFA LTDA"});
         QTest::mouseClick(list->letters->SbTodos, Qt::LeftButton);
         settle();
@@ -135,28 +136,29 @@ TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
     estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
     estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});
     estab(3, {{"NoRazaoEstabelecimento", "BRAVO LTDA"}});
+    // The keys typed in the list as it opens: '\t' Tab, '<' Shift+Tab. Tab from the name
+    // reaches the grid, which runs no filter's exit; Shift+Tab leaves it for the inscription.
     struct Case {
         std::uint8_t mode;
-        const char* inscription;
-        const char* name;
-        const char* code;
+        const char* keys;
         const char* focus;
     } cases[] = {
-        {0, "", "", "1", "mdInscricao"},    {0, "", "", "2", "edRazao"},      {0, "12", "", "2", "DBGridEstab"},
-        {0, "", "ALFA", "3", "BtExibir"},   {1, "", "ALFA", "3", "btExcluir"}, {0, "", "ZZZ", "3", "BtExibir"},
-        {0, "", "B", "3", "DBGridEstab"},
+        {0, "", "mdInscricao"},         {0, "\t", "edRazao"},          {0, "12\t", "DBGridEstab"},
+        {0, "\tALFA<", "BtExibir"},    {1, "\tALFA<", "btExcluir"},   {0, "\tZZZ<", "BtExibir"},
+        {0, "\tB<", "DBGridEstab"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.code) + c.inscription + c.name);
-        inEstablishmentList(c.mode, [&](TfmConEstab* list) {
-            // From the grid, which runs no filter's exit.
-            list->DBGridEstab->setFocus();
-            settle();
-            ui::SetEditValue(list->mdInscricao, QString::fromLatin1(c.inscription));
-            list->edRazao->setText(QString::fromLatin1(c.name));
-            list->pMontaQuery();
-            list->pSetaFoco(QString::fromLatin1(c.code));
-            settle();
+        SCOPED_TRACE(std::to_string(c.mode) + " " + c.keys);
+        inEstablishmentList(c.mode, [&](TfmConEstab*) {
+            ASSERT_TRUE(gui::focused());
+            for (const char* k = c.keys; *k; ++k) {
+                if (*k == '\t')
+                    gui::tab();
+                else if (*k == '<')
+                    gui::key(Qt::Key_Backtab);
+                else
+                    gui::type(QString(QLatin1Char(*k)));
+            }
             EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), std::string(c.focus));
         });
     }
@@ -226,28 +228,28 @@ TEST_F(Lists, TheEmployeeListShowsTheContractsOfTheCurrentEstablishment) {
         EXPECT_EQ(list->DBGridVinculo->RowCount(), 4);
         EXPECT_EQ(QApplication::focusWidget(), list->edPisPasep);
         EXPECT_EQ(list->edRazao->text(), e.value("NoRazaoEstabelecimento"));
-        // SetaFoco: one row Exibir, several the grid, none Novo.
-        const QString pis = valid::ContractPis(1);
-        QTest::keyClicks(list->edPisPasep, pis);
-        EXPECT_EQ(list->DBGridVinculo->RowCount(), 1);
-        list->SetaFoco(QStringLiteral("3"));
-        settle();
-        EXPECT_EQ(QApplication::focusWidget(), list->BtExibir);
-        list->edPisPasep->clear();
-        list->edNome->setText(QStringLiteral("QQQ"));
-        list->MontaQuery();
-        list->SetaFoco(QStringLiteral("3"));
-        settle();
-        EXPECT_EQ(QApplication::focusWidget(), list->BtNovo);
-        list->edNome->clear();
-        list->MontaQuery();
-        list->SetaFoco(QStringLiteral("2"));
-        settle();
+        // Leaving a filter for the other one moves on: an empty PIS/PASEP to the name; then one row
+        // Exibir, none Novo, several the grid. (Tab from the name reaches the grid, which runs no exit.)
+        gui::tab();
         EXPECT_EQ(QApplication::focusWidget(), list->edNome);
+        const QString pis = valid::ContractPis(1);
+        EXPECT_TRUE(gui::typeAndLeave(list->edPisPasep, pis));
+        EXPECT_EQ(list->DBGridVinculo->RowCount(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), list->BtExibir);
+        EXPECT_TRUE(gui::typeAndLeave(list->edPisPasep, QString()));
+        EXPECT_EQ(QApplication::focusWidget(), list->edNome);
+        gui::type(QStringLiteral("QQQ"));
+        gui::key(Qt::Key_Backtab);
+        EXPECT_EQ(list->DBGridVinculo->RowCount(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), list->BtNovo);
+        EXPECT_TRUE(gui::typeInto(list->edNome, QString()));
+        gui::key(Qt::Key_Backtab);
+        EXPECT_EQ(list->DBGridVinculo->RowCount(), 4);
+        EXPECT_EQ(QApplication::focusWidget(), list->DBGridVinculo);
 
         // Exibir on the row without PIS/PASEP: deleted on Yes, the counts follow.
         const int last = list->DBGridVinculo->RowCount() - 1;
-        list->DBGridVinculo->SetCurrentRow(0);
+        gui::clickCell(list->DBGridVinculo, list->DBGridVinculo->model()->index(0, 0));
         EXPECT_TRUE(list->DBGridVinculo->CurrentValue("coPisPasepEmpregado").isEmpty());
         messages.answer("mrYes");
         QTest::mouseClick(list->BtExibir, Qt::LeftButton);
@@ -358,7 +360,7 @@ TEST_F(Lists, DeletingAnEstablishmentRemovesExactlyItsContracts) {
     EXPECT_EQ(fmExcluir->edCgcVinculado->text(), QString());
     // The question is its own box: titled "Confirmação", No by default; No deletes nothing.
     messages.answer("mrNo");
-    fmExcluir->bbExcluirClick();
+    gui::click(fmExcluir->bbExcluir);
     ASSERT_EQ(messages.shown().size(), 1);
     EXPECT_EQ(messages.shown()[0].kind, msg::BoxKind::Confirmation);
     EXPECT_EQ(messages.shown()[0].buttons, msg::BoxButtons::YesNo);
@@ -386,7 +388,7 @@ TEST_F(Lists, AFailedDeletionWritesNothingAndIsReportedNextTime) {
         ASSERT_EQ(sqlite3_open((program.dataFolder() + "/Bd8vinc.DB").toUtf8().constData(), &other), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         messages.answer("mrYes");
-        fmExcluir->bbExcluirClick();
+        gui::click(fmExcluir->bbExcluir);
         ASSERT_EQ(messages.shown().size(), 2);
         // Another user's hold is expected, and told in the program's words.
         EXPECT_EQ(messages.shown().last().kind, msg::BoxKind::Warning);

@@ -65,9 +65,7 @@ void activate(QWidget* page) {
 // Alt + the key on the page, as the user presses an access key.
 void accessKey(QWidget* page, Qt::Key key) {
     activate(page);
-    QWidget* focus = QApplication::focusWidget();
-    QTest::keyClick(focus && page->isAncestorOf(focus) ? focus : page, key, Qt::AltModifier);
-    settle();
+    gui::accessKey(key);
 }
 
 // A click on the text of a line (not on its box).
@@ -78,14 +76,8 @@ void clickLineText(forms::TickList* list, int row) {
     QTest::qWait(QApplication::doubleClickInterval() + 20);
 }
 
-// Chooses the combo's entry whose line holds `text`, as the keyboard would.
-void choose(QComboBox* combo, const QString& text) {
-    const int index = combo->findText(text, Qt::MatchContains);
-    ASSERT_GE(index, 0) << text.toStdString();
-    combo->setFocus();
-    combo->setCurrentIndex(index);
-    emit combo->activated(index);
-}
+// Chooses the combo's entry whose line holds `text`, as a user does with the mouse.
+void choose(QComboBox* combo, const QString& text) { EXPECT_TRUE(gui::choose(combo, text)); }
 
 class MaintenanceWizards : public ::testing::Test {
 protected:
@@ -329,10 +321,14 @@ protected:
         wizard.Linhas = ticked(source, '0', pick);
         TfmCopEstab03* page = wizard.fmCopEstab03.get();
         page->show();
-        settle();
-        ui::SetEditValue(page->mdCGCCEI, typed);
-        page->edPrefixo->setText(prefixo);
-        page->BtConcluirClick();  // the access key: neither box was left
+        activate(page);
+        // The number typed and left by Tab; where it passes, the prefix typed in the box the focus
+        // goes to; "&Concluir" by its access key, the prefix box not left.
+        EXPECT_EQ(gui::focused(), page->mdCGCCEI);
+        gui::type(typed);
+        gui::tab();
+        if (gui::focused() == page->edPrefixo) gui::type(prefixo);
+        accessKey(page, Qt::Key_C);
         return messages.codes();
     }
     QList<Row> listedUnder(const Row& dest) {
@@ -390,7 +386,9 @@ TEST_F(Transfer, RefusedOrFailedTransfersChangeNothing) {
     } cases[] = {
         {"an existing destination", other.value("CoCgcCeiEstabelecimento"), "00", {"1308"}, false},
         {"the source itself", src, "00", {"1308"}, false},
-        {"an invalid number", "11111111111111", "01", {CheckInscription("11111111111111")}, false},
+        // Refused as the box is left, and again by "&Concluir".
+        {"an invalid number", "11111111111111", "01",
+         {CheckInscription("11111111111111"), CheckInscription("11111111111111")}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -441,8 +439,8 @@ TEST_F(Transfer, ANumberValidAsBothTakesTheChosenType) {
         chooser.expect("fmTipoInscricao", [&](QWidget* form) {
             auto* t = static_cast<TfmTipoInscricao*>(form);
             QRadioButton* buttons[] = {t->rbCGC, t->rbCEI, t->rbCNPJ};
-            buttons[c.button]->click();
-            t->btOKClick();
+            gui::click(buttons[c.button]);
+            gui::click(t->btOK);
             return int(forms::mrNone);
         });
         EXPECT_EQ(transfer(from, [](const QStringList&) { return true; }, kBoth, c.prefixo), QStringList{"1309"});
@@ -538,10 +536,12 @@ TEST_F(MaintenanceWizards, ContractTypeFollowsTheInscriptionType) {
         AltVinculoPrefixo = prefixo;
         TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
         page->show();
-        settle();
-        page->llVinculo->setCurrentIndex(page->llVinculo->findText(c.vinculo));
-        page->BtConcluirClick();
-        EXPECT_EQ(messages.codes(), QStringList{c.code});
+        activate(page);
+        // A type refused is told as it is chosen, and again by "&Concluir" (its access key: the list not left).
+        choose(page->llVinculo, c.vinculo);
+        EXPECT_EQ(messages.codes(), c.code == "1307" ? QStringList{"1307"} : QStringList());
+        accessKey(page, Qt::Key_C);
+        EXPECT_EQ(messages.codes(), c.code == "1307" ? (QStringList{"1307", "1307"}) : QStringList{c.code});
         const bool changed = c.code == "1305";
         for (const Row& r : contractsOf(e)) {
             EXPECT_EQ(r.value("CoVinculo"), changed ? c.vinculo : "10");
@@ -570,7 +570,11 @@ TEST_F(MaintenanceWizards, ContractTypeWalkedFromTheEstablishmentListMenu) {
     FormsScript script;
     script.expect("fmConEstab", [&](QWidget*) {
         settle();
-        start->trigger();
+        // The establishment's row clicked, then the command's shortcut.
+        QueryGrid* grid = fmConEstab->DBGridEstab;
+        gui::clickCell(grid, grid->model()->index(0, 0));
+        EXPECT_EQ(grid->CurrentValue("NoRazaoEstabelecimento"), "ALFA LTDA");
+        QTest::keySequence(gui::focused(), start->shortcut());
         return int(forms::mrNone);
     });
     script.expect("fmAltVinculo00", [](QWidget* p) {
@@ -599,9 +603,8 @@ TEST_F(MaintenanceWizards, ContractTypeWalkedFromTheEstablishmentListMenu) {
         auto* combo = child<QComboBox>(p, "llVinculo");
         EXPECT_EQ(QApplication::focusWidget(), combo);
         clickChild(p, "BtConcluir");  // nothing chosen
-        combo->setCurrentIndex(combo->findText("15"));
-        emit combo->activated(combo->currentIndex());  // refused for a CNPJ
-        combo->setCurrentIndex(combo->findText("20"));
+        choose(combo, "15");  // refused for a CNPJ
+        choose(combo, "20");
         EXPECT_FALSE(child<QLineEdit>(p, "dbcdDescrVinculo")->text().isEmpty());
         accessKey(p, Qt::Key_C);
         return int(forms::mrNone);
@@ -646,7 +649,9 @@ TEST_F(MaintenanceWizards, AFailureHalfWayLeavesTheTablesAsTheyWere) {
         wizard.KeyInscricao = inscricao;
         wizard.Prefixo = "00";
         wizard.Linhas = ticked(e, '0', [](const QStringList&) { return true; });
-        wizard.fmExclMult04->btConcluirClick();
+        wizard.fmExclMult04->show();
+        activate(wizard.fmExclMult04.get());
+        gui::click(wizard.fmExclMult04->NextButton());
     }
     {
         SCOPED_TRACE("contract type");
@@ -655,8 +660,10 @@ TEST_F(MaintenanceWizards, AFailureHalfWayLeavesTheTablesAsTheyWere) {
         AltVinculoInscricao = inscricao;
         AltVinculoPrefixo = "00";
         TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
-        page->llVinculo->setCurrentIndex(page->llVinculo->findText("20"));
-        page->BtConcluirClick();
+        page->show();
+        activate(page);
+        choose(page->llVinculo, "20");
+        gui::click(page->NextButton());
     }
     ASSERT_EQ(messages.shown().size(), 2) << messages.texts().join('|').toStdString();
     for (const msg::BoxRequest& box : messages.shown()) EXPECT_EQ(box.kind, msg::BoxKind::Error);

@@ -196,8 +196,7 @@ TEST_F(NovaDecl, AWrongCheckDigitShowsItsCodeAndKeepsTheFocus) {
     form = nullptr;
     messages.clear();
     openForm();
-    form->deInscricao->setFocus(Qt::MouseFocusReason);
-    settle();
+    gui::click(form->deInscricao);
     EXPECT_EQ(messages.codes(), QStringList{"0050"});
     EXPECT_EQ(focused(), form->dbrTipoInscr->Button(0));
 }
@@ -265,15 +264,17 @@ TEST_F(NovaDecl, LeavingThePrefixSearchesTheInscription) {
 TEST_F(NovaDecl, OkWithoutLeavingThePrefixStillRefusesAnExistingKey) {
     store(valid::Establishment(5, 0));
     openForm();
+    // The name typed first (leaving it tells about the optional field below), then the type and the
+    // number; the focus now in the prefix, never left: Ok by its access key.
+    gui::click(form->deRazao);
+    gui::type("OUTRA EMPRESA");
     chooseType(0);
+    EXPECT_EQ(messages.codes(), QStringList{"3625"});
     typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(5));
-    // The name given, the focus now in the prefix, never left.
-    dmEntradaDados->ta8Empresa.FieldByName("NoRazaoEstabelecimento").SetAsString("OUTRA EMPRESA");
-    form->kit()->RefreshAll();
+    messages.clear();
     ASSERT_EQ(focused(), form->dePrefixo);
-    QTest::keyClicks(form->dePrefixo, "00");
-    QTest::keyClick(form->dePrefixo, Qt::Key_O, Qt::AltModifier);
-    for (int i = 0; i < 20 && messages.codes().isEmpty(); ++i) QTest::qWait(10);
+    gui::type("00");
+    gui::accessKey(Qt::Key_O);
     EXPECT_EQ(messages.codes(), QStringList{"1000"});
     EXPECT_EQ(focused(), form->dePrefixo);
     EXPECT_EQ(rows(QStringLiteral("Bd8emp.DB")).size(), 1);
@@ -289,11 +290,10 @@ TEST_F(NovaDecl, TheChooserAlwaysAnswersCnpjOrCei) {
     for (const Case& c : cases) {
         NewDeclarationResult = c.before;
         TfmTipoInscricao chooser;
-        chooser.show();
-        settle();
+        ASSERT_TRUE(gui::showActive(&chooser));
         QRadioButton* buttons[] = {chooser.rbCGC, chooser.rbCEI, chooser.rbCNPJ};
-        if (c.click >= 0) buttons[c.click]->click();
-        chooser.btOKClick();
+        if (c.click >= 0) gui::click(buttons[c.click]);
+        gui::click(chooser.btOK);
         EXPECT_EQ(NewDeclarationResult, c.after);
     }
 }

@@ -39,12 +39,7 @@ QTreeWidgetItem* nodeStartingWith(QTreeWidget* tree, const QString& prefix) {
     return nullptr;
 }
 
-void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice = false) {
-    tree->scrollToItem(node);
-    const QPoint at = tree->visualItemRect(node).center();
-    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
-    if (twice) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
-}
+using gui::clickNode;
 
 // A contract being edited, with the lookup rows the tests need.
 class Pickers : public ::testing::Test {
@@ -99,9 +94,9 @@ TEST_F(Pickers, SingleClickPickersChooseAtOnceAndEnterChoosesEverywhere) {
     ASSERT_TRUE(gui::showActive(&education));
     QTreeWidgetItem* node = nodeStartingWith(education.TreeView1, QStringLiteral("05"));
     ASSERT_NE(node, nullptr);
-    education.TreeView1->setFocus();
-    education.TreeView1->setCurrentItem(node);
-    QTest::keyClick(education.TreeView1, Qt::Key_Return);
+    clickNode(education.TreeView1, node);
+    ASSERT_EQ(gui::focused(), education.TreeView1);
+    gui::key(Qt::Key_Return);
     EXPECT_EQ(field("CoInstrucao"), QStringLiteral("05"));
 }
 
@@ -110,7 +105,8 @@ TEST_F(Pickers, NothingSelectedOrAnEmptyTableChoosesNothing) {
     TfmTb8Raca picker;
     EXPECT_EQ(picker.TreeView1->topLevelItemCount(), 0);
     ASSERT_TRUE(gui::showActive(&picker));
-    picker.SelectCode();
+    ASSERT_EQ(gui::focused(), picker.TreeView1);
+    gui::key(Qt::Key_Return);
     EXPECT_TRUE(picker.isVisible());
     EXPECT_EQ(field("CoTipoRaca"), QString());
 }
@@ -132,8 +128,8 @@ TEST_F(Pickers, AbsenceSlotAndDisabilityDescription) {
     replaceRows(dmLobrix->TaAfastamento, {{{"CoAfastamento", "10"}, {"NoAfastamento", "DOENCA"}}});
     AbsenceSlot = 2;
     TfmTb8Afast absence;
-    absence.TreeView1->setCurrentItem(absence.TreeView1->topLevelItem(0));
-    absence.SelectCode();
+    ASSERT_TRUE(gui::showActive(&absence));
+    clickNode(absence.TreeView1, absence.TreeView1->topLevelItem(0), true);
     EXPECT_EQ(field("CoMotivoSeguAfas"), QStringLiteral("10"));
     EXPECT_EQ(field("CoMotivoPrimAfas"), QString());
     AbsenceSlot = 1;
@@ -143,8 +139,8 @@ TEST_F(Pickers, AbsenceSlotAndDisabilityDescription) {
     auto* box = new QLineEdit(&employeeForm);
     box->setObjectName(QStringLiteral("edTxDeficiente"));
     TfmTb8Deficiente disability(&employeeForm);
-    disability.TreeView1->setCurrentItem(disability.TreeView1->topLevelItem(0));
-    disability.SelectCode();
+    ASSERT_TRUE(gui::showActive(&disability));
+    clickNode(disability.TreeView1, disability.TreeView1->topLevelItem(0), true);
     EXPECT_EQ(field("CoDeficienteFisico"), QStringLiteral("3"));
     EXPECT_EQ(box->text(), QStringLiteral("VISUAL"));
 }
@@ -165,15 +161,16 @@ TEST_F(Pickers, HierarchicalPickersChooseOnlyTheBottomLevel) {
     EXPECT_EQ(section->child(0)->text(0), QStringLiteral("0111301  - ARROZ"));  // kept sorted by text
 
     ASSERT_TRUE(gui::showActive(&activity));
-    activity.TreeView1->setCurrentItem(section);
-    activity.SelectCode();
+    clickNode(activity.TreeView1, section);
+    gui::click(activity.BitBtn3);
     EXPECT_TRUE(activity.isVisible()) << "a section is no activity";
     // Enter on a section expands it with everything below.
-    activity.TreeView1->setFocus();
-    QTest::keyClick(activity.TreeView1, Qt::Key_Return);
+    clickNode(activity.TreeView1, section);
+    ASSERT_EQ(gui::focused(), activity.TreeView1);
+    gui::key(Qt::Key_Return);
     EXPECT_TRUE(section->isExpanded());
-    activity.TreeView1->setCurrentItem(section->child(1));
-    QTest::mouseClick(activity.BitBtn3, Qt::LeftButton);
+    clickNode(activity.TreeView1, section->child(1));
+    gui::click(activity.BitBtn3);
     EXPECT_EQ(dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("CoCnae2")).AsString(), QStringLiteral("0113000"));
     EXPECT_FALSE(activity.isVisible());
     dmEntradaDados->ta8Empresa.Cancel();
@@ -188,14 +185,17 @@ TEST_F(Pickers, HierarchicalPickersChooseOnlyTheBottomLevel) {
     ASSERT_NE(leaf, nullptr);
     EXPECT_EQ(leaf->parent()->text(0).left(4), QStringLiteral("2124"));
     EXPECT_EQ(leaf->parent()->parent()->parent()->text(0).left(2), QStringLiteral("21"));
+    ASSERT_TRUE(gui::showActive(&occupation));
     for (const char* family : {"21 ", "212 ", "2124"}) {
-        occupation.TreeView1->setCurrentItem(nodeStartingWith(occupation.TreeView1, QString::fromLatin1(family)));
-        occupation.SelectCode();
+        clickNode(occupation.TreeView1, nodeStartingWith(occupation.TreeView1, QString::fromLatin1(family)));
+        gui::click(occupation.BitBtn3);
         EXPECT_EQ(field("CoCbo"), QString()) << family;
+        EXPECT_TRUE(occupation.isVisible()) << family;
     }
-    occupation.TreeView1->setCurrentItem(leaf);
-    occupation.SelectCode();
+    clickNode(occupation.TreeView1, leaf);
+    gui::click(occupation.BitBtn3);
     EXPECT_EQ(field("CoCbo"), QStringLiteral("212405"));
+    EXPECT_FALSE(occupation.isVisible());
 }
 
 TEST_F(Pickers, SearchFindsCapitalsGoesBothWaysAndSaysWhenItEnds) {
@@ -228,8 +228,8 @@ TEST_F(Pickers, SearchFindsCapitalsGoesBothWaysAndSaysWhenItEnds) {
     for (const Step& s : steps) {
         SCOPED_TRACE(std::string(s.text) + (s.forward ? " next" : " prev"));
         messages.clear();
-        picker.Edit1->setText(QString::fromUtf8(s.text));
-        s.forward ? picker.FindNextNode() : picker.FindPrevNode();
+        ASSERT_TRUE(gui::typeInto(picker.Edit1, QString::fromUtf8(s.text)));
+        gui::click(s.forward ? picker.btnNext : picker.btnPrev);
         ASSERT_NE(picker.TreeView1->currentItem(), nullptr);
         EXPECT_EQ(picker.TreeView1->currentItem()->text(0), QString::fromUtf8(s.expected));
         EXPECT_EQ(messages.texts(), s.box ? QStringList{QString::fromUtf8(s.box)} : QStringList{});
@@ -248,9 +248,7 @@ TEST_F(Pickers, SearchTextIsCheckedWhenTheBoxIsLeft) {
     for (const auto& [text, code] : cases) {
         SCOPED_TRACE(text);
         messages.clear();
-        picker.Edit1->setFocus();
-        QApplication::processEvents();
-        picker.Edit1->setText(QString::fromUtf8(text));
+        ASSERT_TRUE(gui::typeInto(picker.Edit1, QString::fromUtf8(text)));
         // Próxima pressed with the mouse: the box's check comes first and the search does not run.
         gui::click(picker.btnNext);
         EXPECT_EQ(messages.codes(), QStringList{QString::fromLatin1(code)});
@@ -258,9 +256,7 @@ TEST_F(Pickers, SearchTextIsCheckedWhenTheBoxIsLeft) {
     }
     // A search text with accents, as the descriptions have them, is taken.
     messages.clear();
-    picker.Edit1->setFocus();
-    QApplication::processEvents();
-    picker.Edit1->setText(QString::fromUtf8("administração pública"));
+    ASSERT_TRUE(gui::typeInto(picker.Edit1, QString::fromUtf8("administração pública")));
     gui::click(picker.btnNext);
     EXPECT_FALSE(messages.codes().contains("0020"));
     EXPECT_FALSE(messages.codes().contains("0010"));
@@ -274,8 +270,7 @@ TEST_F(Pickers, SelectMunicipalityWritesOnlyAChoiceOfThisShowing) {
     FormsScript script;
     script.expect(QStringLiteral("frmT8Munic"), [](QWidget* form) {
         auto* picker = static_cast<TfrmT8Munic*>(form);
-        picker->TreeView1->setCurrentItem(nodeStartingWith(picker->TreeView1, QStringLiteral("5300108")));
-        picker->SelectCode();
+        clickNode(picker->TreeView1, nodeStartingWith(picker->TreeView1, QStringLiteral("5300108")), true);
         return forms::mrNone;
     });
     script.expect(QStringLiteral("frmT8Munic"), forms::mrCancel);

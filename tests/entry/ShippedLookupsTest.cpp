@@ -7,8 +7,10 @@
 #include "rules/ugRegrasContrato.h"
 #include "rules/ugRegrasEstabelecimento.h"
 #include "support/DataFolder.h"
+#include "support/GuiDriver.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -83,15 +85,16 @@ TEST_F(ShippedLookups, EveryRowFindsItsPlaceInThePickers) {
 
 TEST_F(ShippedLookups, OccupationSearchFindsAnAddedTitleAndChoosesIt) {
     TfmTb8CBO occupations;
-    occupations.Edit1->setText(QStringLiteral("metrovias"));
-    ASSERT_TRUE(occupations.FindNextNode());
+    ASSERT_TRUE(gui::showActive(&occupations));
+    ASSERT_TRUE(gui::typeInto(occupations.Edit1, QStringLiteral("metrovias")));
+    gui::click(occupations.btnNext);
     QTreeWidgetItem* found = occupations.TreeView1->currentItem();
     ASSERT_NE(found, nullptr);
     EXPECT_TRUE(found->text(0).startsWith(QStringLiteral("2142")));
     EXPECT_TRUE(found->parent()->isExpanded());
     const QString code = found->text(0).left(6);
     occupations.Target = {};
-    occupations.SelectCode();
+    gui::click(occupations.BitBtn3);
     EXPECT_EQ(occupations.ChosenCode(), code);
 }
 

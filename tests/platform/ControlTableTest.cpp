@@ -126,7 +126,7 @@ TEST(ControlTable, BindsEditsAndGroupsToTheirFields) {
     QTest::keyClicks(f.deCep, "70040010");
     f.focus(f.deNome);
     EXPECT_EQ(f.table->FieldByName(QStringLiteral("Cep")).AsString(), QStringLiteral("70040010"));
-    f.dgTipo->Button(1)->click();
+    gui::click(f.dgTipo->Button(1));
     EXPECT_EQ(f.table->FieldByName(QStringLiteral("Tipo")).AsString(), QStringLiteral("3"));
     f.table->FieldByName(QStringLiteral("Nome")).SetAsString(QStringLiteral("BIA"));
     f.kit->RefreshAll();

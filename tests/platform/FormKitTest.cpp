@@ -345,11 +345,16 @@ TEST(FormKit, MoneyKeepsItsFormatWhateverTheLocale) {
         EXPECT_FALSE(ui::ParseMoney(QString::fromUtf8(bad), &value)) << bad;
     }
     QLocale::setDefault(QLocale(QLocale::English));
-    QLineEdit edit;
-    ui::SetMoneyEdit(&edit);
-    edit.setText(QStringLiteral("1234,5"));
-    emit edit.editingFinished();
-    EXPECT_EQ(edit.text(), QStringLiteral("1.234,50"));
+    // Typed and left by Tab.
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* edit = new QLineEdit(&window);
+    layout->addWidget(edit);
+    layout->addWidget(new QLineEdit(&window));
+    ui::SetMoneyEdit(edit);
+    ASSERT_TRUE(gui::showActive(&window));
+    ASSERT_TRUE(gui::typeAndLeave(edit, QStringLiteral("1234,5")));
+    EXPECT_EQ(edit->text(), QStringLiteral("1.234,50"));
     QLocale::setDefault(QLocale::system());
 }
 

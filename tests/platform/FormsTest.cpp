@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -59,7 +60,7 @@ TEST(Forms, DialogEndingsMapToModalResults) {
         {"reject", [](QDialog* d) { d->reject(); }, mrCancel},
         {"done", [](QDialog* d) { d->done(mrNo); }, mrNo},
         {"close", [](QDialog* d) { d->close(); }, mrCancel},
-        {"button", [](QDialog* d) { d->findChild<QPushButton*>("bbOk")->click(); }, mrOk},
+        {"button", [](QDialog* d) { QTest::mouseClick(d->findChild<QPushButton*>("bbOk"), Qt::LeftButton); }, mrOk},
     };
     for (const Case& c : cases) {
         QDialog d;

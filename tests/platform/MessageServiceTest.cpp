@@ -55,7 +55,7 @@ TEST(MessageService, RealBoxesCarryPortugueseTitlesAndButtons) {
                 return;
             }
             for (QAbstractButton* b : box->buttons())
-                if (b->text() == press) b->click();
+                if (b->text() == press) QTest::mouseClick(b, Qt::LeftButton);
         });
         const QString result = msg::ShowBox(c.kind, "Texto\r\nsegunda linha", c.buttons);
         EXPECT_EQ(result.toStdString(), c.result.toStdString()) << c.title.toStdString();
@@ -143,7 +143,7 @@ TEST(MessageService, EnterTypedBeforeTheBoxHasTheKeyboardAnswersIt) {
         // The window system hands the keyboard to the box only now.
         QApplication::setActiveWindow(box);
         answered = QTest::qWaitFor([box] { return !box->isVisible(); }, 2000);
-        if (!answered) box->buttons().value(0)->click();
+        if (!answered) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
     });
     EXPECT_EQ(msg::ShowInformation("Aviso"), "mrOk");
     EXPECT_TRUE(answered) << "the box waited for a second Enter";

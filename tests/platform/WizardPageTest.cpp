@@ -214,13 +214,12 @@ TEST(WizardPageTest, EnterMovesToTheNextControlOrPressesTheFocusedButton) {
     FakeWizard wizard;
     FakePage page(wizard, 2);
     QSignalSpy back(button(&page, "bbVoltar"), &QPushButton::clicked);
-    page.show();
-    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(gui::showActive(&page));
     auto* edit = page.findChild<QLineEdit*>(QStringLiteral("edit2"));
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(gui::enter(edit));
+    gui::key(Qt::Key_Return);
     EXPECT_NE(QApplication::focusWidget(), edit);
-    button(&page, "bbVoltar")->setFocus();
+    ASSERT_TRUE(gui::tabTo(button(&page, "bbVoltar")));
     QTest::keyClick(button(&page, "bbVoltar"), Qt::Key_Return);
     EXPECT_EQ(back.count(), 1);
 }
@@ -263,23 +262,23 @@ TEST(TickListTest, TickingRules) {
          },
          {false, false, false}, 2},
         {"a click on the box toggles once", [&](forms::TickList& l) { clickAt(l, boxPoint(l, 2)); }, {false, false, true}, 1},
+        // With no current line, the first Down makes the first line current.
         {"arrow keys move without toggling",
          [](forms::TickList& l) {
-             l.setCurrentRow(0);
-             QTest::keyClick(&l, Qt::Key_Down);
-             QTest::keyClick(&l, Qt::Key_Down);
+             for (int i = 0; i < 3; ++i) QTest::keyClick(&l, Qt::Key_Down);
+             EXPECT_EQ(l.currentRow(), 2);
          },
          {false, false, false}, 0},
         {"Enter toggles the current line",
          [](forms::TickList& l) {
-             l.setCurrentRow(0);
+             QTest::keyClick(&l, Qt::Key_Down);
              QTest::keyClick(&l, Qt::Key_Down);
              QTest::keyClick(&l, Qt::Key_Return);
          },
          {false, true, false}, 1},
         {"the space bar toggles the current line",
          [](forms::TickList& l) {
-             l.setCurrentRow(2);
+             for (int i = 0; i < 3; ++i) QTest::keyClick(&l, Qt::Key_Down);
              QTest::keyClick(&l, Qt::Key_Space);
          },
          {false, false, true}, 1},

@@ -17,6 +17,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -128,16 +129,22 @@ protected:
     }
     QString archiveOnDrive(const QString& name = "Zuvo2009_backup.bkp") const { return drive.filePath(name); }
 
+    // The form shown, "Iniciar" clicked; returns once the run has ended.
+    static void start(QDialog& form, QPushButton* iniciar) {
+        ASSERT_TRUE(gui::showActive(&form));
+        gui::click(iniciar);
+    }
+
     bool backup(BoxHost& host) {
         chosen = archiveOnDrive();
         TfmBackup00 form(2009);
-        form.bbActionClick();
+        start(form, form.bbAction);
         return host.count(kBackupDone) == 1 && QFileInfo::exists(chosen);
     }
     bool restore(const QString& archive) {
         chosen = archive;
         TfmRestore00 form(2009);
-        form.bbActionClick();
+        start(form, form.bbAction);
         return form.Restored();
     }
 };
@@ -213,7 +220,7 @@ TEST_F(BackupForms, DriveWithoutRoomForOneChunkWarnsInsteadOfAskingForVolumes) {
     freeSpace = 20'000 + TBackupFile::kMinVolumeSize - 1;
     chosen = archiveOnDrive();
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_EQ(warnings, 2);
     EXPECT_EQ(host.countStarting("Insira o volume"), 0);
     EXPECT_FALSE(QFileInfo::exists(chosen));
@@ -233,7 +240,7 @@ TEST_F(BackupForms, DriveWithoutRoomForOneChunkWarnsInsteadOfAskingForVolumes) {
     };
     freeSpace = 20'000 + TBackupFile::kMinVolumeSize + 2000;
     TfmBackup00 again(2009);
-    again.bbActionClick();
+    start(again, again.bbAction);
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(host.count(kBackupDone), 0);
 }
@@ -260,11 +267,12 @@ TEST_F(BackupForms, IniciarIsDisabledWhileRunningAndCancelAsks) {
             enabled << form.bbAction->isEnabled();
             if (!asked && p > 0 && p < 100) {
                 asked = true;
-                form.bbCancel->click();
+                // Pressed while the run works: no settle, the run goes on from here.
+                QTest::mouseClick(form.bbCancel, Qt::LeftButton);
             }
             original(s, f, p, cont);
         };
-        form.bbActionClick();
+        start(form, form.bbAction);
         EXPECT_TRUE(asked);
         EXPECT_FALSE(enabled.contains(true));
         EXPECT_EQ(host.count("Cancelar o processo de Backup ?"), 1);
@@ -404,7 +412,7 @@ TEST_F(BackupForms, DriveNotReadyIsWaitedForAndErrorsAreReported) {
     host.rule = {};
     chosen = drive.filePath("sem-pasta/Zuvo2009_backup.bkp");
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_EQ(host.texts,
               QStringList{"Ocorreu um erro durante o processo de backup: [Cannot write to archive]."});
 }
@@ -414,7 +422,7 @@ TEST_F(BackupForms, MainWindowCommandsRunTheFormsModally) {
     BoxHost host;
     FormsScript script;
     auto clickIniciar = [](QWidget* form) {
-        form->findChild<QPushButton*>("bbAction")->click();
+        gui::clickChild(form, "bbAction");
         return int(forms::mrNone);  // the form closes itself when done
     };
     script.expect("fmBackup00", clickIniciar).expect("fmRestore00", clickIniciar).expect("fmRestore00", clickIniciar);
@@ -433,7 +441,7 @@ TEST_F(BackupForms, CancelledSaveDialogWritesNothing) {
     BoxHost host;
     chosen.clear();
     TfmBackup00 form(2009);
-    form.bbActionClick();
+    start(form, form.bbAction);
     EXPECT_TRUE(host.texts.isEmpty());
     EXPECT_TRUE(QDir(drive.path()).isEmpty());
     EXPECT_EQ(form.result(), QDialog::Rejected);

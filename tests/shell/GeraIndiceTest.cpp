@@ -6,6 +6,7 @@
 #include "shell/ufmGeraIndice.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
 
 #include <QLabel>
@@ -43,6 +44,11 @@ struct GeraIndiceFixture : ::testing::Test {
         dmEntradaDados->ta8Empresa.Open();
         dmEntradaDados->ta8Empreg.Open();
     }
+    // The form shown and "&Iniciar" clicked; returns once the run has ended.
+    void start() {
+        ASSERT_TRUE(gui::showActive(&form));
+        gui::click(form.bbIniciar);
+    }
 };
 
 }  // namespace
@@ -52,7 +58,7 @@ TEST_F(GeraIndiceFixture, RebuildsEveryIndexAndReopensTheLookupTables) {
     CancelWatcher boxes;
     boxes.form = &form;
     boxes.answer("mrOk");
-    form.bbIniciarClick();
+    start();
     EXPECT_EQ(boxes.texts(), QStringList{"Arquivos indexados com sucesso."});
     EXPECT_EQ(boxes.cancelEnabled, QList<bool>{false});
     EXPECT_EQ(form.CompletedSteps(), 24);
@@ -75,7 +81,7 @@ TEST_F(GeraIndiceFixture, BusyTableStopsAtItsStepAndReopensIt) {
     CancelWatcher boxes;
     boxes.form = &form;
     boxes.acceptOkBoxes();
-    form.bbIniciarClick();
+    start();
     holder.reset();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts().at(0).startsWith("Nenhum usuário pode estar usando o sistema: \"Table is busy"));
@@ -106,7 +112,7 @@ TEST_F(GeraIndiceFixture, DuplicateKeysStopTheRebuildWithoutEndingTheProgramOrLo
     }
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
-    form.bbIniciarClick();
+    start();
     ASSERT_EQ(boxes.texts().size(), 2);
     EXPECT_TRUE(boxes.texts().at(0).startsWith(QString::fromUtf8("Não foi possível recriar o índice do arquivo TB8CNAE.DB")));
     EXPECT_TRUE(boxes.texts().at(0).contains(QString::fromUtf8("registros repetidos")));
@@ -141,7 +147,7 @@ TEST_F(GeraIndiceFixture, FormTextsAndCancel) {
     EXPECT_EQ(form.prIndexar->maximum(), 17);
     FormsScript script;
     script.expect("fmGeraIndice", [](QWidget* f) {
-        f->findChild<QPushButton*>("bbCancel")->click();
+        gui::clickChild(f, "bbCancel");
         return int(forms::mrNone);
     });
     EXPECT_EQ(forms::ShowModal(&form), forms::mrCancel);

@@ -5,6 +5,7 @@
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,8 @@ TEST_F(TipsFixture, FirstShowingCountsDownThenOkStoresTheTickedBox) {
         EXPECT_TRUE(tips->BtFechar->isEnabled());
         EXPECT_FALSE(tips->Timer1->isActive());
         EXPECT_FALSE(tips->dkDicas->isChecked());
-        tips->dkDicas->setChecked(true);
+        gui::click(tips->dkDicas);
+        EXPECT_TRUE(tips->dkDicas->isChecked());
         QTest::mouseClick(tips->BtFechar, Qt::LeftButton);
         return forms::mrNone;
     });
@@ -78,12 +80,13 @@ TEST_F(TipsFixture, FirstShowingCountsDownThenOkStoresTheTickedBox) {
         EXPECT_TRUE(tips->BtFechar->isEnabled());
         EXPECT_FALSE(tips->Timer1->isActive());
         EXPECT_TRUE(tips->dkDicas->isChecked()) << "the box shows what is stored";
-        tips->dkDicas->setChecked(false);
+        gui::click(tips->dkDicas);
+        EXPECT_FALSE(tips->dkDicas->isChecked());
         QTest::mouseClick(tips->BtFechar, Qt::LeftButton);
         return forms::mrNone;
     });
     ASSERT_TRUE(window.CommandAction(LobrixCommand::InformacoesUteis)->isEnabled());
-    window.CommandAction(LobrixCommand::InformacoesUteis)->trigger();
+    gui::chooseCommand(window.CommandAction(LobrixCommand::InformacoesUteis));
     EXPECT_EQ(script.shown().size(), 2);
     EXPECT_EQ(storedTips(), QList<bool>{false});
 }
@@ -92,8 +95,9 @@ TEST_F(TipsFixture, ClosingWithoutOkStoresNothingAndLeavesNoTableOpen) {
     FormsScript script;
     script.expect("fmInicioRegras", [](QWidget* form) {
         auto* tips = static_cast<TfmInicioRegras*>(form);
-        tips->dkDicas->setChecked(true);
-        QTest::keyClick(tips, Qt::Key_Escape);
+        gui::click(tips->dkDicas);
+        EXPECT_TRUE(tips->dkDicas->isChecked());
+        gui::key(Qt::Key_Escape);
         return forms::mrNone;
     });
     activate();
@@ -112,11 +116,12 @@ TEST_F(TipsFixture, ClosingWithoutOkStoresNothingAndLeavesNoTableOpen) {
     }
     script.expect("fmInicioRegras", [](QWidget* form) {
         auto* tips = static_cast<TfmInicioRegras*>(form);
-        tips->dkDicas->setChecked(true);
+        gui::click(tips->dkDicas);
+        EXPECT_TRUE(tips->dkDicas->isChecked());
         QTest::mouseClick(tips->BtFechar, Qt::LeftButton);
         return forms::mrNone;
     });
-    window.CommandAction(LobrixCommand::InformacoesUteis)->trigger();
+    gui::chooseCommand(window.CommandAction(LobrixCommand::InformacoesUteis));
     EXPECT_EQ(storedTips(), QList<bool>{true});
     db::Table t(db::Database::forFolder(program.dataFolder()), DeclarationTables::BD8Resp().fileName);
     t.Open();

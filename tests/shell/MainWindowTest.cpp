@@ -141,7 +141,7 @@ TEST_F(MainWindowFixture, RefreshRunsOnlyAfterTheCommandsThatChangeEstablishment
     ASSERT_FALSE(enabled(C::Abrir));
     // A new declaration saved by the form enables the commands when it closes.
     window.SetCommandHandler(C::Nova, [this] { addEstablishment("2009"); });
-    window.CommandAction(C::Nova)->trigger();
+    gui::chooseCommand(window.CommandAction(C::Nova));
     EXPECT_TRUE(enabled(C::Abrir));
 
     // Each command runs with the establishments gone underneath it: the
@@ -162,7 +162,7 @@ TEST_F(MainWindowFixture, RefreshRunsOnlyAfterTheCommandsThatChangeEstablishment
         window.ControlaBotoes();
         ASSERT_TRUE(enabled(C::Abrir));
         window.SetCommandHandler(c.command, [] { dmEntradaDados->ta8Empresa.EmptyTable(); });
-        window.RunCommand(c.command);
+        gui::chooseCommand(window.CommandAction(c.command));
         EXPECT_EQ(enabled(C::Abrir), !c.refreshes) << int(c.command);
     }
 }
@@ -250,7 +250,7 @@ TEST_F(MainWindowFixture, IndexCommandShowsTheIndexForm) {
     window.show();
     FormsScript script;
     script.expect("fmGeraIndice", forms::mrCancel);
-    window.CommandAction(C::IndexarArquivos)->trigger();
+    gui::chooseCommand(window.CommandAction(C::IndexarArquivos));
     EXPECT_EQ(script.shown(), QStringList{"fmGeraIndice"});
     EXPECT_TRUE(script.unexpected().isEmpty());
 }

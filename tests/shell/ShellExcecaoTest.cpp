@@ -107,9 +107,7 @@ TEST_F(FatalErrors, NotEditingWithALookupComboFocusedNeitherShowsNorEnds) {
     layout->addWidget(combo);
     layout->addWidget(edit);
     ASSERT_TRUE(gui::showActive(&window));
-    combo->setFocus();
-    QApplication::processEvents();
-    if (QApplication::focusWidget() != combo) GTEST_SKIP() << "no keyboard focus on this platform";
+    if (!gui::enter(combo)) GTEST_SKIP() << "no keyboard focus on this platform";
 
     const db::DbError notEditing(db::ErrorKind::Usage, db::kNotEditing, "Dataset not in edit or insert mode.");
     {
@@ -120,8 +118,7 @@ TEST_F(FatalErrors, NotEditingWithALookupComboFocusedNeitherShowsNorEnds) {
         EXPECT_FALSE(ReportEngineError(notEditing));
     }
     // The same error with another control focused is fatal as usual.
-    edit->setFocus();
-    QApplication::processEvents();
+    ASSERT_TRUE(gui::enter(edit));
     ScriptedMessages boxes;
     boxes.answer("mrOk");
     ReportFatalError(notEditing);

@@ -261,9 +261,9 @@ TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
             ADD_FAILURE() << "no help window to type in";
         } else {
             QListWidget* list = w->contentsList();
-            list->setFocus();
-            list->setCurrentRow(1);
+            gui::clickCell(list, list->model()->index(1, 0));
             rowBefore = list->currentRow();
+            EXPECT_EQ(rowBefore, 1);
             QTest::keyClick(w->windowHandle(), Qt::Key_Down);
             gui::settle();
             rowAfter = list->currentRow();

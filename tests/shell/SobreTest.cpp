@@ -2,6 +2,7 @@
 #include "shell/ufmSobre.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -115,7 +116,8 @@ TEST_F(AboutFixture, ShowsVersionProgramDateAndAddressAndTheSequenceShowsTheSeco
         return forms::mrOk;
     });
     ASSERT_TRUE(window.CommandAction(LobrixCommand::Sobre)->isEnabled());
-    window.CommandAction(LobrixCommand::Sobre)->trigger();
+    ASSERT_TRUE(gui::showActive(&window));
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Sobre));
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     EXPECT_EQ(script.shown(), QStringList{"fmSobre"});
     EXPECT_EQ(urls.opened, QStringList{TfmLOBRIX::WebAddress()});

@@ -8,20 +8,31 @@
 #include "platform/ui/TickList.h"
 #include "platform/ui/WizardPage.h"
 
+#include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDialog>
-#include <QPointer>
-#include <QScreen>
 #include <QFileDialog>
-#include <QMessageBox>
-#include <QTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPoint>
+#include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
-#include <QKeyEvent>
+
+#include <type_traits>
 
 namespace gui {
 
@@ -30,6 +41,21 @@ QString describe(const QWidget* w) {
     QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     if (!w->windowTitle().isEmpty()) name += QStringLiteral(" (\"%1\")").arg(w->windowTitle());
     return name;
+}
+
+// One character typed on a control: the key of its letter, carrying the
+// character as its text, accented letters too.
+void typeChar(QWidget* target, QChar c) {
+    if (c.unicode() < 128) {
+        QTest::keyClick(target, c.toLatin1());
+        return;
+    }
+    // A Latin-1 letter's key code is its upper case's code point, as a keyboard layout that has it sends.
+    QTest::sendKeyEvent(QTest::Click, target, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+void typeText(QWidget* target, const QString& text) {
+    for (const QChar c : text) typeChar(target, c);
 }
 
 }  // namespace
@@ -53,6 +79,8 @@ bool showActive(QWidget* window) {
 }
 
 bool enter(QWidget* field, int tries) {
+    // A window behind another (a wizard page a script runs) is brought forward first, as the user's click on it does.
+    if (!field->window()->isActiveWindow() && !activate(field->window())) return false;
     for (int i = 0; i < tries && QApplication::focusWidget() != field; ++i) {
         field->setFocus(Qt::TabFocusReason);
         settle();
@@ -62,9 +90,10 @@ bool enter(QWidget* field, int tries) {
 
 bool typeInto(QLineEdit* edit, const QString& text) {
     const bool entered = enter(edit);
-    edit->selectAll();
+    // All of it selected by keys and rubbed out, as the user replaces a text.
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_Backspace);
-    QTest::keyClicks(edit, text);
+    typeText(edit, text);
     return entered;
 }
 
@@ -89,7 +118,7 @@ void type(const QString& text) {
             ADD_FAILURE() << "no widget has the focus to type into";
             return;
         }
-        QTest::keyClick(target, c.toLatin1());
+        typeChar(target, c);
     }
     settle();
 }
@@ -130,6 +159,12 @@ void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {
         return;
     }
     QTest::keyClick(target, k, modifiers);
+    settle();
+}
+
+void accessKey(Qt::Key letter) {
+    key(letter, Qt::AltModifier);
+    QTest::qWait(150);  // a mnemonic clicks its button 100 ms after the key
     settle();
 }
 
@@ -174,13 +209,114 @@ void clickAt(QWidget* target, const QPoint& pos) {
 }
 
 void click(QWidget* target) {
-    QTest::mouseClick(target, Qt::LeftButton);
+    // A tick box or a radio button is clicked on its box: its middle may lie beyond its text.
+    QPoint at = target->rect().center();
+    if (auto* box = qobject_cast<QCheckBox*>(target)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(target)) {
+        QStyleOptionButton option;
+        option.initFrom(radio);
+        at = radio->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, radio).center();
+    }
+    QTest::mouseClick(target, Qt::LeftButton, {}, at);
     settle();
+}
+
+void pressAndSlideOff(QWidget* target) {
+    QTest::mousePress(target, Qt::LeftButton);
+    settle();
+    QTest::mouseMove(target, QPoint(-20, -20));
+    QTest::mouseRelease(target, Qt::LeftButton, {}, QPoint(-20, -20));
+    settle();
+    QTest::qWait(QApplication::doubleClickInterval() + 20);  // the next click is no double click
 }
 
 void clickTab(QTabBar* bar, int index) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
     settle();
+}
+
+bool choose(QComboBox* combo, const QString& text) {
+    int index = combo->findText(text);
+    if (index < 0) index = combo->findText(text, Qt::MatchContains);
+    if (index < 0) {
+        ADD_FAILURE() << "no line \"" << text.toStdString() << "\" in the list " << describe(combo).toStdString();
+        return false;
+    }
+    QTest::mouseClick(combo, Qt::LeftButton);
+    settle();
+    QAbstractItemView* view = combo->view();
+    if (!view->isVisible()) {
+        ADD_FAILURE() << "a click on " << describe(combo).toStdString() << " opened no list";
+        return false;
+    }
+    // A release too soon after the list opened is taken for the end of the click that opened it.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    const QModelIndex line = combo->model()->index(index, combo->modelColumn(), combo->rootModelIndex());
+    view->scrollTo(line);
+    // The pointer comes over the line before the button goes down on it, as a hand moves it.
+    const QPoint at = view->visualRect(line).intersected(view->viewport()->rect()).center();
+    QTest::mouseMove(view->viewport(), at);
+    QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+    settle();
+    return true;
+}
+
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice) {
+    tree->scrollToItem(node);
+    const QPoint at = tree->visualItemRect(node).intersected(tree->viewport()->rect()).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+    settle();
+}
+
+void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
+    view->scrollTo(index);
+    const QPoint at = view->visualRect(index).intersected(view->viewport()->rect()).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+    if (twice) QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+    settle();
+}
+
+bool chooseCommand(QAction* command) {
+    auto holderOf = [](QAction* item, auto* kind) {
+        using Holder = std::remove_pointer_t<decltype(kind)>;
+        for (QObject* holder : item->associatedObjects())
+            if (auto* h = qobject_cast<Holder*>(holder)) return h;
+        return static_cast<Holder*>(nullptr);
+    };
+    // The menus from the bar down to the command (none when the command stands on the bar itself).
+    QList<QMenu*> chain;
+    QAction* item = command;
+    QMenuBar* bar = nullptr;
+    while (!(bar = holderOf(item, static_cast<QMenuBar*>(nullptr)))) {
+        QMenu* menu = holderOf(item, static_cast<QMenu*>(nullptr));
+        if (!menu) {
+            ADD_FAILURE() << "the command \"" << command->text().toStdString() << "\" is in no menu of a bar";
+            return false;
+        }
+        chain.prepend(menu);
+        item = menu->menuAction();
+    }
+    if (!bar->isVisible()) {
+        ADD_FAILURE() << "the window of the command \"" << command->text().toStdString() << "\" is not shown";
+        return false;
+    }
+    // The last click runs the command; what it leaves queued runs only once the test goes on.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
+    for (int i = 0; i < chain.size(); ++i) {
+        settle();
+        QMenu* menu = chain[i];
+        if (!waitUntil([menu] { return menu->isVisible(); }, "a menu to open")) return false;
+        QAction* next = i + 1 < chain.size() ? chain[i + 1]->menuAction() : command;
+        const QPoint at = menu->actionGeometry(next).center();
+        QTest::mouseMove(menu, at);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+    }
+    return true;
 }
 
 void clickChild(QWidget* form, const char* name) { QTest::mouseClick(child<QWidget>(form, name), Qt::LeftButton); }
@@ -260,7 +396,7 @@ void FileDialogAnswer::poll() {
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QTest::keyClicks(edit, name);
+        typeText(edit, name);
         QTest::keyClick(edit, Qt::Key_Return);
     });
 }

@@ -8,8 +8,14 @@
 
 #include <functional>
 
+class QAbstractItemView;
+class QAction;
+class QComboBox;
 class QImage;
 class QLineEdit;
+class QModelIndex;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QTimer;
 class QTabBar;
 class QWidget;
@@ -37,7 +43,8 @@ bool activate(QWidget* window);
 bool showActive(QWidget* window);
 
 // Puts the focus in a field, again while leaving the field before moves it on
-// by itself. False when the focus would not stay there.
+// by itself; its window is made the active one first. False when the focus
+// would not stay there.
 bool enter(QWidget* field, int tries = 4);
 
 // Enters a field, replaces its text with keystrokes and stays there.
@@ -71,6 +78,11 @@ void typeAhead(const QString& keys, int together = 0);
 // A key on whatever has the focus, then settle.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// Alt and a letter on whatever has the focus, as the user presses a button's
+// access key; returns once the button, which shows itself pressed for a
+// moment first, has been clicked.
+void accessKey(Qt::Key letter);
+
 // Tab on whatever has the focus, `times` times, settling after each.
 void tab(int times = 1);
 
@@ -89,8 +101,27 @@ void clickAt(QWidget* target, const QPoint& pos);
 // A left click in the middle of a control, then settle.
 void click(QWidget* target);
 
+// The mouse button goes down on a control and comes up away from it, as a
+// user who thinks better of a click: the control takes the focus the press
+// gives it, and nothing is clicked; then settle.
+void pressAndSlideOff(QWidget* target);
+
 // A click on a page's tab, then settle.
 void clickTab(QTabBar* bar, int index);
+
+// Chooses the line of a drop-down list that reads `text` (or, failing that,
+// holds it) as a user does with the mouse: a click opens the list, a click on
+// the line chooses it; then settle. False (and the test fails) when there is
+// no such line or the list did not open.
+bool choose(QComboBox* combo, const QString& text);
+
+// A click on a line of a tree (twice: then a double click on it), scrolled
+// into view first; then settle.
+void clickNode(QTreeWidget* tree, QTreeWidgetItem* node, bool twice = false);
+
+// A click on a cell of a grid or list (twice: then a double click on it),
+// scrolled into view first; then settle.
+void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice = false);
 
 // The form's control of that name; a missing one fails the test.
 template <typename T = QPushButton>
@@ -99,6 +130,13 @@ T* child(QWidget* form, const char* name) {
     EXPECT_NE(w, nullptr) << name;
     return w;
 }
+
+// Chooses a command in its window's menus with the mouse: a click on the
+// menu's title in the bar, a click on each sub-menu on the way, a click on
+// the command. The window must be shown. Returns once the command has run
+// (a form it shows modally has closed). False (and the test fails) when the
+// command is in no menu or a menu did not open.
+bool chooseCommand(QAction* command);
 
 // A left click on the form's control of that name; no settle, as a click on a
 // wizard's button may run the next pages before it returns.
