@@ -48,17 +48,24 @@ THierarchyPicker::THierarchyPicker(const Setup& setup, QWidget* parent)
     : QDialog(parent),
       TreeView1(new QTreeWidget(this)),
       Label1(new QLabel(QStringLiteral("Localizar:"), this)),
-      Edit1(new QLineEdit(this)),
       btnNext(new QPushButton(QStringLiteral("&Próxima"), this)),
       btnPrev(new QPushButton(QStringLiteral("&Anterior"), this)),
       BitBtn3(new QPushButton(QStringLiteral("Selecionar"), this)),
       setup_(setup),
-      kit_(new ui::EntryFormController(this)) {
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
+    // The search box's check runs when it is left, as on the entry forms.
+    rows_.Add({.name = "Edit1",
+               .exit = [this] {
+                   // An accented letter is searched as its plain letter, so it is checked as one.
+                   ValidateNameEdit(Edit1, WithoutAccents(Edit1->text()));
+               },
+               .flags = ui::kIfFilled,
+               .edit = &Edit1});
     setWindowTitle(setup.caption);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     Label1->setObjectName(QStringLiteral("Label1"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
     btnNext->setObjectName(QStringLiteral("btnNext"));
     btnPrev->setObjectName(QStringLiteral("btnPrev"));
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
@@ -79,16 +86,12 @@ THierarchyPicker::THierarchyPicker(const Setup& setup, QWidget* parent)
     layout->addWidget(btnPrev, 1, 3);
     layout->addWidget(BitBtn3, 1, 4);
     layout->setColumnStretch(1, 1);
+    rows_.ApplyTabOrder({btnNext, btnPrev, BitBtn3});
     resize(560, 420);
     forms::CenterOnActivate(this);
 
-    // The search box's check runs when it is left, as on the entry forms;
     // Enter searches here instead of moving on.
     kit_->EnterAsTab = false;
-    kit_->OnExit(Edit1, [this] {
-        // An accented letter is searched as its plain letter, so it is checked as one.
-        if (!Edit1->text().trimmed().isEmpty()) ValidateNameEdit(Edit1, WithoutAccents(Edit1->text()));
-    });
     TreeView1->installEventFilter(this);
     Edit1->installEventFilter(this);
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] { SelectCode(); });

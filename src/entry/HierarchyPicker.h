@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
+
 #include <QDialog>
 #include <functional>
 
@@ -43,7 +45,7 @@ public:
 
     QTreeWidget* TreeView1;
     QLabel* Label1;
-    QLineEdit* Edit1;
+    QLineEdit* Edit1 = nullptr;
     QPushButton* btnNext;
     QPushButton* btnPrev;
     QPushButton* BitBtn3;
@@ -76,6 +78,7 @@ private:
 
     Setup setup_;
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
     QString chosen_;
 };
 

@@ -60,6 +60,8 @@ std::vector<ControlRow> ResponsibleRows(ResponsibleScreen screen, const Responsi
     auto hint = [form](const char* text) { return form ? QString::fromUtf8(text) : QString(); };
     // The form also upper-cases the telephone and the municipality's name and state.
     const unsigned formUpper = form ? kUpper : 0u;
+    // The municipality's name and state: a click gives them the focus on the form, nothing on the page.
+    const unsigned shownOnly = kReadOnly | (form ? kNoTabStop : kNoFocus);
 
     std::vector<ControlRow> rows = {
         {.name = "dbrTipoInscr", .help = 133, .field = "InInscrResponsavel",
@@ -96,9 +98,9 @@ std::vector<ControlRow> ResponsibleRows(ResponsibleScreen screen, const Responsi
          .hint = hint("Informe o código do município do responsável ou selecione-o clicando no ícone ao lado."),
          .edit = c.municipality},
         {.name = "deNomeMunicipio", .help = form ? 43 : 0, .field = "NoMunicipioRespArquivo",
-         .flags = kReadOnly | kNoTabStop | formUpper, .edit = c.municipalityName},
+         .flags = shownOnly | formUpper, .edit = c.municipalityName},
         {.name = "deUF", .help = form ? 44 : 0, .field = "SgUfRespArquivo",
-         .flags = kReadOnly | kNoTabStop | formUpper, .edit = c.state},
+         .flags = shownOnly | formUpper, .edit = c.state},
         {.name = "deDDD", .help = 45, .field = "NuFoneDDD",
          .exit = unlessToCancel([c] { CheckResponsibleAreaCode(*c.ddd); }), .flags = formUpper,
          .hint = hint("Informe o código DDD."), .edit = c.ddd},

@@ -42,10 +42,10 @@ struct ResponsibleControls {
 // The controls of the person responsible, each declared once with its field,
 // help, entry and exit check, as rows for the screen's ui::ControlTable in the
 // screen's tab order. The two screens differ in a few help contexts (the
-// street number, the municipality's name and state, the declarant's name: 170
-// on the form, 70 on the page), in the hints (the form's only), in the place
-// of the e-mail (last on the form, after the telephone on the page) and in the
-// name of the birth date; each keeps its own.
+// street number, the municipality's name and state), in the hints (the form's
+// only), in the place of the e-mail (last on the form, after the telephone on
+// the page), in the name of the birth date and in the municipality's name and
+// state taking the focus by a click (on the form only); each keeps its own.
 //
 // The exit checks are those of rules/UgDadosResp: a field marked "always"
 // (street number, district, area code, telephone, e-mail) is checked also

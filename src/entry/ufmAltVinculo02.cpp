@@ -40,7 +40,8 @@ MaintenanceButtons lastButtons() {
 TfmAltVinculo02::TfmAltVinculo02(TfmAltVinculo00& wizard)
     : forms::WizardPage(
           AltVinculoFrame("fmAltVinculo02", &wizard.Encerrar, lastButtons())),
-      kit_(new ui::EntryFormController(this)) {
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     auto* label = new QLabel(
         QStringLiteral("Selecione o código do vínculo que deverá constar para todos os empregados/servidores."), Panel());
     label->setWordWrap(true);
@@ -50,12 +51,11 @@ TfmAltVinculo02::TfmAltVinculo02(TfmAltVinculo00& wizard)
                                                         "Nome/Firma/Razão Social do Estabelecimento"));
     auto* group = new QGroupBox(QStringLiteral("Código do Vínculo do Empregado/Servidor"), Panel());
     auto* row = new QHBoxLayout(group);
-    llVinculo = new QComboBox(group);
-    llVinculo->setObjectName(QStringLiteral("llVinculo"));
-    dbcdDescrVinculo = new QLineEdit(group);
-    dbcdDescrVinculo->setObjectName(QStringLiteral("dbcdDescrVinculo"));
-    dbcdDescrVinculo->setReadOnly(true);
-    dbcdDescrVinculo->setFocusPolicy(Qt::NoFocus);
+    // The list's items are the contract types the table holds, filled below.
+    rows_.Add({
+        {.name = "llVinculo", .exit = [this] { llVinculoExit(); }, .combo = &llVinculo},
+        {.name = "dbcdDescrVinculo", .flags = ui::kReadOnlyPlain | ui::kNoFocus, .edit = &dbcdDescrVinculo},
+    });
     row->addWidget(llVinculo);
     row->addWidget(dbcdDescrVinculo, 1);
     PanelLayout()->addWidget(group);
@@ -73,8 +73,8 @@ TfmAltVinculo02::TfmAltVinculo02(TfmAltVinculo00& wizard)
     connect(EdMostraNome, &QLineEdit::textChanged, EdMostraNome, &QWidget::setToolTip);
     connect(dbcdDescrVinculo, &QLineEdit::textChanged, dbcdDescrVinculo, &QWidget::setToolTip);
     connect(llVinculo, &QComboBox::activated, this, [this] { llVinculoExit(); });
+    rows_.ApplyTabOrder();
     kit_->SkipChecksFor(CancelButton());
-    kit_->OnExit(llVinculo, [this] { llVinculoExit(); });
 }
 
 void TfmAltVinculo02::PageShown() {

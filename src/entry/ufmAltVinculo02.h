@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
 #include "platform/ui/WizardPage.h"
 #include "shell/EstablishmentKey.h"
 
@@ -33,6 +34,7 @@ private:
     QString inscriptionType() const;
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
 };
 
 // Gives every contract of the establishment the contract type and its

@@ -52,7 +52,8 @@ QString cboText(const QString& v, const std::function<QString(const QString&)>&)
 
 }  // namespace
 
-TfmConEmpreg::TfmConEmpreg(QWidget* parent) : QDialog(parent), kit_(new ui::EntryFormController(this)) {
+TfmConEmpreg::TfmConEmpreg(QWidget* parent)
+    : QDialog(parent), kit_(new ui::EntryFormController(this)), rows_(kit_, nullptr) {
     setObjectName(QStringLiteral("fmConEmpreg"));
     setWindowTitle(QStringLiteral("Lobrix - Informações Referentes aos Empregados / Servidores"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -62,23 +63,18 @@ TfmConEmpreg::TfmConEmpreg(QWidget* parent) : QDialog(parent), kit_(new ui::Entr
                                    {"CoCbo", "CBO", Qt::AlignLeft | Qt::AlignVCenter, cboText, 0}},
                                   kFields, this);
     DBGridVinculo->setObjectName(QStringLiteral("DBGridVinculo"));
-    auto edit = [this](const char* name, bool readOnly) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (readOnly) ui::SetLocked(e, true), e->setFocusPolicy(Qt::NoFocus);
-        return e;
-    };
-    mdInscricao = edit("mdInscricao", true);
-    edPrefixo = edit("edPrefixo", true);
-    edRazao = edit("edRazao", true);
-    edPisPasep = edit("edPisPasep", false);
-    ui::SetDesignMask(edPisPasep, QStringLiteral("99999999999;0;_"));
-    ui::SetHelpContext(edPisPasep, 63);
-    edPisPasep->setToolTip(QStringLiteral("Informe o PIS/PASEP do empregado que você deseja localizar"));
-    edNome = edit("edNome", false);
-    ui::SetUpperCase(edNome);
-    ui::SetHelpContext(edNome, 65);
-    edNome->setToolTip(QStringLiteral("Informe o nome do empregado que você deseja localizar"));
+    // The establishment's identity is shown only; the filters' exits run unless
+    // the focus went to a button or the grid.
+    rows_.Add({
+        {.name = "mdInscricao", .flags = ui::kReadOnly | ui::kNoFocus, .edit = &mdInscricao},
+        {.name = "edPrefixo", .flags = ui::kReadOnly | ui::kNoFocus, .edit = &edPrefixo},
+        {.name = "edRazao", .flags = ui::kReadOnly | ui::kNoFocus, .edit = &edRazao},
+        {.name = "edPisPasep", .mask = "99999999999;0;_", .help = 63,
+         .exit = [this] { filterExit(edPisPasep, QStringLiteral("2")); },
+         .hint = "Informe o PIS/PASEP do empregado que você deseja localizar", .edit = &edPisPasep},
+        {.name = "edNome", .help = 65, .exit = [this] { filterExit(edNome, QStringLiteral("3")); },
+         .flags = ui::kUpper, .hint = "Informe o nome do empregado que você deseja localizar", .edit = &edNome},
+    });
     paAnoBase = MakeYearPanel(this);
     letters = new LetterButtons(this);
     BtNovo = MakeFormButton(this, "BtNovo", "&Novo", QStyle::SP_FileIcon);
@@ -116,14 +112,11 @@ TfmConEmpreg::TfmConEmpreg(QWidget* parent) : QDialog(parent), kit_(new ui::Entr
     for (QPushButton* b : {BtNovo, BtExibir, BtCancelar}) buttons->addWidget(b);
     outer->addLayout(buttons);
 
-    QWidget::setTabOrder(edPisPasep, edNome);
-    QWidget::setTabOrder(edNome, DBGridVinculo);
+    rows_.ApplyTabOrder({DBGridVinculo});
     kit_->SetCancelButton(BtCancelar);
     for (QWidget* w : {static_cast<QWidget*>(BtNovo), static_cast<QWidget*>(BtCancelar),
                        static_cast<QWidget*>(BtExibir), static_cast<QWidget*>(DBGridVinculo)})
         kit_->SkipChecksFor(w);
-    kit_->OnExit(edPisPasep, [this] { filterExit(edPisPasep, QStringLiteral("2")); });
-    kit_->OnExit(edNome, [this] { filterExit(edNome, QStringLiteral("3")); });
     connect(edPisPasep, &QLineEdit::textEdited, this, [this] { MontaQuery(); });
     connect(edNome, &QLineEdit::textEdited, this, [this] { MontaQuery(); });
     connect(letters, &LetterButtons::letterClicked, this, [this] {

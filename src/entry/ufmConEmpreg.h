@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
 #include "shell/EstablishmentKey.h"
 
 #include <QDialog>
@@ -73,6 +74,7 @@ private:
     void filterExit(QLineEdit* box, const QString& focusCode);
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
 };
 
 // Created at start-up; null until then.

@@ -7,7 +7,6 @@
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/EntryForm.h"
-#include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "rules/ugRegrasIdentificacao.h"
@@ -55,7 +54,10 @@ QString linkedCeiText(const QString& value, const std::function<QString(const QS
 }  // namespace
 
 TfmConEstab::TfmConEstab(QWidget* parent)
-    : QDialog(parent), quConEstab(TdmLobrix::OpenAlias()), kit_(new ui::EntryFormController(this)) {
+    : QDialog(parent),
+      quConEstab(TdmLobrix::OpenAlias()),
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     setObjectName(QStringLiteral("fmConEstab"));
     setWindowTitle(QStringLiteral("Lobrix - Informações Referentes aos Estabelecimentos"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -69,17 +71,24 @@ TfmConEstab::TfmConEstab(QWidget* parent)
         kFields, this);
     DBGridEstab->setObjectName(QStringLiteral("DBGridEstab"));
 
-    mdInscricao = new QLineEdit(this);
-    mdInscricao->setObjectName(QStringLiteral("mdInscricao"));
-    ui::SetDesignMask(mdInscricao, QStringLiteral("99999999999999;0;_"));
-    ui::SetHelpContext(mdInscricao, 28);
-    mdInscricao->setToolTip(
-        QStringLiteral("Informe o número de inscrição CNPJ/CEI do estabelecimento que você deseja localizar"));
-    edRazao = new QLineEdit(this);
-    edRazao->setObjectName(QStringLiteral("edRazao"));
-    ui::SetUpperCase(edRazao);
-    ui::SetHelpContext(edRazao, 31);
-    edRazao->setToolTip(QStringLiteral("Informe a Razão Social do estabelecimento que você deseja localizar"));
+    // The filters' exits run unless the focus went to a Retornar button or the grid.
+    rows_.Add({
+        {.name = "mdInscricao", .mask = "99999999999999;0;_", .help = 28,
+         .exit = [this] {
+             pMontaQuery();
+             pSetaFoco(QStringLiteral("2"));
+         },
+         .hint = "Informe o número de inscrição CNPJ/CEI do estabelecimento que você deseja localizar",
+         .edit = &mdInscricao},
+        {.name = "edRazao", .help = 31,
+         .exit = [this] {
+             if (!edRazao->text().trimmed().isEmpty()) letters->PressAll();
+             pMontaQuery();
+             pSetaFoco(QStringLiteral("3"));
+         },
+         .flags = ui::kUpper, .hint = "Informe a Razão Social do estabelecimento que você deseja localizar",
+         .edit = &edRazao},
+    });
     paAnoBase = MakeYearPanel(this, QStringLiteral("Declaração Ano-Base %1").arg(DeclarationBaseYear()));
     letters = new LetterButtons(this);
 
@@ -106,23 +115,12 @@ TfmConEstab::TfmConEstab(QWidget* parent)
     for (QPushButton* b : {BtExibir, BtCancelar, btExcluir, btCancExcluir}) buttons->addWidget(b);
     outer->addLayout(buttons);
 
-    QWidget::setTabOrder(mdInscricao, edRazao);
-    QWidget::setTabOrder(edRazao, DBGridEstab);
+    rows_.ApplyTabOrder({DBGridEstab});
     kit_->EnterAsTab = true;
     kit_->SetCancelButton(BtCancelar);
-    // The filter boxes' exits run unless the focus went to a Retornar button or the grid.
     for (QWidget* w : {static_cast<QWidget*>(BtCancelar), static_cast<QWidget*>(btCancExcluir),
                        static_cast<QWidget*>(DBGridEstab)})
         kit_->SkipChecksFor(w);
-    kit_->OnExit(mdInscricao, [this] {
-        pMontaQuery();
-        pSetaFoco(QStringLiteral("2"));
-    });
-    kit_->OnExit(edRazao, [this] {
-        if (!edRazao->text().trimmed().isEmpty()) letters->PressAll();
-        pMontaQuery();
-        pSetaFoco(QStringLiteral("3"));
-    });
     connect(mdInscricao, &QLineEdit::textEdited, this, [this] { pMontaQuery(); });
     connect(edRazao, &QLineEdit::textEdited, this, [this] { pMontaQuery(); });
     connect(letters, &LetterButtons::letterClicked, this, [this] {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Query.h"
+#include "platform/ui/ControlTable.h"
 
 #include <QDialog>
 #include <cstdint>
@@ -62,6 +63,7 @@ private:
     QString anoBase() const;
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
 };
 
 // Created at start-up; null until then.

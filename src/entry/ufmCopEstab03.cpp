@@ -50,30 +50,32 @@ QString destinationDigits(const QLineEdit* box) {
 TfmCopEstab03::TfmCopEstab03(TfmCopEstab00& wizard)
     : forms::WizardPage(MaintenanceFrame("fmCopEstab03", kCopEstabCaption, &wizard.Encerrar, lastButtons())),
       wizard_(wizard),
-      kit_(new ui::EntryFormController(this)) {
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     auto* label = new QLabel(QStringLiteral("Informe o estabelecimento de destino (inscrição/prefixo), isto é, o "
                                             "correto estabelecimento destes empregados."),
                              Panel());
     label->setWordWrap(true);
     auto* group = new QGroupBox(QStringLiteral("Identificação do estabelecimento destino "), Panel());
     auto* form = new QFormLayout(group);
-    mdCGCCEI = new QLineEdit(group);
-    mdCGCCEI->setObjectName(QStringLiteral("mdCGCCEI"));
-    edTipoCGCCEI = new QLineEdit(group);
-    edTipoCGCCEI->setObjectName(QStringLiteral("edTipoCGCCEI"));
-    edTipoCGCCEI->setReadOnly(true);
-    edTipoCGCCEI->setFocusPolicy(Qt::NoFocus);
-    edPrefixo = new QLineEdit(group);
-    edPrefixo->setObjectName(QStringLiteral("edPrefixo"));
-    // Two characters at most: a longer prefix is refused by its check.
-    edPrefixo->setMaxLength(2);
+    rows_.Add({
+        // The number is typed as digits and shown with the mask of the type it is settled as.
+        {.name = "mdCGCCEI", .mask = kMaskTyping,
+         .exit = [this] { mdCGCCEIExit(); },
+         .enter = [this] {
+             const QString digits = ui::EditValue(mdCGCCEI);
+             ui::SetDesignMask(mdCGCCEI, kMaskTyping);
+             ui::SetEditValue(mdCGCCEI, digits);
+         },
+         .edit = &mdCGCCEI},
+        {.name = "edTipoCGCCEI", .flags = ui::kReadOnlyPlain | ui::kNoFocus, .edit = &edTipoCGCCEI},
+        // Two characters at most: a longer prefix is refused by its check.
+        {.name = "edPrefixo", .width = 2, .exit = [this] { edPrefixoExit(); }, .edit = &edPrefixo},
+        {.name = "edTotalEmpregados", .flags = ui::kReadOnlyPlain | ui::kNoFocus, .edit = &edTotalEmpregados},
+    });
     form->addRow(QStringLiteral("Inscrição CNPJ/CEI"), mdCGCCEI);
     form->addRow(QString(), edTipoCGCCEI);
     form->addRow(QStringLiteral("Prefixo"), edPrefixo);
-    edTotalEmpregados = new QLineEdit(Panel());
-    edTotalEmpregados->setObjectName(QStringLiteral("edTotalEmpregados"));
-    edTotalEmpregados->setReadOnly(true);
-    edTotalEmpregados->setFocusPolicy(Qt::NoFocus);
     auto* total = new QFormLayout;
     total->addRow(QStringLiteral("Total de empregados para transferencia:"), edTotalEmpregados);
     PanelLayout()->addWidget(label);
@@ -82,17 +84,10 @@ TfmCopEstab03::TfmCopEstab03(TfmCopEstab00& wizard)
     PanelLayout()->addStretch();
     NextButton()->setDefault(true);
 
-    ui::SetDesignMask(mdCGCCEI, kMaskTyping);
+    rows_.ApplyTabOrder();
     kit_->EnterAsTab = true;
     kit_->SkipChecksFor(BackButton());
     kit_->SkipChecksFor(CancelButton());
-    kit_->OnEnter(mdCGCCEI, [this] {
-        const QString digits = ui::EditValue(mdCGCCEI);
-        ui::SetDesignMask(mdCGCCEI, kMaskTyping);
-        ui::SetEditValue(mdCGCCEI, digits);
-    });
-    kit_->OnExit(mdCGCCEI, [this] { mdCGCCEIExit(); });
-    kit_->OnExit(edPrefixo, [this] { edPrefixoExit(); });
 }
 
 void TfmCopEstab03::PageShown() {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ui/ControlTable.h"
 #include "platform/ui/WizardPage.h"
 
 class QLineEdit;
@@ -41,5 +42,6 @@ private:
 
     TfmCopEstab00& wizard_;
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
     QString checkedText_;  // the box's text whose type is settled
 };

@@ -94,7 +94,8 @@ TfmPesq::TfmPesq(QWidget* parent)
       BtOk(new QPushButton(QStringLiteral("&Ok"), this)),
       BtCancel(new QPushButton(QStringLiteral("&Cancelar"), this)),
       QPesq(TdmLobrix::OpenAlias()),
-      kit_(new ui::EntryFormController(this)) {
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr, pcPesquisa) {
     setObjectName(QStringLiteral("fmPesq"));
     setWindowTitle(QStringLiteral("Pesquisa de Satisfação"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -108,28 +109,26 @@ TfmPesq::TfmPesq(QWidget* parent)
 
     auto* first = new QGridLayout(tsAtendimento);
     auto* second = new QGridLayout(tsLoBrix);
+    // One row per question: its answer on the scale, checked when left.
     for (int i = 0; i < kSurveyQuestions; ++i) {
-        QWidget* page = i < kFirstPageQuestions ? tsAtendimento : tsLoBrix;
-        QGridLayout* grid = i < kFirstPageQuestions ? first : second;
-        const int row = i < kFirstPageQuestions ? i : i - kFirstPageQuestions;
+        const bool onFirst = i < kFirstPageQuestions;
+        QWidget* page = onFirst ? tsAtendimento : tsLoBrix;
+        QGridLayout* grid = onFirst ? first : second;
+        const int row = onFirst ? i : i - kFirstPageQuestions;
         auto* label = new QLabel(QString::fromUtf8(kQuestions[i].label), page);
-        auto* edit = new QLineEdit(page);
-        edit->setObjectName(QStringLiteral("R%1").arg(i + 1));
+        QLineEdit*& edit = R[std::size_t(i)];
+        rows_.Add({.name = QStringLiteral("R%1").arg(i + 1), .page = onFirst ? 0 : 1, .mask = "99;0;",
+                   .exit = [this, i] {
+                       if (!RespostaExit(R[std::size_t(i)])) throw SilentAbort();
+                   },
+                   .hint = QString::fromUtf8(kQuestions[i].hint), .edit = &edit});
         edit->setProperty("Tag", i + 1);
-        ui::SetDesignMask(edit, QStringLiteral("99;0;"));
-        edit->setMaxLength(2);
         edit->setFixedWidth(36);
-        const QString hint = QString::fromUtf8(kQuestions[i].hint);
-        edit->setToolTip(hint);
-        label->setToolTip(hint);
+        label->setToolTip(edit->toolTip());
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
         grid->addWidget(edit, row, 1);
-        R[std::size_t(i)] = edit;
         edit->installEventFilter(this);
-        kit_->OnExit(edit, [this, edit] {
-            if (!RespostaExit(edit)) throw SilentAbort();
-        });
     }
     first->setRowStretch(kFirstPageQuestions, 1);
     auto* thanks = new QLabel(QStringLiteral("Obrigado pela Contribuição."), tsLoBrix);
@@ -169,6 +168,7 @@ TfmPesq::TfmPesq(QWidget* parent)
     column1->addWidget(pcPesquisa, 1);
     column1->addWidget(scale);
     column1->addLayout(buttons);
+    rows_.ApplyTabOrder();
 
     kit_->SkipChecksFor(BtCancel);
     kit_->SetCancelButton(BtCancel);

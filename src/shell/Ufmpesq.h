@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Query.h"
+#include "platform/ui/ControlTable.h"
 
 #include <QDialog>
 #include <array>
@@ -60,6 +61,7 @@ private:
     bool storeAnswer(QLineEdit* edit);
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
     QString respostas_;
 };
 

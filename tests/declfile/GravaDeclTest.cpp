@@ -414,6 +414,39 @@ TEST_F(GravaDecl, GenerationDateAndDrive) {
     }
 }
 
+// Left with Tab, before Avançar: a date outside the next year is refused and
+// keeps the focus; on the clean panel the drive list left without a drive
+// says so, on the warnings' panel it says nothing until Avançar.
+TEST_F(GravaDecl, DateAndDriveAreCheckedWhenLeft) {
+    struct Case {
+        int result;
+        const char* keys;
+        QStringList codes;
+        const char* focus;
+    } cases[] = {
+        {0, "31122009\t", {"0420"}, "mdDataConcluir"},
+        {1, "01012011\t", {"0423"}, "mdDataAvisos"},
+        {0, "15012010\t", {}, "cbDriveConcluir"},
+        {1, "15012010\t", {}, "cbDriveAvisos"},
+        {0, "15012010\t\t", {"0600"}, nullptr},
+        {1, "15012010\t\t", {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.result) + " " + c.keys);
+        WritingPage w(c.result);
+        boxes.clear();
+        w.run([&](TfmGravaDecl03* p) {
+            ASSERT_TRUE(gui::activate(p));
+            const char* date = c.result == 0 ? "mdDataConcluir" : "mdDataAvisos";
+            ASSERT_EQ(gui::focused(), child<QLineEdit>(p, date));
+            gui::type(QString::fromLatin1(c.keys));
+            EXPECT_EQ(boxes.codes(), c.codes);
+            if (c.focus) EXPECT_EQ(gui::focused(), child<QWidget>(p, c.focus));
+        });
+        EXPECT_TRUE(decFiles().isEmpty());
+    }
+}
+
 TEST_F(GravaDecl, FailedWriteReturnsToThePanelWithNoPart) {
     struct Case {
         const char* name;
@@ -580,6 +613,27 @@ TEST_F(GravaDecl, HelpOfTheFocusedFieldOnTheResponsiblePage) {
     forms::ShowModal(&page);
     EXPECT_EQ(opened, QList<int>({46, 205, 209}));
     EXPECT_EQ(dmDadosResp->EncerrarAssistente, 1);
+}
+
+// Unlike on the responsible-person form, a click on the municipality's name or
+// state leaves the focus where it was.
+TEST_F(GravaDecl, TheMunicipalitysNameAndStateTakeNoFocusOnTheResponsiblePage) {
+    TfmGravaDecl00 first;
+    dmDadosResp->AnoBaseAssistente = "2009";
+    TfmGravaDecl01 page;
+    FormsScript script;
+    script.expect("fmGravaDecl01", [&](QWidget* p) {
+        EXPECT_TRUE(gui::activate(p));
+        for (QLineEdit* shown : {page.deNomeMunicipio, page.deUF}) {
+            EXPECT_TRUE(gui::enter(page.deDDD));
+            gui::click(shown);
+            EXPECT_EQ(gui::focused(), page.deDDD) << shown->objectName().toStdString();
+        }
+        clickChild(p, "bbCancelar");
+        return int(forms::mrNone);
+    });
+    forms::ShowModal(&page);
+    EXPECT_EQ(script.pending(), 0);
 }
 
 // The page shares its controls with the responsible-person form, which orders

@@ -241,6 +241,20 @@ TEST_F(DadosResp, TabFollowsTheDesignsOrderAndF1OpensEachFieldsOwnTopic) {
     EXPECT_EQ(messages.codes(), QStringList());
 }
 
+// The municipality's name and state are no tab stops, but a click gives them
+// the focus (unlike on the writing wizard's responsible page).
+TEST_F(DadosResp, AClickGivesTheMunicipalitysNameAndStateTheFocus) {
+    storeRow(kValidRow);
+    openForm();
+    for (QLineEdit* shown : {form->deNomeMunicipio, form->deUF}) {
+        ASSERT_TRUE(gui::enter(form->deDDD));
+        gui::click(shown);
+        EXPECT_EQ(focused(), shown);
+        EXPECT_EQ(shown->focusPolicy(), Qt::ClickFocus);
+    }
+    EXPECT_EQ(messages.codes(), QStringList());
+}
+
 // A message host that behaves like a real box: a window of its own takes the
 // focus while the box is open.
 class WindowedMessages : public msg::MessageHost {

@@ -164,6 +164,80 @@ TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
     }
 }
 
+// Typed and left as a user does: the filter's exit runs the search and moves
+// on to the name box, the grid or the action button; Tab from the name box
+// goes to the grid, which runs no exit.
+TEST_F(Lists, LeavingAFilterOfTheEstablishmentListSearchesAndMovesOn) {
+    estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
+    estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});
+    estab(3, {{"NoRazaoEstabelecimento", "BRAVO LTDA"}});
+    const QString beta = valid::EstablishmentCnpj(2).left(8);
+    const Qt::KeyboardModifiers back = Qt::ShiftModifier;
+    struct Case {
+        std::uint8_t mode;
+        QString keys;  // from the inscription box, which has the focus when the list shows
+        Qt::KeyboardModifiers leave;  // of the Tab that leaves the last box
+        const char* focus;
+        QStringList listed;
+    } cases[] = {
+        {0, "", {}, "edRazao", {"ALFA LTDA", "BETA LTDA", "BRAVO LTDA"}},
+        {0, beta, {}, "BtExibir", {"BETA LTDA"}},
+        {1, beta, {}, "btExcluir", {"BETA LTDA"}},
+        {0, "\tb", {}, "DBGridEstab", {"BETA LTDA", "BRAVO LTDA"}},
+        {0, "\tb", back, "DBGridEstab", {"BETA LTDA", "BRAVO LTDA"}},
+        {0, "\talfa", back, "BtExibir", {"ALFA LTDA"}},
+        {1, "\talfa", back, "btExcluir", {"ALFA LTDA"}},
+        {0, "\tzzz", back, "BtExibir", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString() + (c.leave ? " Shift+Tab" : " Tab") + (c.mode ? " deleting" : ""));
+        inEstablishmentList(c.mode, [&](TfmConEstab* list) {
+            ASSERT_EQ(gui::focused(), list->mdInscricao);
+            gui::type(c.keys);
+            gui::key(Qt::Key_Tab, c.leave);
+            EXPECT_EQ(gui::focused() ? gui::focused()->objectName() : QString(), QString::fromLatin1(c.focus));
+            EXPECT_EQ(names(list->DBGridEstab), c.listed);
+        });
+    }
+}
+
+TEST_F(Lists, LeavingAFilterOfTheEmployeeListSearchesAndMovesOn) {
+    const Row e = estab(1);
+    contracts(e, 0, 3);
+    CurrentEstablishment = {e.value("AnBase"),         e.value("NuPrefixoEstabelecimento"),
+                            e.value("NoRazaoEstabelecimento"), e.value("InInscrEstabelecimento"),
+                            e.value("CoCgcCeiEstabelecimento"), e.value("CoCgcVinculado"), 0};
+    const struct Case {
+        QString keys;  // from the PIS/PASEP box, which has the focus when the list shows
+        Qt::KeyboardModifiers leave;
+        const char* focus;
+        int rows;
+    } cases[] = {
+        {"", {}, "edNome", 3},
+        {valid::ContractPis(1), {}, "BtExibir", 1},
+        {"\tqqq", {}, "DBGridVinculo", 0},
+        {"\tqqq", Qt::ShiftModifier, "BtNovo", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys.toStdString() + (c.leave ? " Shift+Tab" : " Tab"));
+        delete fmConEmpreg;
+        fmConEmpreg = new TfmConEmpreg();
+        FormsScript script;
+        script.expect(QStringLiteral("fmConEmpreg"), [&](QWidget*) -> int {
+            settle();
+            TfmConEmpreg* list = fmConEmpreg;
+            EXPECT_EQ(gui::focused(), list->edPisPasep);
+            gui::type(c.keys);
+            gui::key(Qt::Key_Tab, c.leave);
+            EXPECT_EQ(gui::focused() ? gui::focused()->objectName() : QString(), QString::fromLatin1(c.focus));
+            EXPECT_EQ(list->DBGridVinculo->RowCount(), c.rows);
+            return forms::mrCancel;
+        });
+        forms::ShowModal(fmConEmpreg);
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
 TEST_F(Lists, ExibirOpensTheChosenEstablishmentAndRepairsAContradictingType) {
     const QString cei = valid::Cei(QStringLiteral("51234567890"));
     struct Case {

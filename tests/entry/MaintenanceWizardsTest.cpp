@@ -451,6 +451,59 @@ TEST_F(Transfer, ANumberValidAsBothTakesTheChosenType) {
     }
 }
 
+// Left, the destination's number shows in the mask of its type; entered again,
+// it is typed as plain digits, and left again it keeps its type. A prefix
+// left empty becomes "00", one of a single character is refused (back to the
+// number: Tab goes on to Voltar, towards which nothing is checked).
+TEST_F(Transfer, TheDestinationIsTypedAsDigitsAndShownInTheMaskOfItsType) {
+    const Row source = estab(1, 1);
+    const QString cei = valid::Cei(QStringLiteral("51234567890"));
+    const struct Case {
+        QString typed;
+        const char* type;
+        const char* shownMask;
+    } cases[] = {
+        {valid::EstablishmentCnpj(9), "CNPJ", "99\\.999\\.999\\/9999\\-99;0;_"},
+        {cei.mid(2), "CEI", "99\\-999\\-99\\.999\\-9\\/9;0;_"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        messages.clear();
+        TfmCopEstab00 wizard;
+        wizard.AnoBase = "2009";
+        wizard.Inscricao = source.value("CoCgcCeiEstabelecimento");
+        wizard.Prefixo = source.value("NuPrefixoEstabelecimento");
+        wizard.Linhas = ticked(source, '0', [](const QStringList&) { return true; });
+        TfmCopEstab03* page = wizard.fmCopEstab03.get();
+        ASSERT_TRUE(gui::showActive(page));
+        ASSERT_EQ(gui::focused(), page->mdCGCCEI);
+        gui::type(c.typed);
+        gui::tab();
+        EXPECT_EQ(gui::focused(), page->edPrefixo);
+        EXPECT_EQ(page->edTipoCGCCEI->text(), QString::fromLatin1(c.type));
+        EXPECT_EQ(ui::DesignMaskOf(page->mdCGCCEI), QString::fromLatin1(c.shownMask));
+        gui::key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(gui::focused(), page->mdCGCCEI);
+        EXPECT_EQ(ui::DesignMaskOf(page->mdCGCCEI), QStringLiteral("99999999999999;0;_"));
+        EXPECT_EQ(ui::EditValue(page->mdCGCCEI), c.typed);
+        gui::tab();
+        EXPECT_EQ(gui::focused(), page->edPrefixo);
+        EXPECT_EQ(page->edTipoCGCCEI->text(), QString::fromLatin1(c.type));
+        EXPECT_EQ(ui::DesignMaskOf(page->mdCGCCEI), QString::fromLatin1(c.shownMask));
+        EXPECT_TRUE(messages.codes().isEmpty());
+        gui::type("1");
+        gui::key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(messages.codes(), QStringList{"0062"});
+        EXPECT_EQ(gui::focused(), page->edPrefixo);
+        gui::key(Qt::Key_Backspace);
+        gui::key(Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(gui::focused(), page->mdCGCCEI);
+        EXPECT_EQ(page->edPrefixo->text(), "00");
+        EXPECT_EQ(messages.codes(), QStringList{"0062"});
+        page->hide();
+    }
+}
+
 TEST_F(Transfer, WalkedAsAUser) {
     const Row source = estab(1, 4, {{"NoRazaoEstabelecimento", "ORIGEM LTDA"}});
     const QString dest = valid::EstablishmentCnpj(9);
@@ -550,6 +603,34 @@ TEST_F(MaintenanceWizards, ContractTypeFollowsTheInscriptionType) {
         for (const Row& r : contractsOf(other)) EXPECT_EQ(r.value("CoVinculo"), "10");
         EXPECT_EQ(establishmentRow(c.inscricao, prefixo).value("InOpcaoAberta"), "");
     }
+}
+
+// By keys: a type refused for the inscription is refused when chosen and
+// again when the list is left, which keeps the focus until one is taken.
+TEST_F(MaintenanceWizards, LeavingTheContractTypeChecksIt) {
+    const Row e = estab(1, 1);
+    TfmAltVinculo00 wizard;
+    AltVinculoCodigo = CheckInscription(e.value("CoCgcCeiEstabelecimento"));
+    AltVinculoInscricao = e.value("CoCgcCeiEstabelecimento");
+    AltVinculoAnoBase = "2009";
+    AltVinculoPrefixo = e.value("NuPrefixoEstabelecimento");
+    TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
+    ASSERT_TRUE(gui::showActive(page));
+    ASSERT_EQ(gui::focused(), page->llVinculo);
+    gui::key(Qt::Key_Down);
+    gui::key(Qt::Key_Down);
+    ASSERT_EQ(page->llVinculo->currentText(), "15");
+    EXPECT_EQ(messages.codes(), QStringList{"1307"});
+    gui::tab();
+    EXPECT_EQ(messages.codes(), (QStringList{"1307", "1307"}));
+    EXPECT_EQ(gui::focused(), page->llVinculo);
+    gui::key(Qt::Key_Up);
+    ASSERT_EQ(page->llVinculo->currentText(), "10");
+    gui::tab();
+    EXPECT_EQ(messages.codes(), (QStringList{"1307", "1307"}));
+    EXPECT_NE(gui::focused(), page->llVinculo);
+    EXPECT_EQ(page->dbcdDescrVinculo->focusPolicy(), Qt::NoFocus);
+    page->hide();
 }
 
 TEST_F(MaintenanceWizards, ContractTypeWalkedFromTheEstablishmentListMenu) {

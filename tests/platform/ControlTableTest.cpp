@@ -327,6 +327,44 @@ TEST(ControlTable, AFailedCheckMayLeaveThePageRuleAsItWas) {
     }
 }
 
+// Boxes the form fills: one the user may enter but not change, in the colour
+// of an editable box; one that takes the focus neither by Tab nor by a click.
+TEST(ControlTable, BoxesTheFormFillsTakeNoTypingOrNoFocus) {
+    QDialog form;
+    auto* kit = new ui::EntryFormController(&form);
+    QLineEdit* deA = nullptr;
+    QLineEdit* edTipo = nullptr;
+    QLineEdit* edTotal = nullptr;
+    QLineEdit* deB = nullptr;
+    ui::ControlTable rows(kit, nullptr);
+    rows.Add({
+        {.name = "deA", .edit = &deA},
+        {.name = "edTipo", .flags = ui::kReadOnlyPlain, .edit = &edTipo},
+        {.name = "edTotal", .flags = ui::kNoFocus, .edit = &edTotal},
+        {.name = "deB", .edit = &deB},
+    });
+    auto* layout = new QVBoxLayout(&form);
+    for (QLineEdit* e : {deA, edTipo, edTotal, deB}) layout->addWidget(e);
+    rows.ApplyTabOrder();
+    ASSERT_TRUE(gui::showActive(&form));
+    edTipo->setText(QStringLiteral("CNPJ"));
+    edTotal->setText(QStringLiteral("3"));
+
+    ASSERT_TRUE(gui::enter(deA));
+    gui::tab();
+    EXPECT_EQ(gui::focused(), edTipo);
+    gui::type(QStringLiteral("CEI"));
+    gui::key(Qt::Key_Backspace);
+    EXPECT_EQ(edTipo->text(), QStringLiteral("CNPJ"));
+    EXPECT_FALSE(ui::IsLocked(edTipo));
+    EXPECT_EQ(edTipo->palette().color(QPalette::Base), deA->palette().color(QPalette::Base));
+    gui::tab();
+    EXPECT_EQ(gui::focused(), deB);
+    gui::click(edTotal);
+    EXPECT_EQ(gui::focused(), deB);
+    EXPECT_EQ(edTotal->text(), QStringLiteral("3"));
+}
+
 TEST(ControlTable, TabOrderFollowsTheRows) {
     TableForm f;
     // The next control that Tab reaches (the chain also holds containers and click-only controls).

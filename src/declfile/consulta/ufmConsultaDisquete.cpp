@@ -79,14 +79,14 @@ QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines
 TfmConsultaDisquete::TfmConsultaDisquete(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       analyser_(std::make_unique<declfile::TAnaliseEstrutura>()),
-      kit_(new ui::EntryFormController(this)) {
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     setObjectName(QStringLiteral("fmConsultaDisquete"));
     setWindowTitle(QStringLiteral("Consulta Arquivo do Ano-Base"));
     buildControls();
     forms::ScaleForm(this, QSize(600, 320), QSize(650, 350));
     forms::CenterOnActivate(this);
 
-    kit_->OnExit(edArquivo, [this] { edArquivoExit(); });
     kit_->SkipChecksFor(bbCancelar);
     connect(bbLocalizar, &QPushButton::clicked, this, &TfmConsultaDisquete::bbLocalizarClick);
     connect(bbCancelar, &QPushButton::clicked, this, &TfmConsultaDisquete::bbCancelarClick);
@@ -111,8 +111,7 @@ void TfmConsultaDisquete::buildControls() {
                     QStringLiteral("selecionar o arquivo.")});
     consLayout->addWidget(meDicas, 1);
     auto* fileRow = new QHBoxLayout;
-    edArquivo = new QLineEdit(paConsDisquete);
-    edArquivo->setObjectName(QStringLiteral("edArquivo"));
+    rows_.Add({.name = "edArquivo", .exit = [this] { edArquivoExit(); }, .edit = &edArquivo});
     bbLocalizar = new QPushButton(QStringLiteral("&Localizar"), paConsDisquete);
     bbLocalizar->setObjectName(QStringLiteral("bbLocalizar"));
     bbLocalizar->setAutoDefault(false);

@@ -1,5 +1,6 @@
 #pragma once
 #include "declfile/consulta/ConsultaPage.h"
+#include "platform/ui/ControlTable.h"
 
 #include <QDialog>
 #include <memory>
@@ -77,6 +78,7 @@ private:
 
     std::unique_ptr<declfile::TAnaliseEstrutura> analyser_;
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
     TfmConsulta01* fm01_ = nullptr;
     TfmConsulta02* fm02_ = nullptr;
     TfmConsulta03* fm03_ = nullptr;

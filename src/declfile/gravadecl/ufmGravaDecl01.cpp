@@ -103,8 +103,6 @@ void TfmGravaDecl01::buildControls() {
                                .state = &deUF, .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel,
                                .declarantName = &deNomeResp, .birthDate = &deDataNasc, .email = &deEmail}));
     edTipodeInscricao = ResponsibleTypeWord(paDadosResp);
-    // Not even a click gives the municipality's name and state the focus on this page.
-    for (QLineEdit* e : {deNomeMunicipio, deUF}) e->setFocusPolicy(Qt::NoFocus);
 
     grid->addWidget(dbrTipoInscr, 0, 0, 2, 2);
     for (const Place& p : kPlaces) {

@@ -58,7 +58,9 @@ QString GenerationTime(const QString& t) {
 }
 
 TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
-    : forms::WizardPage(GravaDeclFrame(QStringLiteral("fmGravaDecl03")), parent), kit_(new ui::EntryFormController(this)) {
+    : forms::WizardPage(GravaDeclFrame(QStringLiteral("fmGravaDecl03")), parent),
+      kit_(new ui::EntryFormController(this)),
+      rows_(kit_, nullptr) {
     // Errors.
     paErros = panel(Panel(), "paErros");
     auto* errors = new QVBoxLayout(paErros);
@@ -99,6 +101,13 @@ TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
                      QStringLiteral("   - Para continuar a gravação do arquivo, informe a data que você está gravando-o, "),
                      QStringLiteral("     selecione o drive e clique no botão <Avançar>."), QString()});
     bbVisualAvisos = GravaDeclButton(paAvisos, "bbVisualAvisos", "Relatório &Avisos");
+    // The CREA is shown and checked only when a declaration is amended (setCreaEdit).
+    rows_.Add({
+        {.name = "mdDataAvisos", .mask = kDateMask, .exit = [this] { mdDataAvisosExit(mdDataAvisos); },
+         .edit = &mdDataAvisos},
+        {.name = "cbDriveAvisos", .combo = &cbDriveAvisos},
+        {.name = "edCreaAvisos", .width = 12, .edit = &edCreaAvisos},
+    });
     paDriveAvisos = buildDrivePanel(paAvisos, "paDriveAvisos", mdDataAvisos, cbDriveAvisos, edCreaAvisos, laCreaAvisos);
     auto* warningRow = new QHBoxLayout;
     warningRow->addWidget(paDriveAvisos, 1);
@@ -115,6 +124,12 @@ TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
                        QString(),
                        QStringLiteral("Para continuar a gravação do arquivo, informe a data que você está gravando-o, "),
                        QStringLiteral("selecione o drive que contêm o arquivo e clique no botão <Avançar>.")});
+    rows_.Add({
+        {.name = "mdDataConcluir", .mask = kDateMask, .exit = [this] { mdDataAvisosExit(mdDataConcluir); },
+         .edit = &mdDataConcluir},
+        {.name = "cbDriveConcluir", .exit = [this] { cbDriveConcluirExit(); }, .combo = &cbDriveConcluir},
+        {.name = "edCREA", .width = 12, .edit = &edCREA},
+    });
     paDriveConcluir = buildDrivePanel(paConcluir, "paDriveConcluir", mdDataConcluir, cbDriveConcluir, edCREA, laCREA);
     clean->addWidget(meConcluir, 1);
     clean->addWidget(paDriveConcluir);
@@ -133,6 +148,7 @@ TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
         PanelLayout()->addWidget(p, 1);
         p->hide();
     }
+    rows_.ApplyTabOrder();
     ApplyGeometry(dmDadosResp->GeometriaAssistente, forms::wgAll);
     setWindowTitle(dmDadosResp->TituloAssistente);
 
@@ -145,29 +161,17 @@ TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
                        static_cast<QWidget*>(bbVisualErros)})
         kit_->SkipChecksFor(w);
     kit_->SetCancelButton(CancelButton());
-    kit_->OnExit(mdDataAvisos, [this] { mdDataAvisosExit(mdDataAvisos); });
-    kit_->OnExit(mdDataConcluir, [this] { mdDataAvisosExit(mdDataConcluir); });
-    kit_->OnExit(cbDriveConcluir, [this] { cbDriveConcluirExit(); });
 
     connect(bbRelatErros, &QPushButton::clicked, this, [this] { showFindings(bbRelatErros, QStringLiteral("err")); });
     connect(bbVisualErros, &QPushButton::clicked, this, [this] { showFindings(bbVisualErros, QStringLiteral("war")); });
     connect(bbVisualAvisos, &QPushButton::clicked, this, [this] { showFindings(bbVisualAvisos, QStringLiteral("war")); });
 }
 
-QFrame* TfmGravaDecl03::buildDrivePanel(QFrame* owner, const char* name, QLineEdit*& date, QComboBox*& drive,
-                                        QLineEdit*& crea, QLabel*& creaLabel) {
+QFrame* TfmGravaDecl03::buildDrivePanel(QFrame* owner, const char* name, QLineEdit* date, QComboBox* drive,
+                                        QLineEdit* crea, QLabel*& creaLabel) {
     QFrame* p = panel(owner, name);
     auto* grid = new QGridLayout(p);
     grid->setContentsMargins(0, 0, 0, 0);
-    const bool warnings = QLatin1String(name) == QLatin1String("paDriveAvisos");
-    date = new QLineEdit(p);
-    date->setObjectName(warnings ? QStringLiteral("mdDataAvisos") : QStringLiteral("mdDataConcluir"));
-    ui::SetDesignMask(date, kDateMask);
-    drive = new QComboBox(p);
-    drive->setObjectName(warnings ? QStringLiteral("cbDriveAvisos") : QStringLiteral("cbDriveConcluir"));
-    crea = new QLineEdit(p);
-    crea->setObjectName(warnings ? QStringLiteral("edCreaAvisos") : QStringLiteral("edCREA"));
-    crea->setMaxLength(12);
     creaLabel = new QLabel(QStringLiteral("Retifica o CREA"), p);
     creaLabel->setBuddy(crea);
     grid->addWidget(new QLabel(QStringLiteral("Data da geração"), p), 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 #include "declfile/DeclarationWriter.h"
+#include "platform/ui/ControlTable.h"
 #include "platform/ui/WizardPage.h"
 
 #include <QStringList>
@@ -66,13 +67,15 @@ protected:
     void BackClicked() override {}  // disabled, no action
 
 private:
-    QFrame* buildDrivePanel(QFrame* owner, const char* name, QLineEdit*& date, QComboBox*& drive, QLineEdit*& crea,
+    // The panel of a date, a drive and a CREA built from their rows.
+    QFrame* buildDrivePanel(QFrame* owner, const char* name, QLineEdit* date, QComboBox* drive, QLineEdit* crea,
                             QLabel*& creaLabel);
     void showFindings(QPushButton* button, const QString& errwar);
     void setCreaEdit(QLineEdit* crea, QLabel* label);
     bool warningsPanelUsed() const { return usedPanel_ == paAvisos; }
 
     ui::EntryFormController* kit_;
+    ui::ControlTable rows_;
     QFrame* usedPanel_ = nullptr;
     QChar drive_;
     QString date_;

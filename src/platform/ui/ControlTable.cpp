@@ -48,12 +48,14 @@ QWidget* ControlTable::Add(ControlRow row) {
         if (row.flags & kLower) SetLowerCase(edit);
         if (row.flags & kMoney) SetMoneyEdit(edit);
         if (row.flags & kReadOnly) SetLocked(edit, true);
+        if (row.flags & kReadOnlyPlain) edit->setReadOnly(true);
         if (row.flags & kNoTabStop) edit->setFocusPolicy(Qt::ClickFocus);
         if (dataSet_ && !row.field.isEmpty())
             kit_->Bind(edit, dataSet_, row.field)->SetZerosShownEmpty(row.flags & kZerosEmpty);
         control = edit;
     }
     control->setObjectName(row.name);
+    if (row.flags & kNoFocus) control->setFocusPolicy(Qt::NoFocus);
     if (row.help) SetHelpContext(control, row.help);
     if (!row.hint.isEmpty()) control->setToolTip(row.hint);
     if (row.flags & kDisabled) control->setEnabled(false);

@@ -31,6 +31,8 @@ enum ControlFlag : unsigned {
     kExitEvenForSkipped = 1u << 8,  // the exit runs also towards the skipped buttons (ExitEvenForSkipped)
     kZerosEmpty = 1u << 9,     // a bound value of zeros only shows empty (EditLink::SetZerosShownEmpty)
     kSkipOnButton = 1u << 10,  // no exit check when the focus goes to one of the table's SkipButtons
+    kNoFocus = 1u << 11,       // an edit or list that takes no focus at all, by Tab or by the mouse
+    kReadOnlyPlain = 1u << 12, // read-only in the window colour, unlike kReadOnly: a box the form fills
 };
 
 inline constexpr int kNoPage = -1;
