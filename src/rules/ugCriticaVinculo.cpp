@@ -7,6 +7,9 @@
 #include "shell/ugFuncoes.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace critica {
 
@@ -47,25 +50,36 @@ void ContractRow::Make(std::size_t i) const {
     QString& t = texts_[i];
     const char* p = b.data();
     const qsizetype n = b.size();
-    // Eight bytes at a time: any top bit set is UTF-8 beyond ASCII.
-    quint64 seen = 0;
+    // Plain ASCII, by far the most, is widened into the text's own room,
+    // which a text still held elsewhere does not share: fixed-width fields
+    // keep their length from contract to contract, and then nothing is
+    // resized. Eight bytes at a time, each word tested for a top bit (UTF-8
+    // beyond ASCII) as it is widened.
+    if (t.size() != n || !t.isDetached()) t.resize(n);
+    char16_t* d = reinterpret_cast<char16_t*>(t.data());
     qsizetype k = 0;
     for (; k + 8 <= n; k += 8) {
         quint64 word;
         std::memcpy(&word, p + k, 8);
-        seen |= word;
+        if (word & 0x8080808080808080ull) {
+            t = QString::fromUtf8(b);
+            return;
+        }
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                         _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), _mm_setzero_si128()));
+#else
+        for (int j = 0; j < 8; ++j) d[k + j] = static_cast<unsigned char>(p[k + j]);
+#endif
     }
-    for (; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
-    if (seen & 0x8080808080808080ull) {
-        t = QString::fromUtf8(b);
-        return;
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
+        if (c & 0x80) {
+            t = QString::fromUtf8(b);
+            return;
+        }
+        d[k] = c;
     }
-    // Plain ASCII, by far the most: widened into the text's own room, which
-    // a text still held elsewhere does not share. Fixed-width fields keep
-    // their length from contract to contract: then nothing is resized.
-    if (t.size() != n || !t.isDetached()) t.resize(n);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
-    for (qsizetype k = 0; k < n; ++k) d[k] = static_cast<unsigned char>(p[k]);
 }
 
 }  // namespace critica
@@ -86,6 +100,16 @@ QString Get(ValidationRun& run, E field) {
             run.establishmentFields.push_back(&run.emp->FieldByName(QLatin1String(name)));
     }
     return run.establishmentFields[std::size_t(field)]->AsString();
+}
+
+// A year as text, for every contract of a run: made once, not per contract.
+const QString& YearText(int year) {
+    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
+    for (auto& [y, text] : made)
+        if (y == year) return text;
+    std::swap(made[0], made[1]);
+    made[0] = {year, QString::number(year)};
+    return made[0].second;
 }
 
 const char* MonthLabel(int m) {
@@ -752,14 +776,14 @@ void CheckEmployeeRecord(ValidationRun& run) {
     run.currentAdmission = c[C::DaAdmissaoEmpregado];
     db::Table& emp = *run.emp;
 
-    Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, QString::number(run.baseYear), QString(),
+    Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, YearText(run.baseYear), QString(),
               Get(run, E::DaEncerramentoAtividade), QString(), QString(), Get(run, E::CoNaturezaJuridica)};
     x.closingYear = TrimBoth(x.closingDate.mid(4, 4));
     // A contract of an establishment that closes after the base year is
     // declared in advance: its dates belong to the following year.
     const bool closedLater =
         Get(run, E::InEncerramentoAtividade) == QLatin1String("1") && x.closingDate.mid(4, 4) != x.baseYear;
-    x.referenceYear = QString::number(closedLater ? run.baseYear + 1 : run.baseYear);
+    x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
     Findings& f = x.f;
     QString r;
 
