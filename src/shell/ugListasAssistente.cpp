@@ -1,5 +1,7 @@
 #include "shell/ugListasAssistente.h"
 
+#include "platform/os/FreedMemory.h"
+
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
@@ -205,7 +207,10 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
 
 void FillEmployeeCheckList(QListWidget* list, const QString& anoBase, const QString& inscricao,
                            const QString& prefixo, QChar order) {
+    // The lines of a long list shown before are given back before the new ones come.
+    const bool many = list->count() > 10000;
     list->clear();
+    if (many) os::ReturnFreedMemory();
     db::Query& q = dmLobrix->quBd8Emp;
     q.Close();
     // The whole key rides beside each line: two contracts may share the
