@@ -55,7 +55,10 @@ void ContractRow::Make(std::size_t i) const {
     // keep their length from contract to contract, and then nothing is
     // resized. Eight bytes at a time, each word tested for a top bit (UTF-8
     // beyond ASCII) as it is widened.
-    if (t.size() != n || !t.isDetached()) t.resize(n);
+    // A text a rule still holds, or too small, is made anew rather than
+    // copied: its old characters are overwritten anyway.
+    if (!t.isDetached() || t.capacity() < n) t = QString(n, Qt::Uninitialized);
+    else if (t.size() != n) t.resize(n);
     char16_t* d = reinterpret_cast<char16_t*>(t.data());
     qsizetype k = 0;
     for (; k + 8 <= n; k += 8) {
