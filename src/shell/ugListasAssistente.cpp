@@ -122,6 +122,12 @@ public:
     void Step(int done) {
         if (done % 1024 != 0) return;
         if (!dialog_) {
+            // Until the progress shows, the screen may still paint (the
+            // user's keys and clicks wait for the list).
+            if (clock_.elapsed() - pumpedAt_ >= 200) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                pumpedAt_ = clock_.elapsed();
+            }
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
@@ -139,6 +145,7 @@ public:
 
 private:
     int total_ = 0;
+    qint64 pumpedAt_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
