@@ -6,6 +6,7 @@
 #include "rules/RuleText.h"
 
 #include <QSet>
+#include <sqlite3.h>
 #include <algorithm>
 #include <vector>
 
@@ -63,17 +64,17 @@ bool ValidationRun::AnyRepeatedPis() {
         // it groups together never count as two: a group of the duplicate
         // query or a PIS/PASEP of the identity query is a PIS/PASEP counted
         // here, and a repeat found only loosely costs those queries, no finding.
-        db::Query q(database);
-        q.SetUniDirectional(true);
-        q.SQL() << QStringLiteral("select CoPisPasepEmpregado from ") + ContractTable()
-                << QStringLiteral(" where CoPisPasepEmpregado is not null");
-        q.Open();
+        // The contract table is open for the run, held against other users.
+        const db::Connection::Attached& file = database->attach(ContractTable());
+        sqlite3_stmt* st = database->prepare(QStringLiteral("select CoPisPasepEmpregado from %1.%2 where "
+                                                            "CoPisPasepEmpregado is not null")
+                                                 .arg(file.schema, db::quoted(file.table)));
         std::vector<quint64> numbers;  // digits only, their count beside their value
         QSet<QByteArray> others;
         bool repeated = false;
-        const db::Field& pis = q.Fields(0);
-        for (; !q.Eof() && !repeated; q.Next()) {
-            const QByteArrayView v = pis.AsUtf8();
+        int rc;
+        while (!repeated && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QByteArrayView v(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
             quint64 n = 0;
             bool digits = v.size() <= 18;
             for (qsizetype i = 0; digits && i < v.size(); ++i) {
@@ -88,7 +89,11 @@ bool ValidationRun::AnyRepeatedPis() {
             if (others.contains(loose)) repeated = true;
             others.insert(loose);
         }
-        q.Close();
+        if (!repeated && rc != SQLITE_DONE) {
+            sqlite3_reset(st);
+            database->fail(rc, ContractTable());
+        }
+        sqlite3_reset(st);
         // Digits alone are not changed by a loose comparison; one with
         // trailing blanks or letters stands apart from them.
         std::sort(numbers.begin(), numbers.end());
