@@ -7,7 +7,8 @@
 // kept from running (a repaint waits that long), the memory the process
 // holds and its peak so far. Targets on two cores: the peak under 150 MB;
 // each list painted within 1 s, no repaint kept waiting over 0.3 s while a
-// list opens.
+// list opens. (The writer runs here without a window and lets no event
+// through: its line gives its time, not a wait the user sees.)
 // Run pinned: taskset -c 0,1 SessionBench [--contracts N]
 #include "BenchSupport.h"
 #include "DeclarationFileBench.h"
