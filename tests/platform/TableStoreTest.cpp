@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -1085,5 +1086,51 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         EXPECT_EQ(readAll(c, true, false), searched);
         EXPECT_EQ(readAll(c, true, true), searched);
         EXPECT_EQ(readAll(c, false, true), searched);
+    }
+}
+
+// A file written by another program may hold in a text column what the
+// store never writes: NULL, numbers, a blob. Each reads as before the bytes
+// were taken where SQLite holds them: NULL as a null text, a number as its
+// digits, a blob as its bytes, an empty text as an empty one, read in one
+// batch and through a sequential read alike.
+TEST_F(TableStore, ValuesOfOtherTypesInATextColumnReadAsTheirText) {
+    const QString path = dir.filePath(QStringLiteral("Loose.DB"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE Loose (k TEXT(2) NOT NULL, v); CREATE UNIQUE INDEX \"~Main\" ON Loose (k);"
+                           "INSERT INTO Loose VALUES ('1', NULL), ('2', ''), ('3', 12), ('4', 1.5), ('5', X'4142'),"
+                           "('6', 'd\xc3\xa9'), ('7', X'');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    struct Read {
+        QString text;
+        bool null;
+        QByteArray bytes;
+        bool operator==(const Read&) const = default;
+    };
+    const std::vector<Read> expected = {{QString(), true, {}},     {"", false, ""},  {"12", false, "12"},
+                                        {"1.5", false, "1.5"},    {"AB", false, "AB"},
+                                        {QStringLiteral("d\u00e9"), false, "d\xc3\xa9"}, {"", false, ""}};
+    for (const bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential);
+        Table t(database, "Loose");
+        t.SetSequentialRead(sequential);
+        t.Open();
+        std::vector<Read> seen;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const Field& v = t.FieldByName("v");
+            // The bytes first: asked for before the text, they come from the row as read.
+            const QByteArray bytes = v.AsUtf8().toByteArray();
+            seen.push_back({v.AsString(), v.AsString().isNull(), bytes});
+        }
+        ASSERT_EQ(seen.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(seen[i].text, expected[i].text) << i;
+            EXPECT_EQ(seen[i].null, expected[i].null) << i;
+            EXPECT_EQ(seen[i].bytes, expected[i].bytes) << i;
+        }
     }
 }

@@ -266,12 +266,14 @@ void Table::readRow(sqlite3_stmt* st, Block& block, Row& row) const {
             default:
                 block.raw.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), std::size_t(sqlite3_value_bytes(v)));
             }
-        } else if (const unsigned char* text = sqlite3_value_text(v)) {
-            // A number in a text column reads as the digits it would give.
-            block.raw.append(reinterpret_cast<const char*>(text), std::size_t(sqlite3_value_bytes(v)));
-        } else {
+        } else if (const void* bytes = sqlite3_value_blob(v)) {
+            // A text's bytes where they lie: asked for as text, SQLite would
+            // copy each one to end it with a zero. A number in a text column
+            // reads as the digits it would give.
+            block.raw.append(static_cast<const char*>(bytes), std::size_t(sqlite3_value_bytes(v)));
+        } else if (sqlite3_value_type(v) == SQLITE_NULL) {
             kind = kNull;
-        }
+        }  // else an empty text
         block.ends.push_back(quint32(block.raw.size()) | (quint32(kind) << kKindShift));
     }
 }
