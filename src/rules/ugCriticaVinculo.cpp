@@ -105,6 +105,18 @@ QString Get(ValidationRun& run, E field) {
     return run.establishmentFields[std::size_t(field)]->AsString();
 }
 
+// The run's copy of a contract's value, in its own room: sharing the row's
+// text would make the row read the next contract's into new room.
+void CopyInto(QString& to, const QString& from) {
+    if (from.isNull()) {
+        to = QString();
+    } else if (to.size() == from.size() && !to.isNull() && to.isDetached()) {
+        std::memcpy(to.data(), from.constData(), std::size_t(from.size()) * sizeof(QChar));
+    } else {
+        to = QString(from.constData(), from.size());
+    }
+}
+
 // A year as text, for every contract of a run: made once, not per contract.
 const QString& YearText(int year) {
     static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
@@ -335,7 +347,10 @@ void CheckDismissal(Context& x) {  // 23
 }
 
 struct MonthState {
-    QString previousPay = QStringLiteral("0");
+    // The month before's pay: the contract row's own text, held there until
+    // the next contract (no count of its sharers touched each month).
+    const QString* previousPay = &kNoPreviousPay;
+    static inline const QString kNoPreviousPay = QStringLiteral("0");
     bool salaryRowWritten = false;
     // The answers of the month before, for a month like it.
     bool answered = false;
@@ -411,7 +426,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         x.f.War(r, {{label, pay}});
     } else if (!Ok(r)) {
         x.f.ErrCounted(r, {{label, pay}});
-        s.previousPay = pay;
+        s.previousPay = &pay;
         return;
     }
     const bool paid = !IsAllZeros(pay);
@@ -424,8 +439,8 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         if (!Ok(r)) x.f.War(r, {{label, pay}, {"1640", dismissal}});
     }
     // A pay equal to the month before's is never ten times it.
-    r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, s.previousPay);
-    if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), s.previousPay}, {label, pay}});
+    r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, *s.previousPay);
+    if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), *s.previousPay}, {label, pay}});
     if (paid) {
         r = asBefore ? s.schoolingAnswer : CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
         s.schoolingAnswer = r;
@@ -433,7 +448,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         r = asBefore ? u"0000"_s : CheckApprenticeAgeInMonth(mm, in.contractType, in.birth, x.baseYear, in.disability);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
     }
-    s.previousPay = pay;
+    s.previousPay = &pay;
 }
 
 void CheckThirteenth(Context& x, int step) {  // 37 to 40
@@ -775,8 +790,8 @@ void CheckEmployeeRecord(ValidationRun& run) {
     if (!run.contractRow) run.contractRow = std::make_shared<ContractRow>();
     ContractRow& c = *run.contractRow;
     c.Read(run);
-    run.currentPis = c[C::CoPisPasepEmpregado];
-    run.currentAdmission = c[C::DaAdmissaoEmpregado];
+    CopyInto(run.currentPis, c[C::CoPisPasepEmpregado]);
+    CopyInto(run.currentAdmission, c[C::DaAdmissaoEmpregado]);
     db::Table& emp = *run.emp;
 
     Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, YearText(run.baseYear), QString(),
