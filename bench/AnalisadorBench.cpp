@@ -3,7 +3,7 @@
 // error, the writing) and, in the same run, the analyser, the check and the
 // writer called directly on the same file; the wizard is compared with the
 // direct calls it made, the two taken in turn three times, their first run
-// and their best. Target: within 1.15 times the direct
+// and their median. Target: within 1.15 times the direct
 // calls, under 18 s, peak memory under 150 MB.
 #include "DeclarationFileBench.h"
 #include "RawLimit.h"
@@ -143,16 +143,16 @@ int main(int argc, char** argv) {
 
     std::printf("file: %d establishments, %d contracts (analysis result %d, check result %d, write %d)\n",
                 establishments, contracts, analysed, checked, written);
-    std::printf("                          first   best    (wall ms)\n");
-    std::printf("direct: analyse          %6.0f %6.0f\n", analyse.first.wall, analyse.best.wall);
-    std::printf("        check            %6.0f %6.0f\n", check.first.wall, check.best.wall);
-    std::printf("        write            %6.0f %6.0f\n", write.first.wall, write.best.wall);
-    std::printf("        the wizard's share %4.0f %6.0f\n", direct.first.wall, direct.best.wall);
+    std::printf("                          first  median   (wall ms)\n");
+    std::printf("direct: analyse          %6.0f %6.0f\n", analyse.first.wall, analyse.median().wall);
+    std::printf("        check            %6.0f %6.0f\n", check.first.wall, check.median().wall);
+    std::printf("        write            %6.0f %6.0f\n", write.first.wall, write.median().wall);
+    std::printf("        the wizard's share %4.0f %6.0f\n", direct.first.wall, direct.median().wall);
     std::printf("wizard (%s)       %6.0f %6.0f\n", wrote ? "written" : "NOT written", wizard.first.wall,
-                wizard.best.wall);
-    std::printf("wizard / direct: first %.2f, best %.2f (CPU %.2f, %.2f; target <= 1.15, wizard < 18000 ms)\n",
-                wizard.first.wall / direct.first.wall, wizard.best.wall / direct.best.wall,
-                wizard.first.cpu / direct.first.cpu, wizard.best.cpu / direct.best.cpu);
+                wizard.median().wall);
+    const rawlimit::Ratio ratio = rawlimit::RatioOf(wizard, direct), cpu = rawlimit::RatioOf(wizard, direct, true);
+    std::printf("wizard / direct: first %.2f, median %.2f (%.2f-%.2f; CPU %.2f, %.2f; target <= 1.15, wizard < 18000 ms)\n",
+                ratio.first, ratio.median, ratio.low, ratio.high, cpu.first, cpu.median);
     std::printf("peak memory: %ld KB\n", benchfile::PeakMemoryKb());
     msg::SetMessageHost(nullptr);
     delete dmLobrix;

@@ -3,11 +3,11 @@
 // name order, and 1,000 steps through the contract page. The file is the one
 // the writer makes of the generated declaration, with every record alike
 // ("uniform") or varied as real ones are ("varied"), each in a process of its
-// own. Baseline in the same run: the list's SELECT stepped through raw
-// SQLite, every column read as text; each list and its baseline taken in
-// turn, their first run and the best of three. Target: each list within 2
-// times the baseline and under 1 s; a step under 20 ms; peak memory under
-// 150 MB.
+// own. Baseline in the same run: the list's rows in its order stepped through
+// raw SQLite, the four columns it shows read as text; each list and its
+// baseline taken in turns for several rounds, judged by the first run and
+// the median of the rounds. Target: each list within 2 times the baseline
+// and under 1 s; a step under 20 ms; peak memory under 150 MB.
 // Run pinned: taskset -c 0,1 ConsultaBench [--data uniform|varied] [--contracts N]
 #include "DeclarationFileBench.h"
 #include "RawLimit.h"
@@ -34,7 +34,6 @@ namespace {
 using namespace rawlimit;
 
 constexpr int kSteps = 1000;
-constexpr int kRounds = 3;
 
 // The establishment the list shows: its key as the working tables hold it.
 EstablishmentKey LoadedEstablishment() {
@@ -44,10 +43,11 @@ EstablishmentKey LoadedEstablishment() {
     return EstablishmentKey::OfRow(q);
 }
 
-// The list's query, as the contract list builds it, stepped through raw
-// SQLite with every column read as text.
+// The list's rows in its order, stepped through raw SQLite with the four
+// columns it shows read as text.
 void RawList(db::Database& database, const EstablishmentKey& key, const char* order) {
-    const QString sql = QStringLiteral("select * from te8Vinc\nwhere AnBase = :AnBase\n"
+    const QString sql = QStringLiteral("select CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado, "
+                                       "DaNascimentoEmpregado from te8Vinc\nwhere AnBase = :AnBase\n"
                                        "and CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento\n"
                                        "and NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento\nOrder by ") +
                         QLatin1String(order);
@@ -119,8 +119,16 @@ int main(int argc, char** argv) {
         } else if (formName == QLatin1String("fmConsulta02")) {
             consulta.Page02()->bbConsultar->click();
         } else if (formName == QLatin1String("fmConsulta03")) {
-            for (int round = 0; round < kRounds; ++round) {
-                rawPis.Keep(TimeOf([&] { RawList(*dmLobrix->dbZuvo, key, "CoPisPasepEmpregado"); }));
+            // In turns with the baselines: the list first in the first
+            // round, the baseline first in the next, and so on.
+            for (int round = 0; round < Rounds(); ++round) {
+                const auto rawPisOnce = [&] {
+                    rawPis.Keep(TimeOf([&] { RawList(*dmLobrix->dbZuvo, key, "CoPisPasepEmpregado"); }));
+                };
+                const auto rawNameOnce = [&] {
+                    rawName.Keep(TimeOf([&] { RawList(*dmLobrix->dbZuvo, key, "NoEmpregado"); }));
+                };
+                if (round % 2) rawPisOnce();
                 pis.Keep(TimeOf([&] {
                     if (round == 0)
                         consulta.Page03()->bbEmpregados->click();
@@ -128,11 +136,13 @@ int main(int argc, char** argv) {
                         consulta.Page04()->rbCodPisPasep->click();
                     QCoreApplication::processEvents();
                 }));
-                rawName.Keep(TimeOf([&] { RawList(*dmLobrix->dbZuvo, key, "NoEmpregado"); }));
+                if (round % 2 == 0) rawPisOnce();
+                if (round % 2) rawNameOnce();
                 name.Keep(TimeOf([&] {
                     consulta.Page04()->rbNome->click();
                     QCoreApplication::processEvents();
                 }));
+                if (round % 2 == 0) rawNameOnce();
             }
             rows = consulta.Page04()->qrEmpregados->RecordCount();
 
@@ -157,10 +167,9 @@ int main(int argc, char** argv) {
 
     std::printf("declaration (%s): analyse and load %lld ms (%d contracts)\n", qPrintable(options.data),
                 static_cast<long long>(analyseMs), contracts);
-    std::printf("%-24s  first   best    | %-38s  first   best    |       first  best        first  best\n", "job",
-                "baseline");
-    Report("list, PIS/PASEP order", pis, "raw SELECT, every column as text", rawPis, 2.0, PeakKb());
-    Report("list, name order", name, "raw SELECT, every column as text", rawName, 2.0, PeakKb());
+    PrintHeader();
+    Report("list, PIS/PASEP order", pis, "raw SELECT of its four columns", rawPis, 2.0, PeakKb());
+    Report("list, name order", name, "raw SELECT of its four columns", rawName, 2.0, PeakKb());
     std::printf("  (%d rows; each list under 1000 ms)\n", rows);
     std::printf("contract page step: %.2f ms on average, %.2f ms at most (%d steps)\n", stepAvgMs, stepMaxMs, kSteps);
     std::printf("peak memory: %ld kB (%ld kB after the analysis)\n", PeakKb(), peakAfterAnalysis);

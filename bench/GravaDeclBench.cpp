@@ -2,7 +2,7 @@
 // (one establishment with 50,000 contracts plus 200 with 50 each), run
 // offscreen: from page 3's Next to page 5 showing. Beside it, in the same
 // run, the whole-declaration check and the writer called directly; the two
-// taken in turn three times, their first run and their best. Target:
+// taken in turn three times, their first run and their median. Target:
 // the wizard within 1.15 times the direct calls, under 14 s on two cores,
 // peak memory under 150 MB.
 #include "RawLimit.h"
@@ -144,15 +144,15 @@ int main(int argc, char** argv) {
 
     std::printf("establishments: %d, check result %d, write result %d, wizard check result %d\n", establishments,
                 int(checked), written, wizardChecked);
-    std::printf("                          first   best    (wall ms)\n");
-    std::printf("direct: check            %6.0f %6.0f\n", check.first.wall, check.best.wall);
-    std::printf("        write            %6.0f %6.0f\n", write.first.wall, write.best.wall);
-    std::printf("        check + write    %6.0f %6.0f\n", direct.first.wall, direct.best.wall);
+    std::printf("                          first  median   (wall ms)\n");
+    std::printf("direct: check            %6.0f %6.0f\n", check.first.wall, check.median().wall);
+    std::printf("        write            %6.0f %6.0f\n", write.first.wall, write.median().wall);
+    std::printf("        check + write    %6.0f %6.0f\n", direct.first.wall, direct.median().wall);
     std::printf("wizard (page 3 Next to page 5)\n"
-                "                         %6.0f %6.0f\n", wizard.first.wall, wizard.best.wall);
-    std::printf("wizard / direct: first %.2f, best %.2f (CPU %.2f, %.2f; target <= 1.15, wizard < 14000 ms)\n",
-                wizard.first.wall / direct.first.wall, wizard.best.wall / direct.best.wall,
-                wizard.first.cpu / direct.first.cpu, wizard.best.cpu / direct.best.cpu);
+                "                         %6.0f %6.0f\n", wizard.first.wall, wizard.median().wall);
+    const rawlimit::Ratio ratio = rawlimit::RatioOf(wizard, direct), cpu = rawlimit::RatioOf(wizard, direct, true);
+    std::printf("wizard / direct: first %.2f, median %.2f (%.2f-%.2f; CPU %.2f, %.2f; target <= 1.15, wizard < 14000 ms)\n",
+                ratio.first, ratio.median, ratio.low, ratio.high, cpu.first, cpu.median);
     std::printf("peak memory: %ld kB (target < 153600)\n", bench::PeakMemoryKb());
     msg::SetMessageHost(nullptr);
     return reached ? 0 : 1;

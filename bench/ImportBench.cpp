@@ -6,14 +6,15 @@
 // its own, so that its first import is the first after start-up.
 // Baseline in the same run: a raw SQLite insert of the rows the import wrote
 // (BD8Vinc, BD8Emp and TE8Imp, each into a fresh file of its shape: one
-// prepared statement, one transaction). Target: each import within 1.3 times
-// the baseline (best of three), peak memory under 150 MB. Shown beside it:
+// prepared statement, one transaction), taken in turns with the import for
+// several rounds. Target: each import within 1.3 times the baseline on its
+// first run and on the median of the rounds, peak memory under 150 MB. Shown beside it:
 // the same insert plus a raw select of the working rows the import reads
 // (Te8Emp, Te8Vinc), inside SQLite or not. Each run also prints a
 // digest of the rows imported (every column and the row order), to compare
 // the tables before and after a change to the import.
 // Run pinned: taskset -c 0,1 ImportBench [--data uniform|varied]
-//   [--layout current|previous] [--contracts N (the large establishment's)]
+//   [--layout current|previous] [--contracts N (the large establishment's)] [--rounds N]
 #include "RawLimit.h"
 
 #include "declfile/DeclarationWriter.h"
@@ -193,28 +194,27 @@ int runOne(const QString& data, const QString& layout) {
     };
     long peak = 0;
     std::vector<std::pair<QString, Rows>> written;
-    for (int round = 0; round < 3; ++round) {
-        if (round > 0) rawRead.Keep(TimeOf(readWorking));
-        if (round > 0)
-            raw.Keep(TimeOf([&] {
-                for (const auto& [model, rows] : written)
-                    RawInsert(model, QDir(scratch).filePath(QFileInfo(model).fileName()), rows);
-            }));
+    // In turns: the import first in even rounds, the baseline in odd ones.
+    const auto baselineOnce = [&] {
+        raw.Keep(TimeOf([&] {
+            for (const auto& [model, rows] : written)
+                RawInsert(model, QDir(scratch).filePath(QFileInfo(model).fileName()), rows);
+        }));
+        rawRead.Keep(TimeOf(readWorking));
+    };
+    for (int round = 0; round < Rounds(); ++round) {
+        if (round % 2) baselineOnce();
         emptyDeclaration(database);
         ResetPeak();
         imports.Keep(TimeOf([&] { import(database, year, previous); }));
-        if (round == 0) peak = PeakKb();
         if (round == 0) {
+            peak = PeakKb();
             for (const char* t : kWritten) {
                 const QString model = database->resolve(QString::fromLatin1(t));
                 written.emplace_back(model, ReadRows(model));
             }
-            raw.Keep(TimeOf([&] {
-                for (const auto& [model, rows] : written)
-                    RawInsert(model, QDir(scratch).filePath(QFileInfo(model).fileName()), rows);
-            }));
-            rawRead.Keep(TimeOf(readWorking));
         }
+        if (round % 2 == 0) baselineOnce();
     }
     const int contracts = countRows(database, "BD8Vinc.db");
     const int establishments = countRows(database, "BD8Emp.db");
@@ -257,14 +257,14 @@ int main(int argc, char** argv) {
     const QStringList layouts = layout.isEmpty()
                                     ? QStringList{QStringLiteral("current"), QStringLiteral("previous")}
                                     : QStringList{layout};
-    std::printf("%-24s  first   best    | %-38s  first   best    |       first  best        first  best\n", "job",
-                "baseline");
+    PrintHeader();
     for (const QString& d : datas) {
         std::printf("== %s declaration ==\n", qPrintable(d));
         std::fflush(stdout);
         for (const QString& l : layouts) {
             if (!bench::RunChild({QStringLiteral("--data"), d, QStringLiteral("--layout"), l,
-                                  QStringLiteral("--contracts"), QString::number(gBig)}))
+                                  QStringLiteral("--contracts"), QString::number(gBig),
+                                  QStringLiteral("--rounds"), QString::number(Rounds())}))
                 ++failed;
         }
     }

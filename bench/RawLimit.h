@@ -19,13 +19,35 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
+
+// Under callgrind each run of InTurns leaves its own dump ("job" or
+// "baseline"), so that instructions compare where the wall clock is too noisy:
+//   valgrind --tool=callgrind --instr-atstart=no RawLimitBench --data varied --job writer --rounds 1
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define LOBRIX_COUNT_START() CALLGRIND_START_INSTRUMENTATION
+#define LOBRIX_COUNT_DUMP(what) \
+    do {                        \
+        CALLGRIND_DUMP_STATS_AT(what); \
+        CALLGRIND_STOP_INSTRUMENTATION; \
+    } while (0)
+#else
+#define LOBRIX_COUNT_START() \
+    do {                     \
+    } while (0)
+#define LOBRIX_COUNT_DUMP(what) \
+    do {                        \
+    } while (0)
+#endif
 
 namespace rawlimit {
 
@@ -35,6 +57,8 @@ struct Options {
     int contractsEach = 50;
     QString only;              // "--job NAME": that job alone
     QString data;              // "--data uniform" or "--data varied": that declaration alone
+    QString folder;            // "--folder DIR": the program folder a job runs on
+    bool prepare = false;      // "--prepare": make that folder (a template path) and stop
 };
 
 inline Options ParseOptions(int argc, char** argv) {
@@ -44,7 +68,10 @@ inline Options ParseOptions(int argc, char** argv) {
         if (a == "--contracts") o.bigContracts = QByteArray(argv[++i]).toInt();
         else if (a == "--job") o.only = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--data") o.data = QString::fromLocal8Bit(argv[++i]);
+        else if (a == "--folder") o.folder = QString::fromLocal8Bit(argv[++i]);
     }
+    for (int i = 1; i < argc; ++i)
+        if (QByteArray(argv[i]) == "--prepare") o.prepare = true;
     return o;
 }
 
@@ -53,6 +80,13 @@ inline QString PrepareProgramFolder(const QTemporaryDir& dir) {
     const QString dados = bench::CopyProgramFolder(dir);
     dmLobrix = new TdmLobrix;
     return dados;
+}
+
+// The program folder another process prepared; dmLobrix on its Dados.
+inline QString UseProgramFolder(const QString& folder) {
+    AppPaths::setProgramFolder(folder);
+    dmLobrix = new TdmLobrix;
+    return QDir(folder).filePath(QStringLiteral("Dados"));
 }
 
 // The declaration, generated once into BD8Resp, BD8Emp and BD8Vinc.
@@ -91,26 +125,46 @@ struct Time {
 };
 
 // A job's times: its first run after start-up, which pays for whatever the
-// program reads or builds once, and the best of its runs (other work on the
-// machine only ever adds time), wall and CPU each.
+// program reads or builds once, and every run after it, wall and CPU each.
+// On a machine others share one run moves by half its time: what judges is
+// the first run and the median of the runs.
 struct Timing {
     Time first, best;
-    // Keeps a run's time: the first ever, and the best so far.
+    std::vector<Time> runs;
     void Keep(Time t) {
-        if (!runs++) {
-            first = best = t;
-            return;
-        }
+        if (runs.empty()) first = best = t;
         best.wall = std::min(best.wall, t.wall);
         best.cpu = std::min(best.cpu, t.cpu);
+        runs.push_back(t);
     }
+    // The median of the runs, wall and CPU each.
+    Time median() const {
+        std::vector<double> wall, cpu;
+        for (const Time& t : runs) {
+            wall.push_back(t.wall);
+            cpu.push_back(t.cpu);
+        }
+        return Time{Median(wall), Median(cpu)};
+    }
+    // Run by run, as the jobs of several parts add up.
     Timing& operator+=(const Timing& o) {
+        if (runs.empty()) return *this = o;
         first += o.first;
-        best += o.best;
-        runs = std::max(runs, o.runs);
+        best.wall = best.cpu = 1e300;
+        for (std::size_t i = 0; i < runs.size() && i < o.runs.size(); ++i) {
+            runs[i] += o.runs[i];
+            best.wall = std::min(best.wall, runs[i].wall);
+            best.cpu = std::min(best.cpu, runs[i].cpu);
+        }
+        runs.resize(std::min(runs.size(), o.runs.size()));
         return *this;
     }
-    int runs = 0;
+    static double Median(std::vector<double> v) {
+        if (v.empty()) return 0;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
 };
 
 inline Time TimeOf(const std::function<void()>& run) {
@@ -127,19 +181,79 @@ inline Timing Measure(const std::function<void()>& run, int rounds = 3) {
     return timing;
 }
 
-// A limit of 0: the figure is shown for comparison, with no limit of its own.
-// The limit holds for the best runs; the first runs' ratio is shown beside.
-inline void Report(const char* job, const Timing& t, const char* baseline, const Timing& base, double limit,
-                   long peakKb) {
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    const double best = ratio(t.best.wall, base.best.wall);
-    char verdict[32] = "               ";
-    if (limit > 0) std::snprintf(verdict, sizeof verdict, "limit %.1f %s", limit, best <= limit ? "ok  " : "OVER");
-    std::printf("%-24s %6.0f %6.0f ms | %-38s %6.0f %6.0f ms | ratio %5.2f %5.2f (CPU %5.2f %5.2f) %s | peak %6.1f MB\n",
-                job, t.first.wall, t.best.wall, baseline, base.first.wall, base.best.wall,
-                ratio(t.first.wall, base.first.wall), best, ratio(t.first.cpu, base.first.cpu),
-                ratio(t.best.cpu, base.best.cpu), verdict, double(peakKb) / 1024.0);
+// Rounds of a job and its baseline, taken in turns so that both meet the
+// same load and neither always follows the other's disk work: the job
+// first in the first round (its first run is the first after start-up),
+// then the baseline first, and so on. `before` runs, untimed, ahead of each
+// run of either (to clear what the one before left).
+inline int Rounds(int fallback = 5) {
+    static const int rounds = [&] {
+        const QStringList args = QCoreApplication::arguments();
+        const int at = args.indexOf(QStringLiteral("--rounds"));
+        return at >= 0 && at + 1 < args.size() ? std::max(1, args[at + 1].toInt()) : fallback;
+    }();
+    return rounds;
+}
+
+inline void InTurns(Timing& job, const std::function<void()>& runJob, Timing& base,
+                    const std::function<void()>& runBase, int rounds = Rounds(),
+                    const std::function<void()>& before = nullptr) {
+    for (int round = 0; round < rounds; ++round) {
+        for (int k = 0; k < 2; ++k) {
+            const bool jobNow = (k == 0) == (round % 2 == 0);
+            if (before) before();
+            LOBRIX_COUNT_START();
+            if (jobNow) job.Keep(TimeOf(runJob));
+            else base.Keep(TimeOf(runBase));
+            LOBRIX_COUNT_DUMP(jobNow ? "job" : "baseline");
+        }
+    }
+}
+
+// The ratio of the job to its baseline: on the first runs, and the median,
+// lowest and highest of the rounds' ratios (each round's runs were taken in
+// the same minute).
+struct Ratio {
+    double first = 0, median = 0, low = 0, high = 0;
+};
+
+inline Ratio RatioOf(const Timing& t, const Timing& base, bool cpu = false) {
+    const auto of = [cpu](const Time& x) { return cpu ? x.cpu : x.wall; };
+    Ratio r;
+    if (t.runs.empty() || base.runs.empty()) return r;
+    r.first = of(base.first) > 0 ? of(t.first) / of(base.first) : 0;
+    std::vector<double> each;
+    for (std::size_t i = 0; i < t.runs.size() && i < base.runs.size(); ++i)
+        if (of(base.runs[i]) > 0) each.push_back(of(t.runs[i]) / of(base.runs[i]));
+    if (each.empty()) return r;
+    r.median = Timing::Median(each);
+    r.low = *std::min_element(each.begin(), each.end());
+    r.high = *std::max_element(each.begin(), each.end());
+    return r;
+}
+
+inline void PrintHeader() {
+    std::printf("%-24s  first median   | %-38s  first median   | ratio first median (range)     CPU first median\n",
+                "job", "baseline");
     std::fflush(stdout);
+}
+
+// A limit of 0: the figure is shown for comparison, with no limit of its
+// own. The limit holds for both the first runs' ratio and the median one.
+// Whether the job kept to it.
+inline bool Report(const char* job, const Timing& t, const char* baseline, const Timing& base, double limit,
+                   long peakKb) {
+    const Ratio wall = RatioOf(t, base), cpu = RatioOf(t, base, true);
+    const bool within = wall.first <= limit && wall.median <= limit;
+    char verdict[32] = "               ";
+    if (limit > 0) std::snprintf(verdict, sizeof verdict, "limit %.1f %s", limit, within ? "ok  " : "OVER");
+    std::printf("%-24s %6.0f %6.0f ms | %-38s %6.0f %6.0f ms | ratio %5.2f %5.2f (%4.2f-%4.2f) "
+                "CPU %5.2f %5.2f %s | peak %6.1f MB | %d rounds\n",
+                job, t.first.wall, t.median().wall, baseline, base.first.wall, base.median().wall, wall.first,
+                wall.median, wall.low, wall.high, cpu.first, cpu.median, verdict, double(peakKb) / 1024.0,
+                int(std::min(t.runs.size(), base.runs.size())));
+    std::fflush(stdout);
+    return limit <= 0 || within;
 }
 
 // A raw connection to one table file, as SQLite comes: rollback journal,
@@ -218,8 +332,10 @@ struct Rows {
     long heldKb() const { return long((blob.capacity() + ends.capacity() * 4) / 1024); }
 };
 
-// Raw SELECT in key order, every column named (all when none is) read as
-// text; each row handed on.
+// Raw SELECT in key order of the columns named (all when none is). Each row
+// is handed on, and the handler reads what it uses, each value once, as a
+// program that does not go through a store would; without one every column
+// is read as text. Returns the bytes read when no handler is given.
 inline qint64 RawSelect(const QString& path, const std::function<void(sqlite3_stmt*, int)>& onRow = nullptr,
                         const QStringList& columns = {}) {
     RawFile f(path);
@@ -235,11 +351,14 @@ inline qint64 RawSelect(const QString& path, const std::function<void(sqlite3_st
     const int n = sqlite3_column_count(st);
     qint64 bytes = 0;
     while (sqlite3_step(st) == SQLITE_ROW) {
+        if (onRow) {
+            onRow(st, n);
+            continue;
+        }
         for (int c = 0; c < n; ++c) {
             sqlite3_column_text(st, c);
             bytes += sqlite3_column_bytes(st, c);
         }
-        if (onRow) onRow(st, n);
     }
     sqlite3_finalize(st);
     return bytes;

@@ -770,6 +770,7 @@ int WriterRun::runSteps() {
     emp_ = std::make_unique<db::Table>(db_, fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp")));
     const QString vincName = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
     vinc_ = std::make_unique<db::Table>(db_, fileOf(vincName));
+    vinc_->SetSequentialRead(true);  // each establishment's contracts read from first to last
     proId_ = std::make_unique<db::Table>(db_, ReceiptFileTableDef().fileName);
     proEs_ = std::make_unique<db::Table>(db_, ReceiptEstablishmentTableDef().fileName);
     resp_->Open();

@@ -12,7 +12,7 @@ public:
     Model(QVector<Column> columns, QStringList fields, QObject* parent)
         : QAbstractTableModel(parent), columns_(std::move(columns)), fields_(std::move(fields)) {}
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(columns_.size()); }
 
     QVariant data(const QModelIndex& index, int role) const override {
@@ -31,29 +31,31 @@ public:
     }
 
     QString value(int row, const QString& field) const {
-        if (row < 0 || row >= rows_.size()) return QString();
+        if (!query_ || row < 0 || row >= rows_) return QString();
         const int i = int(fields_.indexOf(field));
-        return i < 0 ? QString() : rows_.at(row).at(i);
+        const int column = i < 0 ? -1 : columnOf_.at(i);
+        return column < 0 ? QString() : query_->ValueAt(row, column);
     }
 
-    void load(db::Query& q) {
+    // The rows stay in the query, packed as it read them: the grid makes a
+    // text only for a cell it shows or is asked for.
+    void load(db::Query* q) {
         beginResetModel();
-        rows_.clear();
-        QVector<db::Field*> found;
-        for (const QString& f : fields_) found << q.FindField(f);
-        rows_.reserve(q.RecordCount());
-        for (q.First(); !q.Eof(); q.Next()) {
-            QStringList row;
-            row.reserve(found.size());
-            for (db::Field* f : found) row << (f ? f->AsString() : QString());
-            rows_.append(row);
+        query_ = q;
+        columnOf_.clear();
+        for (const QString& f : fields_) {
+            const db::Field* field = q ? q->FindField(f) : nullptr;
+            columnOf_ << (field ? field->Index() : -1);
         }
+        rows_ = q ? q->RecordCount() : 0;
         endResetModel();
     }
 
     QVector<Column> columns_;
     QStringList fields_;
-    QVector<QStringList> rows_;
+    db::Query* query_ = nullptr;
+    QVector<int> columnOf_;  // per field: its column in the query, -1 when it has none
+    int rows_ = 0;
 };
 
 QueryGrid::QueryGrid(QVector<Column> columns, QStringList fields, QWidget* parent)
@@ -90,9 +92,11 @@ void QueryGrid::changeEvent(QEvent* event) {
 }
 
 void QueryGrid::Load(db::Query& query) {
-    model_->load(query);
+    model_->load(&query);
     if (RowCount() > 0) SetCurrentRow(0);
 }
+
+void QueryGrid::Clear() { model_->load(nullptr); }
 
 int QueryGrid::RowCount() const { return model_->rowCount(); }
 

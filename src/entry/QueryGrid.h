@@ -9,9 +9,10 @@ namespace db {
 class Query;
 }
 
-// The read-only, row-selecting grid of the search lists: the rows of a query
-// copied once when it is opened, shown through a display function per column
-// (the stored values stay as they are).
+// The read-only, row-selecting grid of the search lists: the rows of an open
+// query, read from it as they are shown, through a display function per
+// column (the stored values stay as they are). The query stays open and
+// unchanged while the grid shows it.
 class QueryGrid : public QTableView {
     Q_OBJECT
 public:
@@ -26,8 +27,10 @@ public:
 
     QueryGrid(QVector<Column> columns, QStringList fields, QWidget* parent = nullptr);
 
-    // Copies the query's rows (the named fields) and selects the first row.
+    // Shows the query's rows (the named fields) and selects the first row.
     void Load(db::Query& query);
+    // Shows no rows, and lets go of the query (which may then close).
+    void Clear();
     int RowCount() const;
     int CurrentRow() const;          // -1 without rows
     void SetCurrentRow(int row);

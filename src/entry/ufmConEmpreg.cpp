@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
@@ -20,6 +21,7 @@
 #include "ufmDadosEmpreg.h"
 
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -155,6 +157,16 @@ void TfmConEmpreg::filterExit(QLineEdit* box, const QString& focusCode) {
 void TfmConEmpreg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     FormShow();
+}
+
+// The list reads its rows again each time it shows: hidden, it lets go of
+// them, which for a large establishment is most of the program's memory.
+void TfmConEmpreg::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous()) return;  // minimised, still the user's list
+    DBGridVinculo->Clear();
+    dmEntradaDados->quConVinculo.Close();
+    os::ReturnFreedMemory();
 }
 
 void TfmConEmpreg::FormShow() {

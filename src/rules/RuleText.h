@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <cstring>
 #include <deque>
 #include <optional>
 #include <string_view>
@@ -136,16 +137,94 @@ public:
     LookupMemory& operator=(const LookupMemory&) = delete;
 
     // A lookup's answers by key: whether found, and what the caller kept of
-    // the row. Codes are short and asked many times per record; a plain
-    // hash of their characters does here.
-    struct KeyHash {
-        std::size_t operator()(const QString& s) const noexcept {
-            std::size_t h = 1469598103934665603ull;
-            for (QChar c : s) h = (h ^ c.unicode()) * 1099511628211ull;
-            return h;
+    // the row. Codes are short and asked many times per record, among
+    // thousands of codes while the rows being read push everything else out
+    // of the caches: a code of up to 15 Latin-1 characters is kept as its
+    // bytes in one slot with its answer, found by probing slots side by side.
+    class Answers {
+    public:
+        const int* Find(QStringView key) const {
+            Packed p;
+            if (!Pack(key, p)) {
+                const auto it = longer_.find(key.toString());
+                return it == longer_.end() ? nullptr : &it->second;
+            }
+            if (slots_.empty()) return nullptr;
+            for (std::size_t i = Home(p);; i = (i + 1) & (slots_.size() - 1)) {
+                const Slot& s = slots_[i];
+                if (!s.used) return nullptr;
+                if (s.key.low == p.low && s.key.high == p.high) return &s.answer;
+            }
         }
+        void Keep(QStringView key, int answer) {
+            Packed p;
+            if (!Pack(key, p)) {
+                longer_[key.toString()] = answer;
+                return;
+            }
+            if ((count_ + 1) * 2 > slots_.size()) Grow();
+            for (std::size_t i = Home(p);; i = (i + 1) & (slots_.size() - 1)) {
+                Slot& s = slots_[i];
+                if (s.used && (s.key.low != p.low || s.key.high != p.high)) continue;
+                if (!s.used) ++count_;
+                s = Slot{p, answer, true};
+                return;
+            }
+        }
+        std::size_t size() const { return count_ + longer_.size(); }
+        void clear() {
+            slots_.clear();
+            count_ = 0;
+            longer_.clear();
+        }
+
+    private:
+        // The length in the first byte, then the characters: two keys pack
+        // alike only when they are the same text.
+        struct Packed {
+            quint64 low = 0, high = 0;
+        };
+        struct alignas(32) Slot {
+            Packed key;
+            int answer = 0;
+            bool used = false;
+        };
+        static bool Pack(QStringView key, Packed& out) {
+            if (key.size() > 15) return false;
+            unsigned char bytes[16] = {static_cast<unsigned char>(key.size())};
+            for (qsizetype i = 0; i < key.size(); ++i) {
+                const char16_t c = key[i].unicode();
+                if (c > 0xff) return false;
+                bytes[i + 1] = static_cast<unsigned char>(c);
+            }
+            std::memcpy(&out.low, bytes, 8);
+            std::memcpy(&out.high, bytes + 8, 8);
+            return true;
+        }
+        std::size_t Home(const Packed& p) const {
+            const quint64 h = (p.low ^ (p.high * 0xC2B2AE3D27D4EB4Full)) * 0x9E3779B97F4A7C15ull;
+            return std::size_t(h >> 40) & (slots_.size() - 1);
+        }
+        void Grow() {
+            std::vector<Slot> old = std::move(slots_);
+            slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+            count_ = 0;
+            for (const Slot& s : old)
+                if (s.used)
+                    for (std::size_t i = Home(s.key);; i = (i + 1) & (slots_.size() - 1))
+                        if (!slots_[i].used) {
+                            slots_[i] = s;
+                            ++count_;
+                            break;
+                        }
+        }
+        struct KeyHash {
+            std::size_t operator()(const QString& s) const noexcept { return qHash(s); }
+        };
+        std::vector<Slot> slots_;
+        std::size_t count_ = 0;
+        std::unordered_map<QString, int, KeyHash> longer_;  // codes that do not fit a slot
     };
-    using Answers = std::unordered_map<QString, int, KeyHash>;
 
     static LookupMemory* current() { return installed(); }
 
@@ -228,13 +307,12 @@ int RememberedLookup(db::Table& table, int kind, const QString& key, Read read) 
     LookupMemory* memory = LookupMemory::current();
     if (!memory) return read();
     LookupMemory::Answers& answers = memory->of(table, kind);
-    const auto known = answers.find(key);
-    if (known != answers.end()) return known->second;
+    if (const int* known = answers.Find(key)) return *known;
     const int answer = read();
     // Codes that differ on every record (a CNPJ) must not grow it without end;
     // every municipality (about 5,600) fits.
     if (answers.size() >= 8192) answers.clear();
-    answers.emplace(key, answer);
+    answers.Keep(key, answer);
     return answer;
 }
 
@@ -267,7 +345,7 @@ inline QString CheckCodedField(const QString& value, int width, db::Table& table
                                const QString& unknownCode) {
     const QString v = Trim(value);
     if (v.isEmpty() || IsAllZeros(v)) return missingCode;
-    const QString c = CheckDigitsLength(v, QString::number(width));
+    const QString c = DigitsLengthCode(v, width);
     if (c != QLatin1String("0000")) return c;
     return IsKnownCode(table, v, width) ? QStringLiteral("0000") : unknownCode;
 }

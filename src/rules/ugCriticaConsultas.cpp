@@ -3,6 +3,12 @@
 // instead of walking the result.
 
 #include "rules/ugCriticaRegistros.h"
+#include "rules/RuleText.h"
+
+#include <QSet>
+#include <sqlite3.h>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -51,14 +57,59 @@ const QVector<EstablishmentGroupRow>& ValidationRun::EstablishmentGroup(const QS
 
 bool ValidationRun::AnyRepeatedPis() {
     if (anyRepeatedPis < 0) {
-        // Grouped as both queries group it: a group of the duplicate query or
-        // a PIS/PASEP of the identity query is a PIS/PASEP counted here.
-        db::Query q(database);
-        q.SQL() << QStringLiteral("select CoPisPasepEmpregado from ") + ContractTable()
-                << QStringLiteral(" group by CoPisPasepEmpregado")
-                << QStringLiteral(" HAVING ( COUNT(CoPisPasepEmpregado) > 1 ) limit 1");
-        q.Open();
-        anyRepeatedPis = q.Eof() ? 0 : 1;
+        // Every PIS/PASEP read once (from the key index, which holds it) and
+        // compared here: grouping them in the engine sorts them all first.
+        // They are compared loosely (ASCII case and trailing blanks aside), so
+        // that two the engine's grouping tells apart may count as one but two
+        // it groups together never count as two: a group of the duplicate
+        // query or a PIS/PASEP of the identity query is a PIS/PASEP counted
+        // here, and a repeat found only loosely costs those queries, no finding.
+        // The contract table is open for the run, held against other users.
+        const db::Connection::Attached& file = database->attach(ContractTable());
+        sqlite3_stmt* st = database->prepare(QStringLiteral("select CoPisPasepEmpregado from %1.%2 where "
+                                                            "CoPisPasepEmpregado is not null")
+                                                 .arg(file.schema, db::quoted(file.table)));
+        std::vector<quint64> numbers;  // digits only, their count beside their value
+        QSet<QByteArray> others;
+        bool repeated = false;
+        int rc;
+        while (!repeated && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const QByteArrayView v(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+            quint64 n = 0;
+            bool digits = v.size() <= 18;
+            for (qsizetype i = 0; digits && i < v.size(); ++i) {
+                if (v[i] < '0' || v[i] > '9') digits = false;
+                else n = n * 10 + quint64(v[i] - '0');
+            }
+            if (digits) {
+                numbers.push_back(n * 32 + quint64(v.size()));
+                continue;
+            }
+            const QByteArray loose = rules::LookupMemory::LooseKey(v.toByteArray());
+            if (others.contains(loose)) repeated = true;
+            others.insert(loose);
+        }
+        if (!repeated && rc != SQLITE_DONE) {
+            sqlite3_reset(st);
+            database->fail(rc, ContractTable());
+        }
+        sqlite3_reset(st);
+        // Digits alone are not changed by a loose comparison; one with
+        // trailing blanks or letters stands apart from them.
+        std::sort(numbers.begin(), numbers.end());
+        repeated = repeated || std::adjacent_find(numbers.begin(), numbers.end()) != numbers.end();
+        for (auto it = others.cbegin(); !repeated && it != others.cend(); ++it) {
+            const QByteArrayView k = *it;
+            quint64 n = 0;
+            bool digits = !k.isEmpty() && k.size() <= 18;
+            for (qsizetype i = 0; digits && i < k.size(); ++i) {
+                if (k[i] < '0' || k[i] > '9') digits = false;
+                else n = n * 10 + quint64(k[i] - '0');
+            }
+            // A loose key of digits alone: the same PIS/PASEP with trailing blanks.
+            if (digits) repeated = std::binary_search(numbers.begin(), numbers.end(), n * 32 + quint64(k.size()));
+        }
+        anyRepeatedPis = repeated ? 1 : 0;
     }
     return anyRepeatedPis != 0;
 }

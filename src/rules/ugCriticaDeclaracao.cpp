@@ -205,8 +205,11 @@ private:
             const db::Field& year = vinc.FieldByName("AnBase");
             const db::Field& number = vinc.FieldByName("CoCgcCeiEstabelecimento");
             const db::Field& prefix = vinc.FieldByName("NuPrefixoEstabelecimento");
-            while (!vinc.Eof() && year.AsString() == run_.currentBaseYear && number.AsString() == inscricao &&
-                   prefix.AsString() == prefixo) {
+            // Compared as the bytes stored: no text made per contract.
+            const QByteArray yearBytes = run_.currentBaseYear.toUtf8(), numberBytes = inscricao.toUtf8(),
+                             prefixBytes = prefixo.toUtf8();
+            while (!vinc.Eof() && year.AsUtf8() == yearBytes && number.AsUtf8() == numberBytes &&
+                   prefix.AsUtf8() == prefixBytes) {
                 CheckEmployeeRecord(run_);
                 ++contracts;
                 StepValidationProgress();
@@ -257,6 +260,7 @@ private:
         // The contract table is the one read at length: only the columns the
         // checks read.
         run_.vinc->SetFieldDefs(critica::ContractFieldsRead());
+        run_.vinc->SetSequentialRead(true);
         run_.resp->Open();
         run_.emp->Open();
         run_.vinc->Open();

@@ -7,6 +7,9 @@
 #include "shell/ugFuncoes.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace critica {
 
@@ -47,25 +50,39 @@ void ContractRow::Make(std::size_t i) const {
     QString& t = texts_[i];
     const char* p = b.data();
     const qsizetype n = b.size();
-    // Eight bytes at a time: any top bit set is UTF-8 beyond ASCII.
-    quint64 seen = 0;
+    // Plain ASCII, by far the most, is widened into the text's own room,
+    // which a text still held elsewhere does not share: fixed-width fields
+    // keep their length from contract to contract, and then nothing is
+    // resized. Eight bytes at a time, each word tested for a top bit (UTF-8
+    // beyond ASCII) as it is widened.
+    // A text a rule still holds, or too small, is made anew rather than
+    // copied: its old characters are overwritten anyway.
+    if (!t.isDetached() || t.capacity() < n) t = QString(n, Qt::Uninitialized);
+    else if (t.size() != n) t.resize(n);
+    char16_t* d = reinterpret_cast<char16_t*>(t.data());
     qsizetype k = 0;
     for (; k + 8 <= n; k += 8) {
         quint64 word;
         std::memcpy(&word, p + k, 8);
-        seen |= word;
+        if (word & 0x8080808080808080ull) {
+            t = QString::fromUtf8(b);
+            return;
+        }
+#if defined(__SSE2__)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
+                         _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), _mm_setzero_si128()));
+#else
+        for (int j = 0; j < 8; ++j) d[k + j] = static_cast<unsigned char>(p[k + j]);
+#endif
     }
-    for (; k < n; ++k) seen |= static_cast<unsigned char>(p[k]);
-    if (seen & 0x8080808080808080ull) {
-        t = QString::fromUtf8(b);
-        return;
+    for (; k < n; ++k) {
+        const auto c = static_cast<unsigned char>(p[k]);
+        if (c & 0x80) {
+            t = QString::fromUtf8(b);
+            return;
+        }
+        d[k] = c;
     }
-    // Plain ASCII, by far the most: widened into the text's own room, which
-    // a text still held elsewhere does not share. Fixed-width fields keep
-    // their length from contract to contract: then nothing is resized.
-    if (t.size() != n || !t.isDetached()) t.resize(n);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
-    for (qsizetype k = 0; k < n; ++k) d[k] = static_cast<unsigned char>(p[k]);
 }
 
 }  // namespace critica
@@ -86,6 +103,28 @@ QString Get(ValidationRun& run, E field) {
             run.establishmentFields.push_back(&run.emp->FieldByName(QLatin1String(name)));
     }
     return run.establishmentFields[std::size_t(field)]->AsString();
+}
+
+// The run's copy of a contract's value, in its own room: sharing the row's
+// text would make the row read the next contract's into new room.
+void CopyInto(QString& to, const QString& from) {
+    if (from.isNull()) {
+        to = QString();
+    } else if (to.size() == from.size() && !to.isNull() && to.isDetached()) {
+        std::memcpy(to.data(), from.constData(), std::size_t(from.size()) * sizeof(QChar));
+    } else {
+        to = QString(from.constData(), from.size());
+    }
+}
+
+// A year as text, for every contract of a run: made once, not per contract.
+const QString& YearText(int year) {
+    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
+    for (auto& [y, text] : made)
+        if (y == year) return text;
+    std::swap(made[0], made[1]);
+    made[0] = {year, QString::number(year)};
+    return made[0].second;
 }
 
 const char* MonthLabel(int m) {
@@ -308,7 +347,10 @@ void CheckDismissal(Context& x) {  // 23
 }
 
 struct MonthState {
-    QString previousPay = QStringLiteral("0");
+    // The month before's pay: the contract row's own text, held there until
+    // the next contract (no count of its sharers touched each month).
+    const QString* previousPay = &kNoPreviousPay;
+    static inline const QString kNoPreviousPay = QStringLiteral("0");
     bool salaryRowWritten = false;
     // The answers of the month before, for a month like it.
     bool answered = false;
@@ -384,7 +426,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         x.f.War(r, {{label, pay}});
     } else if (!Ok(r)) {
         x.f.ErrCounted(r, {{label, pay}});
-        s.previousPay = pay;
+        s.previousPay = &pay;
         return;
     }
     const bool paid = !IsAllZeros(pay);
@@ -397,8 +439,8 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         if (!Ok(r)) x.f.War(r, {{label, pay}, {"1640", dismissal}});
     }
     // A pay equal to the month before's is never ten times it.
-    r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, s.previousPay);
-    if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), s.previousPay}, {label, pay}});
+    r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, *s.previousPay);
+    if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), *s.previousPay}, {label, pay}});
     if (paid) {
         r = asBefore ? s.schoolingAnswer : CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
         s.schoolingAnswer = r;
@@ -406,7 +448,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         r = asBefore ? u"0000"_s : CheckApprenticeAgeInMonth(mm, in.contractType, in.birth, x.baseYear, in.disability);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
     }
-    s.previousPay = pay;
+    s.previousPay = &pay;
 }
 
 void CheckThirteenth(Context& x, int step) {  // 37 to 40
@@ -748,18 +790,18 @@ void CheckEmployeeRecord(ValidationRun& run) {
     if (!run.contractRow) run.contractRow = std::make_shared<ContractRow>();
     ContractRow& c = *run.contractRow;
     c.Read(run);
-    run.currentPis = c[C::CoPisPasepEmpregado];
-    run.currentAdmission = c[C::DaAdmissaoEmpregado];
+    CopyInto(run.currentPis, c[C::CoPisPasepEmpregado]);
+    CopyInto(run.currentAdmission, c[C::DaAdmissaoEmpregado]);
     db::Table& emp = *run.emp;
 
-    Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, QString::number(run.baseYear), QString(),
+    Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, YearText(run.baseYear), QString(),
               Get(run, E::DaEncerramentoAtividade), QString(), QString(), Get(run, E::CoNaturezaJuridica)};
     x.closingYear = TrimBoth(x.closingDate.mid(4, 4));
     // A contract of an establishment that closes after the base year is
     // declared in advance: its dates belong to the following year.
     const bool closedLater =
         Get(run, E::InEncerramentoAtividade) == QLatin1String("1") && x.closingDate.mid(4, 4) != x.baseYear;
-    x.referenceYear = QString::number(closedLater ? run.baseYear + 1 : run.baseYear);
+    x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
     Findings& f = x.f;
     QString r;
 

@@ -1,5 +1,7 @@
 #include "shell/ugListasAssistente.h"
 
+#include "platform/os/FreedMemory.h"
+
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
@@ -124,6 +126,12 @@ public:
     void Step(int done) {
         if (done % 1024 != 0) return;
         if (!dialog_) {
+            // Until the progress shows, the screen may still paint (the
+            // user's keys and clicks wait for the list).
+            if (clock_.elapsed() - pumpedAt_ >= 200) {
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                pumpedAt_ = clock_.elapsed();
+            }
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
@@ -141,6 +149,7 @@ public:
 
 private:
     int total_ = 0;
+    qint64 pumpedAt_ = 0;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
@@ -199,7 +208,10 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
 }
 
 void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order) {
+    // The lines of a long list shown before are given back before the new ones come.
+    const bool many = list->count() > 10000;
     list->clear();
+    if (many) os::ReturnFreedMemory();
     db::Query& q = dmLobrix->quBd8Emp;
     q.Close();
     // The whole key rides beside each line: two contracts may share the

@@ -348,6 +348,60 @@ TEST_F(Lists, TheEmployeeListShowsTheContractsOfTheCurrentEstablishment) {
     t.Close();
 }
 
+// Closed, the employee list lets go of its rows (the whole establishment's,
+// which for a large one is most of the program's memory); shown again, it
+// reads them afresh. Each shown column is the stored one in its display form.
+TEST_F(Lists, TheEmployeeListLetsGoOfItsRowsWhenClosedAndReadsThemAgain) {
+    const Row e = estab(1);
+    contracts(e, 0, 3);
+    CurrentEstablishment = {e.value("AnBase"),         e.value("NuPrefixoEstabelecimento"),
+                            e.value("NoRazaoEstabelecimento"), e.value("InInscrEstabelecimento"),
+                            e.value("CoCgcCeiEstabelecimento"), e.value("CoCgcVinculado"), 0};
+    fmConEmpreg = new TfmConEmpreg();
+    QueryGrid* grid = fmConEmpreg->DBGridVinculo;
+    const auto shown = [&] {
+        QStringList rows;
+        const QAbstractItemModel* model = grid->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model->columnCount(); ++c) cells << model->index(r, c).data().toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    QStringList expected;
+    for (int i = 0; i < 3; ++i) {
+        const Row c = valid::Contract(e, i);
+        const QString pis = c.value("CoPisPasepEmpregado"), admission = c.value("DaAdmissaoEmpregado");
+        expected << QStringList{pis.left(3) + '.' + pis.mid(3, 5) + '.' + pis.mid(8, 2) + '.' + pis.mid(10, 1),
+                                c.value("NoEmpregado"),
+                                admission.left(2) + '/' + admission.mid(2, 2) + '/' + admission.mid(4, 4),
+                                CoCboDisplayText(c.value("CoCbo"))}
+                        .join(QLatin1Char('|'));
+    }
+    fmConEmpreg->show();
+    settle();
+    EXPECT_EQ(shown(), expected);
+    // The third row, reached by keys: a column the grid does not show is read as stored too.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+    QTest::keyClick(grid, Qt::Key_Down);
+    QTest::keyClick(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->CurrentRow(), 2);
+    EXPECT_EQ(grid->CurrentValue("DaDesligamentoEmpregado"), valid::Contract(e, 2).value("DaDesligamentoEmpregado"));
+    QTest::mouseClick(fmConEmpreg->BtCancelar, Qt::LeftButton);
+    settle();
+    ASSERT_FALSE(fmConEmpreg->isVisible());
+    EXPECT_EQ(grid->RowCount(), 0);
+    EXPECT_FALSE(dmEntradaDados->quConVinculo.Active());
+    // A contract stored while the list was closed is among the rows read again.
+    contracts(e, 3, 4);
+    fmConEmpreg->show();
+    settle();
+    EXPECT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->Value(3, "NoEmpregado"), valid::Contract(e, 3).value("NoEmpregado"));
+    fmConEmpreg->hide();
+}
+
 // Records the progress a deletion reports.
 class RecordingProgress : public forms::ProgressHost {
 public:

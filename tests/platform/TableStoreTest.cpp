@@ -1,6 +1,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <stdexcept>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace db;
 
@@ -994,3 +996,141 @@ TEST_F(TableStore, ALongTransactionReadsAnyNumberOfReadOnlyTables) {
 }
 
 }  // namespace
+
+// A reader that goes through its rows in order reads on through one
+// statement between batches; whatever moves the cursor or changes the rows in
+// between, it must see what a reader that searches for each batch sees. The
+// rows span several batches, and one range ends exactly on a batch.
+TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
+    {
+        Table t(database, "People");
+        t.Open();
+        Transaction tx(*database);
+        for (int i = 0; i < 700; ++i) {
+            t.Append();
+            // Codes "A" (256 rows, one batch exactly), "B" and "C".
+            t.FieldByName("Code").SetAsString(i < 256 ? "A" : i < 500 ? "B" : "C");
+            t.FieldByName("Name").SetAsString(QStringLiteral("n%1").arg(i, 4, 10, QChar('0')));
+            t.FieldByName("City").SetAsString(QString::number(i % 7));
+            t.FieldByName("Active").SetAsBoolean(i % 2);
+            t.Post();
+        }
+        tx.commit();
+    }
+    // What happens after the given number of rows read.
+    struct Case {
+        const char* what;
+        QStringList low, high;  // the range (none: the whole table)
+        int at;
+        std::function<void(Table&, const std::shared_ptr<Database>&)> step;
+    };
+    // A row further on changed by the reader itself, which then goes back
+    // to the row it was on.
+    const auto edit = [](Table& t, const std::shared_ptr<Database>&) {
+        const QString name = t.FieldByName("Name").AsString();
+        ASSERT_TRUE(t.FindKey({"B", "n0400"}));
+        t.Edit();
+        t.FieldByName("City").SetAsString("edited");
+        t.Post();
+        ASSERT_TRUE(t.FindKey({"A", name}));
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, {}, -1, nullptr},
+        {"a range of exactly one batch", {"A"}, {"A"}, -1, nullptr},
+        {"a range after a full batch", {"B"}, {"B"}, -1, nullptr},
+        {"an empty range", {"0"}, {"0"}, -1, nullptr},
+        {"a row further on edited by the reader", {}, {}, 255, edit},
+        {"a row ahead appended by another dataset",
+         {},
+         {},
+         300,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Table other(d, "People");
+             other.Open();
+             other.Append();
+             other.FieldByName("Code").SetAsString("C");
+             other.FieldByName("Name").SetAsString("n0600a");
+             other.Post();
+         }},
+        {"a find elsewhere", {}, {}, 10,
+         [](Table& t, const std::shared_ptr<Database>&) { ASSERT_TRUE(t.FindKey({"C", "n0650"})); }},
+        {"a step back", {}, {}, 256, [](Table& t, const std::shared_ptr<Database>&) { t.Prior(); }},
+    };
+    // Every row read, with the fields as the reader sees them; the reader
+    // may open a part of the fields, without the first key field.
+    const auto readAll = [&](const Case& c, bool sequential, bool someFields) {
+        QTemporaryDir copy;
+        for (const QString& f : QDir(dir.path()).entryList(QDir::Files))
+            QFile::copy(dir.filePath(f), copy.filePath(f));
+        auto d = Database::forFolder(copy.path());
+        Table t(d, "People");
+        if (someFields) t.SetFieldDefs({textField("Name", 8), textField("City", 6), boolField("Active")});
+        t.SetSequentialRead(sequential);
+        t.Open();
+        if (!c.low.isEmpty()) t.SetRange(c.low, c.high);
+        else t.First();
+        QStringList seen;
+        for (int n = 0; !t.Eof() && n < 2000; ++n) {
+            seen << t.FieldByName("Name").AsString() + '/' + t.FieldByName("City").AsString() + '/' +
+                        t.FieldByName("Active").AsString();
+            if (n == c.at) c.step(t, d);
+            t.Next();
+        }
+        seen << QStringLiteral("last: ") + t.FieldByName("Name").AsString();
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList searched = readAll(c, false, false);
+        EXPECT_GE(searched.size(), c.low == QStringList{"0"} ? 1 : 50);
+        EXPECT_EQ(readAll(c, true, false), searched);
+        EXPECT_EQ(readAll(c, true, true), searched);
+        EXPECT_EQ(readAll(c, false, true), searched);
+    }
+}
+
+// A file written by another program may hold in a text column what the
+// store never writes: NULL, numbers, a blob. Each reads as before the bytes
+// were taken where SQLite holds them: NULL as a null text, a number as its
+// digits, a blob as its bytes, an empty text as an empty one, read in one
+// batch and through a sequential read alike.
+TEST_F(TableStore, ValuesOfOtherTypesInATextColumnReadAsTheirText) {
+    const QString path = dir.filePath(QStringLiteral("Loose.DB"));
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw,
+                           "CREATE TABLE Loose (k TEXT(2) NOT NULL, v); CREATE UNIQUE INDEX \"~Main\" ON Loose (k);"
+                           "INSERT INTO Loose VALUES ('1', NULL), ('2', ''), ('3', 12), ('4', 1.5), ('5', X'4142'),"
+                           "('6', 'd\xc3\xa9'), ('7', X'');",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(raw);
+    struct Read {
+        QString text;
+        bool null;
+        QByteArray bytes;
+        bool operator==(const Read&) const = default;
+    };
+    const std::vector<Read> expected = {{QString(), true, {}},     {"", false, ""},  {"12", false, "12"},
+                                        {"1.5", false, "1.5"},    {"AB", false, "AB"},
+                                        {QStringLiteral("d\u00e9"), false, "d\xc3\xa9"}, {"", false, ""}};
+    for (const bool sequential : {false, true}) {
+        SCOPED_TRACE(sequential);
+        Table t(database, "Loose");
+        t.SetSequentialRead(sequential);
+        t.Open();
+        std::vector<Read> seen;
+        for (t.First(); !t.Eof(); t.Next()) {
+            const Field& v = t.FieldByName("v");
+            // The bytes first: asked for before the text, they come from the row as read.
+            const QByteArray bytes = v.AsUtf8().toByteArray();
+            seen.push_back({v.AsString(), v.AsString().isNull(), bytes});
+        }
+        ASSERT_EQ(seen.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(seen[i].text, expected[i].text) << i;
+            EXPECT_EQ(seen[i].null, expected[i].null) << i;
+            EXPECT_EQ(seen[i].bytes, expected[i].bytes) << i;
+        }
+    }
+}

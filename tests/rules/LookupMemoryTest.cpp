@@ -136,3 +136,39 @@ TEST_F(LookupMemoryTest, AMissLeavesTheCurrentRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The answers a run keeps by code: each code found again with its own
+// answer among thousands, however long or wide its characters, and no code
+// answered that was not kept. Codes that differ only in length, in trailing
+// blanks or in a character past the Latin-1 range are all different codes.
+TEST(LookupAnswers, EachCodeKeepsItsOwnAnswer) {
+    QStringList codes;
+    for (int i = 0; i < 6000; ++i) codes << QString::number(i * 7919);  // 1 to 8 digits
+    codes << "" << "00" << "000000000000000" << "0000000000000000" << "12" << "12 " << " 12"
+          << QStringLiteral("12\u0000") << "123456789012345" << "1234567890123456" << "12345678901234567890"
+          << QStringLiteral("dé") << QStringLiteral("d\u20ac") << QStringLiteral("d\u00ff") << "ABCDEFGHIJKLMNO"
+          << "ABCDEFGHIJKLMNP";
+    rules::LookupMemory::Answers answers;
+    for (int i = 0; i < codes.size(); ++i) answers.Keep(codes[i], i);
+    EXPECT_EQ(answers.size(), std::size_t(codes.size()));
+    for (int i = 0; i < codes.size(); ++i) {
+        const int* found = answers.Find(codes[i]);
+        ASSERT_NE(found, nullptr) << codes[i].toStdString();
+        EXPECT_EQ(*found, i) << codes[i].toStdString();
+    }
+    for (const QString& absent : {QStringLiteral("1"), QStringLiteral("0000"), QStringLiteral("12  "),
+                                  QStringLiteral("d\u20ad"), QStringLiteral("12345678901234"),
+                                  QStringLiteral("ABCDEFGHIJKLMNOP")})
+        EXPECT_EQ(answers.Find(absent), nullptr) << absent.toStdString();
+    // Kept again: the new answer, and no second entry.
+    answers.Keep(QStringLiteral("12 "), -1);
+    EXPECT_EQ(*answers.Find(QStringLiteral("12 ")), -1);
+    EXPECT_EQ(answers.size(), std::size_t(codes.size()));
+    answers.clear();
+    EXPECT_EQ(answers.Find(QStringLiteral("0")), nullptr);
+    EXPECT_EQ(answers.size(), 0u);
+}
+
+}  // namespace

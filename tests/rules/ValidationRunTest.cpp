@@ -191,3 +191,54 @@ TEST_F(ValidationRunTest, AMissingTablePassesOutAsAnEngineError) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether some PIS/PASEP is used twice decides whether the duplicate and
+// identity queries run at all: it must say yes wherever the engine's grouping
+// finds a PIS/PASEP twice (saying yes where it does not only costs those
+// queries). Values as a foreign file may hold them: blanks, letters, blobs.
+TEST(RepeatedPis, SaysYesWhereverTheEnginesGroupingFindsOne) {
+    struct Case {
+        const char* what;
+        QStringList values;  // SQL literals
+    };
+    const Case cases[] = {
+        {"all different", {"'12345678901'", "'12345678902'", "'02345678901'", "'2345678901'"}},
+        {"one twice", {"'12345678901'", "'10987654321'", "'12345678901'"}},
+        {"empty twice", {"''", "'1'", "''"}},
+        {"longer than a number holds", {"'1234567890123456789012'", "'1234567890123456789012'"}},
+        {"letters", {"'1234567890A'", "'1234567890a'"}},
+        {"letters twice", {"'A1'", "'B2'", "'A1'"}},
+        {"a trailing blank", {"'12345678901 '", "'12345678901'"}},
+        {"a blob beside its text", {"X'3132'", "'12'"}},
+        {"none", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        auto database = db::Database::forFolder(dir.path());
+        db::TableDef def;
+        def.fileName = QStringLiteral("BD8Vinc.db");
+        def.fields << db::textField(QStringLiteral("CoPisPasepEmpregado"), 30);
+        database->createTable(def);
+        const db::Connection::Attached& a = database->attach(def.fileName);
+        for (const QString& v : c.values)
+            database->exec(QStringLiteral("INSERT INTO %1.%2 VALUES (%3)").arg(a.schema, db::quoted(a.table), v));
+        database->noteChange();
+        db::Query grouped(database);
+        grouped.SetSQL(QStringLiteral("select CoPisPasepEmpregado from BD8Vinc group by CoPisPasepEmpregado "
+                                      "having count(CoPisPasepEmpregado) > 1"));
+        grouped.Open();
+        const bool engine = !grouped.Eof();
+        grouped.Close();
+        ValidationRun run;
+        run.database = database;
+        const bool answer = run.AnyRepeatedPis();
+        if (engine) EXPECT_TRUE(answer);
+        // Where no reading of the values could see a repeat, none is seen.
+        if (QString(c.what) == "all different" || QString(c.what) == "none") EXPECT_FALSE(answer);
+    }
+}
+
+}  // namespace

@@ -76,7 +76,11 @@ void TfmConsulta04::BuildEmployeeQuery(const QString& order) {
     qrEmpregados->Close();
     QStringList& sql = qrEmpregados->SQL();
     sql.clear();
-    sql << QStringLiteral("select * from te8Vinc") << QStringLiteral("where AnBase = :AnBase")
+    // The list holds the columns it shows and each row's place: the next
+    // page reads the one contract it shows by that place.
+    sql << QStringLiteral("select rowid as RowidVinculo, CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado, "
+                          "DaNascimentoEmpregado from te8Vinc")
+        << QStringLiteral("where AnBase = :AnBase")
         << QStringLiteral("and CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento");
     // The store keeps an empty prefix as '', never as null.
     if (!prefixo.trimmed().isEmpty()) {

@@ -12,7 +12,8 @@ class Query;
 }
 
 // The contracts of the current establishment, in PIS/PASEP or name order;
-// the current row of qrEmpregados is the contract the next page shows.
+// the current row of qrEmpregados is the contract the next page shows (its
+// column RowidVinculo the contract's row in te8Vinc).
 class TfmConsulta04 : public declfile::ConsultaPage {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "declfile/consulta/ConsultationViews.h"
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Query.h"
+#include "shell/UdmLobrix.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -159,7 +160,15 @@ void TfmConsulta05::FillEmployeeView() {
     ClearEmployeeView();
     db::Query& q = empregados(owner());
     if (!q.Active() || q.IsEmpty()) return;
-    declfile::ShowViewContent(this, declfile::EmployeeViewContent(declfile::ValuesOf(q), declfile::LobrixLookupNames()));
+    // The list holds only what it shows: the contract is read whole here.
+    db::Query contract(dmLobrix->dbZuvo);
+    contract.SetSQL(QStringLiteral("select * from te8Vinc where rowid = :RowidVinculo"));
+    contract.ParamByName(QStringLiteral("RowidVinculo")).AsString =
+        q.FieldByName(QStringLiteral("RowidVinculo")).AsString();
+    contract.Open();
+    if (contract.IsEmpty()) return;
+    declfile::ShowViewContent(this,
+                              declfile::EmployeeViewContent(declfile::ValuesOf(contract), declfile::LobrixLookupNames()));
 }
 
 void TfmConsulta05::UpdateEmployeeNavigation() {

@@ -125,8 +125,10 @@ namespace {
 sqlite3* openMainFile(const QString& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* c = nullptr;
+        // The program uses a connection from its one thread alone: without
+        // SQLite's lock around every call, as each column read takes it.
         const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc == SQLITE_OK &&
             sqlite3_exec(c, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
             return c;
@@ -147,7 +149,9 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
     if (!conn_) {
         // Without a main file (a read-only folder) each table file commits on its own.
         const int rc = sqlite3_open_v2(":memory:", &conn_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
+                                           SQLITE_OPEN_NOMUTEX,
+                                       nullptr);
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
     sqlite3_busy_timeout(conn_, 250);

@@ -5,6 +5,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <limits>
 #include <exception>
 #include <utility>
 
@@ -63,7 +64,30 @@ Table::Table(std::shared_ptr<Database> database, const QString& tableName)
     name_ = tableName;
 }
 
-Table::~Table() { releaseAppend(); }
+Table::~Table() {
+    dropStream(true);
+    releaseAppend();
+}
+
+// The statement is kept for the next read of the same rows (the next range
+// of a check): reset, it holds nothing of the file.
+void Table::dropStream(bool finalize) {
+    const bool live = stream_.st && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
+    if (live && !finalize) {
+        sqlite3_reset(stream_.st);
+        stream_.reading = stream_.ended = false;
+        stream_.batch.reset();
+        return;
+    }
+    // Finalized already when the connection's statements went (its epoch moved on).
+    if (live) stream_.conn->releaseOwn(stream_.st);
+    stream_ = Stream{};
+}
+
+void Table::SetSequentialRead(bool sequential) {
+    sequential_ = sequential;
+    if (!sequential) dropStream(true);
+}
 
 void Table::releaseAppend() {
     // Finalized already when the connection's statements went (its epoch moved on).
@@ -125,6 +149,7 @@ void Table::Open() {
     keyFieldIndexes_.clear();
     blank_.clear();
     buildFields(defs);
+    textFieldsRead_.clear();
     selectList_.clear();
     findKeyWhere_.clear();
     state_ = DataSetState::Browse;
@@ -135,6 +160,7 @@ void Table::Open() {
 
 void Table::Close() {
     DataSet::Close();
+    dropStream(true);
     releaseAppend();
     batch_.clear();
     pos_ = -1;
@@ -143,21 +169,34 @@ void Table::Close() {
 
 // The column list and key order are the same for every read until the table
 // is reopened or its index changes: built once, as a lookup table is read
-// many thousand times in a check.
+// many thousand times in a check. A key column that is one of the fields is
+// read once, as the field: a row's key is taken from there.
 QString Table::selectList() const {
     if (!selectList_.isEmpty() && selectListFields_ == fields_.size() && selectListOrder_ == orderFields_)
         return selectList_;
     QStringList cols{QStringLiteral("rowid")};
-    for (const QString& k : orderFields_) cols << quoted(k);
+    const QVector<int>& keyFields = keyFieldIndexes();
+    keyColumn_.clear();
+    int extraKeys = 0;
+    for (int i = 0; i < orderFields_.size(); ++i) {
+        if (keyFields.value(i, -1) >= 0) {
+            keyColumn_ << -1;
+            continue;
+        }
+        keyColumn_ << extraKeys++;
+        cols << quoted(orderFields_[i]);
+    }
     for (const auto& f : fields_) cols << quoted(f->FieldName());
     selectList_ = cols.join(QStringLiteral(", "));
     // Only a boolean's storage type changes its value: the texts are read
     // without asking for theirs.
     typed_.clear();
-    for (const QString& k : orderFields_) {
-        const int i = def_.fieldIndex(k);
-        typed_ << (i >= 0 && def_.fields[i].type == FieldType::Boolean);
+    for (int i = 0; i < orderFields_.size(); ++i) {
+        if (keyColumn_[i] < 0) continue;
+        const int d = def_.fieldIndex(orderFields_[i]);
+        typed_ << (d >= 0 && def_.fields[d].type == FieldType::Boolean);
     }
+    extraKeys_ = extraKeys;
     for (const auto& f : fields_) typed_ << (f->DataType() == FieldType::Boolean);
     selectListFields_ = fields_.size();
     selectListOrder_ = orderFields_;
@@ -210,7 +249,7 @@ enum ColumnKind : quint32 { kText = 0, kNull = 1, kInteger = 2 };
 
 void Table::readRow(sqlite3_stmt* st, Block& block, Row& row) const {
     row.rowid = sqlite3_column_int64(st, 0);
-    const int nk = orderFields_.size();
+    const int nk = extraKeys_;
     const int columns = nk + int(fields_.size());
     row.keys = nk;
     row.first = int(block.ends.size());
@@ -227,12 +266,14 @@ void Table::readRow(sqlite3_stmt* st, Block& block, Row& row) const {
             default:
                 block.raw.append(reinterpret_cast<const char*>(sqlite3_value_text(v)), std::size_t(sqlite3_value_bytes(v)));
             }
-        } else if (const unsigned char* text = sqlite3_value_text(v)) {
-            // A number in a text column reads as the digits it would give.
-            block.raw.append(reinterpret_cast<const char*>(text), std::size_t(sqlite3_value_bytes(v)));
-        } else {
+        } else if (const void* bytes = sqlite3_value_blob(v)) {
+            // A text's bytes where they lie: asked for as text, SQLite would
+            // copy each one to end it with a zero. A number in a text column
+            // reads as the digits it would give.
+            block.raw.append(static_cast<const char*>(bytes), std::size_t(sqlite3_value_bytes(v)));
+        } else if (sqlite3_value_type(v) == SQLITE_NULL) {
             kind = kNull;
-        }
+        }  // else an empty text
         block.ends.push_back(quint32(block.raw.size()) | (quint32(kind) << kKindShift));
     }
 }
@@ -292,12 +333,14 @@ const QVector<int>& Table::keyFieldIndexes() const {
     return keyFieldIndexes_;
 }
 
-int Table::keyCount(const Row& row) const { return row.isRaw() ? row.keys : int(orderFields_.size()); }
+int Table::keyCount(const Row&) const { return int(orderFields_.size()); }
 
 QString Table::keyText(const Row& row, int i) const {
     if (row.isRaw()) {
+        // The key's own column, or the field's it was read as.
+        const int own = keyColumn_.value(i, -1);
         Value v;
-        decodeColumn(row, i, FieldType::Text, v);
+        decodeColumn(row, own >= 0 ? own : row.keys + keyFieldIndexes().value(i), FieldType::Text, v);
         return v.text;
     }
     const int f = keyFieldIndexes().value(i, -1);
@@ -331,8 +374,12 @@ bool Table::rawBytes(int index, QByteArrayView& out) {
 
 bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
     if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) return false;
-    for (const int f : fields)
-        if (f < 0 || f >= int(fields_.size()) || fields_[std::size_t(f)]->DataType() != FieldType::Text) return false;
+    // A reader asks for the same fields row after row: they are checked once.
+    if (!std::equal(fields.begin(), fields.end(), textFieldsRead_.begin(), textFieldsRead_.end())) {
+        for (const int f : fields)
+            if (f < 0 || f >= int(fields_.size()) || fields_[std::size_t(f)]->DataType() != FieldType::Text) return false;
+        textFieldsRead_.assign(fields.begin(), fields.end());
+    }
     const Row& row = batch_.at(pos_);
     const Block& b = *row.block;
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -353,29 +400,65 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
                                  int limit) {
     QString order = orderKey(true);
     if (descending) order.replace(QStringLiteral(", "), QStringLiteral(" DESC, ")).append(QStringLiteral(" DESC"));
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) ORDER BY %5 LIMIT %6")
-                            .arg(selectList(), schemaTable(), rangeWhere(),
-                                 extraWhere.isEmpty() ? QStringLiteral("1") : extraWhere, order)
-                            .arg(limit);
-    return fetchSql(sql, bindExtra);
-}
-
-QVector<Table::Row> Table::fetchSql(const QString& sql, const std::function<void(sqlite3_stmt*, int&)>& bindExtra) {
-    sqlite3_stmt* st = conn().prepare(sql);
+    // A reader that goes through the rows in order reads on through one
+    // statement, kept between batches: no new search for the row after the
+    // batch's last, whose key it would compare on every row.
+    const bool stream = sequential_ && !descending && limit == kBatch;
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) ORDER BY %5")
+                      .arg(selectList(), schemaTable(), rangeWhere(),
+                           extraWhere.isEmpty() ? QStringLiteral("1") : extraWhere, order);
+    if (!stream) return fetchSql(sql + QStringLiteral(" LIMIT %1").arg(limit), bindExtra);
+    dropStream();
+    Connection& c = conn();
+    if (!stream_.st || stream_.conn != &c || stream_.epoch != c.statementEpoch() || stream_.sql != sql) {
+        dropStream(true);
+        stream_.st = c.prepareOwn(sql);
+        stream_.conn = &c;
+        stream_.epoch = c.statementEpoch();
+        stream_.sql = sql;
+    }
+    sqlite3_stmt* st = stream_.st;
+    sqlite3_clear_bindings(st);
+    stream_.stamp = database_->changeCount();
+    stream_.reading = true;
     int pos = 1;
     bindRange(st, pos);
     if (bindExtra) bindExtra(st, pos);
+    int rc = SQLITE_OK;
+    QVector<Row> rows = readRows(st, kBatch, rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        dropStream();
+        conn().fail(rc, tableName_);
+    }
+    keepStreamAt(rows, rc == SQLITE_DONE);
+    return rows;
+}
+
+// After a batch read from the stream: the rows it ends on, and whether they
+// were its last (then the statement holds the file no longer).
+void Table::keepStreamAt(const QVector<Row>& rows, bool ended) {
+    if (rows.isEmpty()) {
+        dropStream();
+        return;
+    }
+    stream_.batch = rows.last().block;
+    if (ended) {
+        sqlite3_reset(stream_.st);
+        stream_.reading = false;
+        stream_.ended = true;
+    }
+}
+
+QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
     QVector<Row> rows;
     auto block = std::make_shared<Block>();
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    while (rows.size() < most && (rc = sqlite3_step(st)) == SQLITE_ROW) {
         if (rows.isEmpty()) block->raw.reserve(std::size_t(rawHint_));
         Row r;
         r.block = block;
         readRow(st, *block, r);
         rows.append(std::move(r));
     }
-    sqlite3_reset(st);
     if (!rows.isEmpty()) {
         rawHint_ = std::max(rawHint_, qsizetype(block->raw.size()) / rows.size());
         // Rows found by key may be kept for a long time: without spare room.
@@ -384,8 +467,52 @@ QVector<Table::Row> Table::fetchSql(const QString& sql, const std::function<void
             block->ends.shrink_to_fit();
         }
     }
+    return rows;
+}
+
+QVector<Table::Row> Table::fetchSql(const QString& sql, const std::function<void(sqlite3_stmt*, int&)>& bindExtra) {
+    dropStream();
+    sqlite3_stmt* st = conn().prepare(sql);
+    int pos = 1;
+    bindRange(st, pos);
+    if (bindExtra) bindExtra(st, pos);
+    int rc = SQLITE_OK;
+    QVector<Row> rows = readRows(st, std::numeric_limits<int>::max(), rc);
+    sqlite3_reset(st);
     if (rc != SQLITE_DONE) conn().fail(rc, tableName_);
     return rows;
+}
+
+// The next batch of the statement read on from, when it still stands for
+// the rows after the current one: none of them changed since, and the
+// batch read last is the current one. False when it cannot say.
+bool Table::readOnFromStream() {
+    if (!(stream_.reading || stream_.ended) || stream_.epoch != stream_.conn->statementEpoch() ||
+        stream_.stamp != database_->changeCount() || stamp_ != stream_.stamp || pos_ + 1 != batch_.size() ||
+        batch_.at(pos_).block != stream_.batch) {
+        dropStream();
+        return false;
+    }
+    if (stream_.ended) {
+        eof_ = true;  // stays on the last record, as the engine does
+        return true;
+    }
+    int rc = SQLITE_OK;
+    const QVector<Row> rows = readRows(stream_.st, kBatch, rc);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+        // Ended under it (a rollback): the rows after the current one are searched for.
+        dropStream();
+        return false;
+    }
+    if (rows.isEmpty()) {
+        keepStreamAt(batch_, true);
+        eof_ = true;
+        return true;
+    }
+    keepStreamAt(rows, rc == SQLITE_DONE);
+    setCurrent(rows, 0);
+    eof_ = bof_ = false;
+    return true;
 }
 
 void Table::setCurrent(const QVector<Row>& rows, int pos) {
@@ -489,6 +616,7 @@ void Table::Next() {
         bof_ = false;
         return;
     }
+    if (readOnFromStream()) return;
     afterRow(false);
 }
 
@@ -737,7 +865,7 @@ void Table::Post() {
     char* at = utf8_.data();
     QVarLengthArray<std::pair<int, Value>, 8> changed;
     selectList();  // keeps which columns are booleans
-    const bool* boolean = typed_.constData() + orderFields_.size();  // the fields' after the keys'
+    const bool* boolean = typed_.constData() + extraKeys_;  // the fields' after the keys'
     const Value* values = buffer_.constData();
     int pos = 1;
     for (int i = 0; i < count; ++i, ++pos) {
@@ -824,7 +952,7 @@ void Table::AppendRow(std::span<const QByteArrayView> values) {
     sqlite3_stmt* st = a.insert;
     sqlite3_reset(st);
     selectList();  // keeps which columns are booleans
-    const bool* boolean = typed_.constData() + orderFields_.size();
+    const bool* boolean = typed_.constData() + extraKeys_;
     for (int i = 0; i < count; ++i) {
         const char* p = values[i].data();
         qsizetype n = values[i].size();

@@ -1,6 +1,9 @@
 #pragma once
 #include "DataSet.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <span>
@@ -18,6 +21,7 @@ public:
     ~Table() override;
 
     void SetDatabase(std::shared_ptr<Database> database) {
+        dropStream(true);
         releaseAppend();
         database_ = std::move(database);
         write_ = WriteStatements{};
@@ -34,6 +38,11 @@ public:
     void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
     bool ReadOnly() const { return readOnly_; }
     bool Exclusive() const { return exclusive_; }
+    // A reader that goes through its rows from first to last (a check, a
+    // file written) reads on through one statement held between batches.
+    // That statement keeps the table's file open for reading until the last
+    // row is read, the cursor moves elsewhere or the table closes.
+    void SetSequentialRead(bool sequential);
 
     void Open() override;
     void Close() override;
@@ -122,8 +131,48 @@ private:
     // A row as read holds its columns (the key's, then the fields') as the
     // bytes SQLite gave, decoded when asked for; the rows of one read share
     // one block of bytes. A row just posted holds its values decoded.
+    // The bytes of a block: values of a few bytes each, most of a row, are
+    // copied in place rather than by a call.
+    class Bytes {
+    public:
+        const char* data() const { return p_.get(); }
+        std::size_t size() const { return n_; }
+        void reserve(std::size_t room) {
+            if (room > cap_) grow(room);
+        }
+        void shrink_to_fit() {
+            if (cap_ > n_) resizeRoom(n_);
+        }
+        void append(const char* s, std::size_t k) {
+            if (n_ + k > cap_) grow(n_ + k);
+            char* d = p_.get() + n_;
+            if (k >= 8 && k <= 16) {
+                std::uint64_t a, b;
+                std::memcpy(&a, s, 8);
+                std::memcpy(&b, s + k - 8, 8);
+                std::memcpy(d, &a, 8);
+                std::memcpy(d + k - 8, &b, 8);
+            } else if (k < 8) {
+                for (std::size_t i = 0; i < k; ++i) d[i] = s[i];
+            } else {
+                std::memcpy(d, s, k);
+            }
+            n_ += k;
+        }
+
+    private:
+        void grow(std::size_t need) { resizeRoom(std::max(need, cap_ * 2)); }
+        void resizeRoom(std::size_t room) {
+            auto q = std::make_unique_for_overwrite<char[]>(room ? room : 1);
+            if (n_) std::memcpy(q.get(), p_.get(), n_);
+            p_ = std::move(q);
+            cap_ = room;
+        }
+        std::unique_ptr<char[]> p_;
+        std::size_t n_ = 0, cap_ = 0;
+    };
     struct Block {
-        std::string raw;
+        Bytes raw;
         std::vector<quint32> ends;  // per column of every row: its end in raw, its kind in the top bits
     };
     struct Row {
@@ -157,6 +206,21 @@ private:
     QString rangeWhere() const;
     void bindRange(struct sqlite3_stmt* st, int& pos) const;
     QVector<Row> fetchSql(const QString& sql, const std::function<void(struct sqlite3_stmt*, int&)>& bindExtra);
+    QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc);
+    bool readOnFromStream();
+    void keepStreamAt(const QVector<Row>& rows, bool ended);
+    struct Stream {
+        Connection* conn = nullptr;
+        quint64 epoch = 0;
+        struct sqlite3_stmt* st = nullptr;
+        QString sql;
+        bool reading = false;  // stepped, with rows still to come
+        bool ended = false;    // stepped to its end: the batch it read last holds the last rows
+        quint64 stamp = 0;     // the folder's change count when it began
+        std::shared_ptr<const void> batch;  // the rows it read last (held: no other batch takes their place)
+    } stream_;
+    bool sequential_ = false;
+    void dropStream(bool finalize = false);
     QVector<Row> fetch(const QString& extraWhere, const std::function<void(sqlite3_stmt*, int&)>& bindExtra,
                        bool descending, int limit);
     void setCurrent(const QVector<Row>& rows, int pos);
@@ -222,6 +286,9 @@ private:
     mutable QVector<int> keyFieldIndexes_;  // of the order fields among the fields; -1 when absent
     mutable QStringList keyFieldOrder_;     // the order fields they were found for
     mutable QVector<bool> typed_;  // per column read: its storage type matters (a boolean's)
+    mutable QVector<int> keyColumn_;  // per key: its own column among those read, -1 when read as its field
+    mutable int extraKeys_ = 0;       // the key columns read before the fields
+    std::vector<int> textFieldsRead_;  // the fields ReadBytes last found all text
 };
 
 // Makes the SQL function the copies of rows ask through known to a

@@ -1,6 +1,9 @@
 #include "platform/ui/TickList.h"
 
+#include "platform/os/FreedMemory.h"
+
 #include <QKeyEvent>
+#include <QTimer>
 
 namespace forms {
 
@@ -9,6 +12,17 @@ TickList::TickList(QWidget* parent) : QListWidget(parent) {
     connect(this, &QListWidget::itemChanged, this, &TickList::onItemChanged);
     // The box's own toggle arrives (as itemChanged) before clicked.
     connect(this, &QAbstractItemView::clicked, this, &TickList::onClicked);
+}
+
+namespace {
+// A list this long holds megabytes in small pieces, which the allocator keeps
+// for the process unless asked to give them back.
+constexpr int kManyLines = 10000;
+}  // namespace
+
+TickList::~TickList() {
+    // The lines go after this body, with the list: given back once they have.
+    if (count() > kManyLines) QTimer::singleShot(0, [] { os::ReturnFreedMemory(); });
 }
 
 QListWidgetItem* TickList::AddLine(const QString& text) {

@@ -11,6 +11,7 @@ class TickList : public QListWidget {
     Q_OBJECT
 public:
     explicit TickList(QWidget* parent = nullptr);
+    ~TickList() override;
 
     // Adds a line without a tick.
     QListWidgetItem* AddLine(const QString& text);
