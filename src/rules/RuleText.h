@@ -346,7 +346,7 @@ inline QString CheckCodedField(const QString& value, int width, db::Table& table
     const QString v = Trim(value);
     if (v.isEmpty() || IsAllZeros(v)) return missingCode;
     const QString c = DigitsLengthCode(v, width);
-    if (c != QLatin1String("0000")) return c;
+    if (!Is(c, "0000")) return c;
     return IsKnownCode(table, v, width) ? QStringLiteral("0000") : unknownCode;
 }
 

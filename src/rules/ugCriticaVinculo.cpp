@@ -196,7 +196,7 @@ void CheckAdmission(Context& x) {  // 2
     r = CheckAdmissionBeforeClosing(x.closingDate, admission);
     if (!Ok(r)) x.f.ErrCounted(r, {{"1632", admission}, {"1669", x.closingDate}});
     r = CheckAgeAtAdmission(c[C::DaNascimentoEmpregado], admission);
-    if (r == QLatin1String("0171"))
+    if (Equals(r, "0171"))
         x.f.War(r, {{"1632", admission}, {"1626", c[C::DaNascimentoEmpregado]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"1632", admission}, {"1626", c[C::DaNascimentoEmpregado]}});
@@ -262,7 +262,7 @@ void CheckWorkCard(Context& x) {  // 13
         return;
     }
     r = CheckWorkCardOrCpf(number, c[C::CoCpfEmpregado], c[C::CoVinculo], c[C::DaDesligamentoEmpregado]);
-    if (r == QLatin1String("3759"))
+    if (Equals(r, "3759"))
         x.f.War(r, {{"1631", c[C::CoCpfEmpregado]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"1630", number}, {"1631", c[C::CoCpfEmpregado]}});
@@ -275,7 +275,7 @@ void CheckOccupation(Context& x) {  // 19
     if (Ok(r)) {
         r = CheckCboForSchooling(c[C::CoInstrucao], cbo);
         if (!Ok(r)) x.f.ErrCounted(r, {{"1637", cbo}, {"1629", c[C::CoInstrucao]}});
-    } else if (r == QLatin1String("3645")) {
+    } else if (Equals(r, "3645")) {
         x.f.War(r, {{"1637", cbo}});
     } else {
         x.f.ErrCounted(r, {{"1637", cbo}});
@@ -284,8 +284,8 @@ void CheckOccupation(Context& x) {  // 19
 
 // The establishment's inscription type as the contract-type findings show it.
 QString ContractInscriptionTypeText(const QString& type) {
-    if (type == QLatin1String("1")) return QStringLiteral("1 (CGC)");
-    if (type == QLatin1String("3")) return QStringLiteral("3 (CEI)");
+    if (Equals(type, "1")) return QStringLiteral("1 (CGC)");
+    if (Equals(type, "3")) return QStringLiteral("3 (CEI)");
     return type;
 }
 
@@ -326,7 +326,7 @@ void CheckDismissal(Context& x) {  // 23
     }
     r = CheckDismissalDateVsCause(dismissal, cause);
     if (!Ok(r)) x.f.ErrCounted(r, {{"1640", dismissal}, {"1639", cause}});
-    if (x.referenceYear != x.baseYear && dismissal == QLatin1String("0000")) {
+    if (x.referenceYear != x.baseYear && Equals(dismissal, "0000")) {
         x.f.ErrCounted(QStringLiteral("0294"), {{"1640", dismissal}, {"1658", x.referenceYear}});
     } else if (!cause.isEmpty() && !IsOneOf(cause, {"00", "71", "78", "80"}) &&
                (x.closingYear == x.baseYear || x.closingYear.isEmpty())) {
@@ -368,7 +368,7 @@ struct MonthInputs {
           salary(x.c[C::VaSalContratualEmpregado]), schooling(x.c[C::CoInstrucao]),
           birth(x.c[C::DaNascimentoEmpregado]), disability(x.c[C::CoDeficienteFisico]),
           admittedThisYear(QStringView(admission).mid(4, 4) == x.referenceYear),
-          dismissed(QStringView(dismissal).mid(2, 2) != QLatin1String("00")), monthsAlike(MonthsAlike(x)) {}
+          dismissed(!Equals(QStringView(dismissal).mid(2, 2), "00")), monthsAlike(MonthsAlike(x)) {}
     const QString &salaryType, &admission, &dismissal, &contractType;
     const QString &leave1Start, &leave1End, &leave2Start, &leave2End, &leave3Start, &leave3End;
     const QString &salary, &schooling, &birth, &disability;
@@ -389,7 +389,7 @@ struct MonthInputs {
         for (char d : admission)
             if (d < '0' || d > '9') return false;
         if (QLatin1String(admission.data() + 4, 4) == x.referenceYear) return false;
-        return rules::TrimView(c[C::CoVinculo]) != u"55";
+        return !Equals(rules::TrimView(c[C::CoVinculo]), "55");
     }
 };
 
@@ -410,7 +410,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
                                                            in.leave1Start, in.leave1End, in.leave2Start, in.leave2End,
                                                            in.leave3Start, in.leave3End, in.salary);
     s.salaryAnswer = r;
-    if (r == QLatin1String("3728")) {
+    if (Equals(r, "3728")) {
         // The salary itself is named once per contract, each short month every time.
         if (!s.salaryRowWritten) {
             x.f.War(r, {{"1634", in.salary}});
@@ -475,7 +475,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1654", advance}});
         } else if (r = CheckThirteenthAdvance(advanceMonth, advance); !Ok(r)) {
-            if (r == QLatin1String("0332"))
+            if (Equals(r, "0332"))
                 x.f.War(r, {{"1653", advanceMonth}, {"1654", advance}});
             else
                 x.f.ErrCounted(r, {{"1653", advanceMonth}, {"1654", advance}});
@@ -499,7 +499,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1656", final_}});
         } else if (r = CheckThirteenthFinal(finalMonth, final_); !Ok(r)) {
-            if (r == QLatin1String("0332"))
+            if (Equals(r, "0332"))
                 x.f.War(r, {{"1655", finalMonth}, {"1656", final_}});
             else
                 x.f.ErrCounted(r, {{"1655", finalMonth}, {"1656", final_}});
@@ -583,7 +583,7 @@ void CheckLeaveDaysStep(Context& x) {  // 52
     const ContractRow& c = x.c;
     const QString& days = c[C::QtDiasAfas];
     QString r = CheckLeaveDays(days, c[C::CoMotivoPrimAfas]);
-    if (r == QLatin1String("3753"))
+    if (Equals(r, "3753"))
         x.f.ErrCounted(r, {{"3641", days}, {"3642", c[C::CoMotivoPrimAfas]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"3641", days}});
@@ -682,7 +682,7 @@ void CheckContractContributionValue(Context& x, int step) {
     r = CheckContributionValueVsCnpj(cnpj, value, QLatin1String(d.kind), union_ ? c[C::CoVinculo] : QString(),
                                      x.fileMode, 1);
     if (Ok(r)) return;
-    if (union_ && r == QLatin1String("3687"))
+    if (union_ && Equals(r, "3687"))
         x.f.War(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
     else
         x.f.ErrCounted(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
@@ -765,7 +765,7 @@ void CheckWorkedHours(Context& x, int m) {  // 74 to 85
         return;
     }
     r = CheckWorkedHoursLimit(hours);
-    if (r == QLatin1String("3698")) x.f.War(r, {{"3670", hours}});
+    if (Equals(r, "3698")) x.f.War(r, {{"3670", hours}});
 }
 
 void CheckPisIdentity(Context& x) {  // 87
@@ -800,7 +800,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
     // A contract of an establishment that closes after the base year is
     // declared in advance: its dates belong to the following year.
     const bool closedLater =
-        Get(run, E::InEncerramentoAtividade) == QLatin1String("1") && x.closingDate.mid(4, 4) != x.baseYear;
+        Equals(Get(run, E::InEncerramentoAtividade), "1") && x.closingDate.mid(4, 4) != x.baseYear;
     x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
     Findings& f = x.f;
     QString r;
@@ -826,7 +826,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
         if (!Ok(r)) {
             f.Err(r, {{"1626", birth}});  // not counted
         } else if (r = CheckEmployeeAge(birth, x.referenceYear); !Ok(r)) {
-            if (r == QLatin1String("0176"))
+            if (Equals(r, "0176"))
                 f.War(r, {{"1626", birth}, {"1658", x.referenceYear}});
             else
                 f.ErrCounted(r, {{"1626", birth}, {"1658", x.referenceYear}});
@@ -862,7 +862,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
             f.ErrCounted(r, {{"1635", type}});
         } else if (r = CheckContractSalaryVsType(salary, type, c[C::CoVinculo]); !Ok(r)) {
             // The contract type goes under its own label, not the salary type's.
-            if (r == QLatin1String("0232"))
+            if (Equals(r, "0232"))
                 f.ErrCounted(r, {{"1638", c[C::CoVinculo]}, {"1634", salary}});
             else
                 f.War(r, {{"1634", salary}, {"1635", type}});
@@ -944,7 +944,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = CheckRequiredIfFlag(place, x.fileMode);
         if (!Ok(r))
             f.ErrCounted(r, {{"3671", place}});
-        else if (!place.isEmpty() && place != QLatin1String("0000000"))
+        else if (!place.isEmpty() && !Equals(place, "0000000"))
             if (r = CheckWorkMunicipality(place); !Ok(r)) f.ErrCounted(r, {{"3671", place}});
     }
     for (int step = 56; step <= 60; ++step) {
