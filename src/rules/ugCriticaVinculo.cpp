@@ -6,6 +6,7 @@
 
 #include "shell/ugFuncoes.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,53 +37,70 @@ void ContractRow::Read(ValidationRun& run) {
         for (const db::Field* f : run.contractFields) indexes_.push_back(f->Index());
     }
     // The whole row in one call, as nearly always; field by field otherwise.
-    if (!run.vinc->ReadBytes(indexes_, bytes_.data()))
+    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data());
+    if (!sideBySide)
         for (std::size_t i = 0; i < kCount; ++i) bytes_[i] = run.contractFields[i]->AsUtf8();
-    made_.reset();
+    Widen(sideBySide);
 }
 
-void ContractRow::Make(std::size_t i) const {
-    made_[i] = true;
-    const QByteArrayView b = bytes_[i];
-    // A null value is a null text, as the field would give it.
-    null_[i] = b.data() == nullptr;
-    if (null_[i]) return;
-    QString& t = texts_[i];
-    const char* p = b.data();
-    const qsizetype n = b.size();
-    // Plain ASCII, by far the most, is widened into the text's own room,
-    // which a text still held elsewhere does not share: fixed-width fields
-    // keep their length from contract to contract, and then nothing is
-    // resized. Eight bytes at a time, each word tested for a top bit (UTF-8
-    // beyond ASCII) as it is widened.
-    // A text a rule still holds, or too small, is made anew rather than
-    // copied: its old characters are overwritten anyway.
-    if (!t.isDetached() || t.capacity() < n) t = QString(n, Qt::Uninitialized);
-    else if (t.size() != n) t.resize(n);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
-    qsizetype k = 0;
-    for (; k + 8 <= n; k += 8) {
-        quint64 word;
-        std::memcpy(&word, p + k, 8);
-        if (word & 0x8080808080808080ull) {
-            t = QString::fromUtf8(b);
-            return;
+void ContractRow::Widen(bool sideBySide) {
+    // The room of the contract before is overwritten: a text still held from
+    // it reads as nothing a field holds.
+    if (used_[std::size_t(room_)])
+        std::memset(rooms_[std::size_t(room_)].get(), 0xff, used_[std::size_t(room_)] * sizeof(char16_t));
+    used_[std::size_t(room_)] = 0;
+    room_ ^= 1;
+    const char* first = nullptr;
+    const char* end = nullptr;
+    if (sideBySide) {
+        for (const QByteArrayView b : bytes_) {
+            if (!b.data()) continue;
+            if (!first || b.data() < first) first = b.data();
+            if (b.data() + b.size() > end) end = b.data() + b.size();
         }
+    }
+    const std::size_t n = std::size_t(end - first);
+    if (!first || n > kRoom) {
+        // Each field on its own: a null value is a null text, as the field
+        // would give it.
+        for (std::size_t i = 0; i < kCount; ++i)
+            texts_[i] = bytes_[i].data() ? QString::fromUtf8(bytes_[i]) : QString();
+        return;
+    }
+    auto& room = rooms_[std::size_t(room_)];
+    if (!room) room = std::make_unique_for_overwrite<char16_t[]>(kRoom);
+    char16_t* d = room.get();
+    // Sixteen bytes at a time; a top bit anywhere (UTF-8 beyond ASCII) sends
+    // the fields that hold one to be decoded on their own.
+    std::size_t k = 0;
+    bool multibyte = false;
 #if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
-                         _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), _mm_setzero_si128()));
-#else
-        for (int j = 0; j < 8; ++j) d[k + j] = static_cast<unsigned char>(p[k + j]);
+    __m128i high = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+        high = _mm_or_si128(high, bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+    multibyte = _mm_movemask_epi8(high) != 0;
 #endif
-    }
     for (; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(p[k]);
-        if (c & 0x80) {
-            t = QString::fromUtf8(b);
-            return;
-        }
-        d[k] = c;
+        multibyte = multibyte || (first[k] & 0x80);
+        d[k] = static_cast<unsigned char>(first[k]);
     }
+    used_[std::size_t(room_)] = n;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const QByteArrayView b = bytes_[i];
+        if (!b.data()) texts_[i] = QString();
+        else texts_[i] = QString(QString::DataPointer::fromRawData(d + (b.data() - first), b.size()));
+    }
+    if (multibyte)
+        for (std::size_t i = 0; i < kCount; ++i)
+            for (const char b : bytes_[i])
+                if (b & 0x80) {
+                    texts_[i] = QString::fromUtf8(bytes_[i]);
+                    break;
+                }
 }
 
 }  // namespace critica
@@ -637,7 +655,7 @@ void CheckContractContributionCnpj(Context& x, int step) {
     // answered as before.
     auto& [lastCnpj, lastAnswer] = x.run.contributionCnpjAnswers[std::size_t(step - 56)];
     if (lastAnswer.isNull() || lastCnpj != cnpj) {
-        lastCnpj = cnpj;
+        CopyInto(lastCnpj, cnpj);
         lastAnswer = CheckContributionCnpj(cnpj, QLatin1String(d.kind), 1, 1);
     }
     r = lastAnswer;
