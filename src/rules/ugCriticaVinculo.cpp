@@ -164,6 +164,18 @@ long long DigitsValue(QStringView text) {
     return n;
 }
 
+// The same of a field by its bytes, which nearly always are plain digits;
+// its text is read otherwise.
+long long DigitsValue(QByteArrayView bytes, const QString& text) {
+    if (bytes.isEmpty() || bytes.size() > 18) return DigitsValue(text);
+    long long n = 0;
+    for (const char b : bytes) {
+        if (b < '0' || b > '9') return DigitsValue(text);
+        n = n * 10 + (b - '0');
+    }
+    return n;
+}
+
 // TrimBoth as a view: blanks off both ends.
 QStringView TrimBlanks(QStringView s) {
     qsizetype b = 0, e = s.size();
@@ -401,7 +413,7 @@ struct MonthInputs {
         const ContractRow& c = x.c;
         for (C date : {C::DaDesligamentoEmpregado, C::DaInicioprimeiroAfas, C::DaFinalPrimeiroAfas,
                        C::DaInicioSegundoAfas, C::DaFinalSegundoAfas, C::DaInicioTerceiroAfas, C::DaFinalTerceiroAfas})
-            if (c.Bytes(date) != "0000") return false;
+            if (!c.BytesAre(date, "0000")) return false;
         const QByteArrayView admission = c.Bytes(C::DaAdmissaoEmpregado);
         if (admission.size() != 8) return false;
         for (char d : admission)
@@ -420,7 +432,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     const QString& admission = in.admission;
     const QString& dismissal = in.dismissal;
     const QString& nature = x.legalNature;
-    const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.PayBytes(m) == c.PayBytes(m - 1);
+    const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.SameBytes(ContractRow::PayField(m), ContractRow::PayField(m - 1));
     s.answered = true;
 
     QString r = asBefore ? s.salaryAnswer
@@ -530,7 +542,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
 // year's checks, read once per contract.
 const std::array<long long, 12>& PayValues(Context& x) {
     if (!x.payValuesRead) {
-        for (int m = 1; m <= 12; ++m) x.payValues[m - 1] = DigitsValue(x.c.Pay(m));
+        for (int m = 1; m <= 12; ++m) x.payValues[m - 1] = DigitsValue(x.c.PayBytes(m), x.c.Pay(m));
         x.payValuesRead = true;
     }
     return x.payValues;
@@ -542,7 +554,8 @@ void CheckYearPay(Context& x) {  // 41
     long long yearTotal = 0;
     for (long long pay : pays) yearTotal += pay;
     const long long thirteenthTotal =
-        DigitsValue(c[C::Va13AdiantamentoEmpregado]) + DigitsValue(c[C::Va13ParcelaFinalEmpregado]);
+        DigitsValue(c.Bytes(C::Va13AdiantamentoEmpregado), c[C::Va13AdiantamentoEmpregado]) +
+        DigitsValue(c.Bytes(C::Va13ParcelaFinalEmpregado), c[C::Va13ParcelaFinalEmpregado]);
     const QString none = QStringLiteral("Não há remuneração informada.");
     if (yearTotal == 0 && thirteenthTotal != 0) {
         x.f.War(QStringLiteral("1675"), {{"1664", none}});
@@ -566,7 +579,8 @@ void CheckThirteenthVsAverage(Context& x) {  // 42
         ++months;
     }
     const double thirteenth =
-        double(DigitsValue(c[C::Va13AdiantamentoEmpregado]) + DigitsValue(c[C::Va13ParcelaFinalEmpregado]));
+        double(DigitsValue(c.Bytes(C::Va13AdiantamentoEmpregado), c[C::Va13AdiantamentoEmpregado]) +
+        DigitsValue(c.Bytes(C::Va13ParcelaFinalEmpregado), c[C::Va13ParcelaFinalEmpregado]));
     if (months == 0) return;
     const double average = sum / months;
     if (average + average / 2 < thirteenth)
@@ -578,8 +592,8 @@ void CheckLeaveDateStep(Context& x, C dateField, C reasonField, bool start, C st
     const ContractRow& c = x.c;
     // No leave, as for most contracts: dates "0000" and reason "00" pass
     // every test below.
-    if (c.Bytes(dateField) == "0000" && c.Bytes(reasonField) == "00" && c.Bytes(startField) == "0000" &&
-        c.Bytes(endField) == "0000")
+    if (c.BytesAre(dateField, "0000") && c.BytesAre(reasonField, "00") && c.BytesAre(startField, "0000") &&
+        c.BytesAre(endField, "0000"))
         return;
     const QString& date = c[dateField];
     QString r = CheckLeaveDate(date, x.baseYear);

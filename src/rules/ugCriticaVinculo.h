@@ -5,8 +5,9 @@
 #include "rules/ugCriticaRegistros.h"
 
 #include <array>
-#include <bitset>
+#include <cstring>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace critica {
@@ -64,12 +65,21 @@ public:
     QByteArrayView Bytes(C field) const { return bytes_[std::size_t(field)]; }
     QByteArrayView HoursBytes(int m) const { return bytes_[std::size_t(C::HoTrabalhadasJaneiro) + m - 1]; }
     QByteArrayView PayBytes(int m) const { return bytes_[std::size_t(C::VaJaneiroEmpregado) + m - 1]; }
+    // Whether the field's bytes are the ASCII text given, and whether two
+    // fields' bytes are the same: in line, as every contract asks them of
+    // several fields.
+    bool BytesAre(C field, std::string_view text) const { return Same(Bytes(field), text); }
+    bool SameBytes(C a, C b) const { return Same(Bytes(a), Bytes(b)); }
+    static C PayField(int m) { return C(int(C::VaJaneiroEmpregado) + m - 1); }
     // The month's pay and hours, m from 1 to 12.
     const QString& Pay(int m) const { return Text(std::size_t(C::VaJaneiroEmpregado) + m - 1); }
     const QString& Hours(int m) const { return Text(std::size_t(C::HoTrabalhadasJaneiro) + m - 1); }
 
 private:
     const QString& Text(std::size_t i) const { return texts_[i]; }
+    static bool Same(QByteArrayView a, QByteArrayView b) {
+        return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
+    }
     void Widen(bool sideBySide);
     // Rows longer than this (never one the store cut to its widths) make
     // each text on its own.
