@@ -2,6 +2,7 @@
 #include "DataSet.h"
 
 #include <QMap>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,19 @@ public:
     Param& ParamByName(const QString& name);
 
     void Open() override;
+    // Open, calling `whileReading` every few hundred rows read: a caller
+    // lets the screen paint through it while a long result comes. The
+    // statement is then one of the query's own, which no statement of the
+    // connection finalized meanwhile ends.
+    void Open(const std::function<void()>& whileReading);
     void Close() override;
+    // Puts the rows read in the order of the columns given (by number), each
+    // compared as the engine's BINARY collation compares texts (a null
+    // first), rows alike in all of them staying in the order they were read:
+    // the order the engine's own ORDER BY gives the rows it reads in that
+    // order, put together in steps, with `between` called after each. The
+    // cursor goes to the first row.
+    void SortRows(const QList<int>& columns, const std::function<void()>& between = {});
     void ExecSQL();
     void First() override;
     void Next() override;
@@ -60,6 +73,7 @@ private:
     void bindParams(struct sqlite3_stmt* st);
     void buildFieldsOf(struct sqlite3_stmt* st);
     void loadRow(int row);
+    int readRows(struct sqlite3_stmt* st, const std::function<void()>& whileReading);
     void openStream();
     void stepStream();
     void checkScrollable() const;
