@@ -1,6 +1,7 @@
 #include "shell/ugListasAssistente.h"
 
 #include "platform/os/FreedMemory.h"
+#include "platform/ui/ProgressHost.h"
 
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
@@ -123,15 +124,15 @@ public:
     // The clock starts now, before the rows are read.
     FillProgress() { clock_.start(); }
     void SetTotal(int total) { total_ = total; }
+    // Until the progress shows, the screen may still paint (the user's keys
+    // and clicks wait for the list): while the rows are read and sorted too.
+    void Paint() {
+        if (!dialog_) paint_();
+    }
     void Step(int done) {
         if (done % 1024 != 0) return;
         if (!dialog_) {
-            // Until the progress shows, the screen may still paint (the
-            // user's keys and clicks wait for the list).
-            if (clock_.elapsed() - pumpedAt_ >= 200) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                pumpedAt_ = clock_.elapsed();
-            }
+            paint_();
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
@@ -149,7 +150,7 @@ public:
 
 private:
     int total_ = 0;
-    qint64 pumpedAt_ = 0;
+    forms::ScreenPaints paint_;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
@@ -223,14 +224,23 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
         "where AnBase = :anobase\n"
         "and CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento\n"
         "and NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento\n");
-    sql += order == QLatin1Char('0') ? QStringLiteral("order by CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado")
-                                     : QStringLiteral("order by NoEmpregado, CoPisPasepEmpregado, DaAdmissaoEmpregado");
+    // Read in the order of the table's key, which the PIS/PASEP order is, and
+    // put in name order here rather than by the engine, so that the screen
+    // paints while a long list is read and sorted; contracts alike in name,
+    // PIS/PASEP and admission stay in the key's order, as the engine's own
+    // ORDER BY leaves them.
+    sql += QStringLiteral("order by CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado");
     q.SetSQL(sql);
     q.ParamByName(QStringLiteral("anobase")).AsString = establishment.year;
     q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
     q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
     FillProgress progress;
-    q.Open();
+    const auto paints = [&progress] { progress.Paint(); };
+    q.Open(paints);
+    if (order != QLatin1Char('0')) {
+        const auto column = [&q](const char* name) { return q.FieldByName(QLatin1String(name)).Index(); };
+        q.SortRows({column("NoEmpregado"), column("CoPisPasepEmpregado"), column("DaAdmissaoEmpregado")}, paints);
+    }
     progress.SetTotal(q.RecordCount());
     // The key's columns after the establishment's, in key order: the first
     // three also make the line.
