@@ -950,9 +950,9 @@ TEST_F(TableStore, QueryRowsSortedAsTheEnginesOrderBy) {
     }
 }
 
-// A query read with pauses between its rows reads them all even when the
-// connection's statements are finalized in a pause, as attaching an
-// eleventh file does.
+// A query read with pauses between its rows, into its own rows or row by row
+// into the caller's, reads them all even when the connection's statements
+// are finalized in a pause, as attaching an eleventh file does.
 TEST_F(TableStore, QueryReadWithPausesOutlivesTheConnectionsStatements) {
     {
         Transaction tx(*database);
@@ -972,6 +972,29 @@ TEST_F(TableStore, QueryReadWithPausesOutlivesTheConnectionsStatements) {
     EXPECT_GT(pauses, 1);
     ASSERT_EQ(paused.RecordCount(), all.RecordCount());
     for (int r = 0; r < all.RecordCount(); ++r) EXPECT_EQ(paused.ValueAt(r, 1), all.ValueAt(r, 1));
+
+    // Read row by row, kept nowhere: each value as its bytes, a null as null
+    // data, a number as the engine writes it.
+    Query each(database);
+    each.SetSQL("select Code, Name, null as Vazio, 7 as Sete from People order by Code");
+    QStringList names;
+    pauses = 0;
+    const int rows = each.ReadEach(
+        [&](std::span<const QByteArrayView> row) {
+            ASSERT_EQ(row.size(), 4u);
+            names << QString::fromUtf8(row[1]);
+            EXPECT_EQ(row[2].data(), nullptr);
+            EXPECT_EQ(row[3], "7");
+        },
+        [&] {
+            ++pauses;
+            database->connection().finalizeStatements();
+        });
+    EXPECT_EQ(rows, all.RecordCount());
+    EXPECT_GT(pauses, 1);
+    EXPECT_FALSE(each.Active());
+    ASSERT_EQ(names.size(), all.RecordCount());
+    for (int r = 0; r < all.RecordCount(); ++r) EXPECT_EQ(names[r], all.ValueAt(r, 1));
 }
 
 TEST_F(TableStore, TransactionRollsBackEveryTable) {

@@ -1,4 +1,5 @@
 #include "Query.h"
+#include "RowOrder.h"
 
 #include <QSet>
 
@@ -41,6 +42,51 @@ sqlite3_stmt* Query::prepareBound(std::vector<std::unique_ptr<TableLock>>& locks
     sqlite3_stmt* st = database_->prepare(text);
     bindParams(st);
     return st;
+}
+
+sqlite3_stmt* Query::prepareOwnBound(std::vector<std::unique_ptr<TableLock>>& locks) {
+    const QString text = Text();
+    name_ = text.simplified();
+    for (const QString& path : database_->attachAllNamedIn(text))
+        if (!TableLock::HeldHere(path)) locks.push_back(std::make_unique<TableLock>(path, false));
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(database_->handle(), text.toUtf8().constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        database_->fail(rc, text);
+    }
+    bindParams(st);
+    return st;
+}
+
+int Query::ReadEach(const std::function<void(std::span<const QByteArrayView>)>& row,
+                    const std::function<void()>& between) {
+    Close();
+    std::vector<std::unique_ptr<TableLock>> locks;
+    sqlite3_stmt* st = prepareOwnBound(locks);
+    std::vector<QByteArrayView> values(std::size_t(sqlite3_column_count(st)));
+    int rows = 0;
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                if (sqlite3_column_type(st, int(c)) == SQLITE_NULL) {
+                    values[c] = QByteArrayView();
+                    continue;
+                }
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, int(c)));
+                values[c] = QByteArrayView(text, sqlite3_column_bytes(st, int(c)));
+            }
+            row(values);
+            if (++rows % 256 == 0 && between) between();
+        }
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) database_->fail(rc, Text());
+    return rows;
 }
 
 void Query::bindParams(sqlite3_stmt* st) {
@@ -132,27 +178,23 @@ void Query::Open(const std::function<void()>& whileReading) {
         return;
     }
     std::vector<std::unique_ptr<TableLock>> locks;
-    sqlite3_stmt* st = nullptr;
-    if (!whileReading) {
-        st = prepareBound(locks);
-    } else {
-        // Whatever runs between the rows may attach a file, which finalizes
-        // the connection's statements: this one is none of them.
-        const QString text = Text();
-        name_ = text.simplified();
-        for (const QString& path : database_->attachAllNamedIn(text))
-            if (!TableLock::HeldHere(path)) locks.push_back(std::make_unique<TableLock>(path, false));
-        const int rc = sqlite3_prepare_v2(database_->handle(), text.toUtf8().constData(), -1, &st, nullptr);
-        if (rc != SQLITE_OK) {
-            sqlite3_finalize(st);
-            database_->fail(rc, text);
-        }
-        bindParams(st);
-    }
+    // Whatever runs between the rows may attach a file, which finalizes the
+    // connection's statements: the statement is then none of them.
+    sqlite3_stmt* st = whileReading ? prepareOwnBound(locks) : prepareBound(locks);
     buildFieldsOf(st);
     blocks_.clear();
     rowStart_.clear();
-    const int rc = readRows(st, whileReading);
+    int rc;
+    try {
+        rc = readRows(st, whileReading);
+    } catch (...) {
+        if (whileReading) sqlite3_finalize(st);
+        else sqlite3_reset(st);
+        fields_.clear();
+        blocks_.clear();
+        rowStart_.clear();
+        throw;
+    }
     if (whileReading) sqlite3_finalize(st);
     else sqlite3_reset(st);
     if (rc != SQLITE_DONE) {
@@ -206,18 +248,14 @@ int Query::readRows(sqlite3_stmt* st, const std::function<void()>& whileReading)
 void Query::SortRows(const QList<int>& columns, const std::function<void()>& between) {
     checkActive();
     checkScrollable();
-    const std::size_t rows = rowStart_.size();
-    const std::size_t width = std::size_t(columns.size());
-    // Each row's values of the columns, as (start, length) in its block; a
-    // length of -1 is a null.
-    struct Value {
-        const char* bytes;
-        qsizetype length;
-    };
     const int last = columns.isEmpty() ? -1 : *std::max_element(columns.cbegin(), columns.cend());
     if (last >= int(fields_.size()) || (!columns.isEmpty() && *std::min_element(columns.cbegin(), columns.cend()) < 0))
         throw DbError(ErrorKind::Usage, kGeneralError, QStringLiteral("No such column to sort by.\n%1").arg(name_));
-    std::vector<Value> values(rows * width);
+    // Each row's values of the columns, where its block holds them; a null
+    // one as null data.
+    const std::size_t rows = rowStart_.size();
+    const std::size_t width = std::size_t(columns.size());
+    std::vector<QByteArrayView> values(rows * width);
     for (std::size_t r = 0; r < rows; ++r) {
         const quint64 place = rowStart_[r];
         const char* data = blocks_[std::size_t(place >> 32)].constData();
@@ -226,42 +264,20 @@ void Query::SortRows(const QList<int>& columns, const std::function<void()>& bet
             qsizetype start;
             const qsizetype length = columnAt(data, at, start);
             for (std::size_t k = 0; k < width; ++k)
-                if (columns[qsizetype(k)] == c) values[r * width + k] = Value{data + start, length};
+                if (columns[qsizetype(k)] == c)
+                    values[r * width + k] = length < 0 ? QByteArrayView() : QByteArrayView(data + start, length);
         }
     }
-    const auto before = [&](quint32 a, quint32 b) {
-        for (std::size_t k = 0; k < width; ++k) {
-            const Value& x = values[a * width + k];
-            const Value& y = values[b * width + k];
-            if (x.length < 0 || y.length < 0) {
-                if (x.length != y.length) return x.length < y.length;
-                continue;
-            }
-            const int c = std::memcmp(x.bytes, y.bytes, std::size_t(std::min(x.length, y.length)));
-            if (c != 0) return c < 0;
-            if (x.length != y.length) return x.length < y.length;
-        }
-        return false;
-    };
-    // Runs put in order on their own, then merged two by two, pass after
-    // pass; both keep rows alike in the order they came.
-    constexpr std::size_t kRun = 4096;
-    std::vector<quint32> order(rows), merged(rows);
+    std::vector<quint32> order(rows);
     for (std::size_t r = 0; r < rows; ++r) order[r] = quint32(r);
-    for (std::size_t from = 0; from < rows; from += kRun) {
-        std::stable_sort(order.begin() + qsizetype(from), order.begin() + qsizetype(std::min(rows, from + kRun)), before);
-        if (between) between();
-    }
-    for (std::size_t run = kRun; run < rows; run *= 2) {
-        for (std::size_t from = 0; from < rows; from += 2 * run) {
-            const std::size_t middle = std::min(rows, from + run), end = std::min(rows, from + 2 * run);
-            std::merge(order.begin() + qsizetype(from), order.begin() + qsizetype(middle),
-                       order.begin() + qsizetype(middle), order.begin() + qsizetype(end),
-                       merged.begin() + qsizetype(from), before);
-            if (between && end - from >= kRun) between();
-        }
-        order.swap(merged);
-    }
+    SortInSteps(
+        order,
+        [&](quint32 a, quint32 b) {
+            for (std::size_t k = 0; k < width; ++k)
+                if (const int c = CompareAsStored(values[a * width + k], values[b * width + k])) return c < 0;
+            return false;
+        },
+        between);
     std::vector<quint64> starts(rows);
     for (std::size_t r = 0; r < rows; ++r) starts[r] = rowStart_[order[r]];
     rowStart_.swap(starts);
