@@ -191,6 +191,11 @@ TEST_F(ListasFixture, EmployeeLinesByNameComeAsTheEnginesOrder) {
     EXPECT_EQ(listed[3].at(3), "000002");  // the key's order among contracts alike
     EXPECT_EQ(listed[4].at(3), "000003");
     EXPECT_EQ(listed[7].at(2), "ÁUREA");
+    // Each line shows its box, unticked.
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_EQ(list.item(i)->data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked))) << i;
+        EXPECT_EQ(list.item(i)->checkState(), Qt::Unchecked) << i;
+    }
 }
 
 TEST_F(ListasFixture, EmployeeLinesByPis) {
