@@ -376,6 +376,14 @@ void CheckDismissal(Context& x) {  // 23
     if (!Ok(r)) x.f.ErrCounted(r, {{"1640", dismissal + x.referenceYear}, {"3619", closing}});
 }
 
+// Digits "0" only, at least one.
+bool ZerosOnly(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return false;
+    for (char b : bytes)
+        if (b != '0') return false;
+    return true;
+}
+
 struct MonthState {
     // The month before's pay: the contract row's own text, held there until
     // the next contract (no count of its sharers touched each month).
@@ -435,31 +443,32 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.SameBytes(ContractRow::PayField(m), ContractRow::PayField(m - 1));
     s.answered = true;
 
-    QString r = asBefore ? s.salaryAnswer
-                         : CheckMonthlyPayVsContractSalary(pay, mm, in.salaryType, admission, dismissal, in.contractType,
-                                                           in.leave1Start, in.leave1End, in.leave2Start, in.leave2End,
-                                                           in.leave3Start, in.leave3End, in.salary);
-    s.salaryAnswer = r;
-    if (Equals(r, "3728")) {
+    // A month like the one before keeps its answers where they are.
+    if (!asBefore)
+        s.salaryAnswer = CheckMonthlyPayVsContractSalary(pay, mm, in.salaryType, admission, dismissal,
+                                                         in.contractType, in.leave1Start, in.leave1End, in.leave2Start,
+                                                         in.leave2End, in.leave3Start, in.leave3End, in.salary);
+    if (Equals(s.salaryAnswer, "3728")) {
         // The salary itself is named once per contract, each short month every time.
         if (!s.salaryRowWritten) {
-            x.f.War(r, {{"1634", in.salary}});
+            x.f.War(s.salaryAnswer, {{"1634", in.salary}});
             s.salaryRowWritten = true;
         }
-        x.f.War(r, {{label, pay}});
+        x.f.War(s.salaryAnswer, {{label, pay}});
     }
-    r = asBefore ? s.wageAnswer
-                 : CheckMonthlyPayVsMinimumWage(pay, mm, in.salaryType, x.referenceYear, admission, dismissal,
-                                                nature, in.contractType);
-    s.wageAnswer = r;
-    if (IsOneOf(r, {"0312", "0313"})) {
-        x.f.War(r, {{label, pay}});
-    } else if (!Ok(r)) {
-        x.f.ErrCounted(r, {{label, pay}});
+    if (!asBefore)
+        s.wageAnswer = CheckMonthlyPayVsMinimumWage(pay, mm, in.salaryType, x.referenceYear, admission, dismissal,
+                                                    nature, in.contractType);
+    if (IsOneOf(s.wageAnswer, {"0312", "0313"})) {
+        x.f.War(s.wageAnswer, {{label, pay}});
+    } else if (!Ok(s.wageAnswer)) {
+        x.f.ErrCounted(s.wageAnswer, {{label, pay}});
         s.previousPay = &pay;
         return;
     }
-    const bool paid = !IsAllZeros(pay);
+    // All zeros in its bytes is all zeros in its text.
+    const bool paid = !ZerosOnly(c.PayBytes(m));
+    QString r;
     if (in.admittedThisYear && paid) {
         r = CheckPayBeforeAdmissionMonth(monthNumber, admission, x.referenceYear);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1632", admission}});
@@ -472,9 +481,8 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, *s.previousPay);
     if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), *s.previousPay}, {label, pay}});
     if (paid) {
-        r = asBefore ? s.schoolingAnswer : CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
-        s.schoolingAnswer = r;
-        if (!Ok(r)) x.f.War(r, {{label, pay}, {"1629", in.schooling}});
+        if (!asBefore) s.schoolingAnswer = CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
+        if (!Ok(s.schoolingAnswer)) x.f.War(s.schoolingAnswer, {{label, pay}, {"1629", in.schooling}});
         r = asBefore ? u"0000"_s : CheckApprenticeAgeInMonth(mm, in.contractType, in.birth, x.baseYear, in.disability);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
     }
@@ -758,14 +766,6 @@ void CheckTermination(Context& x, int step) {
     case 72: amount(C::VaGlobalGratificacoes, "3664", true); break;
     case 73: months(C::QtCompGratificacoes, "3665", &CheckBonusValueMonths, C::VaGlobalGratificacoes); break;
     }
-}
-
-// Digits "0" only, at least one.
-bool ZerosOnly(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return false;
-    for (char b : bytes)
-        if (b != '0') return false;
-    return true;
 }
 
 void CheckWorkedHours(Context& x, int m) {  // 74 to 85
