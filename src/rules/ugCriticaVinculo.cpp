@@ -661,6 +661,9 @@ void CheckContractContributionCnpj(Context& x, int step) {
             return;
         }
     }
+    // The zeros of no entity, as most contracts have for all but the union,
+    // are given and empty: nothing below tests them.
+    if (c.BytesAre(d.field, "00000000000000")) return;
     r = CheckRequiredIfFlag(cnpj, x.fileMode);
     if (!Ok(r)) {
         x.f.ErrCounted(r, {{d.label, cnpj}});
@@ -711,6 +714,9 @@ void CheckContractContributionValue(Context& x, int step) {
                                 {C::VaGlobalAssistencial, C::CoCNPJAssistencial, "3655", "3654", ""},
                                 {C::VaGlobalConfederativa, C::CoCNPJConfederativa, "3657", "3656", ""}};
     const Def& d = kDefs[step - 61];
+    // Nothing paid to an entity other than the union, as most contracts
+    // declare: both tests below pass eight zeros whatever the CNPJ.
+    if (step != 61 && c.BytesAre(d.value, "00000000")) return;
     const QString& value = c[d.value];
     const QString& cnpj = c[d.cnpj];
     QString r = CheckContractContributionAmount(value);
@@ -732,7 +738,10 @@ void CheckContractContributionValue(Context& x, int step) {
 void CheckTermination(Context& x, int step) {
     const ContractRow& c = x.c;
     const QString& cause = c[C::CoCausaDesligamento];
+    // A payment of eight zeros, and its months count of "00", as most
+    // contracts declare them, pass every test below whatever the cause.
     auto amount = [&](C field, const char* label, bool warnOnly) {
+        if (c.BytesAre(field, "00000000")) return;
         const QString& value = c[field];
         QString r = CheckAmountDigits(value);
         if (!Ok(r)) {
@@ -747,6 +756,7 @@ void CheckTermination(Context& x, int step) {
             x.f.ErrCounted(r, {{label, value}});
     };
     auto months = [&](C field, const char* label, QString (*rule)(const QString&, const QString&), C valueField) {
+        if (c.BytesAre(field, "00") && c.BytesAre(valueField, "00000000")) return;
         const QString& count = c[field];
         QString r = CheckMonthsCount(count);
         if (!Ok(r)) {

@@ -642,7 +642,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFieldTest, ::testing::Values(
     BrokenField{1, {{"CoCNPJAssociativa", "SELF"}}, "3742", "3650", "err"},
     BrokenField{2, {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "1005"}, {"DaFinalPrimeiroAfas", "0505"}, {"QtDiasAfas", "010"}}, "3633", "3637", "err"},
     BrokenField{2, {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3006"}, {"VaAvisoPrevioEmpregado", "000100000"}}, "0311", "1647", "war"},
-    BrokenField{2, {{"CoCbo", "99999A"}}, "0040", "1637", "err"}
+    BrokenField{2, {{"CoCbo", "99999A"}}, "0040", "1637", "err"},
+    // Payments and contributions of zero next to those that are not quite.
+    BrokenField{2, {{"CoCNPJSindical", "00000000000000"}, {"VaGlobalSindical", "00000000"}}, "3687", "3652", "war"},
+    BrokenField{2, {{"VaGlobalAssistencial", "0000000"}}, "0040", "3655", "err"},
+    BrokenField{2, {{"QtCompBcoHoras", "00"}, {"VaGlobalBcoHoras", "00001000"}}, "3680", "3661", "err"},
+    BrokenField{2, {{"QtCompDissidio", "0"}, {"VaGlobalDissidio", "00000000"}}, "3648", "3663", "err"},
+    BrokenField{2, {{"VaGlobalMultas", "0000000"}}, "3648", "3659", "err"}
 ));
 
 }  // namespace
