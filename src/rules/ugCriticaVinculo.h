@@ -41,7 +41,7 @@ enum class C : int {
 };
 
 // The contract row as the contract checks read it: each field's bytes as the
-// store holds them, and its text when a rule asks for it.
+// store holds them, and its text.
 //
 // The row's bytes lie side by side in the store's block, so the whole row is
 // widened to UTF-16 in one pass when it is read, and a field's text is a
@@ -86,8 +86,8 @@ private:
     static constexpr std::size_t kRoom = 4096;
     std::vector<int> indexes_;  // of the fields in the contract table
     std::array<QByteArrayView, kCount> bytes_;
-    // Two rooms taken in turns, each allocated once: the one of the contract
-    // before is the one overwritten.
+    // Two rooms taken in turns, each allocated once: reading a contract
+    // overwrites the room of the one before and widens into the other.
     std::array<std::unique_ptr<char16_t[]>, 2> rooms_;
     std::array<std::size_t, 2> used_{};
     int room_ = 0;

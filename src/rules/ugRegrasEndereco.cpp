@@ -160,7 +160,9 @@ QString CheckCepForState(const QString& cep, const QString& stateCode) {
                 ranges.emplace_back(Num(q.FieldByName(u"CoCepInicial"_s).AsString()),
                                     Num(q.FieldByName(u"CoCepFinal"_s).AsString()));
             q.Close();
-            known = byState.insert(uf, std::move(ranges));
+            // Kept by a copy of the code's characters: a text of the check's
+            // contract row is a view that the next contract overwrites.
+            known = byState.insert(QString(uf.constData(), uf.size()), std::move(ranges));
         }
         for (const auto& [lo, hi] : *known)
             if (lo <= prefix && prefix <= hi) return u"0000"_s;
