@@ -316,20 +316,13 @@ void Query::Close() {
 }
 
 void Query::openStream() {
-    const QString text = Text();
-    name_ = text.simplified();
-    for (const QString& path : database_->attachAllNamedIn(text))
-        if (!TableLock::HeldHere(path)) streamLocks_.push_back(std::make_unique<TableLock>(path, false));
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(database_->handle(), text.toUtf8().constData(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(st);
+    try {
+        stream_ = prepareOwnBound(streamLocks_);
+    } catch (...) {
         streamLocks_.clear();
-        database_->fail(rc, text);
+        throw;
     }
-    stream_ = st;
-    bindParams(st);
-    buildFieldsOf(st);
+    buildFieldsOf(stream_);
     state_ = DataSetState::Browse;
     First();
 }
