@@ -170,8 +170,9 @@ void TfmDadosEmpreg::buildControls() {
     page(tSindicais, "tSindicais", "Informações Sindicais");
     page(tRemuneracoes, "tRemuneracoes", "Remunerações Mensais");
     page(tVerbas, "tVerbas", "Verbas Pagas na Rescisão");
-    // The tab bar takes the focus on a click only, so that the field being left runs its check.
-    pcEmpregados->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    // The page control has no tab stop: its tab bar takes the focus only when a tab is clicked, so
+    // that the field being left runs its check.
+    pcEmpregados->tabBar()->setFocusPolicy(Qt::NoFocus);
     kit_->AttachPageControl(pcEmpregados);
 
     controls_ = new ui::ControlTable(kit_, &dmEntradaDados->ta8Empreg, pcEmpregados);

@@ -1414,6 +1414,35 @@ TEST_F(DadosEmpreg, TheTabsShowTheirWholeCaptions) {
             << bar->tabText(i).toStdString();
 }
 
+// The tab bar's scroll arrows are no fields: clicking them leaves the caret in
+// the field, runs none of its checks and costs no tab click afterwards.
+TEST_F(DadosEmpreg, TheTabBarsScrollArrowsLeaveTheCaretInItsField) {
+    showForm();
+    QTabBar* bar = form->pcEmpregados->tabBar();
+    // Narrow enough for the captions to need the arrows.
+    form->resize(form->minimumSizeHint().width(), form->height());
+    bar->setMaximumWidth(bar->tabRect(0).width() + bar->tabRect(1).width());
+    settle();
+    QList<QToolButton*> arrows;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (b->isVisible()) arrows << b;
+    ASSERT_EQ(arrows.size(), 2);
+    // The PIS/PASEP of a new contract is still empty: its check would refuse it.
+    ASSERT_EQ(focused(), form->dePisPasep);
+    const QList<QToolButton*> order = arrows.first()->x() > arrows.last()->x() ? QList{arrows.last(), arrows.first()}
+                                                                               : arrows;
+    for (QToolButton* arrow : {order.last(), order.last(), order.first()}) {
+        ASSERT_TRUE(arrow->isEnabled());
+        gui::click(arrow);
+        EXPECT_EQ(focused(), form->dePisPasep);
+    }
+    EXPECT_EQ(messages.codes(), QStringList());
+    gui::type(valid::ContractPis(7));
+    clickTab(1);
+    EXPECT_EQ(messages.codes(), QStringList());
+    EXPECT_EQ(page(), 1);
+}
+
 // A clerk types the year's pay ahead of the form: each amount, Tab past its
 // hours, Tab. However the keys come in (all queued before any is handled, or in
 // small groups between which the form does its queued work), each field takes
