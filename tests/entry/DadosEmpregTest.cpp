@@ -21,6 +21,7 @@
 #include "support/ValidDeclaration.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -1525,6 +1526,31 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
             if (it.key().startsWith("Txt")) continue;
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         }
+    }
+}
+
+// Text pasted into a field is stored as the same text typed: without the
+// blanks and the line break it was copied with; nothing else changes.
+TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
+    // The work municipality's name and state as the form stores them with its code.
+    storeContract(1, {{"TxUsoEmpregado", ""}, {"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}});
+    const Row before = contracts().value(0);
+    openStored(before);
+    showForm();
+    gui::click(form->deUsoEmpregado);
+    ASSERT_EQ(focused(), form->deUsoEmpregado);
+    QGuiApplication::clipboard()->setText(QStringLiteral("  texto cola\r\n"));
+    gui::key(Qt::Key_V, Qt::ControlModifier);
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList());
+    ASSERT_FALSE(form->isVisible());
+    const Row after = contracts().value(0);
+    Row expected = before;
+    expected["TxUsoEmpregado"] = "TEXTO COLA";
+    ASSERT_EQ(after.size(), expected.size());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     }
 }
 

@@ -10,7 +10,11 @@
 #include "platform/db/Table.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDropEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -18,6 +22,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -230,6 +236,77 @@ TEST(FormKit, AnActionDropsPendingChecksAndWritesTheBoundEdits) {
     EXPECT_EQ(f.edA->cursorPosition(), 0);
     table.Cancel();
     table.Close();
+}
+
+// Pasted text goes in as the same text typed would: no line breaks or tabs,
+// no blanks in front of the field's text or behind it, capitals where typing
+// gives capitals, the mask's digits only; whatever the way of pasting.
+TEST(FormKit, PastedTextGoesInAsTypedText) {
+    enum Way { kCtrlV, kShiftInsert, kMenu, kDrop };
+    enum Field { kPlain, kUpper, kMasked };
+    const struct Case {
+        const char* what;
+        Way way;
+        Field field;
+        const char* typed;  // what the field holds before, then where the caret goes
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> caret;
+        const char* pasted;
+        const char* value;
+    } cases[] = {
+        {"blanks and a line break round an empty field's text", kCtrlV, kPlain, "", {}, "  TEXTO COLA\r\n",
+         "TEXTO COLA"},
+        {"a blank after typed text stays", kShiftInsert, kPlain, "JOAO", {}, " SILVA ", "JOAO SILVA"},
+        {"blanks round the middle stay", kCtrlV, kPlain, "ABCD", {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}}, " X ",
+         "AB X CD"},
+        {"tabs and breaks inside become one blank", kMenu, kUpper, "OUTRO",
+         {{Qt::Key_A, Qt::ControlModifier}}, "\trua a\r\ncasa 2 ", "RUA A CASA 2"},
+        {"a masked field takes its digits only", kCtrlV, kMasked, "", {}, " 70040-010\n", "70040010"},
+        {"a drop from elsewhere", kDrop, kUpper, "", {}, "  filial ", "FILIAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitForm f;
+        QLineEdit* edit = f.edA;
+        if (c.field == kUpper) ui::SetUpperCase(edit);
+        if (c.field == kMasked) ui::SetDesignMask(edit, QStringLiteral("99999-999;0;"));
+        f.focus(edit);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        for (const auto& [key, modifiers] : c.caret) QTest::keyClick(edit, key, modifiers);
+        const QString pasted = QString::fromUtf8(c.pasted);
+        QGuiApplication::clipboard()->setText(pasted);
+        switch (c.way) {
+        case kCtrlV: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+        case kShiftInsert: QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+        case kMenu: {
+            const QPoint at = edit->mapTo(&f.form, edit->rect().center());
+            QTest::mouseClick(f.form.windowHandle(), Qt::RightButton, {}, at);
+            settle();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+            ASSERT_NE(paste, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            break;
+        }
+        case kDrop: {
+            QMimeData data;
+            data.setText(pasted);
+            const QPointF at = edit->rect().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &enter);
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        }
+        settle();
+        EXPECT_EQ(ui::EditValue(edit), QString::fromUtf8(c.value));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

@@ -7,10 +7,17 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
@@ -21,7 +28,83 @@ namespace ui {
 
 namespace {
 constexpr int kHeldButtonPollMs = 50;
+
+// Pasted text goes in as if it had been typed: a clerk's keys bring no line
+// breaks or tabs (each run of them becomes one blank), and no blanks in front
+// of a field's text or behind it. Blanks between the pasted text and what the
+// field holds around it stay, as typed ones would.
+void insertAsTyped(QLineEdit* edit, const QString& pasted) {
+    if (edit->isReadOnly()) return;
+    QString text;
+    bool inBreak = false;
+    for (const QChar c : pasted) {
+        const bool control = c.unicode() < 32 || c.unicode() == 127;
+        if (control && !inBreak) text += QLatin1Char(' ');
+        if (!control) text += c;
+        inBreak = control;
+    }
+    const QString shown = edit->text();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int end = edit->hasSelectedText() ? start + int(edit->selectedText().size()) : start;
+    // A masked edit holds codes, numbers and dates: blanks never belong in them.
+    const bool masked = !edit->inputMask().isEmpty();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' '); };
+    if (masked || shown.left(start).trimmed().isEmpty())
+        while (!text.isEmpty() && blank(text.front())) text.remove(0, 1);
+    if (masked || shown.mid(end).trimmed().isEmpty())
+        while (!text.isEmpty() && blank(text.back())) text.chop(1);
+    if (text.isEmpty() && !edit->hasSelectedText()) return;
+    edit->insert(text);
 }
+
+// Every way of pasting into an edit of the form (the paste keys, the context
+// menu's paste, the middle button's selection, a drop from elsewhere): true
+// when the event was a paste, now done as typed.
+bool pasteAsTyped(QLineEdit* edit, QEvent* event) {
+    if (edit->isReadOnly() || !edit->isEnabled()) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+        insertAsTyped(edit, clipboard->text(QClipboard::Clipboard));
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+            return false;
+        edit->deselect();
+        insertAsTyped(edit, clipboard->text(QClipboard::Selection));
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        // Text moved inside the edit itself is the edit's own business.
+        if (drop->source() == edit || !drop->mimeData()->hasText()) return false;
+        edit->deselect();
+        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+        insertAsTyped(edit, drop->mimeData()->text());
+        drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The edit's own menu, with its paste done as typed.
+        QMenu* menu = edit->createStandardContextMenu();
+        // Its paste is known by its text (the edit's own, translated as the menu's is), shortcut aside.
+        const QString pasteText = QLineEdit::tr("&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText) continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, edit, [edit, clipboard] {
+                insertAsTyped(edit, clipboard->text(QClipboard::Clipboard));
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+}  // namespace
 
 EntryFormController::EntryFormController(QWidget* form) : QObject(form), form_(form) {
     setObjectName(QStringLiteral("EntryFormController"));
@@ -332,10 +415,15 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         awaitingActivation_ = false;
         return false;
     }
-    if (type != QEvent::FocusIn && type != QEvent::KeyPress) return false;
+    const bool maybePaste = type == QEvent::MouseButtonRelease || type == QEvent::Drop || type == QEvent::ContextMenu;
+    if (type != QEvent::FocusIn && type != QEvent::KeyPress && !maybePaste) return false;
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (!ownsWidget(w)) return false;
+    if (maybePaste) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        return edit && pasteAsTyped(edit, event);
+    }
 
     if (type == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
@@ -351,6 +439,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
                 return true;
             }
         }
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && pasteAsTyped(edit, ke)) return true;
         return handleKey(w, ke);
     }
 

@@ -45,6 +45,9 @@ class RadioGroup;
 //   so a button reached by its shortcut skips nothing;
 // - a key for the form waits until the queued moves, exits and entries have
 //   run (keys typed ahead of a busy form), and goes to where they put the focus;
+// - pasted text goes into an edit as typed text would: line breaks and tabs
+//   become blanks, and no blanks land at the start or the end of the field
+//   (paste keys, the context menu, the middle button, a drop);
 // - Enter acts as Tab (and presses a focused button), Esc presses the Cancel
 //   button, F1 opens the help of the focused control, the Help button that of
 //   the control entered last.
