@@ -159,6 +159,56 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
 }
 
+// Ok clicked as a user clicks it, the program at work between the press and
+// the release, while the caret is still in the name: the notice about the next
+// field shows, and once it is answered the click goes on; a refused name keeps
+// the form and the caret in the name.
+TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
+    const struct {
+        const char* name;
+        QStringList shown;  // the texts' first words
+        bool handedOver;
+    } cases[] = {
+        {"COMÉRCIO EXEMPLO", {"Caractere inválido"}, false},
+        {"COMERCIO EXEMPLO", {"O campo a seguir"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        ASSERT_EQ(focused(), form->deRazao);
+        gui::type(QString::fromUtf8(c.name));
+        if (c.handedOver) expectEstablishmentForm();
+        const qsizetype formsBefore = forms.shown().size();
+        RealMessageBoxes real;
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown << box->text();
+            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        answer.start(10);
+        QTest::mousePress(form->btOk, Qt::LeftButton);
+        QTest::qWait(100);  // the user's finger on the button
+        QTest::mouseRelease(form->btOk, Qt::LeftButton);
+        QTest::qWait(100);
+        answer.stop();
+        ASSERT_EQ(shown.size(), c.shown.size()) << shown.join('|').toStdString();
+        for (int i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
+        EXPECT_EQ(forms.shown().mid(formsBefore), c.handedOver ? QStringList{"fmDadosEstab"} : QStringList());
+        EXPECT_EQ(form->isVisible(), !c.handedOver);
+        if (!c.handedOver) EXPECT_EQ(focused(), form->deRazao);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+    }
+}
+
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {
     const QString cei = valid::Cei(QStringLiteral("12345678901"));
     openForm();

@@ -22,6 +22,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
@@ -179,9 +180,9 @@ bool EntryFormController::RunAction(const Handler& action) {
     if (busy_) {
         pending_.clear();
     } else {
-        // A click that came before the queued exits ran: the exits that run
-        // even for a button go first, the other checks are dropped.
-        std::erase_if(pending_, [](const Pending& p) { return !(p.exit && p.toSkipped); });
+        // A click that came before the queued exits ran: the exits that run even for a button, and those
+        // that waited for its release, go first; the other checks are dropped.
+        std::erase_if(pending_, [](const Pending& p) { return !(p.exit && (p.toSkipped || p.waited)); });
         if (!processPending()) return false;
         // The field left for the button is left; one reached by a shortcut is still the active one.
         active_ = focusedField_;
@@ -315,10 +316,12 @@ bool EntryFormController::processPending() {
             awaitingActivation_ = true;
             return true;
         }
-        if (next.exit && next.toSkipped) {
-            // Moving the focus while the button is held down would cancel its
-            // click: the exit waits for the release (a click runs it first).
-            if (auto* button = qobject_cast<QAbstractButton*>(next.target.data()); button && button->isDown()) {
+        if (next.exit) {
+            // Moving the focus or showing a box while the button is held down would cancel its click: the
+            // exit waits for the release, which runs it first (or for a release elsewhere, which clicks nothing).
+            if (auto* button = qobject_cast<QAbstractButton*>(next.target.data());
+                button && button->isDown() && button != releasing_) {
+                pending_.front().waited = true;
                 QTimer::singleShot(kHeldButtonPollMs, this, [this] { schedule(); });
                 return true;
             }
@@ -374,6 +377,25 @@ bool EntryFormController::runHandler(const Handler& handler) {
     return ok;
 }
 
+namespace {
+// Whether a release at the point clicks the button, as the button itself decides.
+struct ButtonHit : QAbstractButton {
+    using QAbstractButton::hitButton;
+};
+bool releaseClicks(QAbstractButton* button, const QPoint& pos) { return (button->*(&ButtonHit::hitButton))(pos); }
+}  // namespace
+
+void EntryFormController::releaseHeldButton(QAbstractButton* button) {
+    // The field left for the button is left before the click is complete.
+    const QPointer<QAbstractButton> guard = button;
+    releasing_ = button;
+    const bool ok = processPending();
+    releasing_ = nullptr;
+    if (!guard) return;
+    // A refusal takes the click back; a box the exit showed took the button's press, not the user's click.
+    guard->setDown(ok);
+}
+
 void EntryFormController::showHelpFor(const QWidget* w) {
     const int context = w ? HelpContextOf(w) : 0;
     if (ShowHelp) ShowHelp(context);
@@ -420,6 +442,16 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (!ownsWidget(w)) return false;
+    if (type == QEvent::MouseButtonRelease) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (button && me->button() == Qt::LeftButton && button->isDown() && !busy_ &&
+            std::any_of(pending_.begin(), pending_.end(), [button](const Pending& p) {
+                return p.exit && p.waited && p.target == button;
+            }) &&
+            releaseClicks(button, me->position().toPoint()))
+            releaseHeldButton(button);  // the release then clicks, or not, as the exit decided
+    }
     if (maybePaste) {
         auto* edit = qobject_cast<QLineEdit*>(w);
         return edit && pasteAsTyped(edit, event);

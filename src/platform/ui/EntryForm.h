@@ -37,8 +37,9 @@ class RadioGroup;
 // - a handler that ends with the silent abort has failed: AllowPageChange
 //   becomes 0 (SilentAbort::KeepingPageChange leaves it as it was) and the
 //   focus, given back with FocusBack, returns queued;
-// - an exit of an ExitEvenForSkipped field left for a button held down waits
-//   for the release, so that a focus it moves does not cancel the click;
+// - the exit of a field left for a button held down waits for the release:
+//   it runs then, before the click, so that neither a focus it moves nor a
+//   box it shows takes the click away; a failed one takes the click back;
 // - RunAction (Ok and its like) runs the pending exits of ExitEvenForSkipped
 //   fields first (a failed one stops the action) and drops the other pending
 //   checks, writes the bound controls into their fields and runs the action,
@@ -125,6 +126,7 @@ private:
         QPointer<QWidget> field;
         QPointer<QWidget> target;
         bool toSkipped = false;   // the target is a control of SkipChecksFor
+        bool waited = false;      // it waits for the release of the button it was left for
     };
     bool ownsWidget(const QWidget* w) const;
     QWidget* fieldFor(QWidget* w) const;   // the registered field a widget belongs to
@@ -138,6 +140,7 @@ private:
     bool runHandler(const Handler& handler);
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
+    void releaseHeldButton(QAbstractButton* button);
 
     QWidget* form_;
     std::vector<std::pair<QPointer<QWidget>, Handler>> exitHandlers_;
@@ -155,6 +158,7 @@ private:
     QPointer<QWidget> requested_;      // where the form asked the focus to go
     QPointer<QWidget> leaving_;        // the field whose exit handler runs
     QPointer<QWidget> requestedLeaving_;  // the field being left when the move was asked for
+    QPointer<QAbstractButton> releasing_;  // the held button being released
     bool busy_ = false;
     bool leftForSkipped_ = false;
     bool refocusing_ = false;
