@@ -119,7 +119,7 @@ EstablishmentKey TfmDadosEmpreg::establishmentKey() const {
 
 void TfmDadosEmpreg::fail(const QString& code, QWidget* focus) {
     LastMessageCode = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     ui::FocusBack(focus);
     throw SilentAbort();
 }
@@ -933,7 +933,8 @@ void TfmDadosEmpreg::deTipoSalContratualCheck(int onExit) {
     if (onExit) {
         const QString code = rule(CheckContractSalaryVsType(salaryCents(edSalario), type, F("CoVinculo")));
         if (code != kOk) {
-            ShowMessageByCode(code);
+            // 0232 sends the caret back to the salary; the other codes warn.
+            ShowMessageByCode(code, code == QLatin1String("0232") ? edSalario : nullptr);
             SalaryTypeWarningShown = 1;
             if (code == QLatin1String("0232")) {
                 SalaryTypeWarningShown = 0;

@@ -329,10 +329,17 @@ void TfmDadosEmpreg::buildUnionPage() {
         ++line;
         if (r == 0) {
             auto* member = new QHBoxLayout;
-            member->addWidget(Caption("Empregado é filiado a sindicato?"));
+            member->addWidget(Caption("Empregado é filiado a sindicato?", dbrSindicalizado));
             member->addWidget(dbrSindicalizado);
             grid->addLayout(member, line++, 0, 1, 3);
         }
+    }
+    // The two association rows share one label: a message about one of them says which.
+    for (int r : {1, 2}) {
+        const QString which = r == 1 ? QStringLiteral("Primeira") : QStringLiteral("Segunda");
+        SetFieldCaption(deUnionCnpj[r],
+                        which + QStringLiteral(" Contribuição Associativa - CNPJ da entidade sindical beneficiária"));
+        SetFieldCaption(deUnionValue[r], which + QStringLiteral(" Contribuição Associativa - Valor Total Recolhido (R$)"));
     }
     grid->setColumnStretch(3, 1);
     outer->addWidget(box);

@@ -896,13 +896,13 @@ QString TfmDadosEstab::rule(const QString& code) {
 }
 
 void TfmDadosEstab::refuse(const QString& code, QWidget* focus) {
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort();
 }
 
 void TfmDadosEstab::refuseKeepingPage(const QString& code, QWidget* focus) {
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort::KeepingPageChange();
 }
@@ -1226,21 +1226,19 @@ void TfmDadosEstab::dgPatExit() {
     }
 }
 
-void TfmDadosEstab::focusPatPlace(QWidget* field) {
-    if (paPAT->isEnabled()) {
-        kit_->FocusBack(field);
-    } else {
-        kit_->FocusBack(dgPat->Button(qMax(0, dgPat->ItemIndex())));
-    }
+void TfmDadosEstab::refuseAtPatPlace(const QString& code, QWidget* field) {
+    // With the PAT fields closed, the answer to the PAT question is what stands wrong.
+    QWidget* place = paPAT->isEnabled() ? field : dgPat->Button(qMax(0, dgPat->ItemIndex()));
+    ShowMessageByCode(code, place);
+    kit_->FocusBack(place);
+    throw SilentAbort();
 }
 
 void TfmDadosEstab::checkPatCountAbove() {
     const QString count = EstablishmentValue("NuVinculoPatMaior5").trimmed();
     WorkPatMaior5 = PadLeftZeros(count, 6);
     if (!IsAccepted(rule(CheckPatWorkerCount(WorkPatMaior5)))) {
-        ShowMessageByCode(lastCode_);
-        focusPatPlace(dePATVincMaior5);
-        throw SilentAbort();
+        refuseAtPatPlace(lastCode_, dePATVincMaior5);
     }
     if (!count.isEmpty()) SetEstablishmentValue("NuVinculoPatMaior5", integerValue(count));
 }
@@ -1253,9 +1251,7 @@ void TfmDadosEstab::checkPatCountUpTo() {
                                                                                       : CheckPatWorkerCount(WorkPatMenor5));
     if (!IsAccepted(code)) {
         pcInformacoes->SetCurrentPage(tEconomicas3);
-        ShowMessageByCode(code);
-        focusPatPlace(dePATVincMenor5);
-        throw SilentAbort();
+        refuseAtPatPlace(code, dePATVincMenor5);
     }
     if (!count.isEmpty()) SetEstablishmentValue("NuVinculoPatMenor5", integerValue(count));
 }
@@ -1280,16 +1276,14 @@ void TfmDadosEstab::checkPercentage(int index) {
     WorkPercent[index] = PadLeftZeros(value, 3);
     const QString code = rule(CheckPercentage(WorkPercent[index]));
     if (code == QLatin1String("3521")) {
-        ShowMessageByCode(code);
+        ShowMessageByCode(code, paPAT->isEnabled() ? edits[index] : nullptr);
         if (paPAT->isEnabled()) {
             pcInformacoes->SetCurrentPage(tEconomicas3);
             kit_->FocusBack(edits[index]);
             throw SilentAbort();
         }
     } else if (!IsAccepted(code)) {
-        ShowMessageByCode(code);
-        focusPatPlace(edits[index]);
-        throw SilentAbort();
+        refuseAtPatPlace(code, edits[index]);
     }
     if (!value.isEmpty()) SetEstablishmentValue(name, integerValue(value));
 }
@@ -1303,9 +1297,7 @@ void TfmDadosEstab::checkPatModalities() {
         percents[i] = WorkPercent[i];
     }
     if (!IsAccepted(rule(CheckPatModalities(EstablishmentValue("InParticipaPAT"), percents)))) {
-        ShowMessageByCode(lastCode_);
-        focusPatPlace(deServProprio);
-        throw SilentAbort();
+        refuseAtPatPlace(lastCode_, deServProprio);
     }
 }
 

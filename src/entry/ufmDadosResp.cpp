@@ -275,7 +275,7 @@ void TfmDadosResp::dbrTipoInscrEnter() {
 
 void TfmDadosResp::pTipoInscricaoPreenchido() {
     if (dbrTipoInscr->ItemIndex() >= 0) return;
-    ShowMessageByCode(QStringLiteral("0049"));
+    ShowMessageByCode(QStringLiteral("0049"), dbrTipoInscr);
     ui::FocusBack(dbrTipoInscr->Button(0));
     throw SilentAbort();
 }

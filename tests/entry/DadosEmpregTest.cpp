@@ -1029,6 +1029,55 @@ TEST_F(DadosEmpreg, MembershipOpensOrEmptiesTheAssociationRows) {
     EXPECT_EQ(focused(), form->deUnionCnpj[1]);
 }
 
+// A refusal of what was typed names the field it refuses, as the form captions
+// it, and leaves the caret there: an amount typed where the membership's "Sim"
+// had moved the caret, a month's pay and a month's hours of the grid's second
+// half, a work card series.
+TEST_F(DadosEmpreg, ARefusalNamesItsFieldWithTheCaretInIt) {
+    const struct Case {
+        const char* typed;
+        std::function<QLineEdit*(TfmDadosEmpreg*)> field;
+        const char* code;
+        const char* caption;
+    } cases[] = {
+        {"40,00", [](TfmDadosEmpreg* f) { return f->deUnionCnpj[1]; }, "0040",
+         "Primeira Contribuição Associativa - CNPJ da entidade sindical beneficiária"},
+        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0040",
+         "Remunerações Mensais e Horas Extras Mensais - Março"},
+        {"1 2", [](TfmDadosEmpreg* f) { return f->deHours[6]; }, "0030", "Julho - Hora Extra"},
+        {"A'B", [](TfmDadosEmpreg* f) { return f->deCarteiraTrabSerie; }, "0020", "Carteira de Trabalho - Série"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}});
+        openStored(stored);
+        showForm();
+        QLineEdit* edit = c.field(form);
+        if (edit == form->deUnionCnpj[1]) {
+            clickTab(4);
+            gui::click(form->dbrSindicalizado->Button(0));
+            gui::tab();
+        } else {
+            QWidget* sheet = nullptr;
+            ASSERT_EQ(ui::PageControl::ControlOf(edit, &sheet), form->pcEmpregados);
+            clickTab(form->pcEmpregados->indexOf(sheet));
+            gui::click(edit);
+        }
+        ASSERT_EQ(focused(), edit);
+        messages.clear();
+        gui::key(Qt::Key_A, Qt::ControlModifier);  // over what the field holds
+        gui::type(QString::fromUtf8(c.typed));
+        gui::tab();
+        ASSERT_EQ(messages.codes(), QStringList{c.code});
+        EXPECT_EQ(messages.shown().at(0).field, QString::fromUtf8(c.caption));
+        EXPECT_EQ(focused(), edit);
+        messages.answer("mrYes");  // the unsaved contract is given up
+        gui::click(form->BtCancelar);
+        ASSERT_FALSE(form->isVisible());
+    }
+}
+
 TEST_F(DadosEmpreg, TerminationMonthsGoWithTheirAmounts) {
     const Row stored = storeContract(1, {{"CoCausaDesligamento", "12"}, {"DaDesligamentoEmpregado", "3011"}});
     openStored(stored);

@@ -363,12 +363,14 @@ TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAndOkFromAnotherPageComesBackToI
     typeAndLeave(form->deCEP, "00000000");
     ASSERT_EQ(messages.codes().size(), 1);
     const QString code = messages.codes().first();
+    EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));  // named as the form shows it
     EXPECT_EQ(focused(), form->deCEP);
     messages.clear();
     // Ok from the union page: the same refusal, its page in front.
     form->pcInformacoes->SetCurrentPage(TfmDadosEstab::tSindicais);
     ok();
     EXPECT_EQ(messages.codes(), QStringList{code});
+    EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));
     EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
     EXPECT_EQ(focused(), form->deCEP);
     // The next tab click is refused.

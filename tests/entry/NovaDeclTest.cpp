@@ -162,14 +162,14 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
 // Ok clicked as a user clicks it, the program at work between the press and
 // the release, while the caret is still in the name: the notice about the next
 // field shows, and once it is answered the click goes on; a refused name keeps
-// the form and the caret in the name.
+// the form and the caret in the name, which the refusal names.
 TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
     const struct {
         const char* name;
         QStringList shown;  // the texts' first words
         bool handedOver;
     } cases[] = {
-        {"COMÉRCIO EXEMPLO", {"Caractere inválido"}, false},
+        {"COMÉRCIO EXEMPLO", {"Campo: Razão Social\n\nCaractere inválido"}, false},
         {"COMERCIO EXEMPLO", {"O campo a seguir"}, true},
     };
     for (const auto& c : cases) {

@@ -13,6 +13,10 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QDropEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
 #include <QLineEdit>
@@ -307,6 +311,61 @@ TEST(FormKit, PastedTextGoesInAsTypedText) {
         EXPECT_EQ(ui::EditValue(edit), QString::fromUtf8(c.value));
         EXPECT_EQ(QApplication::focusWidget(), edit);
     }
+}
+
+// A message about a field names it as the form shows it.
+TEST(FormKit, AFieldIsNamedByWhatTheFormShowsBesideIt) {
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto labelled = [&](const QString& group, const QString& caption) {
+        auto* box = new QGroupBox(group, &form);
+        auto* row = new QHBoxLayout(box);
+        auto* edit = new QLineEdit(box);
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        layout->addWidget(box);
+        return edit;
+    };
+    QLineEdit* street = labelled(QStringLiteral("Endereço"), QStringLiteral("Logradouro ( rua, ... )"));
+    QLineEdit* number = labelled(QStringLiteral("Endereço"), QStringLiteral("&Número:"));
+    QLineEdit* phone = labelled(QStringLiteral("Telefone"), QStringLiteral("Número"));
+    QLineEdit* date = labelled(QStringLiteral("Encerramento"), QStringLiteral("Data de\nEncerramento"));
+    QLineEdit* cnpj = labelled(QStringLiteral("Sindicatos"), QStringLiteral("CNPJ da entidade"));
+    QLineEdit* other = labelled(QStringLiteral("Outros"), QStringLiteral("CNPJ da entidade"));
+    ui::SetFieldCaption(other, QStringLiteral("Segunda entidade - CNPJ"));
+    // A grid of two tables side by side: a row's caption is the label on its left, a column's the one on top.
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Hora Extra")), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Hora Extra")), 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Janeiro")), 1, 0);
+    grid->addWidget(new QLineEdit, 1, 1);
+    auto* januaryHours = new QLineEdit;
+    grid->addWidget(januaryHours, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Julho")), 1, 3);
+    grid->addWidget(new QLineEdit, 1, 4);
+    auto* julyHours = new QLineEdit;
+    grid->addWidget(julyHours, 1, 5);
+    auto* group = new ui::RadioGroup(QStringLiteral("Empresa é Filiada a Sindicato?"), {"Sim", "Não"}, 2, &form);
+    layout->addWidget(group);
+    const std::pair<QWidget*, const char*> cases[] = {
+        {street, "Logradouro ( rua, ... )"},  // a caption of its own
+        {number, "Endereço - Número"},        // a word: a part of its group
+        {phone, "Telefone - Número"},
+        {date, "Data de Encerramento"},
+        {cnpj, "CNPJ da entidade"},
+        {other, "Segunda entidade - CNPJ"},  // the one set for it
+        {januaryHours, "Janeiro - Hora Extra"},
+        {julyHours, "Julho - Hora Extra"},
+        {group->Button(1), "Empresa é Filiada a Sindicato?"},
+        {nullptr, ""},
+    };
+    for (const auto& [field, caption] : cases)
+        EXPECT_EQ(ui::FieldCaption(field), QString::fromUtf8(caption)) << caption;
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {
