@@ -320,6 +320,51 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
     }
 }
 
+// A clerk types ahead of the form: the closing date after its box, then the
+// union page's CNPJs and amounts, each field left by Tab. However the keys come
+// in (all queued before any is handled, or in small groups between which the
+// form does its queued work), each field takes its keys after its entry (an
+// amount's text selected whole), and every column is stored as typed.
+TEST_F(DadosEstab, AClosingDateAndTheUnionAmountsTypedAheadAreStoredAsTyped) {
+    const QString cnpj = valid::EmployerUnionCnpj();
+    const Row before = {{"InSindicalizada", "1"}, {"VaGlobalSindical", "000050000"}};
+    const QString onUnionPage = cnpj + "\t1234,56\t\t" + cnpj + "\t30\t" + cnpj + "\t40,5\t" + cnpj + "\t1000\t";
+    for (int together : {0, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly(before);
+        const Row stored = storedEstab();
+        gui::click(form->deRazao);
+        gui::typeAhead(QStringLiteral("\t \t30062009\t"), together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        gui::clickTab(form->pcInformacoes->tabBar(), TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        gui::key(Qt::Key_Home);
+        gui::typeAhead(onUnionPage, together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        Row expected = stored;
+        const Row typed = {
+            {"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062009"},
+            {"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+            {"CoCNPJAssociativa", cnpj}, {"VaGlobalAssociativa", "000003000"},
+            {"CoCNPJAssistencial", cnpj}, {"VaGlobalAssistencial", "000004050"},
+            {"CoCNPJConfederativa", cnpj}, {"VaGlobalConfederativa", "000100000"},
+            {"InOpcaoAberta", ""},  // the form's marker, emptied as it closes
+        };
+        for (auto it = typed.begin(); it != typed.end(); ++it) expected[it.key()] = it.value();
+        const Row after = storedEstab();
+        ASSERT_EQ(after.size(), expected.size());
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+}
+
 // Breaks one column of the loaded row, as if the user had typed it, and presses Ok.
 struct Broken {
     const char* column;
