@@ -24,11 +24,13 @@
 #include "ufmTb8Vinc.h"
 #include "ufmTb8desl.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -112,21 +114,18 @@ ui::ControlRow radioRow(const char* name, int page, int help, const char* field,
 
 void setTabStop(QWidget* w, bool tabStop) { w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
-// Read-only in the button-face colour (the menu colour is SetLocked's).
+// Read-only in the button-face colour (the menu colour is SetLocked's). The colour goes into the
+// palette: a style sheet would hold the edit's font where it stood, out of the form's scaling.
 void setGreyed(QLineEdit* edit) {
     edit->setReadOnly(true);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    edit->setPalette(palette);
 }
 
-void setEditable(QLineEdit* edit) {
-    edit->setStyleSheet(QString());
-    ui::SetLocked(edit, false);
-}
+void setEditable(QLineEdit* edit) { ui::SetLocked(edit, false); }
 
-void setMenuLocked(QLineEdit* edit) {
-    edit->setStyleSheet(QString());
-    ui::SetLocked(edit, true);
-}
+void setMenuLocked(QLineEdit* edit) { ui::SetLocked(edit, true); }
 
 QString exemptUnionTaxCnpj() {
     return QString::fromLatin1(ugConstantes::kCnpjIsentoSindical.data(), int(ugConstantes::kCnpjIsentoSindical.size()));

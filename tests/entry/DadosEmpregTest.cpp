@@ -8,6 +8,7 @@
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
@@ -1462,6 +1463,37 @@ TEST_F(DadosEmpreg, TheTabsShowTheirWholeCaptions) {
     for (int i = 0; i < bar->count(); ++i)
         EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
             << bar->tabText(i).toStdString();
+}
+
+// Every field shows its text in the form's font on the screens the form is
+// scaled for, whatever state it is in: the greyed absence descriptions, the
+// dismissal date and notice pay closed by the load, the association amounts
+// closed by the membership's "Não".
+TEST_F(DadosEmpreg, EveryFieldIsDrawnInTheFormsFontOnAScaledScreen) {
+    int n = 0;
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}, {"CoMotivoPrimAfas", "40"},
+                                               {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
+                                               {"QtDiasAfas", "015"}});
+        openStored(stored);
+        delete form;
+        form = new TfmDadosEmpreg();
+        fmDadosEmpreg = form;
+        forms::ScaleFormForScreen(form, screen, {790, 540}, {1024, 550});
+        showForm();
+        clickTab(4);
+        gui::click(form->dbrSindicalizado->Button(1));
+        gui::tab();
+        ASSERT_TRUE(form->deUnionValue[1]->isReadOnly());
+        ASSERT_FALSE(form->edTxAfast[0]->text().isEmpty());
+        const QFontInfo formFont(form->font());
+        ASSERT_GT(formFont.pointSizeF(), QFontInfo(QApplication::font()).pointSizeF());
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+            EXPECT_EQ(QFontInfo(edit->font()).pointSizeF(), formFont.pointSizeF()) << edit->objectName().toStdString();
+        messages.answer("mrYes");  // the edited contract is given up
+        gui::click(form->BtCancelar);
+    }
 }
 
 // The tab bar's scroll arrows are no fields: clicking them leaves the caret in
