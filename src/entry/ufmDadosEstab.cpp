@@ -137,6 +137,8 @@ void TfmDadosEstab::buildControls() {
         page->setObjectName(QString::fromLatin1(name));
         pcInformacoes->addTab(page, QString::fromUtf8(caption));
     }
+    // Five long captions: each shows whole, in a smaller font where the form is narrow.
+    FitTabCaptions(pcInformacoes);
     rows_ = ControlTable(kit_, &EstablishmentTable(), pcInformacoes);
 
     // Checks on leaving a field; kIfFilled: only when it holds something.
@@ -434,8 +436,11 @@ void TfmDadosEstab::buildLayout() {
     il->addWidget(meCeiVinc);
     edPrefixo->setMaximumWidth(40);
     FitWidthToText(mdInscricao, QStringLiteral("99.999.999/9999-99"));
+    FitWidthToText(meCeiVinc, QStringLiteral("99.999.999.999-9"));
     top->addWidget(inscricao, 1, 0);
-    top->addWidget(dgTipoZuvo, 1, 1, 2, 1);
+    // The declaration type alone beside the inscription, so that the whole linked CEI fits there within
+    // the design width; the activity question goes beside the closing.
+    top->addWidget(dgTipoZuvo, 1, 1, 3, 1);
 
     auto* razao = new QGroupBox(QStringLiteral("Razão Social "), this);
     auto* rl = new QHBoxLayout(razao);
@@ -458,11 +463,11 @@ void TfmDadosEstab::buildLayout() {
     el->addWidget(deDataEncerramento);
     el->addStretch();
     deDataEncerramento->setMaximumWidth(110);
-    top->addWidget(encerra, 3, 0);
     auto* atividade = new QHBoxLayout;
-    atividade->addWidget(dgEmAtividade, 1);
+    atividade->addWidget(encerra, 1);
+    atividade->addWidget(dgEmAtividade);
     atividade->addWidget(label(QStringLiteral("no ano-base")));
-    top->addLayout(atividade, 3, 1);
+    top->addLayout(atividade, 3, 0);
     top->setColumnStretch(0, 3);
     top->setColumnStretch(1, 1);
     body->addWidget(pcInformacoes, 1);

@@ -953,6 +953,33 @@ TEST_F(DadosEstab, OnAWideScreenTheFormHasItsDesignSizeAndFitsTheScreen) {
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(placed));
 }
 
+// On the screens the form is scaled for, every page's tab shows its whole
+// caption within the tab bar, and the linked CEI's box holds a whole CEI.
+TEST_F(DadosEstab, TheTabsAndTheLinkedCeiShowWholeOnTheScreensOfTheForm) {
+    storeEstab();
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        closeForm();
+        form = new TfmDadosEstab();
+        fmDadosEstab = form;
+        forms::ScaleFormForScreen(form, screen, {790, 560}, {1024, 600});
+        form->KeyAnoBase = estab.value("AnBase");
+        form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
+        form->KeyPrefixo = estab.value("NuPrefixoEstabelecimento");
+        form->kit()->ShowHelp = [](int) {};
+        ASSERT_TRUE(gui::showActive(form));
+        QTabBar* bar = form->pcInformacoes->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << bar->tabText(i).toStdString();
+        }
+        // The box shows a whole CEI in its mask, with room for the caret.
+        const QFontMetrics cei(form->meCeiVinc->font());
+        EXPECT_GE(form->meCeiVinc->contentsRect().width() - 8, cei.horizontalAdvance(QStringLiteral("99.999.999.999-9")));
+    }
+}
+
 // F1 opens the topic of the focused field; the topics the establishment shares
 // with the responsible-person form speak of both, never of the responsible only.
 TEST_F(DadosEstab, F1OnAFieldOpensATopicOfThisForm) {

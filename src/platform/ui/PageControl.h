@@ -35,4 +35,8 @@ private:
     bool askChange(int index);
 };
 
+// Keeps every tab caption whole: when the captions need more width than the
+// tab widget has, they are drawn in a font small enough to fit.
+void FitTabCaptions(QTabWidget* tabs);
+
 }  // namespace ui
