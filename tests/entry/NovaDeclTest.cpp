@@ -36,6 +36,23 @@ const QString kBoth = QStringLiteral("00100009000174");
 
 using gui::settle;
 
+// Records the text of every message box shown while it lives.
+class ShownBoxes : public QObject {
+public:
+    explicit ShownBoxes(QStringList* texts) : texts_(texts) { qApp->installEventFilter(this); }
+    ~ShownBoxes() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) *texts_ << box->text();
+        return false;
+    }
+
+private:
+    QStringList* texts_;
+};
+
 class NovaDecl : public ::testing::Test {
 protected:
     TempProgramWithModules program;
@@ -207,6 +224,28 @@ TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
         form = nullptr;
         dmEntradaDados->ta8Empresa.Close();
     }
+}
+
+// The name and the next field typed ahead in one burst: the notice the name's
+// exit shows is answered by the Enter typed after the field's text, and that
+// text lands in the field, typed into the notice or not.
+TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
+    openForm();
+    chooseType(0);
+    typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+    typeAndLeave(form->dePrefixo, "");
+    typeAndLeave(form->deCeiVinc, "");
+    ASSERT_EQ(focused(), form->deRazao);
+    RealMessageBoxes real;
+    QStringList shown;
+    ShownBoxes boxes(&shown);
+    gui::typeAhead(QStringLiteral("COMERCIO EXEMPLO\tFILIAL\n"));
+    gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered by the typed Enter");
+    settle();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
+    EXPECT_EQ(form->deRazao->text(), QStringLiteral("COMERCIO EXEMPLO"));
+    EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
 }
 
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {

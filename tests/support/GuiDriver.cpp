@@ -114,9 +114,14 @@ void typeAhead(const QString& keys, int together) {
         case '\b': k = Qt::Key_Backspace; break;
         default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
         }
-        // Posted to the window, not to a widget: the window hands each key to its focus of the moment.
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+        // Queued as the window system queues a clerk's keys: each is handed to the window, through Qt's
+        // shortcuts and its guard against keys for a window a box blocks, when its turn comes; the window
+        // gives it to its focus of the moment.
+        const QPointer<QWindow> target = window;
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QMetaObject::invokeMethod(
+                qApp, [target, type, k, text] { if (target) qt_handleKeyEvent(target, type, k, Qt::NoModifier, text); },
+                Qt::QueuedConnection);
     }
     settle();
 }

@@ -58,8 +58,9 @@ void type(const QString& text);
 
 // Types the keys ahead of the program, as a fast clerk or a keyboard wedge
 // does: every key of the burst is queued on the window that has the keyboard
-// before any is handled, and each goes to whatever has the focus when its turn
-// comes; then settles. '\t' is Tab, '\n' Enter, '\b' Backspace.
+// before any is handled, as the window system's own, and each goes to whatever
+// has the focus when its turn comes; then settles. '\t' is Tab, '\n' Enter,
+// '\b' Backspace.
 // `together` > 0: the keys come in groups of that many, and the program does
 // the work it has queued between two groups (as a busy window system hands
 // them over); 0: all at once.

@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 
 #include "EntryWidgets.h"
+#include "Forms.h"
 #include "PageControl.h"
 #include "SilentAbort.h"
 #include "platform/help/HelpService.h"
@@ -22,6 +23,7 @@
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <utility>
 
@@ -428,6 +430,14 @@ bool EntryFormController::handleKey(QWidget* w, QKeyEvent* ke) {
 
 bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (holding_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
+        watched == form_->windowHandle()) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (type != QEvent::ShortcutOverride) forms::HoldKey(form_->windowHandle(), *ke);
+        // No shortcut acts on a held key before its turn.
+        if (type == QEvent::ShortcutOverride) ke->accept();
+        return true;
+    }
     if (type == QEvent::Hide && watched == form_) {
         // A hidden form is left as a whole: the next showing starts afresh.
         pending_.clear();
@@ -462,14 +472,40 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         // Keys typed ahead of the form come before its queued work: a field's exit and entry must
         // take effect before any key meant for the field entered, as they would for a slower typist.
         if (!busy_ && (requested_ || !pending_.empty())) {
+            QWindow* window = form_->windowHandle();
+            const bool outermost = !holding_;
+            if (outermost) {
+                // The keys typed further ahead are read now, while no box of that work blocks the form
+                // (a blocked window's keys are thrown away), and held until it is done; a box it shows
+                // takes them over.
+                holding_ = true;
+                busy_ = true;  // the queued work is catchUp's
+                QCoreApplication::processEvents();
+                busy_ = false;
+            }
             catchUp();
+            // The key goes where the work put the focus, and before the keys held after it.
+            bool taken = false;
             QWidget* now = QApplication::focusWidget();
-            if (now && now != w && now->window() == form_) {
+            if (now && now->window() != form_) now = nullptr;
+            if (now && (now != w || outermost)) {
                 QKeyEvent moved(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
                                 ke->count());
                 QCoreApplication::sendEvent(now, &moved);
-                return true;
+                taken = true;
             }
+            if (outermost) {
+                holding_ = false;
+                // Then the held keys, one by one in the order typed: one that finds work queued holds the
+                // rest again, and a box that work shows takes them over.
+                const QPointer<QWidget> form = form_;
+                forms::HeldKey k;
+                while (window && form && form->isVisible() && forms::TakeFirstHeldKey(window, &k)) {
+                    QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
+                    QCoreApplication::sendEvent(window, &held);
+                }
+            }
+            if (taken) return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && pasteAsTyped(edit, ke)) return true;
         return handleKey(w, ke);

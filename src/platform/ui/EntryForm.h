@@ -46,6 +46,8 @@ class RadioGroup;
 //   so a button reached by its shortcut skips nothing;
 // - a key for the form waits until the queued moves, exits and entries have
 //   run (keys typed ahead of a busy form), and goes to where they put the focus;
+//   the keys typed after it are held meanwhile and follow it in their order,
+//   or answer a box that work shows (forms::HoldKey);
 // - pasted text goes into an edit as typed text would: line breaks and tabs
 //   become blanks, and no blanks land at the start or the end of the field
 //   (paste keys, the context menu, the middle button, a drop);
@@ -164,6 +166,7 @@ private:
     bool refocusing_ = false;
     bool scheduled_ = false;
     bool awaitingActivation_ = false;  // an entry waits for the form to be active again
+    bool holding_ = false;             // keys typed ahead wait while the form catches up
 };
 
 // For checks that work on controls: the form's FocusBack when the control

@@ -158,9 +158,52 @@ bool IsShowingModal(const QWidget* form) { return stateOf(form) != nullptr; }
 void SetModalHandler(ModalHandler handler) { handlerSlot() = std::move(handler); }
 bool HasModalHandler() { return static_cast<bool>(handlerSlot()); }
 
+namespace {
+QList<std::pair<QPointer<QWindow>, HeldKey>>& heldKeys() {
+    static QList<std::pair<QPointer<QWindow>, HeldKey>> keys;
+    return keys;
+}
+}  // namespace
+
+void HoldKey(QWindow* window, const QKeyEvent& key) {
+    heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+}
+
+QList<HeldKey> TakeHeldKeys(QWindow* window) {
+    QList<HeldKey> taken;
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (!it->first) {
+            it = keys.erase(it);
+        } else if (it->first == window) {
+            taken.append(it->second);
+            it = keys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->first != window) continue;
+        *key = it->second;
+        keys.erase(it);
+        return true;
+    }
+    return false;
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
+    // Keys held for a window this one blocks came before any typed from now on.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QWindow* window = w->windowHandle(); window && blocked(window))
+            for (const HeldKey& k : TakeHeldKeys(window))
+                if (k.type == QEvent::KeyPress) kept_.append(k);
 }
 
 KeysToModal::~KeysToModal() {
@@ -191,7 +234,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     const auto* ke = static_cast<QKeyEvent*>(event);
     if ((type == QEvent::ShortcutOverride && event->spontaneous()) ||
         (type == QEvent::KeyPress && !event->spontaneous())) {
-        kept_.append({ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
         if (modal_->isActiveWindow()) QTimer::singleShot(0, this, [this] { handOver(); });
     }
     return true;
