@@ -227,8 +227,8 @@ TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
 }
 
 // The name and the next field typed ahead in one burst: the notice the name's
-// exit shows is answered by the Enter typed after the field's text, and that
-// text lands in the field, typed into the notice or not.
+// exit shows is answered by the Enter typed in the middle of the field's text,
+// and the whole text lands in the field, what came before the Enter and after.
 TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
     openForm();
     chooseType(0);
@@ -239,7 +239,7 @@ TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
     RealMessageBoxes real;
     QStringList shown;
     ShownBoxes boxes(&shown);
-    gui::typeAhead(QStringLiteral("COMERCIO EXEMPLO\tFILIAL\n"));
+    gui::typeAhead(QStringLiteral("COMERCIO EXEMPLO\tFIL\nIAL"));
     gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered by the typed Enter");
     settle();
     ASSERT_EQ(shown.size(), 1);

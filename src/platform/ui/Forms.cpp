@@ -199,16 +199,26 @@ bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
+    // The window the keys come from: the one the user types into.
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
     // Keys held for a window this one blocks came before any typed from now on.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (QWindow* window = w->windowHandle(); window && blocked(window))
             for (const HeldKey& k : TakeHeldKeys(window))
-                if (k.type == QEvent::KeyPress) kept_.append(k);
+                if (k.type == QEvent::KeyPress) {
+                    kept_.append(k);
+                    if (!origin_) origin_ = window;
+                }
 }
 
 KeysToModal::~KeysToModal() {
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
+    // In their order, after what the modal window handed back of the keys typed into it.
+    if (origin_)
+        for (const Kept& k : std::as_const(afterAnswer_))
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(origin_, new QKeyEvent(type, k.key, k.modifiers, k.text, k.autoRepeat));
 }
 
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
@@ -254,10 +264,15 @@ void KeysToModal::handOver() {
     QWindow* own = modal_ ? modal_->windowHandle() : nullptr;
     if (!own || !modal_->isActiveWindow()) return;
     const QList<Kept> keys = std::exchange(kept_, {});
-    for (const Kept& k : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Kept& k = keys.at(i);
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &press);
-        if (!modal_ || !modal_->isVisible()) return;  // the key answered it
+        if (!modal_ || !modal_->isVisible()) {
+            // The key answered it: those typed after it were meant for the window below.
+            afterAnswer_ = keys.mid(i + 1);
+            return;
+        }
         QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &release);
     }

@@ -119,6 +119,8 @@ private:
     bool blocked(QWindow* window) const;
     void handOver();
     QPointer<QWidget> modal_;
+    QPointer<QWindow> origin_;  // the window the kept keys were typed into
+    QList<Kept> afterAnswer_;   // kept keys typed after the one that answered the modal window
     QList<Kept> kept_;
 };
 
