@@ -1,10 +1,12 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MaskAdapter.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SilentAbort.h"
 #include "support/DataFolder.h"
 #include "support/GuiDriver.h"
+#include "support/ScriptedMessages.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -366,6 +368,26 @@ TEST(FormKit, AFieldIsNamedByWhatTheFormShowsBesideIt) {
     };
     for (const auto& [field, caption] : cases)
         EXPECT_EQ(ui::FieldCaption(field), QString::fromUtf8(caption)) << caption;
+}
+
+// Keys the user types while a field's check runs, before the notice it shows
+// is up: the notice is answered by the Enter among them, and the text typed
+// around it goes on to the next field, after the key that was waiting.
+TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
+    KitForm f;
+    RealMessageBoxes real;
+    QStringList shown;
+    f.kit->OnExit(f.edA, [&] {
+        ASSERT_TRUE(gui::queueKeys(QStringLiteral("X\nY")));  // typed while the check works
+        shown << msg::ShowInformation(QStringLiteral("Aviso do campo."));
+    });
+    f.focus(f.edA);
+    gui::typeAhead(QStringLiteral("\tZ"));
+    gui::waitUntil([&] { return !QApplication::activeModalWidget() && f.edB->text().size() == 3; },
+                   "the notice answered and the text in the next field");
+    EXPECT_EQ(shown, QStringList{"mrOk"});
+    EXPECT_EQ(QApplication::focusWidget(), f.edB);
+    EXPECT_EQ(f.edB->text(), QStringLiteral("ZXY"));
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

@@ -66,6 +66,11 @@ void type(const QString& text);
 // them over); 0: all at once.
 void typeAhead(const QString& keys, int together = 0);
 
+// Queues the keys on the active window as the window system does, and
+// returns at once: they arrive when the program next runs its events (keys a
+// user types while the program is busy).
+bool queueKeys(const QString& keys);
+
 // A key on whatever has the focus, then settle.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 

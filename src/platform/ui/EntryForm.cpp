@@ -479,6 +479,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
                 // (a blocked window's keys are thrown away), and held until it is done; a box it shows
                 // takes them over.
                 holding_ = true;
+                forms::SetHoldingKeys(window, true);
                 busy_ = true;  // the queued work is catchUp's
                 QCoreApplication::processEvents();
                 busy_ = false;
@@ -496,6 +497,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             }
             if (outermost) {
                 holding_ = false;
+                forms::SetHoldingKeys(window, false);
                 // Then the held keys, one by one in the order typed: one that finds work queued holds the
                 // rest again, and a box that work shows takes them over.
                 const QPointer<QWidget> form = form_;

@@ -163,7 +163,19 @@ QList<std::pair<QPointer<QWindow>, HeldKey>>& heldKeys() {
     static QList<std::pair<QPointer<QWindow>, HeldKey>> keys;
     return keys;
 }
+
+QList<QPointer<QWindow>>& holdingWindows() {
+    static QList<QPointer<QWindow>> windows;
+    return windows;
+}
 }  // namespace
+
+void SetHoldingKeys(QWindow* window, bool holding) {
+    auto& windows = holdingWindows();
+    windows.removeAll(QPointer<QWindow>());
+    windows.removeAll(QPointer<QWindow>(window));
+    if (holding) windows.append(window);
+}
 
 void HoldKey(QWindow* window, const QKeyEvent& key) {
     heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
@@ -201,6 +213,11 @@ KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     modal->installEventFilter(this);
     // The window the keys come from: the one the user types into.
     if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
+    // A window holding the keys typed ahead reads those the window system has for it now, while this one
+    // does not block it yet: once it does, they would be thrown away.
+    bool reading = false;
+    for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
+    if (reading) QCoreApplication::processEvents();
     // Keys held for a window this one blocks came before any typed from now on.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (QWindow* window = w->windowHandle(); window && blocked(window))

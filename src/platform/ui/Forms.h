@@ -98,6 +98,8 @@ struct HeldKey {
     bool autoRepeat;
 };
 void HoldKey(QWindow* window, const QKeyEvent& key);
+// Whether the window holds the keys typed ahead now (set by the window while it does).
+void SetHoldingKeys(QWindow* window, bool holding);
 QList<HeldKey> TakeHeldKeys(QWindow* window);
 bool TakeFirstHeldKey(QWindow* window, HeldKey* key);
 
