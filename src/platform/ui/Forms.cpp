@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/ui/LobrixApplication.h"
+#include "platform/ui/WindowSystemKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -211,6 +212,7 @@ bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
+    KeepKeysForTheModalWindow();
     // The window the keys come from: the one the user types into.
     if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
     // A window holding the keys typed ahead reads those the window system has for it now, while this one
