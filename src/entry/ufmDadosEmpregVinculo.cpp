@@ -1283,5 +1283,7 @@ void TfmDadosEmpreg::sbAfastClick(int slot) {
     kit_->RefreshAll();
     AbsenceReasonExit(slot);
     pcEmpregados->SetCurrentPage(kAbsence);
-    moveFocus(deAfastInicio[slot]);
+    // The reason has been left just now (and its notice told): the move checks it no second time.
+    kit_->MoveFocusAfterItsExit(deAfastCod[slot], deAfastInicio[slot]);
+    kit_->AllowPageChange = 1;
 }

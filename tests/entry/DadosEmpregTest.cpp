@@ -1125,14 +1125,17 @@ TEST_F(DadosEmpreg, TheAbsencePickerFillsItsSlotAndMovesToTheStartDate) {
             return int(forms::mrNone);
         };
     };
-    // The first slot: its reason, its description, the box about the base year, the start date next.
+    // The first slot: its reason, its description, the box about the base year once (the reason was
+    // left when it was chosen, not again when the start date is entered), the start date next.
     script.expect(QStringLiteral("fmTb8Afast"), pick(0));
+    gui::click(form->deAfastCod[0]);
     QTest::mouseClick(form->sbAfast[0], Qt::LeftButton);
     settle();
     EXPECT_EQ(AbsenceSlot, 1);
     EXPECT_EQ(field("CoMotivoPrimAfas"), QStringLiteral("10"));
     EXPECT_EQ(form->deAfastCod[0]->text(), QStringLiteral("10"));
     EXPECT_FALSE(form->edTxAfast[0]->text().isEmpty());
+    ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().value(0).startsWith(QStringLiteral("As informações referem-se ao ano-base 2009.")));
     EXPECT_EQ(focused(), form->deAfastInicio[0]);
     // The second slot is told its number (its picker is clicked with the first slot's dates typed).

@@ -201,6 +201,22 @@ void EntryFormController::FocusBack(QWidget* control) {
     AllowPageChange = 0;
 }
 
+void EntryFormController::MoveFocusAfterItsExit(QWidget* left, QWidget* control) {
+    if (!control) return;
+    const bool inLeft = left && focusedField_ && focusedField_ == fieldFor(left);
+    if (!inLeft) {
+        MoveFocus(control);
+        return;
+    }
+    QWidget* page = nullptr;
+    if (PageControl* pages = PageControl::ControlOf(control, &page)) {
+        refocusing_ = true;
+        pages->SetCurrentPage(pages->indexOf(page));
+        refocusing_ = false;
+    }
+    requestMove(control, fieldFor(left));
+}
+
 void EntryFormController::MoveFocus(QWidget* control) {
     if (!control) return;
     QWidget* page = nullptr;
@@ -213,9 +229,9 @@ void EntryFormController::MoveFocus(QWidget* control) {
     requestMove(control);
 }
 
-void EntryFormController::requestMove(QWidget* control) {
+void EntryFormController::requestMove(QWidget* control, QWidget* left) {
     requested_ = control;
-    requestedLeaving_ = leaving_;
+    requestedLeaving_ = left ? left : leaving_.data();
     // Where the user was moving to is never reached: the form decides where the focus goes.
     if (busy_) pending_.clear();
     QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);

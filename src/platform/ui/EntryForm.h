@@ -118,6 +118,9 @@ public:
     void FocusBack(QWidget* control);
     // The same move without the failure: a move of the form's own.
     void MoveFocus(QWidget* control);
+    // A move of the form's own away from the field `left` when the form has just run that field's exit
+    // handling itself (after a picker's choice): when the focus is in `left`, it is not checked again.
+    void MoveFocusAfterItsExit(QWidget* left, QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -134,7 +137,7 @@ private:
     QWidget* fieldFor(QWidget* w) const;   // the registered field a widget belongs to
     bool isSkipTarget(QWidget* w) const;
     void queueMove(QWidget* left, QWidget* target);
-    void requestMove(QWidget* control);
+    void requestMove(QWidget* control, QWidget* left = nullptr);
     void makeRequestedMove();
     void schedule();
     bool processPending();
