@@ -221,3 +221,8 @@ bool THierarchyPicker::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+void THierarchyPicker::showEvent(QShowEvent* event) {
+    FitPickerToEntries(this, TreeView1);
+    QDialog::showEvent(event);
+}

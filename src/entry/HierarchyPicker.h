@@ -67,6 +67,7 @@ public:
     void ResetChoice() { chosen_.clear(); }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -40,6 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     // Called after a code has been written (the disability picker adds its description).
     virtual void AfterChoice(const QString&) {}
     bool closeOnEveryClick_ = false;   // the month picker
@@ -52,3 +53,8 @@ private:
 
 // The node text of a lookup row: code, two blanks, a hyphen, a blank, description.
 QString LookupNodeText(const QString& code, const QString& description);
+
+// Widens a picker so that its longest entry shows whole, branches not yet
+// opened included, as far as the screen allows: a long entry is not cut
+// behind a horizontal scroll bar.
+void FitPickerToEntries(QWidget* picker, QTreeWidget* tree);

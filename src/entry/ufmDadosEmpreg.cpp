@@ -119,7 +119,7 @@ EstablishmentKey TfmDadosEmpreg::establishmentKey() const {
 
 void TfmDadosEmpreg::fail(const QString& code, QWidget* focus) {
     LastMessageCode = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     ui::FocusBack(focus);
     throw SilentAbort();
 }
@@ -170,8 +170,9 @@ void TfmDadosEmpreg::buildControls() {
     page(tSindicais, "tSindicais", "Informações Sindicais");
     page(tRemuneracoes, "tRemuneracoes", "Remunerações Mensais");
     page(tVerbas, "tVerbas", "Verbas Pagas na Rescisão");
-    // The tab bar takes the focus on a click only, so that the field being left runs its check.
-    pcEmpregados->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    // The page control has no tab stop: its tab bar takes the focus only when a tab is clicked, so
+    // that the field being left runs its check.
+    pcEmpregados->tabBar()->setFocusPolicy(Qt::NoFocus);
     kit_->AttachPageControl(pcEmpregados);
 
     controls_ = new ui::ControlTable(kit_, &dmEntradaDados->ta8Empreg, pcEmpregados);
@@ -865,7 +866,8 @@ void TfmDadosEmpreg::deTipoSalContratualCheck(int onExit) {
     if (onExit) {
         const QString code = rule(CheckContractSalaryVsType(salaryCents(edSalario), type, F("CoVinculo")));
         if (code != kOk) {
-            ShowMessageByCode(code);
+            // 0232 sends the caret back to the salary; the other codes warn.
+            ShowMessageByCode(code, code == QLatin1String("0232") ? edSalario : nullptr);
             SalaryTypeWarningShown = 1;
             if (code == QLatin1String("0232")) {
                 SalaryTypeWarningShown = 0;

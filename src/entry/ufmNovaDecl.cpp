@@ -219,7 +219,7 @@ void TfmNovaDecl::FormShow() {
 
 void TfmNovaDecl::refuse(const QString& code, QWidget* focus) {
     NewDeclarationResult = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort();
 }
@@ -321,9 +321,10 @@ void TfmNovaDecl::CheckKeyIsFree() {
     q.Close();
     if (!exists) return;
     if (storedType != EstablishmentValue(QStringLiteral("InInscrEstabelecimento"))) {
-        if (CheckInscription(widened) == QLatin1String("0050")) ShowMessageByCode(NewDeclarationResult = QStringLiteral("1009"));
+        if (CheckInscription(widened) == QLatin1String("0050"))
+            ShowMessageByCode(NewDeclarationResult = QStringLiteral("1009"), dePrefixo);
     } else {
-        ShowMessageByCode(NewDeclarationResult = QStringLiteral("1000"));
+        ShowMessageByCode(NewDeclarationResult = QStringLiteral("1000"), dePrefixo);
     }
     kit_->FocusBack(dePrefixo);
     throw SilentAbort();

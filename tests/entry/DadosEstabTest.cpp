@@ -374,6 +374,51 @@ TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
     }
 }
 
+// A clerk types ahead of the form: the closing date after its box, then the
+// union page's CNPJs and amounts, each field left by Tab. However the keys come
+// in (all queued before any is handled, or in small groups between which the
+// form does its queued work), each field takes its keys after its entry (an
+// amount's text selected whole), and every column is stored as typed.
+TEST_F(DadosEstab, AClosingDateAndTheUnionAmountsTypedAheadAreStoredAsTyped) {
+    const QString cnpj = valid::EmployerUnionCnpj();
+    const Row before = {{"InSindicalizada", "1"}, {"VaGlobalSindical", "000050000"}};
+    const QString onUnionPage = cnpj + "\t1234,56\t\t" + cnpj + "\t30\t" + cnpj + "\t40,5\t" + cnpj + "\t1000\t";
+    for (int together : {0, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly(before);
+        const Row stored = storedEstab();
+        gui::click(form->deRazao);
+        gui::typeAhead(QStringLiteral("\t \t30062009\t"), together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        gui::clickTab(form->pcInformacoes->tabBar(), TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        gui::key(Qt::Key_Home);
+        gui::typeAhead(onUnionPage, together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        Row expected = stored;
+        const Row typed = {
+            {"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062009"},
+            {"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+            {"CoCNPJAssociativa", cnpj}, {"VaGlobalAssociativa", "000003000"},
+            {"CoCNPJAssistencial", cnpj}, {"VaGlobalAssistencial", "000004050"},
+            {"CoCNPJConfederativa", cnpj}, {"VaGlobalConfederativa", "000100000"},
+            {"InOpcaoAberta", ""},  // the form's marker, emptied as it closes
+        };
+        for (auto it = typed.begin(); it != typed.end(); ++it) expected[it.key()] = it.value();
+        const Row after = storedEstab();
+        ASSERT_EQ(after.size(), expected.size());
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+        }
+    }
+}
+
 // Breaks one column of the loaded row, as if the user had typed it, and presses Ok.
 struct Broken {
     const char* column;
@@ -424,6 +469,7 @@ TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAgainstATabClickAndOk) {
     typeAndLeave(form->deCEP, "00000000");
     ASSERT_EQ(messages.codes().size(), 1);
     const QString code = messages.codes().first();
+    EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));  // named as the form shows it
     EXPECT_EQ(focused(), form->deCEP);
     for (const char* then : {"a click on the union page's tab", "Ok", "a click on the next page's tab"}) {
         SCOPED_TRACE(then);
@@ -434,6 +480,7 @@ TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAgainstATabClickAndOk) {
             showPage(then == std::string("a click on the union page's tab") ? TfmDadosEstab::tSindicais
                                                                           : TfmDadosEstab::tEconomicas);
         EXPECT_EQ(messages.codes(), QStringList{code});
+        EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));
         EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
         EXPECT_EQ(focused(), form->deCEP);
     }
@@ -975,6 +1022,33 @@ TEST_F(DadosEstab, OnAWideScreenTheFormHasItsDesignSizeAndFitsTheScreen) {
     EXPECT_GT(form->font().pointSizeF(), QApplication::font().pointSizeF());  // grown, if less than 4/3
     const QRect placed(forms::PlaceOnScreen({0, 0, 1366, 768}, form->size()), form->size());
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(placed));
+}
+
+// On the screens the form is scaled for, every page's tab shows its whole
+// caption within the tab bar, and the linked CEI's box holds a whole CEI.
+TEST_F(DadosEstab, TheTabsAndTheLinkedCeiShowWholeOnTheScreensOfTheForm) {
+    storeEstab();
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        closeForm();
+        form = new TfmDadosEstab();
+        fmDadosEstab = form;
+        forms::ScaleFormForScreen(form, screen, {790, 560}, {1024, 600});
+        form->KeyAnoBase = estab.value("AnBase");
+        form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
+        form->KeyPrefixo = estab.value("NuPrefixoEstabelecimento");
+        form->kit()->ShowHelp = [](int) {};
+        ASSERT_TRUE(gui::showActive(form));
+        QTabBar* bar = form->pcInformacoes->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << bar->tabText(i).toStdString();
+        }
+        // The box shows a whole CEI in its mask, with room for the caret.
+        const QFontMetrics cei(form->meCeiVinc->font());
+        EXPECT_GE(form->meCeiVinc->contentsRect().width() - 8, cei.horizontalAdvance(QStringLiteral("99.999.999.999-9")));
+    }
 }
 
 // F1 opens the topic of the focused field; the topics the establishment shares

@@ -123,6 +123,38 @@ void type(const QString& text) {
     settle();
 }
 
+namespace {
+// Queues one key as the window system queues a clerk's keys: it is handed to the window, through Qt's
+// shortcuts and its guard against keys for a window a box blocks, when its turn comes; the window gives
+// it to its focus of the moment.
+void queueKey(QWindow* window, QChar c) {
+    int k = 0;
+    QString text(c);
+    switch (c.unicode()) {
+    case '\t': k = Qt::Key_Tab; break;
+    case '\n': k = Qt::Key_Return; text = QStringLiteral("\r"); break;
+    case '\b': k = Qt::Key_Backspace; break;
+    default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
+    }
+    const QPointer<QWindow> target = window;
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QMetaObject::invokeMethod(
+            qApp, [target, type, k, text] { if (target) qt_handleKeyEvent(target, type, k, Qt::NoModifier, text); },
+            Qt::QueuedConnection);
+}
+}  // namespace
+
+bool queueKeys(const QString& keys) {
+    QWidget* target = QApplication::activeWindow() ? QApplication::activeWindow() : focused();
+    QWindow* window = target ? target->window()->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard to type into";
+        return false;
+    }
+    for (const QChar c : keys) queueKey(window, c);
+    return true;
+}
+
 void typeAhead(const QString& keys, int together) {
     QWidget* target = focused();
     QWindow* window = target ? target->window()->windowHandle() : nullptr;
@@ -137,17 +169,7 @@ void typeAhead(const QString& keys, int together) {
             inGroup = 0;
         }
         ++inGroup;
-        int k = 0;
-        QString text(c);
-        switch (c.unicode()) {
-        case '\t': k = Qt::Key_Tab; break;
-        case '\n': k = Qt::Key_Return; text = QStringLiteral("\r"); break;
-        case '\b': k = Qt::Key_Backspace; break;
-        default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
-        }
-        // Posted to the window, not to a widget: the window hands each key to its focus of the moment.
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+        queueKey(window, c);
     }
     settle();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/ui/LobrixApplication.h"
+#include "platform/ui/WindowSystemKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -158,14 +159,85 @@ bool IsShowingModal(const QWidget* form) { return stateOf(form) != nullptr; }
 void SetModalHandler(ModalHandler handler) { handlerSlot() = std::move(handler); }
 bool HasModalHandler() { return static_cast<bool>(handlerSlot()); }
 
+namespace {
+QList<std::pair<QPointer<QWindow>, HeldKey>>& heldKeys() {
+    static QList<std::pair<QPointer<QWindow>, HeldKey>> keys;
+    return keys;
+}
+
+QList<QPointer<QWindow>>& holdingWindows() {
+    static QList<QPointer<QWindow>> windows;
+    return windows;
+}
+}  // namespace
+
+void SetHoldingKeys(QWindow* window, bool holding) {
+    auto& windows = holdingWindows();
+    windows.removeAll(QPointer<QWindow>());
+    windows.removeAll(QPointer<QWindow>(window));
+    if (holding) windows.append(window);
+}
+
+void HoldKey(QWindow* window, const QKeyEvent& key) {
+    heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+}
+
+QList<HeldKey> TakeHeldKeys(QWindow* window) {
+    QList<HeldKey> taken;
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (!it->first) {
+            it = keys.erase(it);
+        } else if (it->first == window) {
+            taken.append(it->second);
+            it = keys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->first != window) continue;
+        *key = it->second;
+        keys.erase(it);
+        return true;
+    }
+    return false;
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
+    KeepKeysForTheModalWindow();
+    // The window the keys come from: the one the user types into.
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
+    // A window holding the keys typed ahead reads those the window system has for it now, while this one
+    // does not block it yet: once it does, they would be thrown away.
+    bool reading = false;
+    for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
+    if (reading) QCoreApplication::processEvents();
+    // Keys held for a window this one blocks came before any typed from now on.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QWindow* window = w->windowHandle(); window && blocked(window))
+            for (const HeldKey& k : TakeHeldKeys(window))
+                if (k.type == QEvent::KeyPress) {
+                    kept_.append(k);
+                    if (!origin_) origin_ = window;
+                }
 }
 
 KeysToModal::~KeysToModal() {
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
+    // In their order, after what the modal window handed back of the keys typed into it.
+    if (origin_)
+        for (const Kept& k : std::as_const(afterAnswer_))
+            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                QCoreApplication::postEvent(origin_, new QKeyEvent(type, k.key, k.modifiers, k.text, k.autoRepeat));
 }
 
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
@@ -191,7 +263,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     const auto* ke = static_cast<QKeyEvent*>(event);
     if ((type == QEvent::ShortcutOverride && event->spontaneous()) ||
         (type == QEvent::KeyPress && !event->spontaneous())) {
-        kept_.append({ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
         if (modal_->isActiveWindow()) QTimer::singleShot(0, this, [this] { handOver(); });
     }
     return true;
@@ -211,10 +283,15 @@ void KeysToModal::handOver() {
     QWindow* own = modal_ ? modal_->windowHandle() : nullptr;
     if (!own || !modal_->isActiveWindow()) return;
     const QList<Kept> keys = std::exchange(kept_, {});
-    for (const Kept& k : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Kept& k = keys.at(i);
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &press);
-        if (!modal_ || !modal_->isVisible()) return;  // the key answered it
+        if (!modal_ || !modal_->isVisible()) {
+            // The key answered it: those typed after it were meant for the window below.
+            afterAnswer_ = keys.mid(i + 1);
+            return;
+        }
         QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &release);
     }

@@ -93,8 +93,9 @@ class DialogHost : public MessageHost {
 public:
     QString show(const BoxRequest& request) override {
         const QString title = request.title.isEmpty() ? titleFor(request.kind) : request.title;
-        QMessageBox box(iconFor(request.kind), title, displayText(request.text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        QString text = displayText(request.text);
+        if (!request.field.isEmpty()) text = QStringLiteral("Campo: %1\n\n%2").arg(request.field, text);
+        QMessageBox box(iconFor(request.kind), title, text, QMessageBox::NoButton, QApplication::activeWindow());
         QPushButton* yes = nullptr;
         QPushButton* no = nullptr;
         QPushButton* ok = nullptr;
