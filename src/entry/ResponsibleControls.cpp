@@ -1,4 +1,4 @@
-#include "ResponsibleControls.h"
+#include "entry/ResponsibleControls.h"
 
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"

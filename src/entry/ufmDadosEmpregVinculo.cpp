@@ -1,6 +1,6 @@
 // The employee form's pages of the contract and its termination, the
 // absences, the union contributions and the termination payments.
-#include "EmployeeFormParts.h"
+#include "entry/EmployeeFormParts.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlTable.h"
 #include "platform/ui/EntryForm.h"
@@ -17,12 +17,12 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
-#include "EntryShared.h"
-#include "ufmDadosEmpreg.h"
-#include "ufmTb8Afast.h"
-#include "ufmTb8Munic.h"
-#include "ufmTb8Vinc.h"
-#include "ufmTb8desl.h"
+#include "entry/EntryShared.h"
+#include "entry/ufmDadosEmpreg.h"
+#include "entry/pickers/ufmTb8Afast.h"
+#include "entry/pickers/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Vinc.h"
+#include "entry/pickers/ufmTb8desl.h"
 
 #include <QApplication>
 #include <QGridLayout>

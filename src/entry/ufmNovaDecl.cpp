@@ -1,6 +1,6 @@
-#include "ufmNovaDecl.h"
+#include "entry/ufmNovaDecl.h"
 
-#include "EntryShared.h"
+#include "entry/EntryShared.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/EntryForm.h"
@@ -13,9 +13,9 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
-#include "ufmConEstab.h"
-#include "ufmDadosEstab.h"
-#include "ufmSemEmpregados.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEstab.h"
+#include "entry/ufmSemEmpregados.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 #include "entry/ufmNovaDecl.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmSemEmpregados.h"
-#include "entry/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Munic.h"
 #include "platform/db/Database.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
