@@ -374,6 +374,72 @@ TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
     }
 }
 
+// A clerk types a union CNPJ the union table does not hold, answers its
+// question with Enter and types the amount, all ahead of the form: the real
+// box takes the Enter, and the amount field, entered once the box is gone
+// (its "0,00" selected whole), takes every digit typed after it.
+TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
+    const QString cnpj = valid::Cnpj("440000000001");  // in no union table: the question is asked
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
+            settle();
+        }
+        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+                                               {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
+// A clerk types ahead of the form a union CNPJ the form refuses, answers the
+// refusal with Enter, rubs the CNPJ out and types the right one and the amount:
+// the refused field keeps the caret, so every key typed after the Enter goes
+// into it and none into the amount.
+TEST_F(DadosEstab, KeysTypedAheadAfterTheEnterThatAnswersARefusalGoIntoTheRefusedField) {
+    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused
+    const QString keys = own + QStringLiteral("\t\n") + QString(18, QLatin1Char('\b')) + valid::EmployerUnionCnpj() +
+                         QStringLiteral("\t1234,56\t");
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(keys, together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
+        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                                               {"VaGlobalSindical", "000123456"}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
 // A clerk types ahead of the form: the closing date after its box, then the
 // union page's CNPJs and amounts, each field left by Tab. However the keys come
 // in (all queued before any is handled, or in small groups between which the

@@ -390,6 +390,50 @@ TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
     EXPECT_EQ(f.edB->text(), QStringLiteral("ZXY"));
 }
 
+// Keys typed ahead over the box a field's exit shows, however they come in
+// (all at once, or in groups with the form's work between them): the Enter
+// among them answers the box, and what follows goes where the answer puts the
+// focus, after that field's entry: into the next field after a question
+// answered Yes (its text selected whole on entry), into the field left after a
+// refusal (the caret where it was).
+TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
+    const struct {
+        const char* kind;
+        bool refused;
+        const char* focus;
+        const char* a;
+        const char* b;
+    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123XY", ""}};
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            KitForm f;
+            RealMessageBoxes real;
+            f.kit->OnExit(f.edA, [&] {
+                if (!c.refused) {
+                    msg::AskYesNo(QStringLiteral("Confirma?"));
+                    return;
+                }
+                msg::ShowError(QStringLiteral("Valor inválido."));
+                ui::FocusBack(f.edA);
+                throw SilentAbort();
+            });
+            f.kit->OnEnter(f.edB, [&] {
+                f.edB->setText(QStringLiteral("0,00"));
+                f.edB->selectAll();
+            });
+            f.focus(f.edA);
+            gui::typeAhead(QStringLiteral("123\t\nXY"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the box answered");
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+            EXPECT_EQ(f.edA->text(), QString::fromLatin1(c.a));
+            EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
+        }
+    }
+}
+
 TEST(FormKit, AFailedCheckRefusesThePageChange) {
     KitForm f;
     f.failing << "edPage0";
