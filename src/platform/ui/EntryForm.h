@@ -43,7 +43,9 @@ class RadioGroup;
 // - RunAction (Ok and its like) runs the pending exits of ExitEvenForSkipped
 //   fields first (a failed one stops the action) and drops the other pending
 //   checks, writes the bound controls into their fields and runs the action,
-//   so a button reached by its shortcut skips nothing;
+//   so a button reached by its shortcut skips nothing; an action that refuses
+//   moves the focus to the field it names without the exit of the field the
+//   focus leaves (the action checked the form: one refusal at a time);
 // - a key for the form waits until the queued moves, exits and entries have
 //   run (keys typed ahead of a busy form), and goes to where they put the focus;
 //   the keys typed after it are held meanwhile and follow it in their order,
