@@ -196,7 +196,8 @@ bool EntryFormController::RunAction(const Handler& action) {
     const bool ok = runHandler(action);
     // A refused action checked the form as a whole: the field the focus leaves for the one it names is
     // not checked on the way (one refusal at a time, the caret in the field it names).
-    if (!ok && requested_ && !requestedLeaving_) requestedLeaving_ = active_ ? active_.data() : focusedField_.data();
+    if (!ok && requested_ && !requestedLeaving_)
+        requestedLeaving_ = active_ ? active_.data() : focusedField_.data();
     return ok;
 }
 

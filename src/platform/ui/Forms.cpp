@@ -185,7 +185,8 @@ void HoldKey(QWindow* window, const QKeyEvent& key) {
 
 void HoldKeyFirst(QWindow* window, const QKeyEvent& key) {
     auto& keys = heldKeys();
-    const auto first = std::find_if(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
+    const auto first =
+        std::find_if(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
     keys.insert(first, {window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
 }
 
