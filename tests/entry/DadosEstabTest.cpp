@@ -375,9 +375,12 @@ TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
 }
 
 // A clerk types a union CNPJ the union table does not hold, answers its
-// question with Enter and types the amount, all ahead of the form: the real
-// box takes the Enter, and the amount field, entered once the box is gone
-// (its "0,00" selected whole), takes every digit typed after it.
+// question with Enter, types the amount and answers the membership "Não" by
+// the arrow key, all ahead of the form: the real box takes the Enter; the
+// amount field, entered once the box is gone and the form has the keyboard
+// again (its "0,00" selected whole), takes every digit typed after it; and
+// the fields left after it run their exits (the membership "Não" locks the
+// association and moves on to the assistance CNPJ).
 TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
     const QString cnpj = valid::Cnpj("440000000001");  // in no union table: the question is asked
     for (int together : {0, 1, 2, 3, 5}) {
@@ -389,11 +392,12 @@ TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuesti
         ASSERT_EQ(focused(), form->deSindical);
         {
             RealMessageBoxes real;
-            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t"), together);
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t\u2192\t"), together);
             gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
             settle();
         }
-        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        EXPECT_EQ(focused(), form->deAssistencial);
+        EXPECT_TRUE(form->deAssociativa->isReadOnly());
         messages.clear();
         ok();
         EXPECT_EQ(messages.codes(), QStringList());
@@ -401,7 +405,7 @@ TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuesti
         closeForm();
         ExpectEveryColumn(storedEstab(),
                           valid::With(before, {{"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
-                                               {"InOpcaoAberta", ""}}),
+                                               {"InSindicalizada", "2"}, {"InOpcaoAberta", ""}}),
                           false);
     }
 }

@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -432,6 +433,28 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
             EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
         }
     }
+}
+
+// The keys typed after the Enter that answers a box reach the form only once it
+// has the keyboard back (the window manager hands it back a moment after the
+// box goes): sent on before, the focus moves they make would run no field's
+// exit or entry.
+TEST(FormKit, KeysTypedAfterABoxWaitUntilTheFormHasTheKeyboardBack) {
+    KitForm f;
+    RealMessageBoxes real;
+    QDialog elsewhere;
+    f.kit->OnExit(f.edA, [&] {
+        msg::AskYesNo(QStringLiteral("Confirma?"));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTimer::singleShot(100, &f.form, [&] { f.form.activateWindow(); });
+    });
+    f.focus(f.edA);
+    gui::typeAhead(QStringLiteral("\t\nXY\tZ"));
+    gui::waitUntil([&] { return !f.edC->text().isEmpty(); }, "the keys typed after the box");
+    EXPECT_EQ(f.edB->text(), QStringLiteral("XY"));
+    EXPECT_EQ(f.edC->text(), QStringLiteral("Z"));
+    EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC"}));
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

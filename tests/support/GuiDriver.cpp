@@ -134,7 +134,8 @@ bool blockedBy(QWindow* window, QWindow* modal) {
 
 // Queues one key as the window system queues a clerk's keys: it is handed to the window that has the
 // keyboard when its turn comes (the one it was typed into if none has), through Qt's shortcuts and its
-// guard against keys for a window a box blocks; the window gives it to its focus of the moment.
+// guard against keys for a window a box blocks; the window gives it to its focus of the moment. A capital
+// comes with Shift pressed before it and let go after it, as a keyboard sends it: a key no field takes.
 void queueKey(QWindow* window, QChar c) {
     int k = 0;
     QString text(c);
@@ -142,18 +143,35 @@ void queueKey(QWindow* window, QChar c) {
     case '\t': k = Qt::Key_Tab; break;
     case '\n': k = Qt::Key_Return; text = QStringLiteral("\r"); break;
     case '\b': k = Qt::Key_Backspace; break;
+    case u'\u2190': k = Qt::Key_Left; text.clear(); break;
+    case u'\u2191': k = Qt::Key_Up; text.clear(); break;
+    case u'\u2192': k = Qt::Key_Right; text.clear(); break;
+    case u'\u2193': k = Qt::Key_Down; text.clear(); break;
     default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
     }
+    struct Event {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    QList<Event> events;
+    const bool shifted = c.isUpper();
+    const Qt::KeyboardModifiers modifiers = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+    if (shifted) events.append({QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString()});
+    events.append({QEvent::KeyPress, k, modifiers, text});
+    events.append({QEvent::KeyRelease, k, modifiers, text});
+    if (shifted) events.append({QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString()});
     const QPointer<QWindow> target = window;
-    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+    for (const Event& e : events)
         QMetaObject::invokeMethod(
             qApp,
-            [target, type, k, text] {
+            [target, e] {
                 QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : target.data();
                 // A modal window that came up gets it, as the window manager hands it the keyboard (the
                 // keys the window system delivers before that are the program's to keep for it).
                 if (QWindow* modal = QGuiApplication::modalWindow(); to && modal && blockedBy(to, modal)) to = modal;
-                if (to) qt_handleKeyEvent(to, type, k, Qt::NoModifier, text);
+                if (to) qt_handleKeyEvent(to, e.type, e.key, e.modifiers, e.text);
             },
             Qt::QueuedConnection);
 }

@@ -70,7 +70,7 @@ void type(const QString& text);
 // does: every key of the burst is queued on the window that has the keyboard
 // before any is handled, as the window system's own, and each goes to whatever
 // has the focus when its turn comes; then settles. '\t' is Tab, '\n' Enter,
-// '\b' Backspace.
+// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys.
 // `together` > 0: the keys come in groups of that many, and the program does
 // the work it has queued between two groups (as a busy window system hands
 // them over); a box that work shows is up when the next group comes, as the

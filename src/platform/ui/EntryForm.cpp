@@ -336,7 +336,7 @@ bool EntryFormController::processPending() {
     const bool wasActive = form_->isActiveWindow();
     while (!pending_.empty()) {
         const Pending next = pending_.front();
-        if (!next.exit && next.field && wasActive && !form_->isActiveWindow()) {
+        if (!next.exit && next.field && (wasActive || awaitingActivation_) && !form_->isActiveWindow()) {
             // A box an exit showed still holds the keyboard: the field is entered once the
             // focus is back in it, so that its entry (a selection, the caret) is what the user finds.
             awaitingActivation_ = true;
@@ -411,20 +411,21 @@ void EntryFormController::replayLater() {
 }
 
 void EntryFormController::replayHeldKeys() {
-    // Whoever is busy sends them on when done.
-    if (busy_ || holding_) return;
+    // Whoever is busy sends them on when done; a form that does not have the keyboard back yet (a box it
+    // showed has just gone) when it has: before, its focus moves would reach no field's exit or entry.
+    if (busy_ || holding_ || !form_->isActiveWindow()) return;
     QWindow* window = form_->windowHandle();
     const QPointer<EntryFormController> self = this;
     const QPointer<QWidget> form = form_;
     forms::HeldKey k;
     // One by one in the order typed, each where the focus is at its turn: one that finds work queued holds
     // the rest again, and a box that work shows takes them over.
-    while (window && self && form && form->isVisible() && !busy_ && !holding_ &&
+    while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
            forms::TakeFirstHeldKey(window, &k)) {
         QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
-        replaying_ = true;
+        replayed_ = &held;
         QCoreApplication::sendEvent(window, &held);
-        if (self) replaying_ = false;
+        if (self) replayed_ = nullptr;
     }
 }
 
@@ -487,6 +488,10 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::ShortcutOverride) ke->accept();
         return true;
     }
+    if (type == QEvent::WindowActivate && watched == form_) {
+        if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
+        return false;
+    }
     if (type == QEvent::Show && watched == form_) {
         if (QWindow* window = form_->windowHandle())
             forms::SetHeldKeysReplay(window, [self = QPointer<EntryFormController>(this)] {
@@ -534,7 +539,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         // the answer arrives before the handler is over), or while keys held before it wait for their
         // turn, waits behind them.
         if (QWindow* window = form_->windowHandle();
-            !std::exchange(replaying_, false) && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
+            event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
             forms::HoldKey(window, *ke);
             if (!busy_) replayLater();
             return true;

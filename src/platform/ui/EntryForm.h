@@ -176,7 +176,7 @@ private:
     bool scheduled_ = false;
     bool awaitingActivation_ = false;  // an entry waits for the form to be active again
     bool holding_ = false;             // keys typed ahead wait while the form catches up
-    bool replaying_ = false;           // the key being sent on is a held one
+    const QEvent* replayed_ = nullptr;  // the held key being sent on (to the field, then to its parents)
     bool replayQueued_ = false;
 };
 
