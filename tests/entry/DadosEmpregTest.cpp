@@ -1750,4 +1750,38 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAfterItsCnpjQuestionIsStoredAsTyped
                       false);
 }
 
+// A clerk types an association CNPJ the union table does not hold, answers
+// its question with Enter and types the amount, all ahead of the form: the
+// real box takes the Enter, and the amount field, entered once the box is
+// gone (its "0,00" selected whole), takes every digit typed after it.
+TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
+    const QString cnpj = valid::Cnpj("123456780001");  // in no union table: the question is asked
+    int n = 0;
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}});
+        openStored(stored);
+        showForm();
+        clickTab(4);
+        gui::click(form->dbrSindicalizado->Button(0));
+        gui::tab();
+        ASSERT_EQ(focused(), form->deUnionCnpj[1]);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
+            settle();
+        }
+        EXPECT_NE(focused(), form->deUnionValue[1]);
+        messages.clear();
+        clickOk();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")),
+                          valid::With(stored, {{"InSindicalizadoVinculo", "1"}, {"CoCNPJPrimAssociativa", cnpj},
+                                               {"VaGlobalPrimAssociativa", "00123456"}}),
+                          false);
+    }
+}
+
 }  // namespace

@@ -374,6 +374,76 @@ TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
     }
 }
 
+// A clerk types a union CNPJ the union table does not hold, answers its
+// question with Enter, types the amount and answers the membership "Não" by
+// the arrow key, all ahead of the form: the real box takes the Enter; the
+// amount field, entered once the box is gone and the form has the keyboard
+// again (its "0,00" selected whole), takes every digit typed after it; and
+// the fields left after it run their exits (the membership "Não" locks the
+// association and moves on to the assistance CNPJ).
+TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
+    const QString cnpj = valid::Cnpj("440000000001");  // in no union table: the question is asked
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t\u2192\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
+            settle();
+        }
+        EXPECT_EQ(focused(), form->deAssistencial);
+        EXPECT_TRUE(form->deAssociativa->isReadOnly());
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+                                               {"InSindicalizada", "2"}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
+// A clerk types ahead of the form a union CNPJ the form refuses, answers the
+// refusal with Enter, rubs the CNPJ out and types the right one and the amount:
+// the refused field keeps the caret, so every key typed after the Enter goes
+// into it and none into the amount.
+TEST_F(DadosEstab, KeysTypedAheadAfterTheEnterThatAnswersARefusalGoIntoTheRefusedField) {
+    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused
+    const QString keys = own + QStringLiteral("\t\n") + QString(18, QLatin1Char('\b')) + valid::EmployerUnionCnpj() +
+                         QStringLiteral("\t1234,56\t");
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(keys, together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
+        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                                               {"VaGlobalSindical", "000123456"}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
 // A clerk types ahead of the form: the closing date after its box, then the
 // union page's CNPJs and amounts, each field left by Tab. However the keys come
 // in (all queued before any is handled, or in small groups between which the

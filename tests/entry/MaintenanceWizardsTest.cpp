@@ -633,6 +633,46 @@ TEST_F(MaintenanceWizards, LeavingTheContractTypeChecksIt) {
     page->hide();
 }
 
+// A type refused for the inscription (its long description shown from its
+// start), then Concluir clicked with the mouse,
+// quickly (the button up before the list's check had its turn) and held down a
+// moment (the check runs before the button comes up): the refusal is told once
+// per click, the focus stays in the list and no contract changes.
+TEST_F(MaintenanceWizards, ConcluirClickedAfterARefusedContractTypeTellsTheRefusalOnce) {
+    const Row e = estab(1, 2);
+    TfmAltVinculo00 wizard;
+    AltVinculoCodigo = CheckInscription(e.value("CoCgcCeiEstabelecimento"));
+    AltVinculoInscricao = e.value("CoCgcCeiEstabelecimento");
+    AltVinculoAnoBase = "2009";
+    AltVinculoPrefixo = e.value("NuPrefixoEstabelecimento");
+    TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
+    ASSERT_TRUE(gui::showActive(page));
+    choose(page->llVinculo, "15");  // refused for a CNPJ
+    EXPECT_EQ(messages.codes(), QStringList{"1307"});
+    // The type's description, longer than its box, shows from its start.
+    QLineEdit* description = page->dbcdDescrVinculo;
+    settle();
+    EXPECT_GT(description->fontMetrics().horizontalAdvance(description->text()), description->contentsRect().width());
+    EXPECT_EQ(description->cursorPosition(), 0);
+    for (bool held : {false, true, false}) {
+        SCOPED_TRACE(held ? "held" : "quick");
+        messages.clear();
+        if (held) {
+            QTest::mousePress(page->NextButton(), Qt::LeftButton);
+            settle();
+            QTest::mouseRelease(page->NextButton(), Qt::LeftButton);
+            settle();
+        } else {
+            gui::click(page->NextButton());
+        }
+        EXPECT_EQ(messages.codes(), QStringList{"1307"});
+        EXPECT_EQ(gui::focused(), page->llVinculo);
+    }
+    for (const Row& r : contractsOf(e)) EXPECT_EQ(r.value("CoVinculo"), "10");
+    EXPECT_TRUE(page->isVisible());
+    page->hide();
+}
+
 TEST_F(MaintenanceWizards, ContractTypeWalkedFromTheEstablishmentListMenu) {
     const Row e = estab(1, 3, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
     // Another establishment of the inscription with another name, stored after it.

@@ -369,6 +369,43 @@ TEST_F(NovaDecl, OkWithoutLeavingThePrefixStillRefusesAnExistingKey) {
     EXPECT_EQ(rows(QStringLiteral("Bd8emp.DB")).size(), 1);
 }
 
+// Ok with the name still empty and an existing key typed into the prefix,
+// never left, by its access key or a click: one refusal at a time, the caret in
+// the field it names. Ok checks the form as a whole, the missing name first;
+// the field the focus leaves for the one refused is not checked on the way.
+// Once the name is given, Ok refuses the key, and the name is not left for the
+// prefix with its notice either.
+TEST_F(NovaDecl, OkWithAnEmptyNameAndAnExistingKeyInThePrefixRefusesOneThingAtATime) {
+    store(valid::Establishment(5, 0));
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "access key");
+        const auto pressOk = [&] {
+            if (click)
+                ok();
+            else
+                gui::accessKey(Qt::Key_O);
+        };
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(5));
+        ASSERT_EQ(focused(), form->dePrefixo);
+        gui::type("00");
+        messages.clear();
+        pressOk();
+        EXPECT_EQ(messages.codes(), QStringList{"0110"});
+        EXPECT_EQ(focused(), form->deRazao);
+        gui::type("OUTRA EMPRESA");
+        messages.clear();
+        pressOk();
+        EXPECT_EQ(messages.codes(), QStringList{"1000"});
+        EXPECT_EQ(focused(), form->dePrefixo);
+        EXPECT_EQ(rows(QStringLiteral("Bd8emp.DB")).size(), 1);
+    }
+}
+
 TEST_F(NovaDecl, TheChooserAlwaysAnswersCnpjOrCei) {
     struct Case {
         QString before;

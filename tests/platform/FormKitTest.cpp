@@ -26,6 +26,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -388,6 +389,72 @@ TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
     EXPECT_EQ(shown, QStringList{"mrOk"});
     EXPECT_EQ(QApplication::focusWidget(), f.edB);
     EXPECT_EQ(f.edB->text(), QStringLiteral("ZXY"));
+}
+
+// Keys typed ahead over the box a field's exit shows, however they come in
+// (all at once, or in groups with the form's work between them): the Enter
+// among them answers the box, and what follows goes where the answer puts the
+// focus, after that field's entry: into the next field after a question
+// answered Yes (its text selected whole on entry), into the field left after a
+// refusal (the caret where it was).
+TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
+    const struct {
+        const char* kind;
+        bool refused;
+        const char* focus;
+        const char* a;
+        const char* b;
+    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123XY", ""}};
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            KitForm f;
+            RealMessageBoxes real;
+            f.kit->OnExit(f.edA, [&] {
+                if (!c.refused) {
+                    msg::AskYesNo(QStringLiteral("Confirma?"));
+                    return;
+                }
+                msg::ShowError(QStringLiteral("Valor inválido."));
+                ui::FocusBack(f.edA);
+                throw SilentAbort();
+            });
+            f.kit->OnEnter(f.edB, [&] {
+                f.edB->setText(QStringLiteral("0,00"));
+                f.edB->selectAll();
+            });
+            f.focus(f.edA);
+            gui::typeAhead(QStringLiteral("123\t\nXY"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the box answered");
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+            EXPECT_EQ(f.edA->text(), QString::fromLatin1(c.a));
+            EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
+        }
+    }
+}
+
+// The keys typed after the Enter that answers a box reach the form only once it
+// has the keyboard back (the window manager hands it back a moment after the
+// box goes): sent on before, the focus moves they make would run no field's
+// exit or entry.
+TEST(FormKit, KeysTypedAfterABoxWaitUntilTheFormHasTheKeyboardBack) {
+    KitForm f;
+    RealMessageBoxes real;
+    QDialog elsewhere;
+    f.kit->OnExit(f.edA, [&] {
+        msg::AskYesNo(QStringLiteral("Confirma?"));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTimer::singleShot(100, &f.form, [&] { f.form.activateWindow(); });
+    });
+    f.focus(f.edA);
+    gui::typeAhead(QStringLiteral("\t\nXY\tZ"));
+    gui::waitUntil([&] { return !f.edC->text().isEmpty(); }, "the keys typed after the box");
+    EXPECT_EQ(f.edB->text(), QStringLiteral("XY"));
+    EXPECT_EQ(f.edC->text(), QStringLiteral("Z"));
+    EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC"}));
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

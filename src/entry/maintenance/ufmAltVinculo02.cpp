@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/SilentAbort.h"
 #include "rules/ugRegrasContrato.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
@@ -53,7 +54,14 @@ TfmAltVinculo02::TfmAltVinculo02(TfmAltVinculo00& wizard)
     auto* row = new QHBoxLayout(group);
     // The list's items are the contract types the table holds, filled below.
     rows_.Add({
-        {.name = "llVinculo", .exit = [this] { llVinculoExit(); }, .combo = &llVinculo},
+        {.name = "llVinculo",
+         .exit = [this] {
+             // A refusal keeps the focus in the list and takes back the click that left it (Concluir).
+             if (llVinculoExit()) return;
+             kit_->FocusBack(llVinculo);
+             throw SilentAbort();
+         },
+         .combo = &llVinculo},
         {.name = "dbcdDescrVinculo", .flags = ui::kReadOnlyPlain | ui::kNoFocus, .edit = &dbcdDescrVinculo},
     });
     row->addWidget(llVinculo);
@@ -105,6 +113,11 @@ bool TfmAltVinculo02::llVinculoExit() {
     ShowMessageByCode(QStringLiteral("1307"));
     llVinculo->setFocus();
     return false;
+}
+
+void TfmAltVinculo02::NextClicked() {
+    // As the form's action: a check of the list still queued when the click came is its own.
+    kit_->RunAction([this] { BtConcluirClick(); });
 }
 
 void TfmAltVinculo02::BtConcluirClick() {

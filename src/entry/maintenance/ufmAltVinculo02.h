@@ -27,7 +27,7 @@ public:
 
 protected:
     void PageShown() override;
-    void NextClicked() override { BtConcluirClick(); }
+    void NextClicked() override;
 
 private:
     bool llVinculoExit();

@@ -115,7 +115,10 @@ EntryFormController::EntryFormController(QWidget* form) : QObject(form), form_(f
     qApp->installEventFilter(this);
 }
 
-EntryFormController::~EntryFormController() { qApp->removeEventFilter(this); }
+EntryFormController::~EntryFormController() {
+    qApp->removeEventFilter(this);
+    if (QWindow* window = form_->windowHandle()) forms::SetHeldKeysReplay(window, {});
+}
 
 EntryFormController* EntryFormController::Of(const QWidget* widget) {
     if (!widget) return nullptr;
@@ -190,7 +193,12 @@ bool EntryFormController::RunAction(const Handler& action) {
         active_ = focusedField_;
     }
     StoreAll();
-    return runHandler(action);
+    const bool ok = runHandler(action);
+    // A refused action checked the form as a whole: the field the focus leaves for the one it names is
+    // not checked on the way (one refusal at a time, the caret in the field it names).
+    if (!ok && requested_ && !requestedLeaving_)
+        requestedLeaving_ = active_ ? active_.data() : focusedField_.data();
+    return ok;
 }
 
 bool EntryFormController::RunPendingChecks() { return processPending(); }
@@ -328,7 +336,7 @@ bool EntryFormController::processPending() {
     const bool wasActive = form_->isActiveWindow();
     while (!pending_.empty()) {
         const Pending next = pending_.front();
-        if (!next.exit && next.field && wasActive && !form_->isActiveWindow()) {
+        if (!next.exit && next.field && (wasActive || awaitingActivation_) && !form_->isActiveWindow()) {
             // A box an exit showed still holds the keyboard: the field is entered once the
             // focus is back in it, so that its entry (a selection, the caret) is what the user finds.
             awaitingActivation_ = true;
@@ -391,8 +399,34 @@ bool EntryFormController::runHandler(const Handler& handler) {
         RefreshAll();
         if (requested_) QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);
         if (!pending_.empty()) schedule();
+        // After the work the handler queued.
+        if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
     }
     return ok;
+}
+
+void EntryFormController::replayLater() {
+    if (std::exchange(replayQueued_, true)) return;
+    QMetaObject::invokeMethod(this, [this] { replayQueued_ = false; replayHeldKeys(); }, Qt::QueuedConnection);
+}
+
+void EntryFormController::replayHeldKeys() {
+    // Whoever is busy sends them on when done; a form that does not have the keyboard back yet (a box it
+    // showed has just gone) when it has: before, its focus moves would reach no field's exit or entry.
+    if (busy_ || holding_ || !form_->isActiveWindow()) return;
+    QWindow* window = form_->windowHandle();
+    const QPointer<EntryFormController> self = this;
+    const QPointer<QWidget> form = form_;
+    forms::HeldKey k;
+    // One by one in the order typed, each where the focus is at its turn: one that finds work queued holds
+    // the rest again, and a box that work shows takes them over.
+    while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
+           forms::TakeFirstHeldKey(window, &k)) {
+        QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
+        replayed_ = &held;
+        QCoreApplication::sendEvent(window, &held);
+        if (self) replayed_ = nullptr;
+    }
 }
 
 namespace {
@@ -454,6 +488,17 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::ShortcutOverride) ke->accept();
         return true;
     }
+    if (type == QEvent::WindowActivate && watched == form_) {
+        if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
+        return false;
+    }
+    if (type == QEvent::Show && watched == form_) {
+        if (QWindow* window = form_->windowHandle())
+            forms::SetHeldKeysReplay(window, [self = QPointer<EntryFormController>(this)] {
+                if (self) self->replayLater();
+            });
+        return false;
+    }
     if (type == QEvent::Hide && watched == form_) {
         // A hidden form is left as a whole: the next showing starts afresh.
         pending_.clear();
@@ -461,6 +506,9 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         focusedField_ = nullptr;
         requested_ = nullptr;
         awaitingActivation_ = false;
+        // Keys still held were typed for this showing; a window that came up over it has taken those
+        // typed before it.
+        if (QWindow* window = form_->windowHandle()) forms::TakeHeldKeys(window);
         return false;
     }
     const bool maybePaste = type == QEvent::MouseButtonRelease || type == QEvent::Drop || type == QEvent::ContextMenu;
@@ -487,25 +535,36 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         auto* ke = static_cast<QKeyEvent*>(event);
         // Keys typed ahead of the form come before its queued work: a field's exit and entry must
         // take effect before any key meant for the field entered, as they would for a slower typist.
+        // A key that comes while a handler runs (a box it showed was answered, and the key typed after
+        // the answer arrives before the handler is over), or while keys held before it wait for their
+        // turn, waits behind them.
+        if (QWindow* window = form_->windowHandle();
+            event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
+            forms::HoldKey(window, *ke);
+            if (!busy_) replayLater();
+            return true;
+        }
         if (!busy_ && (requested_ || !pending_.empty())) {
             QWindow* window = form_->windowHandle();
             const bool outermost = !holding_;
             if (outermost) {
-                // The keys typed further ahead are read now, while no box of that work blocks the form
-                // (a blocked window's keys are thrown away), and held until it is done; a box it shows
-                // takes them over.
+                // The key and those typed further ahead are held until the work is done: a box it shows
+                // takes them over in their order, this one first (it was typed after the move that asked
+                // for the box: an Enter answers it). Those further ahead are read now, while no box of
+                // that work blocks the form (a blocked window's keys are thrown away).
                 holding_ = true;
                 forms::SetHoldingKeys(window, true);
+                forms::HoldKeyFirst(window, *ke);
                 busy_ = true;  // the queued work is catchUp's
                 QCoreApplication::processEvents();
                 busy_ = false;
             }
             catchUp();
-            // The key goes where the work put the focus, and before the keys held after it.
-            bool taken = false;
+            // A key sent to a field while the keys are held goes where the work put the focus.
+            bool taken = outermost;
             QWidget* now = QApplication::focusWidget();
             if (now && now->window() != form_) now = nullptr;
-            if (now && (now != w || outermost)) {
+            if (now && now != w && !outermost) {
                 QKeyEvent moved(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
                                 ke->count());
                 QCoreApplication::sendEvent(now, &moved);
@@ -514,14 +573,8 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             if (outermost) {
                 holding_ = false;
                 forms::SetHoldingKeys(window, false);
-                // Then the held keys, one by one in the order typed: one that finds work queued holds the
-                // rest again, and a box that work shows takes them over.
-                const QPointer<QWidget> form = form_;
-                forms::HeldKey k;
-                while (window && form && form->isVisible() && forms::TakeFirstHeldKey(window, &k)) {
-                    QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
-                    QCoreApplication::sendEvent(window, &held);
-                }
+                // Then the held keys, this one first.
+                replayHeldKeys();
             }
             if (taken) return true;
         }

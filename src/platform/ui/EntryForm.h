@@ -43,11 +43,15 @@ class RadioGroup;
 // - RunAction (Ok and its like) runs the pending exits of ExitEvenForSkipped
 //   fields first (a failed one stops the action) and drops the other pending
 //   checks, writes the bound controls into their fields and runs the action,
-//   so a button reached by its shortcut skips nothing;
+//   so a button reached by its shortcut skips nothing; an action that refuses
+//   moves the focus to the field it names without the exit of the field the
+//   focus leaves (the action checked the form: one refusal at a time);
 // - a key for the form waits until the queued moves, exits and entries have
 //   run (keys typed ahead of a busy form), and goes to where they put the focus;
 //   the keys typed after it are held meanwhile and follow it in their order,
-//   or answer a box that work shows (forms::HoldKey);
+//   or answer a box that work shows (forms::HoldKey); so are the keys that
+//   come while a handler runs (after the box it showed is answered), and
+//   those that come while held ones still wait for their turn;
 // - pasted text goes into an edit as typed text would: line breaks and tabs
 //   become blanks, and no blanks land at the start or the end of the field
 //   (paste keys, the context menu, the middle button, a drop);
@@ -146,6 +150,8 @@ private:
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
     void releaseHeldButton(QAbstractButton* button);
+    void replayLater();
+    void replayHeldKeys();   // sends the keys held for the form on, in their order, once it is free
 
     QWidget* form_;
     std::vector<std::pair<QPointer<QWidget>, Handler>> exitHandlers_;
@@ -170,6 +176,8 @@ private:
     bool scheduled_ = false;
     bool awaitingActivation_ = false;  // an entry waits for the form to be active again
     bool holding_ = false;             // keys typed ahead wait while the form catches up
+    const QEvent* replayed_ = nullptr;  // the held key being sent on (to the field, then to its parents)
+    bool replayQueued_ = false;
 };
 
 // For checks that work on controls: the form's FocusBack when the control

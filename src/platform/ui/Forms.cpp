@@ -17,6 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace forms {
@@ -182,6 +183,13 @@ void HoldKey(QWindow* window, const QKeyEvent& key) {
     heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
 }
 
+void HoldKeyFirst(QWindow* window, const QKeyEvent& key) {
+    auto& keys = heldKeys();
+    const auto first =
+        std::find_if(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
+    keys.insert(first, {window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+}
+
 QList<HeldKey> TakeHeldKeys(QWindow* window) {
     QList<HeldKey> taken;
     auto& keys = heldKeys();
@@ -209,6 +217,40 @@ bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
     return false;
 }
 
+bool HasHeldKeys(QWindow* window) {
+    const auto& keys = heldKeys();
+    return std::any_of(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
+}
+
+namespace {
+QList<std::pair<QPointer<QWindow>, std::function<void()>>>& replays() {
+    static QList<std::pair<QPointer<QWindow>, std::function<void()>>> list;
+    return list;
+}
+}  // namespace
+
+void SetHeldKeysReplay(QWindow* window, std::function<void()> replay) {
+    auto& list = replays();
+    list.removeIf([window](const auto& r) { return !r.first || r.first == window; });
+    if (replay) list.append({window, std::move(replay)});
+}
+
+void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
+    if (!window || keys.isEmpty()) return;
+    std::function<void()> replay;
+    for (const auto& [w, r] : std::as_const(replays()))
+        if (w == window) replay = r;
+    for (const HeldKey& k : keys)
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            const QKeyEvent key(type, k.key, k.modifiers, k.text, k.autoRepeat);
+            if (replay)
+                HoldKey(window, key);
+            else
+                QCoreApplication::postEvent(window, key.clone());
+        }
+    if (replay) replay();
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
@@ -220,6 +262,10 @@ KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     bool reading = false;
     for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
     if (reading) QCoreApplication::processEvents();
+    takeHeldKeys();
+}
+
+void KeysToModal::takeHeldKeys() {
     // Keys held for a window this one blocks came before any typed from now on.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (QWindow* window = w->windowHandle(); window && blocked(window))
@@ -234,16 +280,15 @@ KeysToModal::~KeysToModal() {
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
     // In their order, after what the modal window handed back of the keys typed into it.
-    if (origin_)
-        for (const Kept& k : std::as_const(afterAnswer_))
-            for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-                QCoreApplication::postEvent(origin_, new QKeyEvent(type, k.key, k.modifiers, k.text, k.autoRepeat));
+    HandKeysOn(origin_, afterAnswer_);
 }
 
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if (!modal_) return false;
     const QEvent::Type type = event->type();
     if (watched == modal_) {
+        // Keys held for the window below while this one was being made came before any it gets.
+        if (type == QEvent::Show) takeHeldKeys();
         if (type == QEvent::WindowActivate && !kept_.isEmpty())
             QTimer::singleShot(0, this, [this] { handOver(); });
         return false;
@@ -253,9 +298,31 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     QWindow* own = modal_->windowHandle();
     if (!window || !own) return false;
     if (window == own) {
-        // A key that reaches the modal window comes after those typed before it.
-        if (type == QEvent::KeyPress && !kept_.isEmpty()) handOver();
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        // A key that reaches the modal window comes after those typed before it: before the window has
+        // the keyboard to take them, it waits behind them.
+        if (type == QEvent::KeyPress && !kept_.isEmpty()) {
+            if (!modal_->isActiveWindow()) {
+                kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+                return true;
+            }
+            handOver();
+        }
+        // One of those answered it: this one was typed for the window below.
+        if (!modal_->isVisible()) {
+            if (type == QEvent::KeyPress)
+                afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            return true;
+        }
         return false;
+    }
+    if (window == origin_ && !afterAnswer_.isEmpty() && !modal_->isVisible()) {
+        // Keys that come before the window below has had those typed ahead of them follow them.
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
+        return true;
     }
     if (QApplication::activeModalWidget() != modal_ || !blocked(window)) return false;
     // A key the window system gives to a blocked window arrives only as its shortcut check; a key

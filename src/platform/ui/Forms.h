@@ -98,10 +98,20 @@ struct HeldKey {
     bool autoRepeat;
 };
 void HoldKey(QWindow* window, const QKeyEvent& key);
+// The same, ahead of the keys the window holds already (a key that was on its way when they came).
+void HoldKeyFirst(QWindow* window, const QKeyEvent& key);
 // Whether the window holds the keys typed ahead now (set by the window while it does).
 void SetHoldingKeys(QWindow* window, bool holding);
 QList<HeldKey> TakeHeldKeys(QWindow* window);
 bool TakeFirstHeldKey(QWindow* window, HeldKey* key);
+bool HasHeldKeys(QWindow* window);
+// A window that sends the keys held for it on itself once it is done with its work (an entry form):
+// `replay` asks it to (soon, or when that work is over). An empty function removes it.
+void SetHeldKeysReplay(QWindow* window, std::function<void()> replay);
+// Gives a window keys typed for it that a modal window took (each pressed and released): a window
+// that replays held keys holds them after those it holds, before any typed after them; any other
+// gets them posted.
+void HandKeysOn(QWindow* window, const QList<HeldKey>& keys);
 
 // Lives as a child of a modal window (a form, a box) while it is up: keys the
 // user typed into the window below before the window system handed the
@@ -119,6 +129,7 @@ protected:
 private:
     using Kept = HeldKey;
     bool blocked(QWindow* window) const;
+    void takeHeldKeys();
     void handOver();
     QPointer<QWidget> modal_;
     QPointer<QWindow> origin_;  // the window the kept keys were typed into

@@ -43,26 +43,38 @@ public:
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
-        // Qt hands a key to the window that has the keyboard; a modal window does not have it yet.
         QWindow* modal = QGuiApplication::modalWindow();
-        QWindow* focus = QGuiApplication::focusWindow();
-        if (!modal || !focus || !blockedBy(focus, modal)) return false;
+        if (!modal) return false;
         xcb_key_press_event_t key;
         std::memcpy(&key, event, sizeof key);
+        // Qt hands a key to the window that has the keyboard, or to the one it came for while none has (a box
+        // just answered, before the window below has it back); it throws away a key for a window a modal one
+        // blocks (the modal window does not have the keyboard yet) and one for a window that is gone.
+        QWindow* to = QGuiApplication::focusWindow();
+        if (!to) to = windowOf(key.event);
+        if (to && !blockedBy(to, modal)) return false;
         held_.push_back(key);
         return true;
     }
 
 private:
+    static QWindow* windowOf(xcb_window_t id) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (w->handle() && xcb_window_t(w->winId()) == id) return w;
+        return nullptr;
+    }
+
     void sendAgain(QWindow* focus) {
         if (held_.empty() || !focus || !focus->handle()) return;
         if (QWindow* modal = QGuiApplication::modalWindow(); modal && blockedBy(focus, modal)) return;
-        const xcb_window_t target = xcb_window_t(focus->winId());
         for (xcb_key_press_event_t key : std::exchange(held_, {})) {
-            key.event = target;
+            // Qt gives a key to the window that has the keyboard, whichever it came for, but throws away one
+            // for a window that is gone (a box answered meanwhile): it goes for the window it was typed into
+            // while that one lives, else for the one that has the keyboard.
+            if (!windowOf(key.event)) key.event = xcb_window_t(focus->winId());
             key.child = XCB_WINDOW_NONE;
             // No event mask: the window's own client, this program, receives it.
-            xcb_send_event(connection_, 0, target, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
+            xcb_send_event(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
         }
         xcb_flush(connection_);
     }
