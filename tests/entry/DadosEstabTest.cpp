@@ -340,40 +340,6 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
     }
 }
 
-// A clerk types ahead of the form: the closing date after its box, then the
-// union tax's CNPJ and amount. However the keys come in (all queued before any
-// is handled, or in small groups between which the form does its queued
-// work), each field takes its keys only after its entry (the date's mask, the
-// amount without dots, selected whole), and every column is stored as typed.
-TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
-    for (int together : {0, 2, 3, 5}) {
-        SCOPED_TRACE(together);
-        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
-        const Row before = storedEstab();
-        messages.clear();
-        gui::click(form->deRazao);
-        gui::typeAhead(QStringLiteral("\t \t31122009\t"), together);
-        EXPECT_EQ(messages.texts(), QStringList());
-        showPage(TfmDadosEstab::tSindicais);
-        gui::click(form->deSindical);
-        ASSERT_EQ(focused(), form->deSindical);
-        gui::typeAhead(valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"), together);
-        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
-        messages.clear();
-        ok();
-        EXPECT_EQ(messages.codes(), QStringList());
-        ASSERT_FALSE(form->isVisible());
-        closeForm();
-        ExpectEveryColumn(storedEstab(),
-                          valid::With(before, {{"InEncerramentoAtividade", "1"},
-                                               {"DaEncerramentoAtividade", "31122009"},
-                                               {"CoCNPJSindical", valid::EmployerUnionCnpj()},
-                                               {"VaGlobalSindical", "000123456"},
-                                               {"InOpcaoAberta", ""}}),
-                          false);
-    }
-}
-
 // A clerk types a union CNPJ the union table does not hold, answers its
 // question with Enter, types the amount and answers the membership "Não" by
 // the arrow key, all ahead of the form: the real box takes the Enter; the
@@ -470,22 +436,15 @@ TEST_F(DadosEstab, AClosingDateAndTheUnionAmountsTypedAheadAreStoredAsTyped) {
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
         closeForm();
-        Row expected = stored;
-        const Row typed = {
-            {"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062009"},
-            {"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
-            {"CoCNPJAssociativa", cnpj}, {"VaGlobalAssociativa", "000003000"},
-            {"CoCNPJAssistencial", cnpj}, {"VaGlobalAssistencial", "000004050"},
-            {"CoCNPJConfederativa", cnpj}, {"VaGlobalConfederativa", "000100000"},
-            {"InOpcaoAberta", ""},  // the form's marker, emptied as it closes
-        };
-        for (auto it = typed.begin(); it != typed.end(); ++it) expected[it.key()] = it.value();
-        const Row after = storedEstab();
-        ASSERT_EQ(after.size(), expected.size());
-        for (auto it = expected.begin(); it != expected.end(); ++it) {
-            if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
-            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
-        }
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(stored, {{"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062009"},
+                                               {"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+                                               {"CoCNPJAssociativa", cnpj}, {"VaGlobalAssociativa", "000003000"},
+                                               {"CoCNPJAssistencial", cnpj}, {"VaGlobalAssistencial", "000004050"},
+                                               {"CoCNPJConfederativa", cnpj}, {"VaGlobalConfederativa", "000100000"},
+                                               // the form's marker, emptied as it closes
+                                               {"InOpcaoAberta", ""}}),
+                          false);
     }
 }
 
