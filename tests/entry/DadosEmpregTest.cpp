@@ -22,6 +22,7 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -1668,6 +1669,7 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const Row before = storeContract(++n, c.overrides);
+        const QByteArray file = WrittenDeclaration(program.dataFolder());
         openStored(before);
         showForm();
         messages.clear();
@@ -1675,6 +1677,7 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
         ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+        EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
     }
 }
 

@@ -22,6 +22,7 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1184,6 +1185,7 @@ TEST_F(DadosEstab, AStoredEstablishmentSavedWithoutAnEditKeepsEveryColumn) {
         store(QStringLiteral("Bd8emp.DB"), estab);
         storeContracts(2);
         const Row before = storedEstab();
+        const QByteArray file = WrittenDeclaration(program.dataFolder());
         openForm();
         FormsScript script;
         script.expect(QStringLiteral("fmConEmpreg"), forms::mrOk);
@@ -1199,6 +1201,7 @@ TEST_F(DadosEstab, AStoredEstablishmentSavedWithoutAnEditKeepsEveryColumn) {
             if (it.key().startsWith("Txt")) continue;
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         }
+        EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
     }
     delete fmConEmpreg;
     fmConEmpreg = nullptr;
