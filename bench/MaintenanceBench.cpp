@@ -14,9 +14,9 @@
 // (--keep leaves the program folder with the contracts made again, for the
 // list or the delete run on its own: MaintenanceBench --job list FOLDER N)
 #include "BenchSupport.h"
-#include "entry/ufmCopEstab00.h"
-#include "entry/ufmCopEstab03.h"
-#include "entry/ufmExclMult04.h"
+#include "entry/maintenance/ufmCopEstab00.h"
+#include "entry/maintenance/ufmCopEstab03.h"
+#include "entry/maintenance/ufmExclMult04.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/TickList.h"
 #include "shell/UdmLobrix.h"

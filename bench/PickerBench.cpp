@@ -3,8 +3,8 @@
 // the last rows hold, so the search walks every node), beside a plain SELECT
 // of the same rows read as text. Target: each under 200 ms on two cores.
 #include "BenchSupport.h"
-#include "entry/ufmTb8CBO.h"
-#include "entry/ufmTb8cnae.h"
+#include "entry/pickers/ufmTb8CBO.h"
+#include "entry/pickers/ufmTb8cnae.h"
 #include "platform/AppPaths.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"

@@ -7,9 +7,9 @@
 // Run pinned: taskset -c 0,1 WizardListBench [--contracts N] [--keep]
 // (--keep leaves the program folder with its Dados for a walk in the program)
 #include "BenchSupport.h"
-#include "entry/ufmExclMult00.h"
-#include "entry/ufmExclMult02.h"
-#include "entry/ufmExclMult03.h"
+#include "entry/maintenance/ufmExclMult00.h"
+#include "entry/maintenance/ufmExclMult02.h"
+#include "entry/maintenance/ufmExclMult03.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/TickList.h"
 #include "shell/UdmLobrix.h"

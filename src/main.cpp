@@ -4,7 +4,7 @@
 #include "declfile/import/ufmImport00.h"
 #include "declfile/retif/ufmRetifDecl01.h"
 #include "declfile/transmite/ufmTransmite.h"
-#include "entry/StartupPickers.h"
+#include "entry/pickers/StartupPickers.h"
 #include "entry/ufmConEmpreg.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"

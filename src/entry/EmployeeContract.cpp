@@ -1,4 +1,4 @@
-#include "EmployeeContract.h"
+#include "entry/EmployeeContract.h"
 
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"

@@ -3,7 +3,7 @@
 // duplicate queries and the writes that keep the establishment's employee
 // counts right. Nothing here touches a widget.
 
-#include "MoneyText.h"
+#include "entry/MoneyText.h"
 #include "shell/EstablishmentKey.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 // Small builders shared by the two source files of the employee form.
-#include "PickerIcons.h"
+#include "entry/pickers/PickerIcons.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlTable.h"
 #include "platform/ui/EntryWidgets.h"

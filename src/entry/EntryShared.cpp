@@ -1,4 +1,4 @@
-#include "EntryShared.h"
+#include "entry/EntryShared.h"
 
 #include "platform/db/Table.h"
 #include "shell/udmEntradaDados.h"

@@ -1,4 +1,4 @@
-#include "LetterButtons.h"
+#include "entry/LetterButtons.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>

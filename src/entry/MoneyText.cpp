@@ -1,4 +1,4 @@
-#include "MoneyText.h"
+#include "entry/MoneyText.h"
 
 #include "shell/ugFuncoes.h"
 

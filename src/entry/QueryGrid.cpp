@@ -1,4 +1,4 @@
-#include "QueryGrid.h"
+#include "entry/QueryGrid.h"
 
 #include "platform/db/Query.h"
 

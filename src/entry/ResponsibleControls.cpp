@@ -1,4 +1,4 @@
-#include "ResponsibleControls.h"
+#include "entry/ResponsibleControls.h"
 
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
@@ -146,7 +146,7 @@ void EnterResponsibleType(ResponsibleScreen screen, RadioGroup* type) {
 
 void RequireResponsibleType(RadioGroup* type) {
     if (type->ItemIndex() >= 0) return;
-    ShowMessageByCode(QStringLiteral("0049"));
+    ShowMessageByCode(QStringLiteral("0049"), type);
     FocusBack(type->Button(0));
     throw SilentAbort();
 }

@@ -1,8 +1,8 @@
-#include "ufmConEmpreg.h"
+#include "entry/ufmConEmpreg.h"
 
-#include "EntryShared.h"
-#include "LetterButtons.h"
-#include "QueryGrid.h"
+#include "entry/EntryShared.h"
+#include "entry/LetterButtons.h"
+#include "entry/QueryGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -17,8 +17,8 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
-#include "ufmConEstab.h"
-#include "ufmDadosEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEmpreg.h"
 
 #include <QGridLayout>
 #include <QHideEvent>

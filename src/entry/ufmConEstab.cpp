@@ -1,9 +1,9 @@
-#include "ufmConEstab.h"
+#include "entry/ufmConEstab.h"
 
-#include "EntryShared.h"
-#include "LetterButtons.h"
-#include "MaintenanceWizards.h"
-#include "QueryGrid.h"
+#include "entry/EntryShared.h"
+#include "entry/LetterButtons.h"
+#include "entry/maintenance/MaintenanceWizards.h"
+#include "entry/QueryGrid.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "platform/ui/EntryForm.h"
@@ -16,11 +16,11 @@
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugListasAssistente.h"
-#include "ufmDadosEmpreg.h"
-#include "ufmDadosEstab.h"
-#include "ufmExcluir.h"
-#include "ufmNovaDecl.h"
-#include "ufmTipoInscricao.h"
+#include "entry/ufmDadosEmpreg.h"
+#include "entry/ufmDadosEstab.h"
+#include "entry/ufmExcluir.h"
+#include "entry/ufmNovaDecl.h"
+#include "entry/ufmTipoInscricao.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

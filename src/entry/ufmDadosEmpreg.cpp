@@ -1,7 +1,7 @@
-#include "ufmDadosEmpreg.h"
+#include "entry/ufmDadosEmpreg.h"
 
-#include "EmployeeFormParts.h"
-#include "EntryShared.h"
+#include "entry/EmployeeFormParts.h"
+#include "entry/EntryShared.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -21,17 +21,17 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
-#include "ufmConEmpreg.h"
-#include "ufmConEstab.h"
-#include "ufmDadosEstab.h"
-#include "ufmMesesAno.h"
-#include "ufmTb8CBO.h"
-#include "ufmTb8Nacio.h"
-#include "ufmTb8Raca.h"
-#include "ufmTb8TpAdm.h"
-#include "ufmTb8TpSal.h"
-#include "ufmtb8Deficiente.h"
-#include "ufmtb8Instr.h"
+#include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEstab.h"
+#include "entry/pickers/ufmMesesAno.h"
+#include "entry/pickers/ufmTb8CBO.h"
+#include "entry/pickers/ufmTb8Nacio.h"
+#include "entry/pickers/ufmTb8Raca.h"
+#include "entry/pickers/ufmTb8TpAdm.h"
+#include "entry/pickers/ufmTb8TpSal.h"
+#include "entry/pickers/ufmtb8Deficiente.h"
+#include "entry/pickers/ufmtb8Instr.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -119,7 +119,7 @@ EstablishmentKey TfmDadosEmpreg::establishmentKey() const {
 
 void TfmDadosEmpreg::fail(const QString& code, QWidget* focus) {
     LastMessageCode = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     ui::FocusBack(focus);
     throw SilentAbort();
 }
@@ -170,8 +170,9 @@ void TfmDadosEmpreg::buildControls() {
     page(tSindicais, "tSindicais", "Informações Sindicais");
     page(tRemuneracoes, "tRemuneracoes", "Remunerações Mensais");
     page(tVerbas, "tVerbas", "Verbas Pagas na Rescisão");
-    // The tab bar takes the focus on a click only, so that the field being left runs its check.
-    pcEmpregados->tabBar()->setFocusPolicy(Qt::ClickFocus);
+    // The page control has no tab stop: its tab bar takes the focus only when a tab is clicked, so
+    // that the field being left runs its check.
+    pcEmpregados->tabBar()->setFocusPolicy(Qt::NoFocus);
     kit_->AttachPageControl(pcEmpregados);
 
     controls_ = new ui::ControlTable(kit_, &dmEntradaDados->ta8Empreg, pcEmpregados);
@@ -865,7 +866,8 @@ void TfmDadosEmpreg::deTipoSalContratualCheck(int onExit) {
     if (onExit) {
         const QString code = rule(CheckContractSalaryVsType(salaryCents(edSalario), type, F("CoVinculo")));
         if (code != kOk) {
-            ShowMessageByCode(code);
+            // 0232 sends the caret back to the salary; the other codes warn.
+            ShowMessageByCode(code, code == QLatin1String("0232") ? edSalario : nullptr);
             SalaryTypeWarningShown = 1;
             if (code == QLatin1String("0232")) {
                 SalaryTypeWarningShown = 0;

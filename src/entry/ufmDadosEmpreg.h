@@ -1,5 +1,5 @@
 #pragma once
-#include "EmployeeContract.h"
+#include "entry/EmployeeContract.h"
 
 #include <QDialog>
 #include <QMap>

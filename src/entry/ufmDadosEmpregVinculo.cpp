@@ -1,6 +1,6 @@
 // The employee form's pages of the contract and its termination, the
 // absences, the union contributions and the termination payments.
-#include "EmployeeFormParts.h"
+#include "entry/EmployeeFormParts.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ControlTable.h"
 #include "platform/ui/EntryForm.h"
@@ -17,18 +17,20 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
-#include "EntryShared.h"
-#include "ufmDadosEmpreg.h"
-#include "ufmTb8Afast.h"
-#include "ufmTb8Munic.h"
-#include "ufmTb8Vinc.h"
-#include "ufmTb8desl.h"
+#include "entry/EntryShared.h"
+#include "entry/ufmDadosEmpreg.h"
+#include "entry/pickers/ufmTb8Afast.h"
+#include "entry/pickers/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Vinc.h"
+#include "entry/pickers/ufmTb8desl.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QToolButton>
@@ -96,21 +98,18 @@ const TerminationRow kTerminationRows[5] = {
 
 void setTabStop(QWidget* w, bool tabStop) { w->setFocusPolicy(tabStop ? Qt::StrongFocus : Qt::ClickFocus); }
 
-// Read-only in the button-face colour (the menu colour is SetLocked's).
+// Read-only in the button-face colour (the menu colour is SetLocked's). The colour goes into the
+// palette: a style sheet would hold the edit's font where it stood, out of the form's scaling.
 void setGreyed(QLineEdit* edit) {
     edit->setReadOnly(true);
-    edit->setStyleSheet(QStringLiteral("QLineEdit { background: palette(button); }"));
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(QPalette::Button));
+    edit->setPalette(palette);
 }
 
-void setEditable(QLineEdit* edit) {
-    edit->setStyleSheet(QString());
-    ui::SetLocked(edit, false);
-}
+void setEditable(QLineEdit* edit) { ui::SetLocked(edit, false); }
 
-void setMenuLocked(QLineEdit* edit) {
-    edit->setStyleSheet(QString());
-    ui::SetLocked(edit, true);
-}
+void setMenuLocked(QLineEdit* edit) { ui::SetLocked(edit, true); }
 
 QString exemptUnionTaxCnpj() {
     return QString::fromLatin1(ugConstantes::kCnpjIsentoSindical.data(), int(ugConstantes::kCnpjIsentoSindical.size()));
@@ -367,10 +366,17 @@ void TfmDadosEmpreg::buildUnionPage() {
         ++line;
         if (r == 0) {
             auto* member = new QHBoxLayout;
-            member->addWidget(Caption("Empregado é filiado a sindicato?"));
+            member->addWidget(Caption("Empregado é filiado a sindicato?", dbrSindicalizado));
             member->addWidget(dbrSindicalizado);
             grid->addLayout(member, line++, 0, 1, 3);
         }
+    }
+    // The two association rows share one label: a message about one of them says which.
+    for (int r : {1, 2}) {
+        const QString which = r == 1 ? QStringLiteral("Primeira") : QStringLiteral("Segunda");
+        SetFieldCaption(deUnionCnpj[r],
+                        which + QStringLiteral(" Contribuição Associativa - CNPJ da entidade sindical beneficiária"));
+        SetFieldCaption(deUnionValue[r], which + QStringLiteral(" Contribuição Associativa - Valor Total Recolhido (R$)"));
     }
     grid->setColumnStretch(3, 1);
     outer->addWidget(box);
@@ -1213,5 +1219,7 @@ void TfmDadosEmpreg::sbAfastClick(int slot) {
     kit_->RefreshAll();
     AbsenceReasonExit(slot);
     pcEmpregados->SetCurrentPage(kAbsence);
-    moveFocus(deAfastInicio[slot]);
+    // The reason has been left just now (and its notice told): the move checks it no second time.
+    kit_->MoveFocusAfterItsExit(deAfastCod[slot], deAfastInicio[slot]);
+    kit_->AllowPageChange = 1;
 }

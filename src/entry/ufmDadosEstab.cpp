@@ -1,8 +1,8 @@
-#include "ufmDadosEstab.h"
+#include "entry/ufmDadosEstab.h"
 
-#include "EntryShared.h"
-#include "MoneyText.h"
-#include "PickerIcons.h"
+#include "entry/EntryShared.h"
+#include "entry/MoneyText.h"
+#include "entry/pickers/PickerIcons.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryForm.h"
@@ -26,14 +26,14 @@
 #include "shell/ugFuncoes.h"
 #include "shell/ugHtmlHelpAPI.h"
 #include "shell/ugListasAssistente.h"
-#include "ufmConEmpreg.h"
-#include "ufmConEstab.h"
-#include "ufmDadosEmpreg.h"
-#include "ufmNovaDecl.h"
-#include "ufmSemEmpregados.h"
-#include "ufmTb8Munic.h"
-#include "ufmTb8NatJu.h"
-#include "ufmTb8cnae.h"
+#include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEmpreg.h"
+#include "entry/ufmNovaDecl.h"
+#include "entry/ufmSemEmpregados.h"
+#include "entry/pickers/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8NatJu.h"
+#include "entry/pickers/ufmTb8cnae.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -137,6 +137,8 @@ void TfmDadosEstab::buildControls() {
         page->setObjectName(QString::fromLatin1(name));
         pcInformacoes->addTab(page, QString::fromUtf8(caption));
     }
+    // Five long captions: each shows whole, in a smaller font where the form is narrow.
+    FitTabCaptions(pcInformacoes);
     rows_ = ControlTable(kit_, &EstablishmentTable(), pcInformacoes);
 
     // Checks on leaving a field; kIfFilled: only when it holds something.
@@ -472,8 +474,11 @@ void TfmDadosEstab::buildLayout() {
     il->addWidget(meCeiVinc);
     edPrefixo->setMaximumWidth(40);
     FitWidthToText(mdInscricao, QStringLiteral("99.999.999/9999-99"));
+    FitWidthToText(meCeiVinc, QStringLiteral("99.999.999.999-9"));
     top->addWidget(inscricao, 1, 0);
-    top->addWidget(dgTipoZuvo, 1, 1, 2, 1);
+    // The declaration type alone beside the inscription, so that the whole linked CEI fits there within
+    // the design width; the activity question goes beside the closing.
+    top->addWidget(dgTipoZuvo, 1, 1, 3, 1);
 
     auto* razao = new QGroupBox(QStringLiteral("Razão Social "), this);
     auto* rl = new QHBoxLayout(razao);
@@ -496,11 +501,11 @@ void TfmDadosEstab::buildLayout() {
     el->addWidget(deDataEncerramento);
     el->addStretch();
     deDataEncerramento->setMaximumWidth(110);
-    top->addWidget(encerra, 3, 0);
     auto* atividade = new QHBoxLayout;
-    atividade->addWidget(dgEmAtividade, 1);
+    atividade->addWidget(encerra, 1);
+    atividade->addWidget(dgEmAtividade);
     atividade->addWidget(label(QStringLiteral("no ano-base")));
-    top->addLayout(atividade, 3, 1);
+    top->addLayout(atividade, 3, 0);
     top->setColumnStretch(0, 3);
     top->setColumnStretch(1, 1);
     body->addWidget(pcInformacoes, 1);
@@ -899,13 +904,13 @@ QString TfmDadosEstab::rule(const QString& code) {
 }
 
 void TfmDadosEstab::refuse(const QString& code, QWidget* focus) {
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort();
 }
 
 void TfmDadosEstab::refuseKeepingPage(const QString& code, QWidget* focus) {
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort::KeepingPageChange();
 }
@@ -1229,21 +1234,19 @@ void TfmDadosEstab::dgPatExit() {
     }
 }
 
-void TfmDadosEstab::focusPatPlace(QWidget* field) {
-    if (paPAT->isEnabled()) {
-        kit_->FocusBack(field);
-    } else {
-        kit_->FocusBack(dgPat->Button(qMax(0, dgPat->ItemIndex())));
-    }
+void TfmDadosEstab::refuseAtPatPlace(const QString& code, QWidget* field) {
+    // With the PAT fields closed, the answer to the PAT question is what stands wrong.
+    QWidget* place = paPAT->isEnabled() ? field : dgPat->Button(qMax(0, dgPat->ItemIndex()));
+    ShowMessageByCode(code, place);
+    kit_->FocusBack(place);
+    throw SilentAbort();
 }
 
 void TfmDadosEstab::checkPatCountAbove() {
     const QString count = EstablishmentValue("NuVinculoPatMaior5").trimmed();
     WorkPatMaior5 = PadLeftZeros(count, 6);
     if (!IsAccepted(rule(CheckPatWorkerCount(WorkPatMaior5)))) {
-        ShowMessageByCode(lastCode_);
-        focusPatPlace(dePATVincMaior5);
-        throw SilentAbort();
+        refuseAtPatPlace(lastCode_, dePATVincMaior5);
     }
     if (!count.isEmpty()) SetEstablishmentValue("NuVinculoPatMaior5", integerValue(count));
 }
@@ -1256,9 +1259,7 @@ void TfmDadosEstab::checkPatCountUpTo() {
                                                                                       : CheckPatWorkerCount(WorkPatMenor5));
     if (!IsAccepted(code)) {
         pcInformacoes->SetCurrentPage(tEconomicas3);
-        ShowMessageByCode(code);
-        focusPatPlace(dePATVincMenor5);
-        throw SilentAbort();
+        refuseAtPatPlace(code, dePATVincMenor5);
     }
     if (!count.isEmpty()) SetEstablishmentValue("NuVinculoPatMenor5", integerValue(count));
 }
@@ -1283,16 +1284,14 @@ void TfmDadosEstab::checkPercentage(int index) {
     WorkPercent[index] = PadLeftZeros(value, 3);
     const QString code = rule(CheckPercentage(WorkPercent[index]));
     if (code == QLatin1String("3521")) {
-        ShowMessageByCode(code);
+        ShowMessageByCode(code, paPAT->isEnabled() ? edits[index] : nullptr);
         if (paPAT->isEnabled()) {
             pcInformacoes->SetCurrentPage(tEconomicas3);
             kit_->FocusBack(edits[index]);
             throw SilentAbort();
         }
     } else if (!IsAccepted(code)) {
-        ShowMessageByCode(code);
-        focusPatPlace(edits[index]);
-        throw SilentAbort();
+        refuseAtPatPlace(code, edits[index]);
     }
     if (!value.isEmpty()) SetEstablishmentValue(name, integerValue(value));
 }
@@ -1306,9 +1305,7 @@ void TfmDadosEstab::checkPatModalities() {
         percents[i] = WorkPercent[i];
     }
     if (!IsAccepted(rule(CheckPatModalities(EstablishmentValue("InParticipaPAT"), percents)))) {
-        ShowMessageByCode(lastCode_);
-        focusPatPlace(deServProprio);
-        throw SilentAbort();
+        refuseAtPatPlace(lastCode_, deServProprio);
     }
 }
 

@@ -212,7 +212,7 @@ private:
     void dbrSindicatoExit();
     void cbEncerramentoClick();
     void enterCentralisation();
-    void focusPatPlace(QWidget* field);
+    [[noreturn]] void refuseAtPatPlace(const QString& code, QWidget* field);
     void setPatValuesEmpty();
     void lockAssociation(bool locked);
     void sbCodMunicipioClick();

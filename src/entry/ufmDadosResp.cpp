@@ -1,7 +1,7 @@
-#include "ufmDadosResp.h"
+#include "entry/ufmDadosResp.h"
 
-#include "PickerIcons.h"
-#include "ResponsibleControls.h"
+#include "entry/pickers/PickerIcons.h"
+#include "entry/ResponsibleControls.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
@@ -9,7 +9,7 @@
 #include "shell/udmDadosResp.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
-#include "ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Munic.h"
 
 #include <QFrame>
 #include <QGridLayout>

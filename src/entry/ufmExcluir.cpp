@@ -1,6 +1,6 @@
-#include "ufmExcluir.h"
+#include "entry/ufmExcluir.h"
 
-#include "EntryShared.h"
+#include "entry/EntryShared.h"
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
@@ -16,7 +16,7 @@
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
-#include "ufmConEstab.h"
+#include "entry/ufmConEstab.h"
 
 #include <QGridLayout>
 #include <QGroupBox>

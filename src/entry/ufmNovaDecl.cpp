@@ -1,6 +1,6 @@
-#include "ufmNovaDecl.h"
+#include "entry/ufmNovaDecl.h"
 
-#include "EntryShared.h"
+#include "entry/EntryShared.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/EntryForm.h"
@@ -13,9 +13,9 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
-#include "ufmConEstab.h"
-#include "ufmDadosEstab.h"
-#include "ufmSemEmpregados.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEstab.h"
+#include "entry/ufmSemEmpregados.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -219,7 +219,7 @@ void TfmNovaDecl::FormShow() {
 
 void TfmNovaDecl::refuse(const QString& code, QWidget* focus) {
     NewDeclarationResult = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     kit_->FocusBack(focus);
     throw SilentAbort();
 }
@@ -321,9 +321,10 @@ void TfmNovaDecl::CheckKeyIsFree() {
     q.Close();
     if (!exists) return;
     if (storedType != EstablishmentValue(QStringLiteral("InInscrEstabelecimento"))) {
-        if (CheckInscription(widened) == QLatin1String("0050")) ShowMessageByCode(NewDeclarationResult = QStringLiteral("1009"));
+        if (CheckInscription(widened) == QLatin1String("0050"))
+            ShowMessageByCode(NewDeclarationResult = QStringLiteral("1009"), dePrefixo);
     } else {
-        ShowMessageByCode(NewDeclarationResult = QStringLiteral("1000"));
+        ShowMessageByCode(NewDeclarationResult = QStringLiteral("1000"), dePrefixo);
     }
     kit_->FocusBack(dePrefixo);
     throw SilentAbort();

@@ -1,6 +1,6 @@
-#include "ufmSemEmpregados.h"
+#include "entry/ufmSemEmpregados.h"
 
-#include "EntryShared.h"
+#include "entry/EntryShared.h"
 #include "platform/ui/Forms.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"

@@ -1,7 +1,7 @@
-#include "ufmTipoInscricao.h"
+#include "entry/ufmTipoInscricao.h"
 
 #include "platform/ui/Forms.h"
-#include "ufmNovaDecl.h"
+#include "entry/ufmNovaDecl.h"
 
 #include <QButtonGroup>
 #include <QDialogButtonBox>

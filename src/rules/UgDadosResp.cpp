@@ -32,7 +32,7 @@ bool passes(const QString& code) {
 
 [[noreturn]] void refuse(const QString& code, QWidget* focus) {
     gLastCode = code;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, focus);
     ui::FocusBack(focus);
     throw SilentAbort();
 }

@@ -182,7 +182,12 @@ bool ShowMainWindow() {
     if (!fmLOBRIX) return false;
     // An error in the first show reaches the fatal-error box, whose request
     // to end cannot stop a message loop that has not started yet.
-    const bool shown = appguard::RunGuarded([] { fmLOBRIX->showMaximized(); });
+    const bool shown = appguard::RunGuarded([] {
+        fmLOBRIX->showMaximized();
+        // Without a window manager nobody else hands the window the keyboard (its first activation
+        // also brings up the start-up tips).
+        fmLOBRIX->activateWindow();
+    });
     return shown && !appguard::TerminateRequested();
 }
 

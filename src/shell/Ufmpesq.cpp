@@ -1,6 +1,7 @@
 #include "shell/Ufmpesq.h"
 
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
@@ -217,7 +218,10 @@ bool TfmPesq::storeAnswer(QLineEdit* edit) {
     ui::SetEditValue(edit, typed);
     const QString code = SurveyAnswerCode(typed);
     if (code.isEmpty()) {
-        msg::ShowInformation(QStringLiteral("Valor Inválido. Consulte régua de valores."));
+        msg::BoxRequest refusal;
+        refusal.text = QStringLiteral("Valor Inválido. Consulte régua de valores.");
+        refusal.field = ui::FieldCaption(edit);
+        msg::ShowBox(refusal);
         ui::FocusBack(edit);
         return false;
     }

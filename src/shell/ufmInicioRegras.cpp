@@ -80,8 +80,8 @@ TfmInicioRegras::TfmInicioRegras(QWidget* parent)
     Memo1->setReadOnly(true);
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
 
+    // Disabled until the countdown ends; then, focused, it takes Enter as well as Space.
     BtFechar->setEnabled(false);
-    BtFechar->setAutoDefault(false);
     for (QLabel* l : {Label1, Label2, Label3}) l->setVisible(false);
     Timer1->setInterval(1000);
     Timer1->stop();

@@ -2,6 +2,7 @@
 
 #include "UdmLobrix.h"
 #include "platform/AppPaths.h"
+#include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgressHost.h"
 #include "platform/ui/SilentAbort.h"
@@ -117,20 +118,33 @@ QString formatMoneyText(const QString& amount, bool wide) {
 
 // ---- Message display ------------------------------------------------------
 
-QString ShowMessageByCode(const QString& code) {
-    if (!dmLobrix || !dmLobrix->taMensagem.FindKey({code}))
-        return msg::ShowBox(msg::BoxKind::Error, QStringLiteral("Mensagem %1 não encontrada no catálogo.").arg(code),
-                            msg::BoxButtons::Ok, code);
+QString ShowMessageByCode(const QString& code) { return ShowMessageByCode(code, nullptr); }
+
+QString ShowMessageByCode(const QString& code, const QWidget* field) {
+    msg::BoxRequest request;
+    request.code = code;
+    request.field = ui::FieldCaption(field);
+    if (!dmLobrix || !dmLobrix->taMensagem.FindKey({code})) {
+        request.kind = msg::BoxKind::Error;
+        request.text = QStringLiteral("Mensagem %1 não encontrada no catálogo.").arg(code);
+        return msg::ShowBox(request);
+    }
     db::Table& messages = dmLobrix->taMensagem;
     const QString kind = messages.FieldByName(QStringLiteral("TpMensagem")).AsString().trimmed().toUpper();
-    const QString text = messages.FieldByName(QStringLiteral("TxMensagem")).AsString();
-    if (kind == QLatin1String("CNF"))
-        return msg::ShowBox(msg::BoxKind::Confirmation, text, msg::BoxButtons::YesNo, code);
-    if (kind == QLatin1String("WAR")) return msg::ShowBox(msg::BoxKind::Warning, text, msg::BoxButtons::Ok, code);
-    if (kind == QLatin1String("INF"))
-        return msg::ShowBox(msg::BoxKind::Information, text, msg::BoxButtons::Ok, code);
-    if (kind == QLatin1String("ERR")) return msg::ShowBox(msg::BoxKind::Error, text, msg::BoxButtons::Ok, code);
-    return QString();
+    request.text = messages.FieldByName(QStringLiteral("TxMensagem")).AsString();
+    if (kind == QLatin1String("CNF")) {
+        request.kind = msg::BoxKind::Confirmation;
+        request.buttons = msg::BoxButtons::YesNo;
+    } else if (kind == QLatin1String("WAR")) {
+        request.kind = msg::BoxKind::Warning;
+    } else if (kind == QLatin1String("INF")) {
+        request.kind = msg::BoxKind::Information;
+    } else if (kind == QLatin1String("ERR")) {
+        request.kind = msg::BoxKind::Error;
+    } else {
+        return QString();
+    }
+    return msg::ShowBox(request);
 }
 
 void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,

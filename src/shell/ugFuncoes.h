@@ -14,6 +14,8 @@ class QWidget;
 // and returns the pressed button's name ("mrYes", "mrNo", "mrOk"); an empty
 // text for a row of an unknown kind.
 QString ShowMessageByCode(const QString& code);
+// The same for a refusal of a field's value: the box names the field (its caption on the form).
+QString ShowMessageByCode(const QString& code, const QWidget* field);
 
 // Information box: formatted inscription, "  - ", secondText, "  - ",
 // firstText, three blanks, a line break and the catalogue text of the code.

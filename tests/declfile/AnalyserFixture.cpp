@@ -1,6 +1,7 @@
 #include "AnalyserFixture.h"
 
 #include "support/Builders.h"
+#include "support/WrittenFileCheck.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
@@ -167,26 +168,7 @@ void SeedDeclaration(const QString& dataFolder) {
 }
 
 QByteArray WriteFile(const QString& dataFolder, bool fromWorkingTables, const QString& crea) {
-    declfile::WriteRequest request;
-    request.drive = QLatin1Char('C');
-    request.dataFolder = dataFolder;
-    request.fromWorkingTables = fromWorkingTables;
-    request.generationDate = QStringLiteral("15012010");
-    request.generationTime = QStringLiteral("101500");
-    declfile::WriterState state;
-    state.CreaDeclaracao = crea;
-    declfile::WriterHost host;
-    const int rc = declfile::WriteDeclarationFile(request, state, host);
-    EXPECT_EQ(rc, declfile::kWritten);
-    QFile f(state.ArquivoGerado);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ADD_FAILURE() << "no file written";
-        return QByteArray();
-    }
-    QByteArray bytes = f.readAll();
-    f.close();
-    QFile::remove(state.ArquivoGerado);
-    return bytes;
+    return WrittenDeclaration(dataFolder, fromWorkingTables, crea);
 }
 
 QByteArray RecordOf(const QByteArray& file, int n, int step) { return file.mid((n - 1) * step, step); }

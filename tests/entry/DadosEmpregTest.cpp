@@ -1,13 +1,14 @@
 #include "entry/EmployeeContract.h"
 #include "entry/ufmDadosEmpreg.h"
 #include "entry/ufmDadosEstab.h"
-#include "entry/ufmTb8Afast.h"
-#include "entry/ufmTb8CBO.h"
-#include "entry/ufmTb8TpAdm.h"
-#include "entry/LookupPicker.h"
+#include "entry/pickers/ufmTb8Afast.h"
+#include "entry/pickers/ufmTb8CBO.h"
+#include "entry/pickers/ufmTb8TpAdm.h"
+#include "entry/pickers/LookupPicker.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
@@ -21,8 +22,10 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WrittenFileCheck.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -1112,6 +1115,55 @@ TEST_F(DadosEmpreg, MembershipOpensOrEmptiesTheAssociationRows) {
     EXPECT_EQ(focused(), form->deUnionCnpj[1]);
 }
 
+// A refusal of what was typed names the field it refuses, as the form captions
+// it, and leaves the caret there: an amount typed where the membership's "Sim"
+// had moved the caret, a month's pay and a month's hours of the grid's second
+// half, a work card series.
+TEST_F(DadosEmpreg, ARefusalNamesItsFieldWithTheCaretInIt) {
+    const struct Case {
+        const char* typed;
+        std::function<QLineEdit*(TfmDadosEmpreg*)> field;
+        const char* code;
+        const char* caption;
+    } cases[] = {
+        {"40,00", [](TfmDadosEmpreg* f) { return f->deUnionCnpj[1]; }, "0040",
+         "Primeira Contribuição Associativa - CNPJ da entidade sindical beneficiária"},
+        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0040",
+         "Remunerações Mensais e Horas Extras Mensais - Março"},
+        {"1 2", [](TfmDadosEmpreg* f) { return f->deHours[6]; }, "0030", "Julho - Hora Extra"},
+        {"A'B", [](TfmDadosEmpreg* f) { return f->deCarteiraTrabSerie; }, "0020", "Carteira de Trabalho - Série"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}});
+        openStored(stored);
+        showForm();
+        QLineEdit* edit = c.field(form);
+        if (edit == form->deUnionCnpj[1]) {
+            clickTab(4);
+            gui::click(form->dbrSindicalizado->Button(0));
+            gui::tab();
+        } else {
+            QWidget* sheet = nullptr;
+            ASSERT_EQ(ui::PageControl::ControlOf(edit, &sheet), form->pcEmpregados);
+            clickTab(form->pcEmpregados->indexOf(sheet));
+            gui::click(edit);
+        }
+        ASSERT_EQ(focused(), edit);
+        messages.clear();
+        gui::key(Qt::Key_A, Qt::ControlModifier);  // over what the field holds
+        gui::type(QString::fromUtf8(c.typed));
+        gui::tab();
+        ASSERT_EQ(messages.codes(), QStringList{c.code});
+        EXPECT_EQ(messages.shown().at(0).field, QString::fromUtf8(c.caption));
+        EXPECT_EQ(focused(), edit);
+        messages.answer("mrYes");  // the unsaved contract is given up
+        gui::click(form->BtCancelar);
+        ASSERT_FALSE(form->isVisible());
+    }
+}
+
 TEST_F(DadosEmpreg, TerminationMonthsGoWithTheirAmounts) {
     struct Case {
         int row;  // 0 hours bank, 1 adjustment, 2 bonuses
@@ -1157,14 +1209,17 @@ TEST_F(DadosEmpreg, TheAbsencePickerFillsItsSlotAndMovesToTheStartDate) {
             return int(forms::mrNone);
         };
     };
-    // The first slot: its reason, its description, the box about the base year, the start date next.
+    // The first slot: its reason, its description, the box about the base year once (the reason was
+    // left when it was chosen, not again when the start date is entered), the start date next.
     script.expect(QStringLiteral("fmTb8Afast"), pick(0));
+    gui::click(form->deAfastCod[0]);
     QTest::mouseClick(form->sbAfast[0], Qt::LeftButton);
     settle();
     EXPECT_EQ(AbsenceSlot, 1);
     EXPECT_EQ(field("CoMotivoPrimAfas"), QStringLiteral("10"));
     EXPECT_EQ(form->deAfastCod[0]->text(), QStringLiteral("10"));
     EXPECT_FALSE(form->edTxAfast[0]->text().isEmpty());
+    ASSERT_EQ(messages.texts().size(), 1);
     EXPECT_TRUE(messages.texts().value(0).startsWith(QStringLiteral("As informações referem-se ao ano-base 2009.")));
     EXPECT_EQ(focused(), form->deAfastInicio[0]);
     // The second slot is told its number (its picker is clicked with the first slot's dates typed).
@@ -1497,6 +1552,66 @@ TEST_F(DadosEmpreg, TheTabsShowTheirWholeCaptions) {
             << bar->tabText(i).toStdString();
 }
 
+// Every field shows its text in the form's font on the screens the form is
+// scaled for, whatever state it is in: the greyed absence descriptions, the
+// dismissal date and notice pay closed by the load, the association amounts
+// closed by the membership's "Não".
+TEST_F(DadosEmpreg, EveryFieldIsDrawnInTheFormsFontOnAScaledScreen) {
+    int n = 0;
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768)}) {
+        SCOPED_TRACE(screen.width());
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}, {"CoMotivoPrimAfas", "40"},
+                                               {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
+                                               {"QtDiasAfas", "015"}});
+        openStored(stored);
+        delete form;
+        form = new TfmDadosEmpreg();
+        fmDadosEmpreg = form;
+        forms::ScaleFormForScreen(form, screen, {790, 540}, {1024, 550});
+        showForm();
+        clickTab(4);
+        gui::click(form->dbrSindicalizado->Button(1));
+        gui::tab();
+        ASSERT_TRUE(form->deUnionValue[1]->isReadOnly());
+        ASSERT_FALSE(form->edTxAfast[0]->text().isEmpty());
+        const QFontInfo formFont(form->font());
+        ASSERT_GT(formFont.pointSizeF(), QFontInfo(QApplication::font()).pointSizeF());
+        for (QLineEdit* edit : form->findChildren<QLineEdit*>())
+            EXPECT_EQ(QFontInfo(edit->font()).pointSizeF(), formFont.pointSizeF()) << edit->objectName().toStdString();
+        messages.answer("mrYes");  // the edited contract is given up
+        gui::click(form->BtCancelar);
+    }
+}
+
+// The tab bar's scroll arrows are no fields: clicking them leaves the caret in
+// the field, runs none of its checks and costs no tab click afterwards.
+TEST_F(DadosEmpreg, TheTabBarsScrollArrowsLeaveTheCaretInItsField) {
+    showForm();
+    QTabBar* bar = form->pcEmpregados->tabBar();
+    // Narrow enough for the captions to need the arrows.
+    form->resize(form->minimumSizeHint().width(), form->height());
+    bar->setMaximumWidth(bar->tabRect(0).width() + bar->tabRect(1).width());
+    settle();
+    QList<QToolButton*> arrows;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (b->isVisible()) arrows << b;
+    ASSERT_EQ(arrows.size(), 2);
+    // The PIS/PASEP of a new contract is still empty: its check would refuse it.
+    ASSERT_EQ(focused(), form->dePisPasep);
+    const QList<QToolButton*> order = arrows.first()->x() > arrows.last()->x() ? QList{arrows.last(), arrows.first()}
+                                                                               : arrows;
+    for (QToolButton* arrow : {order.last(), order.last(), order.first()}) {
+        ASSERT_TRUE(arrow->isEnabled());
+        gui::click(arrow);
+        EXPECT_EQ(focused(), form->dePisPasep);
+    }
+    EXPECT_EQ(messages.codes(), QStringList());
+    gui::type(valid::ContractPis(7));
+    clickTab(1);
+    EXPECT_EQ(messages.codes(), QStringList());
+    EXPECT_EQ(page(), 1);
+}
+
 // A clerk types the year's pay ahead of the form: each amount, Tab past its
 // hours, Tab. However the keys come in (all queued before any is handled, or in
 // small groups between which the form does its queued work), each field takes
@@ -1554,6 +1669,7 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const Row before = storeContract(++n, c.overrides);
+        const QByteArray file = WrittenDeclaration(program.dataFolder());
         openStored(before);
         showForm();
         messages.clear();
@@ -1561,6 +1677,32 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
         ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+        EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
+    }
+}
+
+// Text pasted into a field is stored as the same text typed: without the
+// blanks and the line break it was copied with; nothing else changes.
+TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
+    // The work municipality's name and state as the form stores them with its code.
+    storeContract(1, {{"TxUsoEmpregado", ""}, {"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}});
+    const Row before = contracts().value(0);
+    openStored(before);
+    showForm();
+    gui::click(form->deUsoEmpregado);
+    ASSERT_EQ(focused(), form->deUsoEmpregado);
+    QGuiApplication::clipboard()->setText(QStringLiteral("  texto cola\r\n"));
+    gui::key(Qt::Key_V, Qt::ControlModifier);
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList());
+    ASSERT_FALSE(form->isVisible());
+    const Row after = contracts().value(0);
+    Row expected = before;
+    expected["TxUsoEmpregado"] = "TEXTO COLA";
+    ASSERT_EQ(after.size(), expected.size());
+    for (auto it = expected.begin(); it != expected.end(); ++it) {
+        if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
+        EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
     }
 }
 
@@ -1609,6 +1751,40 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAfterItsCnpjQuestionIsStoredAsTyped
                       valid::With(stored, {{"InSindicalizadoVinculo", "1"}, {"CoCNPJPrimAssociativa", cnpj},
                                            {"VaGlobalPrimAssociativa", "00003000"}}),
                       false);
+}
+
+// A clerk types an association CNPJ the union table does not hold, answers
+// its question with Enter and types the amount, all ahead of the form: the
+// real box takes the Enter, and the amount field, entered once the box is
+// gone (its "0,00" selected whole), takes every digit typed after it.
+TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
+    const QString cnpj = valid::Cnpj("123456780001");  // in no union table: the question is asked
+    int n = 0;
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        const Row stored = storeContract(++n, {{"InSindicalizadoVinculo", ""}});
+        openStored(stored);
+        showForm();
+        clickTab(4);
+        gui::click(form->dbrSindicalizado->Button(0));
+        gui::tab();
+        ASSERT_EQ(focused(), form->deUnionCnpj[1]);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
+            settle();
+        }
+        EXPECT_NE(focused(), form->deUnionValue[1]);
+        messages.clear();
+        clickOk();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")),
+                          valid::With(stored, {{"InSindicalizadoVinculo", "1"}, {"CoCNPJPrimAssociativa", cnpj},
+                                               {"VaGlobalPrimAssociativa", "00123456"}}),
+                          false);
+    }
 }
 
 }  // namespace

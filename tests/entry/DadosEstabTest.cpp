@@ -4,7 +4,7 @@
 #include "entry/ufmNovaDecl.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmSemEmpregados.h"
-#include "entry/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Munic.h"
 #include "platform/db/Database.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
@@ -22,6 +22,7 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -340,24 +341,63 @@ TEST_F(DadosEstab, AClosingDateLeftByTabIsCheckedAndAFollowingYearOneIsConfirmed
     }
 }
 
-// A clerk types ahead of the form: the closing date after its box, then the
-// union tax's CNPJ and amount. However the keys come in (all queued before any
-// is handled, or in small groups between which the form does its queued
-// work), each field takes its keys only after its entry (the date's mask, the
-// amount without dots, selected whole), and every column is stored as typed.
-TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
-    for (int together : {0, 2, 3, 5}) {
+// A clerk types a union CNPJ the union table does not hold, answers its
+// question with Enter, types the amount and answers the membership "Não" by
+// the arrow key, all ahead of the form: the real box takes the Enter; the
+// amount field, entered once the box is gone and the form has the keyboard
+// again (its "0,00" selected whole), takes every digit typed after it; and
+// the fields left after it run their exits (the membership "Não" locks the
+// association and moves on to the assistance CNPJ).
+TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuestionIsStoredAsTyped) {
+    const QString cnpj = valid::Cnpj("440000000001");  // in no union table: the question is asked
+    for (int together : {0, 1, 2, 3, 5}) {
         SCOPED_TRACE(together);
         reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
         const Row before = storedEstab();
-        messages.clear();
-        gui::click(form->deRazao);
-        gui::typeAhead(QStringLiteral("\t \t31122009\t"), together);
-        EXPECT_EQ(messages.texts(), QStringList());
         showPage(TfmDadosEstab::tSindicais);
         gui::click(form->deSindical);
         ASSERT_EQ(focused(), form->deSindical);
-        gui::typeAhead(valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"), together);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(cnpj + QStringLiteral("\t\n1234,56\t\u2192\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the question answered");
+            settle();
+        }
+        EXPECT_EQ(focused(), form->deAssistencial);
+        EXPECT_TRUE(form->deAssociativa->isReadOnly());
+        messages.clear();
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(before, {{"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+                                               {"InSindicalizada", "2"}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
+// A clerk types ahead of the form a union CNPJ the form refuses, answers the
+// refusal with Enter, rubs the CNPJ out and types the right one and the amount:
+// the refused field keeps the caret, so every key typed after the Enter goes
+// into it and none into the amount.
+TEST_F(DadosEstab, KeysTypedAheadAfterTheEnterThatAnswersARefusalGoIntoTheRefusedField) {
+    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused
+    const QString keys = own + QStringLiteral("\t\n") + QString(18, QLatin1Char('\b')) + valid::EmployerUnionCnpj() +
+                         QStringLiteral("\t1234,56\t");
+    for (int together : {0, 1, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
+        const Row before = storedEstab();
+        showPage(TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(keys, together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
         EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
         messages.clear();
         ok();
@@ -365,10 +405,45 @@ TEST_F(DadosEstab, AClosingDateAndAUnionAmountTypedAheadAreStoredAsTyped) {
         ASSERT_FALSE(form->isVisible());
         closeForm();
         ExpectEveryColumn(storedEstab(),
-                          valid::With(before, {{"InEncerramentoAtividade", "1"},
-                                               {"DaEncerramentoAtividade", "31122009"},
-                                               {"CoCNPJSindical", valid::EmployerUnionCnpj()},
-                                               {"VaGlobalSindical", "000123456"},
+                          valid::With(before, {{"CoCNPJSindical", valid::EmployerUnionCnpj()},
+                                               {"VaGlobalSindical", "000123456"}, {"InOpcaoAberta", ""}}),
+                          false);
+    }
+}
+
+// A clerk types ahead of the form: the closing date after its box, then the
+// union page's CNPJs and amounts, each field left by Tab. However the keys come
+// in (all queued before any is handled, or in small groups between which the
+// form does its queued work), each field takes its keys after its entry (an
+// amount's text selected whole), and every column is stored as typed.
+TEST_F(DadosEstab, AClosingDateAndTheUnionAmountsTypedAheadAreStoredAsTyped) {
+    const QString cnpj = valid::EmployerUnionCnpj();
+    const Row before = {{"InSindicalizada", "1"}, {"VaGlobalSindical", "000050000"}};
+    const QString onUnionPage = cnpj + "\t1234,56\t\t" + cnpj + "\t30\t" + cnpj + "\t40,5\t" + cnpj + "\t1000\t";
+    for (int together : {0, 2, 3, 5}) {
+        SCOPED_TRACE(together);
+        reopenWithOnly(before);
+        const Row stored = storedEstab();
+        gui::click(form->deRazao);
+        gui::typeAhead(QStringLiteral("\t \t30062009\t"), together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        gui::clickTab(form->pcInformacoes->tabBar(), TfmDadosEstab::tSindicais);
+        gui::click(form->deSindical);
+        ASSERT_EQ(focused(), form->deSindical);
+        gui::key(Qt::Key_Home);
+        gui::typeAhead(onUnionPage, together);
+        EXPECT_EQ(messages.codes(), QStringList());
+        ok();
+        EXPECT_EQ(messages.codes(), QStringList());
+        ASSERT_FALSE(form->isVisible());
+        closeForm();
+        ExpectEveryColumn(storedEstab(),
+                          valid::With(stored, {{"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062009"},
+                                               {"CoCNPJSindical", cnpj}, {"VaGlobalSindical", "000123456"},
+                                               {"CoCNPJAssociativa", cnpj}, {"VaGlobalAssociativa", "000003000"},
+                                               {"CoCNPJAssistencial", cnpj}, {"VaGlobalAssistencial", "000004050"},
+                                               {"CoCNPJConfederativa", cnpj}, {"VaGlobalConfederativa", "000100000"},
+                                               // the form's marker, emptied as it closes
                                                {"InOpcaoAberta", ""}}),
                           false);
     }
@@ -424,6 +499,7 @@ TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAgainstATabClickAndOk) {
     typeAndLeave(form->deCEP, "00000000");
     ASSERT_EQ(messages.codes().size(), 1);
     const QString code = messages.codes().first();
+    EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));  // named as the form shows it
     EXPECT_EQ(focused(), form->deCEP);
     for (const char* then : {"a click on the union page's tab", "Ok", "a click on the next page's tab"}) {
         SCOPED_TRACE(then);
@@ -434,6 +510,7 @@ TEST_F(DadosEstab, ABadCepLeftByTabKeepsTheFocusAgainstATabClickAndOk) {
             showPage(then == std::string("a click on the union page's tab") ? TfmDadosEstab::tSindicais
                                                                           : TfmDadosEstab::tEconomicas);
         EXPECT_EQ(messages.codes(), QStringList{code});
+        EXPECT_EQ(messages.shown().at(0).field, QStringLiteral("Endereço - CEP"));
         EXPECT_EQ(form->pcInformacoes->currentIndex(), TfmDadosEstab::tCadastrais);
         EXPECT_EQ(focused(), form->deCEP);
     }
@@ -977,6 +1054,33 @@ TEST_F(DadosEstab, OnAWideScreenTheFormHasItsDesignSizeAndFitsTheScreen) {
     EXPECT_TRUE(QRect(0, 0, 1366, 768).contains(placed));
 }
 
+// On the screens the form is scaled for, every page's tab shows its whole
+// caption within the tab bar, and the linked CEI's box holds a whole CEI.
+TEST_F(DadosEstab, TheTabsAndTheLinkedCeiShowWholeOnTheScreensOfTheForm) {
+    storeEstab();
+    for (const QSize screen : {QSize(1366, 768), QSize(1024, 768), QSize(800, 600)}) {
+        SCOPED_TRACE(screen.width());
+        closeForm();
+        form = new TfmDadosEstab();
+        fmDadosEstab = form;
+        forms::ScaleFormForScreen(form, screen, {790, 560}, {1024, 600});
+        form->KeyAnoBase = estab.value("AnBase");
+        form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
+        form->KeyPrefixo = estab.value("NuPrefixoEstabelecimento");
+        form->kit()->ShowHelp = [](int) {};
+        ASSERT_TRUE(gui::showActive(form));
+        QTabBar* bar = form->pcInformacoes->tabBar();
+        for (int i = 0; i < bar->count(); ++i) {
+            EXPECT_LE(bar->tabRect(i).right(), bar->width()) << bar->tabText(i).toStdString();
+            EXPECT_GE(bar->tabRect(i).width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << bar->tabText(i).toStdString();
+        }
+        // The box shows a whole CEI in its mask, with room for the caret.
+        const QFontMetrics cei(form->meCeiVinc->font());
+        EXPECT_GE(form->meCeiVinc->contentsRect().width() - 8, cei.horizontalAdvance(QStringLiteral("99.999.999.999-9")));
+    }
+}
+
 // F1 opens the topic of the focused field; the topics the establishment shares
 // with the responsible-person form speak of both, never of the responsible only.
 TEST_F(DadosEstab, F1OnAFieldOpensATopicOfThisForm) {
@@ -1081,6 +1185,7 @@ TEST_F(DadosEstab, AStoredEstablishmentSavedWithoutAnEditKeepsEveryColumn) {
         store(QStringLiteral("Bd8emp.DB"), estab);
         storeContracts(2);
         const Row before = storedEstab();
+        const QByteArray file = WrittenDeclaration(program.dataFolder());
         openForm();
         FormsScript script;
         script.expect(QStringLiteral("fmConEmpreg"), forms::mrOk);
@@ -1096,6 +1201,7 @@ TEST_F(DadosEstab, AStoredEstablishmentSavedWithoutAnEditKeepsEveryColumn) {
             if (it.key().startsWith("Txt")) continue;
             EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
         }
+        EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
     }
     delete fmConEmpreg;
     fmConEmpreg = nullptr;

@@ -1,13 +1,13 @@
-#include "entry/MaintenanceWizards.h"
+#include "entry/maintenance/MaintenanceWizards.h"
 #include "entry/QueryGrid.h"
-#include "entry/ufmAltVinculo00.h"
-#include "entry/ufmAltVinculo01.h"
-#include "entry/ufmAltVinculo02.h"
+#include "entry/maintenance/ufmAltVinculo00.h"
+#include "entry/maintenance/ufmAltVinculo01.h"
+#include "entry/maintenance/ufmAltVinculo02.h"
 #include "entry/ufmConEstab.h"
-#include "entry/ufmCopEstab00.h"
-#include "entry/ufmCopEstab03.h"
-#include "entry/ufmExclMult00.h"
-#include "entry/ufmExclMult04.h"
+#include "entry/maintenance/ufmCopEstab00.h"
+#include "entry/maintenance/ufmCopEstab03.h"
+#include "entry/maintenance/ufmExclMult00.h"
+#include "entry/maintenance/ufmExclMult04.h"
 #include "entry/ufmTipoInscricao.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
@@ -630,6 +630,46 @@ TEST_F(MaintenanceWizards, LeavingTheContractTypeChecksIt) {
     EXPECT_EQ(messages.codes(), (QStringList{"1307", "1307"}));
     EXPECT_NE(gui::focused(), page->llVinculo);
     EXPECT_EQ(page->dbcdDescrVinculo->focusPolicy(), Qt::NoFocus);
+    page->hide();
+}
+
+// A type refused for the inscription (its long description shown from its
+// start), then Concluir clicked with the mouse,
+// quickly (the button up before the list's check had its turn) and held down a
+// moment (the check runs before the button comes up): the refusal is told once
+// per click, the focus stays in the list and no contract changes.
+TEST_F(MaintenanceWizards, ConcluirClickedAfterARefusedContractTypeTellsTheRefusalOnce) {
+    const Row e = estab(1, 2);
+    TfmAltVinculo00 wizard;
+    AltVinculoCodigo = CheckInscription(e.value("CoCgcCeiEstabelecimento"));
+    AltVinculoInscricao = e.value("CoCgcCeiEstabelecimento");
+    AltVinculoAnoBase = "2009";
+    AltVinculoPrefixo = e.value("NuPrefixoEstabelecimento");
+    TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
+    ASSERT_TRUE(gui::showActive(page));
+    choose(page->llVinculo, "15");  // refused for a CNPJ
+    EXPECT_EQ(messages.codes(), QStringList{"1307"});
+    // The type's description, longer than its box, shows from its start.
+    QLineEdit* description = page->dbcdDescrVinculo;
+    settle();
+    EXPECT_GT(description->fontMetrics().horizontalAdvance(description->text()), description->contentsRect().width());
+    EXPECT_EQ(description->cursorPosition(), 0);
+    for (bool held : {false, true, false}) {
+        SCOPED_TRACE(held ? "held" : "quick");
+        messages.clear();
+        if (held) {
+            QTest::mousePress(page->NextButton(), Qt::LeftButton);
+            settle();
+            QTest::mouseRelease(page->NextButton(), Qt::LeftButton);
+            settle();
+        } else {
+            gui::click(page->NextButton());
+        }
+        EXPECT_EQ(messages.codes(), QStringList{"1307"});
+        EXPECT_EQ(gui::focused(), page->llVinculo);
+    }
+    for (const Row& r : contractsOf(e)) EXPECT_EQ(r.value("CoVinculo"), "10");
+    EXPECT_TRUE(page->isVisible());
     page->hide();
 }
 

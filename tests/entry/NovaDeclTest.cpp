@@ -36,6 +36,23 @@ const QString kBoth = QStringLiteral("00100009000174");
 
 using gui::settle;
 
+// Records the text of every message box shown while it lives.
+class ShownBoxes : public QObject {
+public:
+    explicit ShownBoxes(QStringList* texts) : texts_(texts) { qApp->installEventFilter(this); }
+    ~ShownBoxes() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* box = qobject_cast<QMessageBox*>(watched)) *texts_ << box->text();
+        return false;
+    }
+
+private:
+    QStringList* texts_;
+};
+
 class NovaDecl : public ::testing::Test {
 protected:
     TempProgramWithModules program;
@@ -159,6 +176,78 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
 }
 
+// Ok clicked as a user clicks it, the program at work between the press and
+// the release, while the caret is still in the name: the notice about the next
+// field shows, and once it is answered the click goes on; a refused name keeps
+// the form and the caret in the name, which the refusal names.
+TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
+    const struct {
+        const char* name;
+        QStringList shown;  // the texts' first words
+        bool handedOver;
+    } cases[] = {
+        {"COMÉRCIO EXEMPLO", {"Campo: Razão Social\n\nCaractere inválido"}, false},
+        {"COMERCIO EXEMPLO", {"O campo a seguir"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        ASSERT_EQ(focused(), form->deRazao);
+        gui::type(QString::fromUtf8(c.name));
+        if (c.handedOver) expectEstablishmentForm();
+        const qsizetype formsBefore = forms.shown().size();
+        RealMessageBoxes real;
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            shown << box->text();
+            QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        answer.start(10);
+        QTest::mousePress(form->btOk, Qt::LeftButton);
+        QTest::qWait(100);  // the user's finger on the button
+        QTest::mouseRelease(form->btOk, Qt::LeftButton);
+        QTest::qWait(100);
+        answer.stop();
+        ASSERT_EQ(shown.size(), c.shown.size()) << shown.join('|').toStdString();
+        for (int i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].startsWith(c.shown[i])) << shown[i].toStdString();
+        EXPECT_EQ(forms.shown().mid(formsBefore), c.handedOver ? QStringList{"fmDadosEstab"} : QStringList());
+        EXPECT_EQ(form->isVisible(), !c.handedOver);
+        if (!c.handedOver) EXPECT_EQ(focused(), form->deRazao);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+    }
+}
+
+// The name and the next field typed ahead in one burst: the notice the name's
+// exit shows is answered by the Enter typed in the middle of the field's text,
+// and the whole text lands in the field, what came before the Enter and after.
+TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
+    openForm();
+    chooseType(0);
+    typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+    typeAndLeave(form->dePrefixo, "");
+    typeAndLeave(form->deCeiVinc, "");
+    ASSERT_EQ(focused(), form->deRazao);
+    RealMessageBoxes real;
+    QStringList shown;
+    ShownBoxes boxes(&shown);
+    gui::typeAhead(QStringLiteral("COMERCIO EXEMPLO\tFIL\nIAL"));
+    gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered by the typed Enter");
+    settle();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
+    EXPECT_EQ(form->deRazao->text(), QStringLiteral("COMERCIO EXEMPLO"));
+    EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
+}
+
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {
     const QString cei = valid::Cei(QStringLiteral("12345678901"));
     openForm();
@@ -278,6 +367,43 @@ TEST_F(NovaDecl, OkWithoutLeavingThePrefixStillRefusesAnExistingKey) {
     EXPECT_EQ(messages.codes(), QStringList{"1000"});
     EXPECT_EQ(focused(), form->dePrefixo);
     EXPECT_EQ(rows(QStringLiteral("Bd8emp.DB")).size(), 1);
+}
+
+// Ok with the name still empty and an existing key typed into the prefix,
+// never left, by its access key or a click: one refusal at a time, the caret in
+// the field it names. Ok checks the form as a whole, the missing name first;
+// the field the focus leaves for the one refused is not checked on the way.
+// Once the name is given, Ok refuses the key, and the name is not left for the
+// prefix with its notice either.
+TEST_F(NovaDecl, OkWithAnEmptyNameAndAnExistingKeyInThePrefixRefusesOneThingAtATime) {
+    store(valid::Establishment(5, 0));
+    for (bool click : {false, true}) {
+        SCOPED_TRACE(click ? "click" : "access key");
+        const auto pressOk = [&] {
+            if (click)
+                ok();
+            else
+                gui::accessKey(Qt::Key_O);
+        };
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(5));
+        ASSERT_EQ(focused(), form->dePrefixo);
+        gui::type("00");
+        messages.clear();
+        pressOk();
+        EXPECT_EQ(messages.codes(), QStringList{"0110"});
+        EXPECT_EQ(focused(), form->deRazao);
+        gui::type("OUTRA EMPRESA");
+        messages.clear();
+        pressOk();
+        EXPECT_EQ(messages.codes(), QStringList{"1000"});
+        EXPECT_EQ(focused(), form->dePrefixo);
+        EXPECT_EQ(rows(QStringLiteral("Bd8emp.DB")).size(), 1);
+    }
 }
 
 TEST_F(NovaDecl, TheChooserAlwaysAnswersCnpjOrCei) {

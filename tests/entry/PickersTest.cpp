@@ -1,15 +1,16 @@
-#include "entry/StartupPickers.h"
-#include "entry/ufmMesesAno.h"
-#include "entry/ufmTb8Afast.h"
-#include "entry/ufmTb8CBO.h"
-#include "entry/ufmTb8Munic.h"
-#include "entry/ufmTb8NatJu.h"
-#include "entry/ufmTb8Raca.h"
-#include "entry/ufmTb8TpSal.h"
-#include "entry/ufmTb8Vinc.h"
-#include "entry/ufmTb8cnae.h"
-#include "entry/ufmtb8Deficiente.h"
-#include "entry/ufmtb8Instr.h"
+#include "entry/pickers/StartupPickers.h"
+#include "entry/pickers/ufmMesesAno.h"
+#include "entry/pickers/ufmTb8Afast.h"
+#include "entry/pickers/ufmTb8CBO.h"
+#include "entry/pickers/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8NatJu.h"
+#include "entry/pickers/ufmTb8Raca.h"
+#include "entry/pickers/ufmTb8TpSal.h"
+#include "entry/pickers/ufmTb8Vinc.h"
+#include "entry/pickers/ufmTb8cnae.h"
+#include "entry/pickers/ufmTb8desl.h"
+#include "entry/pickers/ufmtb8Deficiente.h"
+#include "entry/pickers/ufmtb8Instr.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "support/Builders.h"
@@ -19,6 +20,9 @@
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -283,6 +287,42 @@ TEST_F(Pickers, SelectMunicipalityWritesOnlyAChoiceOfThisShowing) {
     EXPECT_EQ(workplace.AsString(), QStringLiteral("5208707"));
     EXPECT_TRUE(script.unexpected().isEmpty());
     FreeStartupPickers();
+}
+
+// A picker shows its longest entry whole, a branch not yet opened included:
+// wider, and what is still too wide wraps onto more lines; nothing is cut
+// behind a horizontal scroll bar.
+TEST_F(Pickers, TheLongestEntryOfAPickerShowsWhole) {
+    const QString longCause = QStringLiteral("RESCISAO SEM JUSTA CAUSA POR INICIATIVA DO EMPREGADOR, INCLUSIVE A RESCISAO "
+                                             "ANTECIPADA DO CONTRATO A TERMO");
+    replaceRows(dmLobrix->taDesl, {{{"CoCausaDesligamento", "10"}, {"NoCausaDesligamento", "RESCISAO COM JUSTA CAUSA"}},
+                                   {{"CoCausaDesligamento", "11"}, {"NoCausaDesligamento", longCause}}});
+    replaceRows(dmLobrix->taCBO, {{{"CoCbo", "21"}, {"NoCbo", "PROFISSIONAIS DAS CIENCIAS E DAS ARTES"}},
+                                  {{"CoCbo", "212"}, {"NoCbo", "PROFISSIONAIS DA INFORMATICA"}},
+                                  {{"CoCbo", "2124"}, {"NoCbo", "ANALISTAS DE SISTEMAS COMPUTACIONAIS"}},
+                                  {{"CoCbo", "212405"},
+                                   {"NoCbo", "ANALISTA DE DESENVOLVIMENTO DE SISTEMAS (ANALISTA DE SISTEMAS DE "
+                                             "INFORMACAO, PROGRAMADOR DE SISTEMAS)"}}});
+    TfmTb8Desl causes;
+    TfmTb8CBO occupations;
+    for (QDialog* picker : {static_cast<QDialog*>(&causes), static_cast<QDialog*>(&occupations)}) {
+        SCOPED_TRACE(picker->windowTitle().toStdString());
+        auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        ASSERT_TRUE(gui::showActive(picker));
+        tree->expandAll();  // as the user opens the branches
+        gui::settle();
+        EXPECT_FALSE(tree->horizontalScrollBar()->isVisible());
+        // Every entry's text, as wide and as tall as it is drawn, within the entry's place in the list.
+        for (QTreeWidgetItem* item : TreeNodesInDisplayOrder(tree)) {
+            const QRect place = tree->visualItemRect(item);
+            const int textLeft = place.left() + tree->style()->pixelMetric(QStyle::PM_SmallIconSize) + 8;
+            const QRect text = tree->fontMetrics().boundingRect(QRect(0, 0, place.right() - textLeft, 1000),
+                                                                Qt::TextWordWrap, item->text(0));
+            EXPECT_LE(textLeft + text.width(), tree->viewport()->width()) << item->text(0).toStdString();
+            EXPECT_LE(text.height(), place.height()) << item->text(0).toStdString();
+        }
+        picker->hide();
+    }
 }
 
 // Enter in a picker that has just opened takes the entry drawn as the current

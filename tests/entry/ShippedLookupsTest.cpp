@@ -1,9 +1,9 @@
 // The shipped occupation and activity tables as a declaration meets them:
 // codes that a partial table used to refuse pass the rules and sit in the
 // pickers under their parents.
-#include "entry/HierarchyPicker.h"
-#include "entry/ufmTb8CBO.h"
-#include "entry/ufmTb8cnae.h"
+#include "entry/pickers/HierarchyPicker.h"
+#include "entry/pickers/ufmTb8CBO.h"
+#include "entry/pickers/ufmTb8cnae.h"
 #include "rules/ugRegrasContrato.h"
 #include "rules/ugRegrasEstabelecimento.h"
 #include "support/DataFolder.h"

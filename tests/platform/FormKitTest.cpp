@@ -1,23 +1,36 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MaskAdapter.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SilentAbort.h"
 #include "support/DataFolder.h"
 #include "support/GuiDriver.h"
+#include "support/ScriptedMessages.h"
 
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
+#include <QDropEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -230,6 +243,218 @@ TEST(FormKit, AnActionDropsPendingChecksAndWritesTheBoundEdits) {
     EXPECT_EQ(f.edA->cursorPosition(), 0);
     table.Cancel();
     table.Close();
+}
+
+// Pasted text goes in as the same text typed would: no line breaks or tabs,
+// no blanks in front of the field's text or behind it, capitals where typing
+// gives capitals, the mask's digits only; whatever the way of pasting.
+TEST(FormKit, PastedTextGoesInAsTypedText) {
+    enum Way { kCtrlV, kShiftInsert, kMenu, kDrop };
+    enum Field { kPlain, kUpper, kMasked };
+    const struct Case {
+        const char* what;
+        Way way;
+        Field field;
+        const char* typed;  // what the field holds before, then where the caret goes
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> caret;
+        const char* pasted;
+        const char* value;
+    } cases[] = {
+        {"blanks and a line break round an empty field's text", kCtrlV, kPlain, "", {}, "  TEXTO COLA\r\n",
+         "TEXTO COLA"},
+        {"a blank after typed text stays", kShiftInsert, kPlain, "JOAO", {}, " SILVA ", "JOAO SILVA"},
+        {"blanks round the middle stay", kCtrlV, kPlain, "ABCD", {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}}, " X ",
+         "AB X CD"},
+        {"tabs and breaks inside become one blank", kMenu, kUpper, "OUTRO",
+         {{Qt::Key_A, Qt::ControlModifier}}, "\trua a\r\ncasa 2 ", "RUA A CASA 2"},
+        {"a masked field takes its digits only", kCtrlV, kMasked, "", {}, " 70040-010\n", "70040010"},
+        {"a drop from elsewhere", kDrop, kUpper, "", {}, "  filial ", "FILIAL"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        KitForm f;
+        QLineEdit* edit = f.edA;
+        if (c.field == kUpper) ui::SetUpperCase(edit);
+        if (c.field == kMasked) ui::SetDesignMask(edit, QStringLiteral("99999-999;0;"));
+        f.focus(edit);
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        for (const auto& [key, modifiers] : c.caret) QTest::keyClick(edit, key, modifiers);
+        const QString pasted = QString::fromUtf8(c.pasted);
+        QGuiApplication::clipboard()->setText(pasted);
+        switch (c.way) {
+        case kCtrlV: QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier); break;
+        case kShiftInsert: QTest::keyClick(edit, Qt::Key_Insert, Qt::ShiftModifier); break;
+        case kMenu: {
+            const QPoint at = edit->mapTo(&f.form, edit->rect().center());
+            QTest::mouseClick(f.form.windowHandle(), Qt::RightButton, {}, at);
+            settle();
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("&Paste")) paste = a;
+            ASSERT_NE(paste, nullptr);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+            break;
+        }
+        case kDrop: {
+            QMimeData data;
+            data.setText(pasted);
+            const QPointF at = edit->rect().center();
+            QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &enter);
+            QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &move);
+            QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+            QApplication::sendEvent(edit, &drop);
+            break;
+        }
+        }
+        settle();
+        EXPECT_EQ(ui::EditValue(edit), QString::fromUtf8(c.value));
+        EXPECT_EQ(QApplication::focusWidget(), edit);
+    }
+}
+
+// A message about a field names it as the form shows it.
+TEST(FormKit, AFieldIsNamedByWhatTheFormShowsBesideIt) {
+    QDialog form;
+    auto* layout = new QVBoxLayout(&form);
+    auto labelled = [&](const QString& group, const QString& caption) {
+        auto* box = new QGroupBox(group, &form);
+        auto* row = new QHBoxLayout(box);
+        auto* edit = new QLineEdit(box);
+        auto* label = new QLabel(caption, box);
+        label->setBuddy(edit);
+        row->addWidget(label);
+        row->addWidget(edit);
+        layout->addWidget(box);
+        return edit;
+    };
+    QLineEdit* street = labelled(QStringLiteral("Endereço"), QStringLiteral("Logradouro ( rua, ... )"));
+    QLineEdit* number = labelled(QStringLiteral("Endereço"), QStringLiteral("&Número:"));
+    QLineEdit* phone = labelled(QStringLiteral("Telefone"), QStringLiteral("Número"));
+    QLineEdit* date = labelled(QStringLiteral("Encerramento"), QStringLiteral("Data de\nEncerramento"));
+    QLineEdit* cnpj = labelled(QStringLiteral("Sindicatos"), QStringLiteral("CNPJ da entidade"));
+    QLineEdit* other = labelled(QStringLiteral("Outros"), QStringLiteral("CNPJ da entidade"));
+    ui::SetFieldCaption(other, QStringLiteral("Segunda entidade - CNPJ"));
+    // A grid of two tables side by side: a row's caption is the label on its left, a column's the one on top.
+    auto* grid = new QGridLayout;
+    layout->addLayout(grid);
+    grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Hora Extra")), 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Valor")), 0, 4);
+    grid->addWidget(new QLabel(QStringLiteral("Hora Extra")), 0, 5);
+    grid->addWidget(new QLabel(QStringLiteral("Janeiro")), 1, 0);
+    grid->addWidget(new QLineEdit, 1, 1);
+    auto* januaryHours = new QLineEdit;
+    grid->addWidget(januaryHours, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Julho")), 1, 3);
+    grid->addWidget(new QLineEdit, 1, 4);
+    auto* julyHours = new QLineEdit;
+    grid->addWidget(julyHours, 1, 5);
+    auto* group = new ui::RadioGroup(QStringLiteral("Empresa é Filiada a Sindicato?"), {"Sim", "Não"}, 2, &form);
+    layout->addWidget(group);
+    const std::pair<QWidget*, const char*> cases[] = {
+        {street, "Logradouro ( rua, ... )"},  // a caption of its own
+        {number, "Endereço - Número"},        // a word: a part of its group
+        {phone, "Telefone - Número"},
+        {date, "Data de Encerramento"},
+        {cnpj, "CNPJ da entidade"},
+        {other, "Segunda entidade - CNPJ"},  // the one set for it
+        {januaryHours, "Janeiro - Hora Extra"},
+        {julyHours, "Julho - Hora Extra"},
+        {group->Button(1), "Empresa é Filiada a Sindicato?"},
+        {nullptr, ""},
+    };
+    for (const auto& [field, caption] : cases)
+        EXPECT_EQ(ui::FieldCaption(field), QString::fromUtf8(caption)) << caption;
+}
+
+// Keys the user types while a field's check runs, before the notice it shows
+// is up: the notice is answered by the Enter among them, and the text typed
+// around it goes on to the next field, after the key that was waiting.
+TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
+    KitForm f;
+    RealMessageBoxes real;
+    QStringList shown;
+    f.kit->OnExit(f.edA, [&] {
+        ASSERT_TRUE(gui::queueKeys(QStringLiteral("X\nY")));  // typed while the check works
+        shown << msg::ShowInformation(QStringLiteral("Aviso do campo."));
+    });
+    f.focus(f.edA);
+    gui::typeAhead(QStringLiteral("\tZ"));
+    gui::waitUntil([&] { return !QApplication::activeModalWidget() && f.edB->text().size() == 3; },
+                   "the notice answered and the text in the next field");
+    EXPECT_EQ(shown, QStringList{"mrOk"});
+    EXPECT_EQ(QApplication::focusWidget(), f.edB);
+    EXPECT_EQ(f.edB->text(), QStringLiteral("ZXY"));
+}
+
+// Keys typed ahead over the box a field's exit shows, however they come in
+// (all at once, or in groups with the form's work between them): the Enter
+// among them answers the box, and what follows goes where the answer puts the
+// focus, after that field's entry: into the next field after a question
+// answered Yes (its text selected whole on entry), into the field left after a
+// refusal (the caret where it was).
+TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
+    const struct {
+        const char* kind;
+        bool refused;
+        const char* focus;
+        const char* a;
+        const char* b;
+    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123XY", ""}};
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            KitForm f;
+            RealMessageBoxes real;
+            f.kit->OnExit(f.edA, [&] {
+                if (!c.refused) {
+                    msg::AskYesNo(QStringLiteral("Confirma?"));
+                    return;
+                }
+                msg::ShowError(QStringLiteral("Valor inválido."));
+                ui::FocusBack(f.edA);
+                throw SilentAbort();
+            });
+            f.kit->OnEnter(f.edB, [&] {
+                f.edB->setText(QStringLiteral("0,00"));
+                f.edB->selectAll();
+            });
+            f.focus(f.edA);
+            gui::typeAhead(QStringLiteral("123\t\nXY"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the box answered");
+            settle();
+            ASSERT_NE(QApplication::focusWidget(), nullptr);
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
+            EXPECT_EQ(f.edA->text(), QString::fromLatin1(c.a));
+            EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
+        }
+    }
+}
+
+// The keys typed after the Enter that answers a box reach the form only once it
+// has the keyboard back (the window manager hands it back a moment after the
+// box goes): sent on before, the focus moves they make would run no field's
+// exit or entry.
+TEST(FormKit, KeysTypedAfterABoxWaitUntilTheFormHasTheKeyboardBack) {
+    KitForm f;
+    RealMessageBoxes real;
+    QDialog elsewhere;
+    f.kit->OnExit(f.edA, [&] {
+        msg::AskYesNo(QStringLiteral("Confirma?"));
+        elsewhere.show();
+        elsewhere.activateWindow();
+        QTimer::singleShot(100, &f.form, [&] { f.form.activateWindow(); });
+    });
+    f.focus(f.edA);
+    gui::typeAhead(QStringLiteral("\t\nXY\tZ"));
+    gui::waitUntil([&] { return !f.edC->text().isEmpty(); }, "the keys typed after the box");
+    EXPECT_EQ(f.edB->text(), QStringLiteral("XY"));
+    EXPECT_EQ(f.edC->text(), QStringLiteral("Z"));
+    EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC"}));
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

@@ -50,6 +50,10 @@ TEST_F(TipsFixture, FirstShowingCountsDownThenOkStoresTheTickedBox) {
         auto* tips = static_cast<TfmInicioRegras*>(form);
         EXPECT_TRUE(tips->Timer1->isActive());
         EXPECT_EQ(tips->Timer1->interval(), 1000);
+        // The box can be ticked while Ok waits.
+        EXPECT_FALSE(tips->dkDicas->isChecked());
+        gui::click(tips->dkDicas);
+        EXPECT_TRUE(tips->dkDicas->isChecked());
         for (int tick = 1; tick <= 5; ++tick) {
             EXPECT_FALSE(tips->BtFechar->isEnabled()) << "before tick " << tick;
             tips->Timer1Timer();
@@ -60,10 +64,9 @@ TEST_F(TipsFixture, FirstShowingCountsDownThenOkStoresTheTickedBox) {
         tips->Timer1Timer();
         EXPECT_TRUE(tips->BtFechar->isEnabled());
         EXPECT_FALSE(tips->Timer1->isActive());
-        EXPECT_FALSE(tips->dkDicas->isChecked());
-        gui::click(tips->dkDicas);
-        EXPECT_TRUE(tips->dkDicas->isChecked());
-        QTest::mouseClick(tips->BtFechar, Qt::LeftButton);
+        // Ok takes the focus, and Enter presses it as it does any focused button.
+        EXPECT_EQ(QApplication::focusWidget(), tips->BtFechar);
+        gui::key(Qt::Key_Return);
         return forms::mrNone;
     });
     activate();

@@ -32,6 +32,7 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <memory>
 #include <type_traits>
 
 namespace gui {
@@ -123,6 +124,70 @@ void type(const QString& text) {
     settle();
 }
 
+namespace {
+bool blockedBy(QWindow* window, QWindow* modal) {
+    if (window == modal || window->type() == Qt::Popup || window->type() == Qt::ToolTip) return false;
+    for (QWindow* up = window->transientParent(); up; up = up->transientParent())
+        if (up == modal) return false;
+    return true;
+}
+
+// Queues one key as the window system queues a clerk's keys: it is handed to the window that has the
+// keyboard when its turn comes (the one it was typed into if none has), through Qt's shortcuts and its
+// guard against keys for a window a box blocks; the window gives it to its focus of the moment. A capital
+// comes with Shift pressed before it and let go after it, as a keyboard sends it: a key no field takes.
+void queueKey(QWindow* window, QChar c) {
+    int k = 0;
+    QString text(c);
+    switch (c.unicode()) {
+    case '\t': k = Qt::Key_Tab; break;
+    case '\n': k = Qt::Key_Return; text = QStringLiteral("\r"); break;
+    case '\b': k = Qt::Key_Backspace; break;
+    case u'\u2190': k = Qt::Key_Left; text.clear(); break;
+    case u'\u2191': k = Qt::Key_Up; text.clear(); break;
+    case u'\u2192': k = Qt::Key_Right; text.clear(); break;
+    case u'\u2193': k = Qt::Key_Down; text.clear(); break;
+    default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
+    }
+    struct Event {
+        QEvent::Type type;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+    };
+    QList<Event> events;
+    const bool shifted = c.isUpper();
+    const Qt::KeyboardModifiers modifiers = shifted ? Qt::ShiftModifier : Qt::NoModifier;
+    if (shifted) events.append({QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString()});
+    events.append({QEvent::KeyPress, k, modifiers, text});
+    events.append({QEvent::KeyRelease, k, modifiers, text});
+    if (shifted) events.append({QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString()});
+    const QPointer<QWindow> target = window;
+    for (const Event& e : events)
+        QMetaObject::invokeMethod(
+            qApp,
+            [target, e] {
+                QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : target.data();
+                // A modal window that came up gets it, as the window manager hands it the keyboard (the
+                // keys the window system delivers before that are the program's to keep for it).
+                if (QWindow* modal = QGuiApplication::modalWindow(); to && modal && blockedBy(to, modal)) to = modal;
+                if (to) qt_handleKeyEvent(to, e.type, e.key, e.modifiers, e.text);
+            },
+            Qt::QueuedConnection);
+}
+}  // namespace
+
+bool queueKeys(const QString& keys) {
+    QWidget* target = QApplication::activeWindow() ? QApplication::activeWindow() : focused();
+    QWindow* window = target ? target->window()->windowHandle() : nullptr;
+    if (!window) {
+        ADD_FAILURE() << "no window has the keyboard to type into";
+        return false;
+    }
+    for (const QChar c : keys) queueKey(window, c);
+    return true;
+}
+
 void typeAhead(const QString& keys, int together) {
     QWidget* target = focused();
     QWindow* window = target ? target->window()->windowHandle() : nullptr;
@@ -130,26 +195,36 @@ void typeAhead(const QString& keys, int together) {
         ADD_FAILURE() << "no window has the keyboard to type ahead into";
         return;
     }
-    int inGroup = 0;
-    for (const QChar c : keys) {
-        if (together > 0 && inGroup == together) {
-            QCoreApplication::sendPostedEvents();
-            inGroup = 0;
-        }
-        ++inGroup;
-        int k = 0;
-        QString text(c);
-        switch (c.unicode()) {
-        case '\t': k = Qt::Key_Tab; break;
-        case '\n': k = Qt::Key_Return; text = QStringLiteral("\r"); break;
-        case '\b': k = Qt::Key_Backspace; break;
-        default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
-        }
-        // Posted to the window, not to a widget: the window hands each key to its focus of the moment.
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyPress, k, Qt::NoModifier, text));
-        QCoreApplication::postEvent(window, new QKeyEvent(QEvent::KeyRelease, k, Qt::NoModifier, text));
+    if (together <= 0) {
+        for (const QChar c : keys) queueKey(window, c);
+        settle();
+        return;
     }
-    settle();
+    // Each group comes once the program has done the work queued before it, from the event loop that
+    // runs then: a box that work shows gets the groups that follow, as it gets a clerk's keys.
+    struct Feed {
+        QString rest;
+        bool done = false;
+    };
+    auto feed = std::make_shared<Feed>(Feed{keys});
+    const QPointer<QWindow> to = window;
+    auto next = std::make_shared<std::function<void()>>();
+    *next = [feed, to, together, weak = std::weak_ptr<std::function<void()>>(next)] {
+        if (!to) feed->rest.clear();
+        for (const QChar c : feed->rest.left(together)) queueKey(to, c);
+        feed->rest.remove(0, together);
+        if (feed->rest.isEmpty()) {
+            feed->done = true;
+            return;
+        }
+        if (auto again = weak.lock()) QTimer::singleShot(0, qApp, [again] { (*again)(); });
+    };
+    (*next)();
+    if (QTest::qWaitFor([&] { return feed->done; }, 10000)) {
+        settle();
+    } else {
+        ADD_FAILURE() << "the keys typed ahead were not all handed over";
+    }
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {

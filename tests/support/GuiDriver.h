@@ -68,12 +68,20 @@ void type(const QString& text);
 
 // Types the keys ahead of the program, as a fast clerk or a keyboard wedge
 // does: every key of the burst is queued on the window that has the keyboard
-// before any is handled, and each goes to whatever has the focus when its turn
-// comes; then settles. '\t' is Tab, '\n' Enter, '\b' Backspace.
+// before any is handled, as the window system's own, and each goes to whatever
+// has the focus when its turn comes; then settles. '\t' is Tab, '\n' Enter,
+// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys.
 // `together` > 0: the keys come in groups of that many, and the program does
 // the work it has queued between two groups (as a busy window system hands
-// them over); 0: all at once.
+// them over); a box that work shows is up when the next group comes, as the
+// clerk goes on typing; 0: all at once.
 void typeAhead(const QString& keys, int together = 0);
+
+// Queues the keys on the active window as the window system does, and
+// returns at once: they arrive when the program next runs its events (keys a
+// user types while the program is busy), at the window that has the keyboard
+// then (a box that came up meanwhile).
+bool queueKeys(const QString& keys);
 
 // A key on whatever has the focus, then settle.
 void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -1,9 +1,13 @@
 #include "support/WrittenFileCheck.h"
 
+#include "declfile/DeclarationWriter.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "platform/db/Database.h"
 #include "platform/db/Table.h"
 #include "rules/ugCriticaDeclaracao.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -44,4 +48,27 @@ FileVerdict CheckWrittenFile(const QString& path, const QString& dataFolder, int
                                 findings.FieldByName(QStringLiteral("lbl")).AsString();
     }
     return v;
+}
+
+QByteArray WrittenDeclaration(const QString& dataFolder, bool fromWorkingTables, const QString& crea) {
+    declfile::WriteRequest request;
+    request.drive = QLatin1Char('C');
+    request.dataFolder = dataFolder;
+    request.fromWorkingTables = fromWorkingTables;
+    request.generationDate = QStringLiteral("15012010");
+    request.generationTime = QStringLiteral("101500");
+    declfile::WriterState state;
+    state.CreaDeclaracao = crea;
+    declfile::WriterHost host;
+    const int rc = declfile::WriteDeclarationFile(request, state, host);
+    EXPECT_EQ(rc, declfile::kWritten);
+    QFile f(state.ArquivoGerado);
+    if (!f.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "no file written";
+        return QByteArray();
+    }
+    QByteArray bytes = f.readAll();
+    f.close();
+    QFile::remove(state.ArquivoGerado);
+    return bytes;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <string>
@@ -19,3 +20,9 @@ struct FileVerdict {
 };
 
 FileVerdict CheckWrittenFile(const QString& path, const QString& dataFolder, int anoBase = 2009);
+
+// The declaration the writer writes of every establishment in the data
+// folder (or of the working tables), on drive C with a fixed generation date
+// and time; the file is removed once read. Empty when nothing was written.
+QByteArray WrittenDeclaration(const QString& dataFolder, bool fromWorkingTables = false,
+                              const QString& crea = QString());

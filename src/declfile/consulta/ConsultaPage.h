@@ -106,9 +106,6 @@ struct ViewField {
 // The edits placed left to right in rows of `columns` cells, in a widget of
 // their own (a tab page or a group's body).
 QWidget* BuildFieldGrid(QWidget* container, std::initializer_list<ViewField> fields, int columns);
-// Keeps every tab caption whole: when the captions need more width than the
-// tab widget has, they are drawn in a font small enough to fit.
-void FitTabCaptions(QTabWidget* tabs);
 // A disabled "Sim"/"Não" pair shown under a title.
 QWidget* BuildOptionPair(QWidget* container, const QString& title, const char* yesName, const char* noName);
 

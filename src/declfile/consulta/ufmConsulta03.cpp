@@ -5,6 +5,7 @@
 #include "declfile/consulta/ufmConsulta02.h"
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Table.h"
+#include "platform/ui/PageControl.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -106,7 +107,7 @@ TfmConsulta03::TfmConsulta03(declfile::ConsultaOwner& owner, QWidget* parent)
     sindLayout->addLayout(opcoes);
     sindLayout->addStretch();
     pcEstabelecimento->addTab(sindicais, QStringLiteral("Informações Sindicais"));
-    declfile::FitTabCaptions(pcEstabelecimento);
+    ui::FitTabCaptions(pcEstabelecimento);
     outer->addWidget(pcEstabelecimento, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -3,6 +3,7 @@
 #include "declfile/consulta/ConsultationViews.h"
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Query.h"
+#include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
 
 #include <QGroupBox>
@@ -131,7 +132,7 @@ TfmConsulta05::TfmConsulta05(declfile::ConsultaOwner& owner, QWidget* parent)
                     {"edValorGlobalGratificacoes", "Gratificações", 2},
                     {"edCompetenciaGratificacoes", "QTDE MESES", 1}},
                    6);
-    declfile::FitTabCaptions(pcEmpregado);
+    ui::FitTabCaptions(pcEmpregado);
     outer->addWidget(pcEmpregado, 1);
 
     auto* buttons = new QHBoxLayout;

@@ -10,6 +10,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
@@ -208,7 +209,11 @@ void TfmConsultaDisquete::edArquivoExit() {
         LoadDeclarationForViewing(name);
         return;
     }
-    msg::ShowWarning(QStringLiteral("O arquivo especificado não existe.\rVerifique o caminho e o nome do arquivo."));
+    msg::BoxRequest refusal;
+    refusal.kind = msg::BoxKind::Warning;
+    refusal.text = QStringLiteral("O arquivo especificado não existe.\rVerifique o caminho e o nome do arquivo.");
+    refusal.field = ui::FieldCaption(edArquivo);
+    msg::ShowBox(refusal);
     ui::FocusBack(edArquivo);
 }
 

@@ -4,7 +4,7 @@
 #include "declfile/gravadecl/ufmGravaDecl03.h"
 
 #include "entry/ResponsibleControls.h"
-#include "entry/ufmTb8Munic.h"
+#include "entry/pickers/ufmTb8Munic.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MessageService.h"

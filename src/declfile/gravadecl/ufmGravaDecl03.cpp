@@ -239,7 +239,7 @@ void TfmGravaDecl03::mdDataAvisosExit(QLineEdit* date) {
     else if (text.mid(4, 4) + text.mid(2, 2) + text.left(2) < next + QStringLiteral("0101")) code = QStringLiteral("0420");
     else if (text.mid(4, 4) + text.mid(2, 2) + text.left(2) > next + QStringLiteral("1231")) code = QStringLiteral("0423");
     if (code.isEmpty()) return;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, date);
     ui::FocusBack(date);
     throw SilentAbort();
 }
@@ -253,7 +253,7 @@ void TfmGravaDecl03::pCrea(QLineEdit* crea) {
     QString code = CheckReceiptNumberForAmendment(text, QStringLiteral("1"));
     if (code == QLatin1String("0000")) code = CheckReceiptNumber(text);
     if (code == QLatin1String("0000")) return;
-    ShowMessageByCode(code);
+    ShowMessageByCode(code, crea);
     ui::FocusBack(crea);
     throw SilentAbort();
 }

@@ -48,7 +48,10 @@ QWidget* ControlTable::Add(ControlRow row) {
         if (row.flags & kLower) SetLowerCase(edit);
         if (row.flags & kMoney) SetMoneyEdit(edit);
         if (row.flags & kReadOnly) SetLocked(edit, true);
-        if (row.flags & kReadOnlyPlain) edit->setReadOnly(true);
+        if (row.flags & kReadOnlyPlain) {
+            edit->setReadOnly(true);
+            ShowFromStart(edit);  // what the form puts there is read from its start, as in a locked box
+        }
         if (row.flags & kNoTabStop) edit->setFocusPolicy(Qt::ClickFocus);
         if (dataSet_ && !row.field.isEmpty())
             kit_->Bind(edit, dataSet_, row.field)->SetZerosShownEmpty(row.flags & kZerosEmpty);

@@ -33,6 +33,7 @@ enum ControlFlag : unsigned {
     kSkipOnButton = 1u << 10,  // no exit check when the focus goes to one of the table's SkipButtons
     kNoFocus = 1u << 11,       // an edit or list that takes no focus at all, by Tab or by the mouse
     kReadOnlyPlain = 1u << 12, // read-only in the window colour, unlike kReadOnly: a box the form fills
+                               // (shown from its start)
 };
 
 inline constexpr int kNoPage = -1;

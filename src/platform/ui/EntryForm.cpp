@@ -1,27 +1,113 @@
 #include "EntryForm.h"
 
 #include "EntryWidgets.h"
+#include "Forms.h"
 #include "PageControl.h"
 #include "SilentAbort.h"
 #include "platform/help/HelpService.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace ui {
 
 namespace {
 constexpr int kHeldButtonPollMs = 50;
+
+// Pasted text goes in as if it had been typed: a clerk's keys bring no line
+// breaks or tabs (each run of them becomes one blank), and no blanks in front
+// of a field's text or behind it. Blanks between the pasted text and what the
+// field holds around it stay, as typed ones would.
+void insertAsTyped(QLineEdit* edit, const QString& pasted) {
+    if (edit->isReadOnly()) return;
+    QString text;
+    bool inBreak = false;
+    for (const QChar c : pasted) {
+        const bool control = c.unicode() < 32 || c.unicode() == 127;
+        if (control && !inBreak) text += QLatin1Char(' ');
+        if (!control) text += c;
+        inBreak = control;
+    }
+    const QString shown = edit->text();
+    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
+    const int end = edit->hasSelectedText() ? start + int(edit->selectedText().size()) : start;
+    // A masked edit holds codes, numbers and dates: blanks never belong in them.
+    const bool masked = !edit->inputMask().isEmpty();
+    const auto blank = [](QChar c) { return c == QLatin1Char(' '); };
+    if (masked || shown.left(start).trimmed().isEmpty())
+        while (!text.isEmpty() && blank(text.front())) text.remove(0, 1);
+    if (masked || shown.mid(end).trimmed().isEmpty())
+        while (!text.isEmpty() && blank(text.back())) text.chop(1);
+    if (text.isEmpty() && !edit->hasSelectedText()) return;
+    edit->insert(text);
 }
+
+// Every way of pasting into an edit of the form (the paste keys, the context
+// menu's paste, the middle button's selection, a drop from elsewhere): true
+// when the event was a paste, now done as typed.
+bool pasteAsTyped(QLineEdit* edit, QEvent* event) {
+    if (edit->isReadOnly() || !edit->isEnabled()) return false;
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) return false;
+        insertAsTyped(edit, clipboard->text(QClipboard::Clipboard));
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton || !clipboard->supportsSelection())
+            return false;
+        edit->deselect();
+        insertAsTyped(edit, clipboard->text(QClipboard::Selection));
+        return true;
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        // Text moved inside the edit itself is the edit's own business.
+        if (drop->source() == edit || !drop->mimeData()->hasText()) return false;
+        edit->deselect();
+        edit->setCursorPosition(edit->cursorPositionAt(drop->position().toPoint()));
+        insertAsTyped(edit, drop->mimeData()->text());
+        drop->acceptProposedAction();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        // The edit's own menu, with its paste done as typed.
+        QMenu* menu = edit->createStandardContextMenu();
+        // Its paste is known by its text (the edit's own, translated as the menu's is), shortcut aside.
+        const QString pasteText = QLineEdit::tr("&Paste");
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(QLatin1Char('\t'), 0, 0) != pasteText) continue;
+            QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+            QObject::connect(action, &QAction::triggered, edit, [edit, clipboard] {
+                insertAsTyped(edit, clipboard->text(QClipboard::Clipboard));
+            });
+        }
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+}  // namespace
 
 EntryFormController::EntryFormController(QWidget* form) : QObject(form), form_(form) {
     setObjectName(QStringLiteral("EntryFormController"));
@@ -29,7 +115,10 @@ EntryFormController::EntryFormController(QWidget* form) : QObject(form), form_(f
     qApp->installEventFilter(this);
 }
 
-EntryFormController::~EntryFormController() { qApp->removeEventFilter(this); }
+EntryFormController::~EntryFormController() {
+    qApp->removeEventFilter(this);
+    if (QWindow* window = form_->windowHandle()) forms::SetHeldKeysReplay(window, {});
+}
 
 EntryFormController* EntryFormController::Of(const QWidget* widget) {
     if (!widget) return nullptr;
@@ -96,15 +185,20 @@ bool EntryFormController::RunAction(const Handler& action) {
     if (busy_) {
         pending_.clear();
     } else {
-        // A click that came before the queued exits ran: the exits that run
-        // even for a button go first, the other checks are dropped.
-        std::erase_if(pending_, [](const Pending& p) { return !(p.exit && p.toSkipped); });
+        // A click that came before the queued exits ran: the exits that run even for a button, and those
+        // that waited for its release, go first; the other checks are dropped.
+        std::erase_if(pending_, [](const Pending& p) { return !(p.exit && (p.toSkipped || p.waited)); });
         if (!processPending()) return false;
         // The field left for the button is left; one reached by a shortcut is still the active one.
         active_ = focusedField_;
     }
     StoreAll();
-    return runHandler(action);
+    const bool ok = runHandler(action);
+    // A refused action checked the form as a whole: the field the focus leaves for the one it names is
+    // not checked on the way (one refusal at a time, the caret in the field it names).
+    if (!ok && requested_ && !requestedLeaving_)
+        requestedLeaving_ = active_ ? active_.data() : focusedField_.data();
+    return ok;
 }
 
 bool EntryFormController::RunPendingChecks() { return processPending(); }
@@ -113,6 +207,22 @@ void EntryFormController::FocusBack(QWidget* control) {
     if (!control) return;
     MoveFocus(control);
     AllowPageChange = 0;
+}
+
+void EntryFormController::MoveFocusAfterItsExit(QWidget* left, QWidget* control) {
+    if (!control) return;
+    const bool inLeft = left && focusedField_ && focusedField_ == fieldFor(left);
+    if (!inLeft) {
+        MoveFocus(control);
+        return;
+    }
+    QWidget* page = nullptr;
+    if (PageControl* pages = PageControl::ControlOf(control, &page)) {
+        refocusing_ = true;
+        pages->SetCurrentPage(pages->indexOf(page));
+        refocusing_ = false;
+    }
+    requestMove(control, fieldFor(left));
 }
 
 void EntryFormController::MoveFocus(QWidget* control) {
@@ -127,9 +237,9 @@ void EntryFormController::MoveFocus(QWidget* control) {
     requestMove(control);
 }
 
-void EntryFormController::requestMove(QWidget* control) {
+void EntryFormController::requestMove(QWidget* control, QWidget* left) {
     requested_ = control;
-    requestedLeaving_ = leaving_;
+    requestedLeaving_ = left ? left : leaving_.data();
     // Where the user was moving to is never reached: the form decides where the focus goes.
     if (busy_) pending_.clear();
     QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);
@@ -226,16 +336,18 @@ bool EntryFormController::processPending() {
     const bool wasActive = form_->isActiveWindow();
     while (!pending_.empty()) {
         const Pending next = pending_.front();
-        if (!next.exit && next.field && wasActive && !form_->isActiveWindow()) {
+        if (!next.exit && next.field && (wasActive || awaitingActivation_) && !form_->isActiveWindow()) {
             // A box an exit showed still holds the keyboard: the field is entered once the
             // focus is back in it, so that its entry (a selection, the caret) is what the user finds.
             awaitingActivation_ = true;
             return true;
         }
-        if (next.exit && next.toSkipped) {
-            // Moving the focus while the button is held down would cancel its
-            // click: the exit waits for the release (a click runs it first).
-            if (auto* button = qobject_cast<QAbstractButton*>(next.target.data()); button && button->isDown()) {
+        if (next.exit) {
+            // Moving the focus or showing a box while the button is held down would cancel its click: the
+            // exit waits for the release, which runs it first (or for a release elsewhere, which clicks nothing).
+            if (auto* button = qobject_cast<QAbstractButton*>(next.target.data());
+                button && button->isDown() && button != releasing_) {
+                pending_.front().waited = true;
                 QTimer::singleShot(kHeldButtonPollMs, this, [this] { schedule(); });
                 return true;
             }
@@ -287,8 +399,53 @@ bool EntryFormController::runHandler(const Handler& handler) {
         RefreshAll();
         if (requested_) QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);
         if (!pending_.empty()) schedule();
+        // After the work the handler queued.
+        if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
     }
     return ok;
+}
+
+void EntryFormController::replayLater() {
+    if (std::exchange(replayQueued_, true)) return;
+    QMetaObject::invokeMethod(this, [this] { replayQueued_ = false; replayHeldKeys(); }, Qt::QueuedConnection);
+}
+
+void EntryFormController::replayHeldKeys() {
+    // Whoever is busy sends them on when done; a form that does not have the keyboard back yet (a box it
+    // showed has just gone) when it has: before, its focus moves would reach no field's exit or entry.
+    if (busy_ || holding_ || !form_->isActiveWindow()) return;
+    QWindow* window = form_->windowHandle();
+    const QPointer<EntryFormController> self = this;
+    const QPointer<QWidget> form = form_;
+    forms::HeldKey k;
+    // One by one in the order typed, each where the focus is at its turn: one that finds work queued holds
+    // the rest again, and a box that work shows takes them over.
+    while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
+           forms::TakeFirstHeldKey(window, &k)) {
+        QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
+        replayed_ = &held;
+        QCoreApplication::sendEvent(window, &held);
+        if (self) replayed_ = nullptr;
+    }
+}
+
+namespace {
+// Whether a release at the point clicks the button, as the button itself decides.
+struct ButtonHit : QAbstractButton {
+    using QAbstractButton::hitButton;
+};
+bool releaseClicks(QAbstractButton* button, const QPoint& pos) { return (button->*(&ButtonHit::hitButton))(pos); }
+}  // namespace
+
+void EntryFormController::releaseHeldButton(QAbstractButton* button) {
+    // The field left for the button is left before the click is complete.
+    const QPointer<QAbstractButton> guard = button;
+    releasing_ = button;
+    const bool ok = processPending();
+    releasing_ = nullptr;
+    if (!guard) return;
+    // A refusal takes the click back; a box the exit showed took the button's press, not the user's click.
+    guard->setDown(ok);
 }
 
 void EntryFormController::showHelpFor(const QWidget* w) {
@@ -323,6 +480,25 @@ bool EntryFormController::handleKey(QWidget* w, QKeyEvent* ke) {
 
 bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (holding_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
+        watched == form_->windowHandle()) {
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (type != QEvent::ShortcutOverride) forms::HoldKey(form_->windowHandle(), *ke);
+        // No shortcut acts on a held key before its turn.
+        if (type == QEvent::ShortcutOverride) ke->accept();
+        return true;
+    }
+    if (type == QEvent::WindowActivate && watched == form_) {
+        if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
+        return false;
+    }
+    if (type == QEvent::Show && watched == form_) {
+        if (QWindow* window = form_->windowHandle())
+            forms::SetHeldKeysReplay(window, [self = QPointer<EntryFormController>(this)] {
+                if (self) self->replayLater();
+            });
+        return false;
+    }
     if (type == QEvent::Hide && watched == form_) {
         // A hidden form is left as a whole: the next showing starts afresh.
         pending_.clear();
@@ -330,27 +506,79 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         focusedField_ = nullptr;
         requested_ = nullptr;
         awaitingActivation_ = false;
+        // Keys still held were typed for this showing; a window that came up over it has taken those
+        // typed before it.
+        if (QWindow* window = form_->windowHandle()) forms::TakeHeldKeys(window);
         return false;
     }
-    if (type != QEvent::FocusIn && type != QEvent::KeyPress) return false;
+    const bool maybePaste = type == QEvent::MouseButtonRelease || type == QEvent::Drop || type == QEvent::ContextMenu;
+    if (type != QEvent::FocusIn && type != QEvent::KeyPress && !maybePaste) return false;
     if (!watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
     if (!ownsWidget(w)) return false;
+    if (type == QEvent::MouseButtonRelease) {
+        auto* button = qobject_cast<QAbstractButton*>(w);
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (button && me->button() == Qt::LeftButton && button->isDown() && !busy_ &&
+            std::any_of(pending_.begin(), pending_.end(), [button](const Pending& p) {
+                return p.exit && p.waited && p.target == button;
+            }) &&
+            releaseClicks(button, me->position().toPoint()))
+            releaseHeldButton(button);  // the release then clicks, or not, as the exit decided
+    }
+    if (maybePaste) {
+        auto* edit = qobject_cast<QLineEdit*>(w);
+        return edit && pasteAsTyped(edit, event);
+    }
 
     if (type == QEvent::KeyPress) {
         auto* ke = static_cast<QKeyEvent*>(event);
         // Keys typed ahead of the form come before its queued work: a field's exit and entry must
         // take effect before any key meant for the field entered, as they would for a slower typist.
+        // A key that comes while a handler runs (a box it showed was answered, and the key typed after
+        // the answer arrives before the handler is over), or while keys held before it wait for their
+        // turn, waits behind them.
+        if (QWindow* window = form_->windowHandle();
+            event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
+            forms::HoldKey(window, *ke);
+            if (!busy_) replayLater();
+            return true;
+        }
         if (!busy_ && (requested_ || !pending_.empty())) {
+            QWindow* window = form_->windowHandle();
+            const bool outermost = !holding_;
+            if (outermost) {
+                // The key and those typed further ahead are held until the work is done: a box it shows
+                // takes them over in their order, this one first (it was typed after the move that asked
+                // for the box: an Enter answers it). Those further ahead are read now, while no box of
+                // that work blocks the form (a blocked window's keys are thrown away).
+                holding_ = true;
+                forms::SetHoldingKeys(window, true);
+                forms::HoldKeyFirst(window, *ke);
+                busy_ = true;  // the queued work is catchUp's
+                QCoreApplication::processEvents();
+                busy_ = false;
+            }
             catchUp();
+            // A key sent to a field while the keys are held goes where the work put the focus.
+            bool taken = outermost;
             QWidget* now = QApplication::focusWidget();
-            if (now && now != w && now->window() == form_) {
+            if (now && now->window() != form_) now = nullptr;
+            if (now && now != w && !outermost) {
                 QKeyEvent moved(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
                                 ke->count());
                 QCoreApplication::sendEvent(now, &moved);
-                return true;
+                taken = true;
             }
+            if (outermost) {
+                holding_ = false;
+                forms::SetHoldingKeys(window, false);
+                // Then the held keys, this one first.
+                replayHeldKeys();
+            }
+            if (taken) return true;
         }
+        if (auto* edit = qobject_cast<QLineEdit*>(w); edit && pasteAsTyped(edit, ke)) return true;
         return handleKey(w, ke);
     }
 

@@ -37,14 +37,24 @@ class RadioGroup;
 // - a handler that ends with the silent abort has failed: AllowPageChange
 //   becomes 0 (SilentAbort::KeepingPageChange leaves it as it was) and the
 //   focus, given back with FocusBack, returns queued;
-// - an exit of an ExitEvenForSkipped field left for a button held down waits
-//   for the release, so that a focus it moves does not cancel the click;
+// - the exit of a field left for a button held down waits for the release:
+//   it runs then, before the click, so that neither a focus it moves nor a
+//   box it shows takes the click away; a failed one takes the click back;
 // - RunAction (Ok and its like) runs the pending exits of ExitEvenForSkipped
 //   fields first (a failed one stops the action) and drops the other pending
 //   checks, writes the bound controls into their fields and runs the action,
-//   so a button reached by its shortcut skips nothing;
+//   so a button reached by its shortcut skips nothing; an action that refuses
+//   moves the focus to the field it names without the exit of the field the
+//   focus leaves (the action checked the form: one refusal at a time);
 // - a key for the form waits until the queued moves, exits and entries have
 //   run (keys typed ahead of a busy form), and goes to where they put the focus;
+//   the keys typed after it are held meanwhile and follow it in their order,
+//   or answer a box that work shows (forms::HoldKey); so are the keys that
+//   come while a handler runs (after the box it showed is answered), and
+//   those that come while held ones still wait for their turn;
+// - pasted text goes into an edit as typed text would: line breaks and tabs
+//   become blanks, and no blanks land at the start or the end of the field
+//   (paste keys, the context menu, the middle button, a drop);
 // - Enter acts as Tab (and presses a focused button), Esc presses the Cancel
 //   button, F1 opens the help of the focused control, the Help button that of
 //   the control entered last.
@@ -112,6 +122,9 @@ public:
     void FocusBack(QWidget* control);
     // The same move without the failure: a move of the form's own.
     void MoveFocus(QWidget* control);
+    // A move of the form's own away from the field `left` when the form has just run that field's exit
+    // handling itself (after a picker's choice): when the focus is in `left`, it is not checked again.
+    void MoveFocusAfterItsExit(QWidget* left, QWidget* control);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -122,12 +135,13 @@ private:
         QPointer<QWidget> field;
         QPointer<QWidget> target;
         bool toSkipped = false;   // the target is a control of SkipChecksFor
+        bool waited = false;      // it waits for the release of the button it was left for
     };
     bool ownsWidget(const QWidget* w) const;
     QWidget* fieldFor(QWidget* w) const;   // the registered field a widget belongs to
     bool isSkipTarget(QWidget* w) const;
     void queueMove(QWidget* left, QWidget* target);
-    void requestMove(QWidget* control);
+    void requestMove(QWidget* control, QWidget* left = nullptr);
     void makeRequestedMove();
     void schedule();
     bool processPending();
@@ -135,6 +149,9 @@ private:
     bool runHandler(const Handler& handler);
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
+    void releaseHeldButton(QAbstractButton* button);
+    void replayLater();
+    void replayHeldKeys();   // sends the keys held for the form on, in their order, once it is free
 
     QWidget* form_;
     std::vector<std::pair<QPointer<QWidget>, Handler>> exitHandlers_;
@@ -152,11 +169,15 @@ private:
     QPointer<QWidget> requested_;      // where the form asked the focus to go
     QPointer<QWidget> leaving_;        // the field whose exit handler runs
     QPointer<QWidget> requestedLeaving_;  // the field being left when the move was asked for
+    QPointer<QAbstractButton> releasing_;  // the held button being released
     bool busy_ = false;
     bool leftForSkipped_ = false;
     bool refocusing_ = false;
     bool scheduled_ = false;
     bool awaitingActivation_ = false;  // an entry waits for the form to be active again
+    bool holding_ = false;             // keys typed ahead wait while the form catches up
+    const QEvent* replayed_ = nullptr;  // the held key being sent on (to the field, then to its parents)
+    bool replayQueued_ = false;
 };
 
 // For checks that work on controls: the form's FocusBack when the control

@@ -6,10 +6,12 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPalette>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QToolButton>
 #include <QVariant>
@@ -59,6 +61,102 @@ void ShowFromStart(QLineEdit* edit) {
 }
 
 bool IsLocked(const QWidget* widget) { return widget->property(kLockedProperty).toBool(); }
+
+namespace {
+const char* const kCaptionProperty = "fieldCaption";
+
+// A caption as the form shows it: without its mnemonic, its line breaks and its colon.
+QString cleanCaption(QString text) {
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    text = text.simplified();
+    while (text.endsWith(QLatin1Char(':'))) text.chop(1);
+    return text.trimmed();
+}
+
+QString labelText(const QWidget* w) {
+    const auto* label = qobject_cast<const QLabel*>(w);
+    return label ? cleanCaption(label->text()) : QString();
+}
+
+QString buddyCaption(const QWidget* field) {
+    for (const QLabel* label : field->window()->findChildren<QLabel*>())
+        if (label->buddy() == field) return cleanCaption(label->text());
+    return QString();
+}
+
+// The grid that holds the widget as one of its cells, at any depth of its parent's layouts.
+QGridLayout* gridOf(QLayout* layout, const QWidget* w, int* index) {
+    if (!layout) return nullptr;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) {
+            *index = i;
+            return qobject_cast<QGridLayout*>(layout);
+        }
+        if (QGridLayout* inner = gridOf(item->layout(), w, index)) return inner;
+    }
+    return nullptr;
+}
+
+// The labels of the widget's row (the first in it) and of its column (on top of it) in its grid.
+QString gridCaption(const QWidget* w) {
+    if (!w->parentWidget()) return QString();
+    int index = -1;
+    QGridLayout* grid = gridOf(w->parentWidget()->layout(), w, &index);
+    if (!grid) return QString();
+    int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+    grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+    QString rowCaption, columnCaption;
+    // The nearest label on its left (a grid may hold several tables side by side) and the top one above it.
+    for (int c = column - 1; c >= 0 && rowCaption.isEmpty(); --c)
+        if (QLayoutItem* item = grid->itemAtPosition(row, c)) rowCaption = labelText(item->widget());
+    for (int r = 0; r < row && columnCaption.isEmpty(); ++r)
+        if (QLayoutItem* item = grid->itemAtPosition(r, column)) columnCaption = labelText(item->widget());
+    if (rowCaption.isEmpty() || columnCaption.isEmpty()) return rowCaption + columnCaption;
+    return rowCaption + QStringLiteral(" - ") + columnCaption;
+}
+
+QString groupTitle(const QWidget* w) {
+    for (const QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget())
+        if (const auto* box = qobject_cast<const QGroupBox*>(p); box && !cleanCaption(box->title()).isEmpty())
+            return cleanCaption(box->title());
+    return QString();
+}
+
+QString ownCaption(const QWidget* w) {
+    const QString set = w->property(kCaptionProperty).toString();
+    if (!set.isEmpty()) return set;
+    QString caption;
+    if (const auto* group = qobject_cast<const RadioGroup*>(w)) caption = cleanCaption(group->title());
+    if (caption.isEmpty()) caption = buddyCaption(w);
+    if (caption.isEmpty()) caption = gridCaption(w);
+    return caption;
+}
+}  // namespace
+
+void SetFieldCaption(QWidget* field, const QString& caption) { field->setProperty(kCaptionProperty, caption); }
+
+QString FieldCaption(const QWidget* field) {
+    if (!field) return QString();
+    // A radio button stands for its group.
+    const QWidget* w = field;
+    for (const QWidget* p = field; p && !p->isWindow(); p = p->parentWidget())
+        if (qobject_cast<const RadioGroup*>(p)) w = p;
+    if (const QString set = w->property(kCaptionProperty).toString(); !set.isEmpty()) return set;
+    const QString caption = ownCaption(w);
+    const QString group = groupTitle(w);
+    if (caption.isEmpty()) return group;
+    if (group.isEmpty() || group == caption) return caption;
+    // A word names a part of its group ("Número" of the work card).
+    if (!caption.contains(QLatin1Char(' '))) return group + QStringLiteral(" - ") + caption;
+    // Another field captioned alike: its group tells them apart.
+    for (const QWidget* other : w->window()->findChildren<QWidget*>()) {
+        if (other == w || !(qobject_cast<const QLineEdit*>(other) || qobject_cast<const RadioGroup*>(other)))
+            continue;
+        if (ownCaption(other) == caption) return group + QStringLiteral(" - ") + caption;
+    }
+    return caption;
+}
 
 QValidator::State UpperCaseValidator::validate(QString& input, int&) const {
     input = input.toUpper();

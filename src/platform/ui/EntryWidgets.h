@@ -22,6 +22,14 @@ namespace ui {
 void SetHelpContext(QWidget* widget, int context);
 int HelpContextOf(const QWidget* widget);
 
+// The caption a message about a field names it by: the one set for it, else
+// what the form shows beside it: a radio group's title, its label, or the
+// labels of its row and column where it stands in a grid; with the title of
+// its group in front when that caption is a single word or another field of
+// the form is captioned alike.
+void SetFieldCaption(QWidget* field, const QString& caption);
+QString FieldCaption(const QWidget* field);
+
 // Locked: read-only with the menu colour. Editable: the window colour.
 void SetLocked(QWidget* widget, bool locked);
 bool IsLocked(const QWidget* widget);

@@ -1,6 +1,7 @@
 #include "platform/ui/Forms.h"
 
 #include "platform/ui/LobrixApplication.h"
+#include "platform/ui/WindowSystemKeys.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,6 +17,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
 
 namespace forms {
@@ -158,20 +160,135 @@ bool IsShowingModal(const QWidget* form) { return stateOf(form) != nullptr; }
 void SetModalHandler(ModalHandler handler) { handlerSlot() = std::move(handler); }
 bool HasModalHandler() { return static_cast<bool>(handlerSlot()); }
 
+namespace {
+QList<std::pair<QPointer<QWindow>, HeldKey>>& heldKeys() {
+    static QList<std::pair<QPointer<QWindow>, HeldKey>> keys;
+    return keys;
+}
+
+QList<QPointer<QWindow>>& holdingWindows() {
+    static QList<QPointer<QWindow>> windows;
+    return windows;
+}
+}  // namespace
+
+void SetHoldingKeys(QWindow* window, bool holding) {
+    auto& windows = holdingWindows();
+    windows.removeAll(QPointer<QWindow>());
+    windows.removeAll(QPointer<QWindow>(window));
+    if (holding) windows.append(window);
+}
+
+void HoldKey(QWindow* window, const QKeyEvent& key) {
+    heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+}
+
+void HoldKeyFirst(QWindow* window, const QKeyEvent& key) {
+    auto& keys = heldKeys();
+    const auto first =
+        std::find_if(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
+    keys.insert(first, {window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+}
+
+QList<HeldKey> TakeHeldKeys(QWindow* window) {
+    QList<HeldKey> taken;
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end();) {
+        if (!it->first) {
+            it = keys.erase(it);
+        } else if (it->first == window) {
+            taken.append(it->second);
+            it = keys.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return taken;
+}
+
+bool TakeFirstHeldKey(QWindow* window, HeldKey* key) {
+    auto& keys = heldKeys();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        if (it->first != window) continue;
+        *key = it->second;
+        keys.erase(it);
+        return true;
+    }
+    return false;
+}
+
+bool HasHeldKeys(QWindow* window) {
+    const auto& keys = heldKeys();
+    return std::any_of(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
+}
+
+namespace {
+QList<std::pair<QPointer<QWindow>, std::function<void()>>>& replays() {
+    static QList<std::pair<QPointer<QWindow>, std::function<void()>>> list;
+    return list;
+}
+}  // namespace
+
+void SetHeldKeysReplay(QWindow* window, std::function<void()> replay) {
+    auto& list = replays();
+    list.removeIf([window](const auto& r) { return !r.first || r.first == window; });
+    if (replay) list.append({window, std::move(replay)});
+}
+
+void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
+    if (!window || keys.isEmpty()) return;
+    std::function<void()> replay;
+    for (const auto& [w, r] : std::as_const(replays()))
+        if (w == window) replay = r;
+    for (const HeldKey& k : keys)
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            const QKeyEvent key(type, k.key, k.modifiers, k.text, k.autoRepeat);
+            if (replay)
+                HoldKey(window, key);
+            else
+                QCoreApplication::postEvent(window, key.clone());
+        }
+    if (replay) replay();
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
+    KeepKeysForTheModalWindow();
+    // The window the keys come from: the one the user types into.
+    if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
+    // A window holding the keys typed ahead reads those the window system has for it now, while this one
+    // does not block it yet: once it does, they would be thrown away.
+    bool reading = false;
+    for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
+    if (reading) QCoreApplication::processEvents();
+    takeHeldKeys();
+}
+
+void KeysToModal::takeHeldKeys() {
+    // Keys held for a window this one blocks came before any typed from now on.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (QWindow* window = w->windowHandle(); window && blocked(window))
+            for (const HeldKey& k : TakeHeldKeys(window))
+                if (k.type == QEvent::KeyPress) {
+                    kept_.append(k);
+                    if (!origin_) origin_ = window;
+                }
 }
 
 KeysToModal::~KeysToModal() {
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
+    // In their order, after what the modal window handed back of the keys typed into it.
+    HandKeysOn(origin_, afterAnswer_);
 }
 
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if (!modal_) return false;
     const QEvent::Type type = event->type();
     if (watched == modal_) {
+        // Keys held for the window below while this one was being made came before any it gets.
+        if (type == QEvent::Show) takeHeldKeys();
         if (type == QEvent::WindowActivate && !kept_.isEmpty())
             QTimer::singleShot(0, this, [this] { handOver(); });
         return false;
@@ -181,9 +298,31 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     QWindow* own = modal_->windowHandle();
     if (!window || !own) return false;
     if (window == own) {
-        // A key that reaches the modal window comes after those typed before it.
-        if (type == QEvent::KeyPress && !kept_.isEmpty()) handOver();
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        // A key that reaches the modal window comes after those typed before it: before the window has
+        // the keyboard to take them, it waits behind them.
+        if (type == QEvent::KeyPress && !kept_.isEmpty()) {
+            if (!modal_->isActiveWindow()) {
+                kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+                return true;
+            }
+            handOver();
+        }
+        // One of those answered it: this one was typed for the window below.
+        if (!modal_->isVisible()) {
+            if (type == QEvent::KeyPress)
+                afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            return true;
+        }
         return false;
+    }
+    if (window == origin_ && !afterAnswer_.isEmpty() && !modal_->isVisible()) {
+        // Keys that come before the window below has had those typed ahead of them follow them.
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress)
+            afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
+        return true;
     }
     if (QApplication::activeModalWidget() != modal_ || !blocked(window)) return false;
     // A key the window system gives to a blocked window arrives only as its shortcut check; a key
@@ -191,7 +330,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     const auto* ke = static_cast<QKeyEvent*>(event);
     if ((type == QEvent::ShortcutOverride && event->spontaneous()) ||
         (type == QEvent::KeyPress && !event->spontaneous())) {
-        kept_.append({ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
         if (modal_->isActiveWindow()) QTimer::singleShot(0, this, [this] { handOver(); });
     }
     return true;
@@ -211,10 +350,15 @@ void KeysToModal::handOver() {
     QWindow* own = modal_ ? modal_->windowHandle() : nullptr;
     if (!own || !modal_->isActiveWindow()) return;
     const QList<Kept> keys = std::exchange(kept_, {});
-    for (const Kept& k : keys) {
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        const Kept& k = keys.at(i);
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &press);
-        if (!modal_ || !modal_->isVisible()) return;  // the key answered it
+        if (!modal_ || !modal_->isVisible()) {
+            // The key answered it: those typed after it were meant for the window below.
+            afterAnswer_ = keys.mid(i + 1);
+            return;
+        }
         QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &release);
     }

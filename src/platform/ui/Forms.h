@@ -1,4 +1,5 @@
 #pragma once
+#include <QEvent>
 #include <QList>
 #include <QObject>
 #include <QPoint>
@@ -9,6 +10,7 @@
 #include <functional>
 
 class QWidget;
+class QKeyEvent;
 class QWindow;
 
 // Form basics shared by every form of the program: modal showing that
@@ -84,11 +86,38 @@ QPoint PlaceOnScreen(const QRect& area, const QSize& frame);
 void CenterOnScreen(QWidget* form);
 void CenterOnActivate(QWidget* form);
 
+// A key typed ahead for a window busy with the work earlier keys asked for
+// (an entry form running a field's check): held, in the order typed, until the
+// window is done with that work, or taken over by a modal window (a box the
+// check shows) that comes up meanwhile.
+struct HeldKey {
+    QEvent::Type type;  // the press or the release
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+    bool autoRepeat;
+};
+void HoldKey(QWindow* window, const QKeyEvent& key);
+// The same, ahead of the keys the window holds already (a key that was on its way when they came).
+void HoldKeyFirst(QWindow* window, const QKeyEvent& key);
+// Whether the window holds the keys typed ahead now (set by the window while it does).
+void SetHoldingKeys(QWindow* window, bool holding);
+QList<HeldKey> TakeHeldKeys(QWindow* window);
+bool TakeFirstHeldKey(QWindow* window, HeldKey* key);
+bool HasHeldKeys(QWindow* window);
+// A window that sends the keys held for it on itself once it is done with its work (an entry form):
+// `replay` asks it to (soon, or when that work is over). An empty function removes it.
+void SetHeldKeysReplay(QWindow* window, std::function<void()> replay);
+// Gives a window keys typed for it that a modal window took (each pressed and released): a window
+// that replays held keys holds them after those it holds, before any typed after them; any other
+// gets them posted.
+void HandKeysOn(QWindow* window, const QList<HeldKey>& keys);
+
 // Lives as a child of a modal window (a form, a box) while it is up: keys the
 // user typed into the window below before the window system handed the
 // keyboard to the modal one would be thrown away (that window is blocked);
 // they are kept and given to the modal window, in the order typed, once it has
-// the keyboard.
+// the keyboard, after the keys held for that window.
 class KeysToModal : public QObject {
 public:
     explicit KeysToModal(QWidget* modal);
@@ -98,15 +127,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Kept {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-        bool autoRepeat;
-    };
+    using Kept = HeldKey;
     bool blocked(QWindow* window) const;
+    void takeHeldKeys();
     void handOver();
     QPointer<QWidget> modal_;
+    QPointer<QWindow> origin_;  // the window the kept keys were typed into
+    QList<Kept> afterAnswer_;   // kept keys typed after the one that answered the modal window
     QList<Kept> kept_;
 };
 

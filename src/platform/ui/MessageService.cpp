@@ -54,13 +54,8 @@ public:
     explicit TypedThroughNotice(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
     ~TypedThroughNotice() override { qApp->removeEventFilter(this); }
     void handTo(QWidget* window) {
-        QWindow* target = window ? window->windowHandle() : nullptr;
-        if (!target) return;
-        // Posted: they reach the field the form puts the focus in once it is done with the notice.
-        for (const Kept& k : std::as_const(kept_)) {
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, k.key, k.modifiers, k.text));
-            QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyRelease, k.key, k.modifiers, k.text));
-        }
+        // Not at once: they reach the field the form puts the focus in once it is done with the notice.
+        if (window) forms::HandKeysOn(window->windowHandle(), kept_);
         kept_.clear();
     }
 
@@ -75,26 +70,22 @@ protected:
         if (text.isEmpty() || !text.at(0).isPrint() || ke->key() == Qt::Key_Space ||
             (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        if (type == QEvent::KeyPress) kept_.append({ke->key(), ke->modifiers(), text});
+        if (type == QEvent::KeyPress) kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), text, false});
         return true;
     }
 
 private:
-    struct Kept {
-        int key;
-        Qt::KeyboardModifiers modifiers;
-        QString text;
-    };
     QWidget* box_;
-    QList<Kept> kept_;
+    QList<forms::HeldKey> kept_;
 };
 
 class DialogHost : public MessageHost {
 public:
     QString show(const BoxRequest& request) override {
         const QString title = request.title.isEmpty() ? titleFor(request.kind) : request.title;
-        QMessageBox box(iconFor(request.kind), title, displayText(request.text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+        QString text = displayText(request.text);
+        if (!request.field.isEmpty()) text = QStringLiteral("Campo: %1\n\n%2").arg(request.field, text);
+        QMessageBox box(iconFor(request.kind), title, text, QMessageBox::NoButton, QApplication::activeWindow());
         QPushButton* yes = nullptr;
         QPushButton* no = nullptr;
         QPushButton* ok = nullptr;

@@ -23,6 +23,7 @@ struct BoxRequest {
     QString code;  // the catalogue code the text came from; empty for a literal text
     QString title;          // empty: the kind's own title
     QString defaultButton;  // the result name of the default button ("mrNo"); empty: Yes, else OK
+    QString field;          // the caption of the field the message refuses; the box names it above the text
 };
 
 // The name of a modal result by its number: 0 "Erro de Memoria", 1 "mrOk",

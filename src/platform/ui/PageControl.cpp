@@ -8,6 +8,43 @@
 
 namespace ui {
 
+namespace {
+// Fits a tab widget's captions again whenever its width or font changes.
+class TabCaptionFitter : public QObject {
+public:
+    explicit TabCaptionFitter(QTabWidget* tabs) : QObject(tabs), tabs_(tabs) { tabs->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == tabs_ && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange) && !fitting_) {
+            fitting_ = true;
+            fit();
+            fitting_ = false;
+        }
+        return false;
+    }
+
+private:
+    void fit() {
+        QTabBar* bar = tabs_->tabBar();
+        QFont font = tabs_->font();
+        const int room = tabs_->width() - 4;
+        for (int step = 0; step < 12; ++step) {
+            bar->setFont(font);
+            if (bar->sizeHint().width() <= room || font.pointSizeF() <= 1) break;
+            font.setPointSizeF(font.pointSizeF() * 0.95);
+        }
+    }
+    QTabWidget* tabs_;
+    bool fitting_ = false;
+};
+}  // namespace
+
+void FitTabCaptions(QTabWidget* tabs) {
+    tabs->tabBar()->setElideMode(Qt::ElideNone);
+    new TabCaptionFitter(tabs);
+}
+
 PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
     tabBar()->installEventFilter(this);
     // The tab bar must be able to take the focus, so that the field being left runs its check.

@@ -12,6 +12,10 @@ namespace ui {
 // intercepted: Changing is asked first and the page changes only when it
 // answers true. SetCurrentPage changes the page without asking (code that
 // brings a field's page to the front).
+// A tab click gives the tab bar the focus itself, so that the field being left
+// runs its check; the tab bar must not take the focus on any other click
+// (no Qt::ClickFocus), or a click on its scroll arrows, which hand the click's
+// focus on to it, would leave the field as well.
 class PageControl : public QTabWidget {
     Q_OBJECT
 public:
@@ -30,5 +34,9 @@ protected:
 private:
     bool askChange(int index);
 };
+
+// Keeps every tab caption whole: when the captions need more width than the
+// tab widget has, they are drawn in a font small enough to fit.
+void FitTabCaptions(QTabWidget* tabs);
 
 }  // namespace ui
