@@ -254,21 +254,38 @@ public:
         auto known = keys_.find(&table);
         if (known == keys_.end()) known = keys_.insert(&table, StoredKeys(table));
         if (!known->has_value()) return -1;
-        // The text FindKey would bind.
-        const QByteArray bound = db::normalizeText(key, (*known)->width).toUtf8();
-        if ((*known)->exact.contains(bound)) return 1;
-        return (*known)->keys.contains(LooseKey(bound)) ? -1 : 0;
+        // The text FindKey would bind, and its loose form, in room kept from
+        // call to call. A key stored as it is also matches loosely: the loose
+        // keys alone answer the many keys a table lacks.
+        const QString cut = db::normalizeText(key, (*known)->width);
+        bound_.resize(cut.size());
+        for (qsizetype i = 0; i < cut.size(); ++i) {
+            const char16_t c = cut.at(i).unicode();
+            if (c >= 0x80) {
+                bound_ = cut.toUtf8();
+                break;
+            }
+            bound_[i] = char(c);
+        }
+        loose_.resize(bound_.size());
+        std::memcpy(loose_.data(), bound_.constData(), std::size_t(bound_.size()));
+        MakeLoose(loose_);
+        if (!(*known)->keys.contains(loose_)) return 0;
+        return (*known)->exact.contains(bound_) ? 1 : -1;
     }
 
     // Case of ASCII letters and trailing blanks are all SQLite's collations
     // (BINARY, NOCASE, RTRIM) may ignore.
     static QByteArray LooseKey(QByteArray bytes) {
+        MakeLoose(bytes);
+        return bytes;
+    }
+    static void MakeLoose(QByteArray& bytes) {
         qsizetype end = bytes.size();
         while (end > 0 && bytes[end - 1] == ' ') --end;
         bytes.truncate(end);
         for (char& c : bytes)
             if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-        return bytes;
     }
 
 private:
@@ -294,6 +311,7 @@ private:
     std::deque<TableAnswers> answers_;  // a few tables: searched in turn
     QHash<QString, CepRanges> cepRanges_;
     QHash<const db::Table*, std::optional<KeySet>> keys_;
+    QByteArray bound_, loose_;  // HoldsKey's, their room kept
 };
 
 // What `read` makes of the table for the key, for a caller that keeps only
@@ -346,7 +364,7 @@ inline QString CheckCodedField(const QString& value, int width, db::Table& table
     const QString v = Trim(value);
     if (v.isEmpty() || IsAllZeros(v)) return missingCode;
     const QString c = DigitsLengthCode(v, width);
-    if (c != QLatin1String("0000")) return c;
+    if (!Is(c, "0000")) return c;
     return IsKnownCode(table, v, width) ? QStringLiteral("0000") : unknownCode;
 }
 

@@ -26,6 +26,15 @@ const QStringList kLookupFiles = {
     "TB8munic.db", "TB8nacio.db", "TB8raca.db", "TB8natju.db", "TB8tpadm.db", "TB8tpsal.db", "TBuf.db",
     "TB8vinc.db", "TBdefi.db",  "TBempreg.db", "TBtrab.db",   "tbsindic.db"};
 
+// The findings table's columns, in the order of its definition.
+constexpr const char* kFindingColumns[] = {"errwar",      "inscricao",  "tipoinscricao", "prefixo",    "tiporegistro",
+                                           "retorno",     "razaosocial", "copispasep",   "noempregado", "DaAdmissao",
+                                           "usoempresa",  "lbl",         "Conteudo",     "Sequencial", "CoCgcVinculado"};
+enum FindingColumn {
+    kErrWar, kInscricao, kTipoInscricao, kPrefixo, kTipoRegistro, kRetorno, kRazaoSocial, kCoPisPasep, kNoEmpregado,
+    kDaAdmissao, kUsoEmpresa, kLbl, kConteudo, kSequencial, kCoCgcVinculado
+};
+
 db::TableDef findingsTableDef() {
     db::TableDef t;
     t.fileName = QStringLiteral("te8errwa.db");
@@ -92,32 +101,51 @@ void ValidationRun::AddValidationFinding(const QString& kind, int recordType, co
         findings = std::make_unique<db::Table>(findingsDatabase, QStringLiteral("te8errwa.db"));
         findings->Open();
         findingsTransaction = std::make_unique<db::Transaction>(*findingsDatabase);
+        // Each column's place in the table's row, and the fields of the
+        // records checked that the findings copy, found once per run.
+        for (const char* name : kFindingColumns)
+            findingColumns.push_back(findings->FieldByName(QLatin1String(name)).Index());
+        for (const char* name : {"CoCgcCeiEstabelecimento", "InInscrEstabelecimento", "NuPrefixoEstabelecimento",
+                                 "NoRazaoEstabelecimento"})
+            findingSources.push_back(&emp->FieldByName(QLatin1String(name)));
+        for (const char* name : {"NoEmpregado", "TxUsoEmpregado", "CoCgcVinculado"})
+            findingSources.push_back(&vinc->FieldByName(QLatin1String(name)));
     }
     if (kind == QLatin1String("err")) errorsWritten = true;
     if (kind == QLatin1String("war")) warningsWritten = true;
     ++gSequence;
-    db::Table& f = *findings;
-    f.Append();
-    f.FieldByName("errwar").SetAsString(kind);
-    f.FieldByName("tiporegistro").SetAsString(QString::number(recordType));
-    f.FieldByName("retorno").SetAsString(result);
-    f.FieldByName("lbl").SetAsString(label);
-    f.FieldByName("Conteudo").SetAsString(content);
-    f.FieldByName("Sequencial").SetAsString(PadLeftZeros(QString::number(gSequence), 6));
+    // The row as Append, setting each field and Post would store it, without
+    // the record a Post makes and reads back: a declaration may have a
+    // finding for every contract.
+    std::vector<QByteArrayView> row(std::size_t(findings->FieldCount()));
+    std::array<QByteArray, 9> texts;
+    const auto put = [&](FindingColumn column, QByteArrayView value) {
+        row[std::size_t(findingColumns[std::size_t(column)])] = value;
+    };
+    const auto putText = [&](FindingColumn column, const QString& value, std::size_t slot) {
+        texts[slot] = value.toUtf8();
+        put(column, texts[slot]);
+    };
+    putText(kErrWar, kind, 0);
+    putText(kTipoRegistro, QString::number(recordType), 1);
+    putText(kRetorno, result, 2);
+    putText(kLbl, label, 3);
+    putText(kConteudo, content, 4);
+    putText(kSequencial, PadLeftZeros(QString::number(gSequence), 6), 5);
     if (recordType >= 1) {
-        f.FieldByName("inscricao").SetAsString(emp->FieldByName("CoCgcCeiEstabelecimento").AsString());
-        f.FieldByName("tipoinscricao").SetAsString(emp->FieldByName("InInscrEstabelecimento").AsString());
-        f.FieldByName("prefixo").SetAsString(emp->FieldByName("NuPrefixoEstabelecimento").AsString());
-        f.FieldByName("razaosocial").SetAsString(emp->FieldByName("NoRazaoEstabelecimento").AsString());
+        put(kInscricao, findingSources[0]->AsUtf8());
+        put(kTipoInscricao, findingSources[1]->AsUtf8());
+        put(kPrefixo, findingSources[2]->AsUtf8());
+        put(kRazaoSocial, findingSources[3]->AsUtf8());
     }
     if (recordType == 2) {
-        f.FieldByName("copispasep").SetAsString(currentPis);
-        f.FieldByName("noempregado").SetAsString(vinc->FieldByName("NoEmpregado").AsString());
-        f.FieldByName("DaAdmissao").SetAsString(currentAdmission);
-        f.FieldByName("usoempresa").SetAsString(vinc->FieldByName("TxUsoEmpregado").AsString());
-        f.FieldByName("CoCgcVinculado").SetAsString(vinc->FieldByName("CoCgcVinculado").AsString());
+        putText(kCoPisPasep, currentPis, 6);
+        put(kNoEmpregado, findingSources[4]->AsUtf8());
+        putText(kDaAdmissao, currentAdmission, 7);
+        put(kUsoEmpresa, findingSources[5]->AsUtf8());
+        put(kCoCgcVinculado, findingSources[6]->AsUtf8());
     }
-    f.Post();
+    findings->AppendRow(row);
 }
 
 void ValidationRun::CountValidationError() {

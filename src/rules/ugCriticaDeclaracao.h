@@ -103,6 +103,8 @@ struct ValidationRun {
     std::shared_ptr<db::Database> findingsDatabase;
     std::unique_ptr<db::Transaction> findingsTransaction;
     std::unique_ptr<db::Table> findings;
+    std::vector<int> findingColumns;           // each column's field, in the findings' order
+    std::vector<db::Field*> findingSources;    // of emp and vinc, the fields the findings copy
 };
 
 // Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted.

@@ -14,14 +14,14 @@ namespace {
 QString Get(db::Table& t, const char* name) { return t.FieldByName(QLatin1String(name)).AsString(); }
 
 QString EstablishmentTypeText(const QString& type) {
-    if (type == QLatin1String("1")) return QStringLiteral("1 (CNPJ)");
-    if (type == QLatin1String("3")) return QStringLiteral("3 (CEI)");
+    if (Equals(type, "1")) return QStringLiteral("1 (CNPJ)");
+    if (Equals(type, "3")) return QStringLiteral("3 (CEI)");
     return type;
 }
 
 QString OperationMarkerText(const QString& marker) {
     if (IsOneOf(marker, {"1", "2", "3"})) return QStringLiteral("Outras opções");
-    if (marker == QLatin1String("4")) return QStringLiteral("Exclusão de estabelecimento");
+    if (Equals(marker, "4")) return QStringLiteral("Exclusão de estabelecimento");
     return QStringLiteral("Atualização de estabelecimento");
 }
 
@@ -79,7 +79,7 @@ void CheckEstablishmentsOfInscription(Findings& f, ValidationRun& run) {
 void CheckLinkedCei(Findings& f, db::Table& emp) {
     const QString stored = Get(emp, "CoCgcVinculado");
     const QString linked = QStringLiteral("00") + stored.mid(2, 12);
-    if (TrimBoth(stored.left(2)) != QLatin1String("00")) f.ErrCounted(QStringLiteral("0040"), {{"1678", stored.left(2)}});
+    if (!Equals(TrimBoth(stored.left(2)), "00")) f.ErrCounted(QStringLiteral("0040"), {{"1678", stored.left(2)}});
     QString r = CheckCeiNumber(linked);
     if (!Ok(r)) {
         f.ErrCounted(r, {{"1603", linked.mid(2, 12)}});
@@ -102,7 +102,7 @@ void CheckPatWorkerCounts(Findings& f, db::Table& emp) {
     }
     if (!moreOk) return;
     const QString zeros = QStringLiteral("000000");
-    if (more != zeros || less != zeros || pat != QLatin1String("1"))
+    if (more != zeros || less != zeros || !Equals(pat, "1"))
         r = CheckPatWorkers(pat, less, more);
     else
         r = QStringLiteral("3626");
@@ -119,7 +119,7 @@ void CheckPatPercentages(Findings& f, db::Table& emp) {
         values[i] = Get(emp, kPercentages[i].first);
         const QString r = CheckPercentage(values[i]);
         if (Ok(r)) continue;
-        if (r == QLatin1String("3521")) {
+        if (Equals(r, "3521")) {
             f.War(r, {{kPercentages[i].second, values[i]}});
         } else {
             f.ErrCounted(r, {{kPercentages[i].second, values[i]}});
@@ -198,7 +198,7 @@ void CheckEstablishmentContributionValue(Findings& f, db::Table& emp, int fileMo
         f.ErrCounted(r, {{valueLabel, value}});
         return;
     }
-    if (onlyWhenGiven && (value.isEmpty() || value == QLatin1String("000000000"))) return;
+    if (onlyWhenGiven && (value.isEmpty() || Equals(value, "000000000"))) return;
     r = CheckEstablishmentContributionAmount(value);
     if (!Ok(r)) {
         f.ErrCounted(r, {{valueLabel, value}});
@@ -232,7 +232,7 @@ void CheckCentralisation(Findings& f, db::Table& emp, int fileMode) {
         const QString flag = Get(emp, "InCentralizada");
         r = CheckCentralisationFlag(type, centralising, flag, fileMode);
         // The inscription type goes under its own label, not the inscription's.
-        if (r == QLatin1String("3719"))
+        if (Equals(r, "3719"))
             f.ErrCounted(r, {{"1601", type}, {"3705", centralising}});
         else if (!Ok(r))
             f.ErrCounted(r, {{"3726", flag}, {"3705", centralising}});
@@ -350,7 +350,7 @@ void CheckEstablishmentRecord(ValidationRun& run) {
             f.ErrCounted(r, {{"1618", cnae}});
         } else if (r = CheckCnaeForName(cnae, companyName); !Ok(r)) {
             // A town hall without a public-administration activity is only doubtful.
-            if (r == QLatin1String("0363"))
+            if (Equals(r, "0363"))
                 f.War(r, {{"1618", cnae}, {"1604", companyName}});
             else
                 f.ErrCounted(r, {{"1618", cnae}, {"1604", companyName}});
@@ -395,11 +395,11 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         const QString closing = Get(emp, "InEncerramentoAtividade");
         const QString closingDate = Get(emp, "DaEncerramentoAtividade");
         r = CheckClosingOfActivity(closing, closingDate, run.currentBaseYear, fileMode);
-        if (r == QLatin1String("3516")) {
+        if (Equals(r, "3516")) {
             f.ErrCounted(r, {{"1669", closingDate}, {"1658", run.currentBaseYear}});
         } else if (!r.isEmpty() && !Ok(r)) {
             f.ErrCounted(r, {{"1669", closingDate}});
-            f.Err(r, {{"1668", closing == QLatin1String("1")
+            f.Err(r, {{"1668", Equals(closing, "1")
                                    ? QStringLiteral("Assinalado para encerramento das atividades")
                                    : QStringLiteral("Não assinalado")}});
         }

@@ -7,22 +7,23 @@
 
 #include <QString>
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 
 namespace critica {
 
 // Equal to the Latin-1 text; inline, as every rule's result is compared.
-inline bool Equals(const QString& value, const char* text) {
-    qsizetype i = 0;
-    for (; text[i]; ++i)
-        if (i >= value.size() || value[i].unicode() != static_cast<unsigned char>(text[i])) return false;
-    return i == value.size();
+inline bool Equals(QStringView value, std::string_view text) {
+    if (value.size() != qsizetype(text.size())) return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (value[qsizetype(i)].unicode() != static_cast<unsigned char>(text[i])) return false;
+    return true;
 }
 
-inline bool Ok(const QString& result) { return Equals(result, "0000"); }
+inline bool Ok(QStringView result) { return Equals(result, "0000"); }
 
-inline bool IsOneOf(const QString& value, std::initializer_list<const char*> codes) {
-    for (const char* c : codes)
+inline bool IsOneOf(QStringView value, std::initializer_list<std::string_view> codes) {
+    for (std::string_view c : codes)
         if (Equals(value, c)) return true;
     return false;
 }

@@ -10,9 +10,9 @@ using namespace critica;
 namespace {
 
 QString ResponsibleTypeText(const QString& type) {
-    if (type == QLatin1String("1")) return QStringLiteral("1 (CNPJ)");
-    if (type == QLatin1String("3")) return QStringLiteral("3 (CEI)");
-    if (type == QLatin1String("4")) return QStringLiteral("4 (CPF)");
+    if (Equals(type, "1")) return QStringLiteral("1 (CNPJ)");
+    if (Equals(type, "3")) return QStringLiteral("3 (CEI)");
+    if (Equals(type, "4")) return QStringLiteral("4 (CPF)");
     return type;
 }
 
@@ -25,7 +25,7 @@ void CheckResponsibleInscription(Findings& f, db::Table& resp) {
     const QString inscription = Get(resp, "CoCgcCeiResponsavel");
     QString first;
     QString second = QStringLiteral("0000");
-    if (type == QLatin1String("4")) {
+    if (Equals(type, "4")) {
         first = CheckInscriptionOrCpf(inscription, 11);
         if (!IsOneOf(first, {"0000", "0056"})) second = CheckInscription(inscription);
     } else {

@@ -6,6 +6,7 @@
 
 #include "shell/ugFuncoes.h"
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -36,53 +37,70 @@ void ContractRow::Read(ValidationRun& run) {
         for (const db::Field* f : run.contractFields) indexes_.push_back(f->Index());
     }
     // The whole row in one call, as nearly always; field by field otherwise.
-    if (!run.vinc->ReadBytes(indexes_, bytes_.data()))
+    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data());
+    if (!sideBySide)
         for (std::size_t i = 0; i < kCount; ++i) bytes_[i] = run.contractFields[i]->AsUtf8();
-    made_.reset();
+    Widen(sideBySide);
 }
 
-void ContractRow::Make(std::size_t i) const {
-    made_[i] = true;
-    const QByteArrayView b = bytes_[i];
-    // A null value is a null text, as the field would give it.
-    null_[i] = b.data() == nullptr;
-    if (null_[i]) return;
-    QString& t = texts_[i];
-    const char* p = b.data();
-    const qsizetype n = b.size();
-    // Plain ASCII, by far the most, is widened into the text's own room,
-    // which a text still held elsewhere does not share: fixed-width fields
-    // keep their length from contract to contract, and then nothing is
-    // resized. Eight bytes at a time, each word tested for a top bit (UTF-8
-    // beyond ASCII) as it is widened.
-    // A text a rule still holds, or too small, is made anew rather than
-    // copied: its old characters are overwritten anyway.
-    if (!t.isDetached() || t.capacity() < n) t = QString(n, Qt::Uninitialized);
-    else if (t.size() != n) t.resize(n);
-    char16_t* d = reinterpret_cast<char16_t*>(t.data());
-    qsizetype k = 0;
-    for (; k + 8 <= n; k += 8) {
-        quint64 word;
-        std::memcpy(&word, p + k, 8);
-        if (word & 0x8080808080808080ull) {
-            t = QString::fromUtf8(b);
-            return;
+void ContractRow::Widen(bool sideBySide) {
+    // The room of the contract before is overwritten: a text still held from
+    // it reads as nothing a field holds.
+    if (used_[std::size_t(room_)])
+        std::memset(rooms_[std::size_t(room_)].get(), 0xff, used_[std::size_t(room_)] * sizeof(char16_t));
+    used_[std::size_t(room_)] = 0;
+    room_ ^= 1;
+    const char* first = nullptr;
+    const char* end = nullptr;
+    if (sideBySide) {
+        for (const QByteArrayView b : bytes_) {
+            if (!b.data()) continue;
+            if (!first || b.data() < first) first = b.data();
+            if (b.data() + b.size() > end) end = b.data() + b.size();
         }
+    }
+    const std::size_t n = std::size_t(end - first);
+    if (!first || n > kRoom) {
+        // Each field on its own: a null value is a null text, as the field
+        // would give it.
+        for (std::size_t i = 0; i < kCount; ++i)
+            texts_[i] = bytes_[i].data() ? QString::fromUtf8(bytes_[i]) : QString();
+        return;
+    }
+    auto& room = rooms_[std::size_t(room_)];
+    if (!room) room = std::make_unique_for_overwrite<char16_t[]>(kRoom);
+    char16_t* d = room.get();
+    // Sixteen bytes at a time; a top bit anywhere (UTF-8 beyond ASCII) sends
+    // the fields that hold one to be decoded on their own.
+    std::size_t k = 0;
+    bool multibyte = false;
 #if defined(__SSE2__)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k),
-                         _mm_unpacklo_epi8(_mm_cvtsi64_si128(qint64(word)), _mm_setzero_si128()));
-#else
-        for (int j = 0; j < 8; ++j) d[k + j] = static_cast<unsigned char>(p[k + j]);
+    __m128i high = _mm_setzero_si128();
+    for (; k + 16 <= n; k += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+        high = _mm_or_si128(high, bytes);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+    }
+    multibyte = _mm_movemask_epi8(high) != 0;
 #endif
-    }
     for (; k < n; ++k) {
-        const auto c = static_cast<unsigned char>(p[k]);
-        if (c & 0x80) {
-            t = QString::fromUtf8(b);
-            return;
-        }
-        d[k] = c;
+        multibyte = multibyte || (first[k] & 0x80);
+        d[k] = static_cast<unsigned char>(first[k]);
     }
+    used_[std::size_t(room_)] = n;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const QByteArrayView b = bytes_[i];
+        if (!b.data()) texts_[i] = QString();
+        else texts_[i] = QString(QString::DataPointer::fromRawData(d + (b.data() - first), b.size()));
+    }
+    if (multibyte)
+        for (std::size_t i = 0; i < kCount; ++i)
+            for (const char b : bytes_[i])
+                if (b & 0x80) {
+                    texts_[i] = QString::fromUtf8(bytes_[i]);
+                    break;
+                }
 }
 
 }  // namespace critica
@@ -146,6 +164,18 @@ long long DigitsValue(QStringView text) {
     return n;
 }
 
+// The same of a field by its bytes, which nearly always are plain digits;
+// its text is read otherwise.
+long long DigitsValue(QByteArrayView bytes, const QString& text) {
+    if (bytes.isEmpty() || bytes.size() > 18) return DigitsValue(text);
+    long long n = 0;
+    for (const char b : bytes) {
+        if (b < '0' || b > '9') return DigitsValue(text);
+        n = n * 10 + (b - '0');
+    }
+    return n;
+}
+
 // TrimBoth as a view: blanks off both ends.
 QStringView TrimBlanks(QStringView s) {
     qsizetype b = 0, e = s.size();
@@ -196,7 +226,7 @@ void CheckAdmission(Context& x) {  // 2
     r = CheckAdmissionBeforeClosing(x.closingDate, admission);
     if (!Ok(r)) x.f.ErrCounted(r, {{"1632", admission}, {"1669", x.closingDate}});
     r = CheckAgeAtAdmission(c[C::DaNascimentoEmpregado], admission);
-    if (r == QLatin1String("0171"))
+    if (Equals(r, "0171"))
         x.f.War(r, {{"1632", admission}, {"1626", c[C::DaNascimentoEmpregado]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"1632", admission}, {"1626", c[C::DaNascimentoEmpregado]}});
@@ -262,7 +292,7 @@ void CheckWorkCard(Context& x) {  // 13
         return;
     }
     r = CheckWorkCardOrCpf(number, c[C::CoCpfEmpregado], c[C::CoVinculo], c[C::DaDesligamentoEmpregado]);
-    if (r == QLatin1String("3759"))
+    if (Equals(r, "3759"))
         x.f.War(r, {{"1631", c[C::CoCpfEmpregado]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"1630", number}, {"1631", c[C::CoCpfEmpregado]}});
@@ -275,7 +305,7 @@ void CheckOccupation(Context& x) {  // 19
     if (Ok(r)) {
         r = CheckCboForSchooling(c[C::CoInstrucao], cbo);
         if (!Ok(r)) x.f.ErrCounted(r, {{"1637", cbo}, {"1629", c[C::CoInstrucao]}});
-    } else if (r == QLatin1String("3645")) {
+    } else if (Equals(r, "3645")) {
         x.f.War(r, {{"1637", cbo}});
     } else {
         x.f.ErrCounted(r, {{"1637", cbo}});
@@ -284,8 +314,8 @@ void CheckOccupation(Context& x) {  // 19
 
 // The establishment's inscription type as the contract-type findings show it.
 QString ContractInscriptionTypeText(const QString& type) {
-    if (type == QLatin1String("1")) return QStringLiteral("1 (CGC)");
-    if (type == QLatin1String("3")) return QStringLiteral("3 (CEI)");
+    if (Equals(type, "1")) return QStringLiteral("1 (CGC)");
+    if (Equals(type, "3")) return QStringLiteral("3 (CEI)");
     return type;
 }
 
@@ -326,7 +356,7 @@ void CheckDismissal(Context& x) {  // 23
     }
     r = CheckDismissalDateVsCause(dismissal, cause);
     if (!Ok(r)) x.f.ErrCounted(r, {{"1640", dismissal}, {"1639", cause}});
-    if (x.referenceYear != x.baseYear && dismissal == QLatin1String("0000")) {
+    if (x.referenceYear != x.baseYear && Equals(dismissal, "0000")) {
         x.f.ErrCounted(QStringLiteral("0294"), {{"1640", dismissal}, {"1658", x.referenceYear}});
     } else if (!cause.isEmpty() && !IsOneOf(cause, {"00", "71", "78", "80"}) &&
                (x.closingYear == x.baseYear || x.closingYear.isEmpty())) {
@@ -344,6 +374,14 @@ void CheckDismissal(Context& x) {  // 23
     const QString closing = TrimBoth(x.closingDate);
     r = CheckDismissalBeforeClosing(dismissal, closing, x.referenceYear);
     if (!Ok(r)) x.f.ErrCounted(r, {{"1640", dismissal + x.referenceYear}, {"3619", closing}});
+}
+
+// Digits "0" only, at least one.
+bool ZerosOnly(QByteArrayView bytes) {
+    if (bytes.isEmpty()) return false;
+    for (char b : bytes)
+        if (b != '0') return false;
+    return true;
 }
 
 struct MonthState {
@@ -368,7 +406,7 @@ struct MonthInputs {
           salary(x.c[C::VaSalContratualEmpregado]), schooling(x.c[C::CoInstrucao]),
           birth(x.c[C::DaNascimentoEmpregado]), disability(x.c[C::CoDeficienteFisico]),
           admittedThisYear(QStringView(admission).mid(4, 4) == x.referenceYear),
-          dismissed(QStringView(dismissal).mid(2, 2) != QLatin1String("00")), monthsAlike(MonthsAlike(x)) {}
+          dismissed(!Equals(QStringView(dismissal).mid(2, 2), "00")), monthsAlike(MonthsAlike(x)) {}
     const QString &salaryType, &admission, &dismissal, &contractType;
     const QString &leave1Start, &leave1End, &leave2Start, &leave2End, &leave3Start, &leave3End;
     const QString &salary, &schooling, &birth, &disability;
@@ -383,13 +421,13 @@ struct MonthInputs {
         const ContractRow& c = x.c;
         for (C date : {C::DaDesligamentoEmpregado, C::DaInicioprimeiroAfas, C::DaFinalPrimeiroAfas,
                        C::DaInicioSegundoAfas, C::DaFinalSegundoAfas, C::DaInicioTerceiroAfas, C::DaFinalTerceiroAfas})
-            if (c.Bytes(date) != "0000") return false;
+            if (!c.BytesAre(date, "0000")) return false;
         const QByteArrayView admission = c.Bytes(C::DaAdmissaoEmpregado);
         if (admission.size() != 8) return false;
         for (char d : admission)
             if (d < '0' || d > '9') return false;
         if (QLatin1String(admission.data() + 4, 4) == x.referenceYear) return false;
-        return rules::TrimView(c[C::CoVinculo]) != u"55";
+        return !Equals(rules::TrimView(c[C::CoVinculo]), "55");
     }
 };
 
@@ -402,34 +440,35 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     const QString& admission = in.admission;
     const QString& dismissal = in.dismissal;
     const QString& nature = x.legalNature;
-    const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.PayBytes(m) == c.PayBytes(m - 1);
+    const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.SameBytes(ContractRow::PayField(m), ContractRow::PayField(m - 1));
     s.answered = true;
 
-    QString r = asBefore ? s.salaryAnswer
-                         : CheckMonthlyPayVsContractSalary(pay, mm, in.salaryType, admission, dismissal, in.contractType,
-                                                           in.leave1Start, in.leave1End, in.leave2Start, in.leave2End,
-                                                           in.leave3Start, in.leave3End, in.salary);
-    s.salaryAnswer = r;
-    if (r == QLatin1String("3728")) {
+    // A month like the one before keeps its answers where they are.
+    if (!asBefore)
+        s.salaryAnswer = CheckMonthlyPayVsContractSalary(pay, mm, in.salaryType, admission, dismissal,
+                                                         in.contractType, in.leave1Start, in.leave1End, in.leave2Start,
+                                                         in.leave2End, in.leave3Start, in.leave3End, in.salary);
+    if (Equals(s.salaryAnswer, "3728")) {
         // The salary itself is named once per contract, each short month every time.
         if (!s.salaryRowWritten) {
-            x.f.War(r, {{"1634", in.salary}});
+            x.f.War(s.salaryAnswer, {{"1634", in.salary}});
             s.salaryRowWritten = true;
         }
-        x.f.War(r, {{label, pay}});
+        x.f.War(s.salaryAnswer, {{label, pay}});
     }
-    r = asBefore ? s.wageAnswer
-                 : CheckMonthlyPayVsMinimumWage(pay, mm, in.salaryType, x.referenceYear, admission, dismissal,
-                                                nature, in.contractType);
-    s.wageAnswer = r;
-    if (IsOneOf(r, {"0312", "0313"})) {
-        x.f.War(r, {{label, pay}});
-    } else if (!Ok(r)) {
-        x.f.ErrCounted(r, {{label, pay}});
+    if (!asBefore)
+        s.wageAnswer = CheckMonthlyPayVsMinimumWage(pay, mm, in.salaryType, x.referenceYear, admission, dismissal,
+                                                    nature, in.contractType);
+    if (IsOneOf(s.wageAnswer, {"0312", "0313"})) {
+        x.f.War(s.wageAnswer, {{label, pay}});
+    } else if (!Ok(s.wageAnswer)) {
+        x.f.ErrCounted(s.wageAnswer, {{label, pay}});
         s.previousPay = &pay;
         return;
     }
-    const bool paid = !IsAllZeros(pay);
+    // All zeros in its bytes is all zeros in its text.
+    const bool paid = !ZerosOnly(c.PayBytes(m));
+    QString r;
     if (in.admittedThisYear && paid) {
         r = CheckPayBeforeAdmissionMonth(monthNumber, admission, x.referenceYear);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1632", admission}});
@@ -442,9 +481,8 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, *s.previousPay);
     if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), *s.previousPay}, {label, pay}});
     if (paid) {
-        r = asBefore ? s.schoolingAnswer : CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
-        s.schoolingAnswer = r;
-        if (!Ok(r)) x.f.War(r, {{label, pay}, {"1629", in.schooling}});
+        if (!asBefore) s.schoolingAnswer = CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
+        if (!Ok(s.schoolingAnswer)) x.f.War(s.schoolingAnswer, {{label, pay}, {"1629", in.schooling}});
         r = asBefore ? u"0000"_s : CheckApprenticeAgeInMonth(mm, in.contractType, in.birth, x.baseYear, in.disability);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
     }
@@ -475,7 +513,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1654", advance}});
         } else if (r = CheckThirteenthAdvance(advanceMonth, advance); !Ok(r)) {
-            if (r == QLatin1String("0332"))
+            if (Equals(r, "0332"))
                 x.f.War(r, {{"1653", advanceMonth}, {"1654", advance}});
             else
                 x.f.ErrCounted(r, {{"1653", advanceMonth}, {"1654", advance}});
@@ -499,7 +537,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1656", final_}});
         } else if (r = CheckThirteenthFinal(finalMonth, final_); !Ok(r)) {
-            if (r == QLatin1String("0332"))
+            if (Equals(r, "0332"))
                 x.f.War(r, {{"1655", finalMonth}, {"1656", final_}});
             else
                 x.f.ErrCounted(r, {{"1655", finalMonth}, {"1656", final_}});
@@ -512,7 +550,7 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
 // year's checks, read once per contract.
 const std::array<long long, 12>& PayValues(Context& x) {
     if (!x.payValuesRead) {
-        for (int m = 1; m <= 12; ++m) x.payValues[m - 1] = DigitsValue(x.c.Pay(m));
+        for (int m = 1; m <= 12; ++m) x.payValues[m - 1] = DigitsValue(x.c.PayBytes(m), x.c.Pay(m));
         x.payValuesRead = true;
     }
     return x.payValues;
@@ -524,7 +562,8 @@ void CheckYearPay(Context& x) {  // 41
     long long yearTotal = 0;
     for (long long pay : pays) yearTotal += pay;
     const long long thirteenthTotal =
-        DigitsValue(c[C::Va13AdiantamentoEmpregado]) + DigitsValue(c[C::Va13ParcelaFinalEmpregado]);
+        DigitsValue(c.Bytes(C::Va13AdiantamentoEmpregado), c[C::Va13AdiantamentoEmpregado]) +
+        DigitsValue(c.Bytes(C::Va13ParcelaFinalEmpregado), c[C::Va13ParcelaFinalEmpregado]);
     const QString none = QStringLiteral("Não há remuneração informada.");
     if (yearTotal == 0 && thirteenthTotal != 0) {
         x.f.War(QStringLiteral("1675"), {{"1664", none}});
@@ -548,7 +587,8 @@ void CheckThirteenthVsAverage(Context& x) {  // 42
         ++months;
     }
     const double thirteenth =
-        double(DigitsValue(c[C::Va13AdiantamentoEmpregado]) + DigitsValue(c[C::Va13ParcelaFinalEmpregado]));
+        double(DigitsValue(c.Bytes(C::Va13AdiantamentoEmpregado), c[C::Va13AdiantamentoEmpregado]) +
+        DigitsValue(c.Bytes(C::Va13ParcelaFinalEmpregado), c[C::Va13ParcelaFinalEmpregado]));
     if (months == 0) return;
     const double average = sum / months;
     if (average + average / 2 < thirteenth)
@@ -560,8 +600,8 @@ void CheckLeaveDateStep(Context& x, C dateField, C reasonField, bool start, C st
     const ContractRow& c = x.c;
     // No leave, as for most contracts: dates "0000" and reason "00" pass
     // every test below.
-    if (c.Bytes(dateField) == "0000" && c.Bytes(reasonField) == "00" && c.Bytes(startField) == "0000" &&
-        c.Bytes(endField) == "0000")
+    if (c.BytesAre(dateField, "0000") && c.BytesAre(reasonField, "00") && c.BytesAre(startField, "0000") &&
+        c.BytesAre(endField, "0000"))
         return;
     const QString& date = c[dateField];
     QString r = CheckLeaveDate(date, x.baseYear);
@@ -583,7 +623,7 @@ void CheckLeaveDaysStep(Context& x) {  // 52
     const ContractRow& c = x.c;
     const QString& days = c[C::QtDiasAfas];
     QString r = CheckLeaveDays(days, c[C::CoMotivoPrimAfas]);
-    if (r == QLatin1String("3753"))
+    if (Equals(r, "3753"))
         x.f.ErrCounted(r, {{"3641", days}, {"3642", c[C::CoMotivoPrimAfas]}});
     else if (!Ok(r))
         x.f.ErrCounted(r, {{"3641", days}});
@@ -621,6 +661,9 @@ void CheckContractContributionCnpj(Context& x, int step) {
             return;
         }
     }
+    // The zeros of no entity, as most contracts have for all but the union,
+    // are given and empty: nothing below tests them.
+    if (c.BytesAre(d.field, "00000000000000")) return;
     r = CheckRequiredIfFlag(cnpj, x.fileMode);
     if (!Ok(r)) {
         x.f.ErrCounted(r, {{d.label, cnpj}});
@@ -637,7 +680,7 @@ void CheckContractContributionCnpj(Context& x, int step) {
     // answered as before.
     auto& [lastCnpj, lastAnswer] = x.run.contributionCnpjAnswers[std::size_t(step - 56)];
     if (lastAnswer.isNull() || lastCnpj != cnpj) {
-        lastCnpj = cnpj;
+        CopyInto(lastCnpj, cnpj);
         lastAnswer = CheckContributionCnpj(cnpj, QLatin1String(d.kind), 1, 1);
     }
     r = lastAnswer;
@@ -671,6 +714,9 @@ void CheckContractContributionValue(Context& x, int step) {
                                 {C::VaGlobalAssistencial, C::CoCNPJAssistencial, "3655", "3654", ""},
                                 {C::VaGlobalConfederativa, C::CoCNPJConfederativa, "3657", "3656", ""}};
     const Def& d = kDefs[step - 61];
+    // Nothing paid to an entity other than the union, as most contracts
+    // declare: both tests below pass eight zeros whatever the CNPJ.
+    if (step != 61 && c.BytesAre(d.value, "00000000")) return;
     const QString& value = c[d.value];
     const QString& cnpj = c[d.cnpj];
     QString r = CheckContractContributionAmount(value);
@@ -682,7 +728,7 @@ void CheckContractContributionValue(Context& x, int step) {
     r = CheckContributionValueVsCnpj(cnpj, value, QLatin1String(d.kind), union_ ? c[C::CoVinculo] : QString(),
                                      x.fileMode, 1);
     if (Ok(r)) return;
-    if (union_ && r == QLatin1String("3687"))
+    if (union_ && Equals(r, "3687"))
         x.f.War(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
     else
         x.f.ErrCounted(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
@@ -692,7 +738,10 @@ void CheckContractContributionValue(Context& x, int step) {
 void CheckTermination(Context& x, int step) {
     const ContractRow& c = x.c;
     const QString& cause = c[C::CoCausaDesligamento];
+    // A payment of eight zeros, and its months count of "00", as most
+    // contracts declare them, pass every test below whatever the cause.
     auto amount = [&](C field, const char* label, bool warnOnly) {
+        if (c.BytesAre(field, "00000000")) return;
         const QString& value = c[field];
         QString r = CheckAmountDigits(value);
         if (!Ok(r)) {
@@ -707,6 +756,7 @@ void CheckTermination(Context& x, int step) {
             x.f.ErrCounted(r, {{label, value}});
     };
     auto months = [&](C field, const char* label, QString (*rule)(const QString&, const QString&), C valueField) {
+        if (c.BytesAre(field, "00") && c.BytesAre(valueField, "00000000")) return;
         const QString& count = c[field];
         QString r = CheckMonthsCount(count);
         if (!Ok(r)) {
@@ -726,14 +776,6 @@ void CheckTermination(Context& x, int step) {
     case 72: amount(C::VaGlobalGratificacoes, "3664", true); break;
     case 73: months(C::QtCompGratificacoes, "3665", &CheckBonusValueMonths, C::VaGlobalGratificacoes); break;
     }
-}
-
-// Digits "0" only, at least one.
-bool ZerosOnly(QByteArrayView bytes) {
-    if (bytes.isEmpty()) return false;
-    for (char b : bytes)
-        if (b != '0') return false;
-    return true;
 }
 
 void CheckWorkedHours(Context& x, int m) {  // 74 to 85
@@ -765,7 +807,7 @@ void CheckWorkedHours(Context& x, int m) {  // 74 to 85
         return;
     }
     r = CheckWorkedHoursLimit(hours);
-    if (r == QLatin1String("3698")) x.f.War(r, {{"3670", hours}});
+    if (Equals(r, "3698")) x.f.War(r, {{"3670", hours}});
 }
 
 void CheckPisIdentity(Context& x) {  // 87
@@ -800,7 +842,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
     // A contract of an establishment that closes after the base year is
     // declared in advance: its dates belong to the following year.
     const bool closedLater =
-        Get(run, E::InEncerramentoAtividade) == QLatin1String("1") && x.closingDate.mid(4, 4) != x.baseYear;
+        Equals(Get(run, E::InEncerramentoAtividade), "1") && x.closingDate.mid(4, 4) != x.baseYear;
     x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
     Findings& f = x.f;
     QString r;
@@ -826,7 +868,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
         if (!Ok(r)) {
             f.Err(r, {{"1626", birth}});  // not counted
         } else if (r = CheckEmployeeAge(birth, x.referenceYear); !Ok(r)) {
-            if (r == QLatin1String("0176"))
+            if (Equals(r, "0176"))
                 f.War(r, {{"1626", birth}, {"1658", x.referenceYear}});
             else
                 f.ErrCounted(r, {{"1626", birth}, {"1658", x.referenceYear}});
@@ -862,7 +904,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
             f.ErrCounted(r, {{"1635", type}});
         } else if (r = CheckContractSalaryVsType(salary, type, c[C::CoVinculo]); !Ok(r)) {
             // The contract type goes under its own label, not the salary type's.
-            if (r == QLatin1String("0232"))
+            if (Equals(r, "0232"))
                 f.ErrCounted(r, {{"1638", c[C::CoVinculo]}, {"1634", salary}});
             else
                 f.War(r, {{"1634", salary}, {"1635", type}});
@@ -944,7 +986,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = CheckRequiredIfFlag(place, x.fileMode);
         if (!Ok(r))
             f.ErrCounted(r, {{"3671", place}});
-        else if (!place.isEmpty() && place != QLatin1String("0000000"))
+        else if (!place.isEmpty() && !Equals(place, "0000000"))
             if (r = CheckWorkMunicipality(place); !Ok(r)) f.ErrCounted(r, {{"3671", place}});
     }
     for (int step = 56; step <= 60; ++step) {

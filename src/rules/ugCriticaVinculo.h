@@ -5,7 +5,9 @@
 #include "rules/ugCriticaRegistros.h"
 
 #include <array>
-#include <bitset>
+#include <cstring>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace critica {
@@ -39,9 +41,16 @@ enum class C : int {
 };
 
 // The contract row as the contract checks read it: each field's bytes as the
-// store holds them, and its text made only when a rule asks for it, into a
-// text kept from contract to contract, so that no text is allocated for a
-// field while no rule holds on to the one made before.
+// store holds them, and its text.
+//
+// The row's bytes lie side by side in the store's block, so the whole row is
+// widened to UTF-16 in one pass when it is read, and a field's text is a
+// view of its stretch of that room: no text is allocated, and a copy of one
+// touches no count of its sharers. Such a text is valid until the next
+// contract is read: a rule that keeps one from contract to contract keeps a
+// copy of its characters (CopyInto). The room of the contract before is
+// overwritten with U+FFFF (no character) as the next is read, so a text kept
+// by mistake never passes for one of the next contract.
 class ContractRow {
 public:
     static constexpr std::size_t kCount = std::size_t(C::Count);
@@ -56,22 +65,33 @@ public:
     QByteArrayView Bytes(C field) const { return bytes_[std::size_t(field)]; }
     QByteArrayView HoursBytes(int m) const { return bytes_[std::size_t(C::HoTrabalhadasJaneiro) + m - 1]; }
     QByteArrayView PayBytes(int m) const { return bytes_[std::size_t(C::VaJaneiroEmpregado) + m - 1]; }
+    // Whether the field's bytes are the ASCII text given, and whether two
+    // fields' bytes are the same: in line, as every contract asks them of
+    // several fields.
+    bool BytesAre(C field, std::string_view text) const { return Same(Bytes(field), text); }
+    bool SameBytes(C a, C b) const { return Same(Bytes(a), Bytes(b)); }
+    static C PayField(int m) { return C(int(C::VaJaneiroEmpregado) + m - 1); }
     // The month's pay and hours, m from 1 to 12.
     const QString& Pay(int m) const { return Text(std::size_t(C::VaJaneiroEmpregado) + m - 1); }
     const QString& Hours(int m) const { return Text(std::size_t(C::HoTrabalhadasJaneiro) + m - 1); }
 
 private:
-    const QString& Text(std::size_t i) const {
-        if (!made_[i]) Make(i);
-        return null_[i] ? kNull : texts_[i];
+    const QString& Text(std::size_t i) const { return texts_[i]; }
+    static bool Same(QByteArrayView a, QByteArrayView b) {
+        return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
     }
-    void Make(std::size_t i) const;
-
-    static inline const QString kNull;
+    void Widen(bool sideBySide);
+    // Rows longer than this (never one the store cut to its widths) make
+    // each text on its own.
+    static constexpr std::size_t kRoom = 4096;
     std::vector<int> indexes_;  // of the fields in the contract table
     std::array<QByteArrayView, kCount> bytes_;
-    mutable std::array<QString, kCount> texts_;
-    mutable std::bitset<kCount> made_, null_;
+    // Two rooms taken in turns, each allocated once: reading a contract
+    // overwrites the room of the one before and widens into the other.
+    std::array<std::unique_ptr<char16_t[]>, 2> rooms_;
+    std::array<std::size_t, 2> used_{};
+    int room_ = 0;
+    std::array<QString, kCount> texts_;
 };
 
 // The contract fields the run reads: those above, the key and what the

@@ -21,8 +21,8 @@ QString Whole(const QString& original, QStringView trimmed) {
 QString valueAndMonths(const QString& value, const QString& months, const QString& monthsWithoutValue) {
     const QStringView v = TrimView(value);
     const QStringView m = TrimView(months);
-    const bool noValue = v == u"00000000" || v == u"0,00" || v.isEmpty();
-    const bool noMonths = m == u"00" || m.isEmpty() || m == u"0";
+    const bool noValue = Is(v, "00000000") || Is(v, "0,00") || v.isEmpty();
+    const bool noMonths = Is(m, "00") || m.isEmpty() || Is(m, "0");
     if (noValue && noMonths) return u"0000"_s;
     if (noValue) return monthsWithoutValue;
     if (noMonths) return u"3680"_s;
@@ -34,7 +34,7 @@ QString valueAndMonths(const QString& value, const QString& months, const QStrin
 QString CheckLeaveReason(const QString& reason) {
     const QStringView v = TrimView(reason);
     const QString c = DigitsLengthCode(v, 2);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (AllZeros(v)) return u"0000"_s;
     return Contains(kMotivosAfastamento, int(Num(v))) ? u"0000"_s : u"3629"_s;
 }
@@ -42,7 +42,7 @@ QString CheckLeaveReason(const QString& reason) {
 QString CheckLeaveDate(const QString& leaveDate, const QString& year) {
     const QStringView v = TrimView(leaveDate);
     const QString c = DigitsLengthCode(v, 4);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (AllZeros(v)) return u"0000"_s;
     QString date = v.toString();
     date += TrimView(year);
@@ -90,7 +90,7 @@ QString CheckLeaveDateOrder(const QString& leaveStart, const QString& leaveEnd) 
 QString CheckLeaveDays(const QString& leaveDays, const QString& firstReason) {
     const QStringView v = TrimView(leaveDays);
     const QString c = DigitsLengthCode(v, 3);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (AllZeros(v)) return u"0000"_s;
     if (Num(v) >= 366) return u"3640"_s;
     const QStringView r = TrimView(firstReason);
@@ -103,10 +103,10 @@ QString CheckLeaveDaysRequired(const QString& firstReason, const QString& second
     bool anyReason = false;
     for (const QString* r : {&firstReason, &secondReason, &thirdReason}) {
         const QStringView v = TrimView(*r);
-        anyReason = anyReason || (!v.isEmpty() && v != u"00");
+        anyReason = anyReason || (!v.isEmpty() && !Is(v, "00"));
     }
     const QStringView d = TrimView(leaveDays);
-    return anyReason && (d.isEmpty() || d == u"000") ? u"3644"_s : u"0000"_s;
+    return anyReason && (d.isEmpty() || Is(d, "000")) ? u"3644"_s : u"0000"_s;
 }
 
 QString CheckLeaveReasonOrder(const QString& firstReason, const QString& secondReason, const QString& thirdReason) {
@@ -121,7 +121,7 @@ QString CheckLeaveReasonOrder(const QString& firstReason, const QString& secondR
 QString CheckContributionCnpj(const QString& cnpj, const QString& kind, int, int zerosAllowed) {
     const QStringView trimmed = TrimView(cnpj);
     const QString c = DigitsLengthCode(trimmed, 14);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (AllZeros(trimmed)) return zerosAllowed == 1 ? u"0000"_s : u"3746"_s;
     const QString v = Whole(cnpj, trimmed);
     if (IsNotHeadOffice(v)) {
@@ -170,8 +170,8 @@ QString CheckContributionValueVsCnpj(const QString& cnpj, const QString& amount,
     QStringView c = TrimView(cnpj);
     QStringView a = TrimView(amount);
     if (AllZeros(a)) a = u"0,00";
-    if (c == u"00000000000000") c = QStringView();
-    if (!a.isEmpty() && a != u"0,00" && c.isEmpty()) return u"3744"_s;
+    if (Is(c, "00000000000000")) c = QStringView();
+    if (!a.isEmpty() && !Is(a, "0,00") && c.isEmpty()) return u"3744"_s;
     const QStringView ct = TrimView(contractType);
     const bool exempt = AllDigits(ct) && Contains(kVinculosIsentosSalario, int(Num(ct)));
     if (!exempt && c.isEmpty() && Is(TrimView(kind), kContribSindical)) return u"3687"_s;
@@ -185,18 +185,18 @@ QString CheckAssociationCnpjsDiffer(const QString& firstCnpj, const QString& sec
 QString CheckAssociationVsUnionised(const QString& cnpj, const QString& unionised, int record) {
     const bool hasCnpj = given(TrimView(cnpj));
     const QStringView i = TrimView(unionised);
-    if (i == u"1" && !hasCnpj) return record == 0 ? u"3713"_s : u"3702"_s;
-    if (i == u"2" && hasCnpj) return record == 0 ? u"3756"_s : u"3757"_s;
+    if (Is(i, "1") && !hasCnpj) return record == 0 ? u"3713"_s : u"3702"_s;
+    if (Is(i, "2") && hasCnpj) return record == 0 ? u"3756"_s : u"3757"_s;
     return u"0000"_s;
 }
 
 QString CheckSecondAssociationVsUnionised(const QString& cnpj, const QString& unionised) {
-    return TrimView(unionised) == u"2" && given(TrimView(cnpj)) ? u"3757"_s : u"0000"_s;
+    return Is(TrimView(unionised), "2") && given(TrimView(cnpj)) ? u"3757"_s : u"0000"_s;
 }
 
 QString CheckUnionisedIndicator(const QString& unionised) {
     const QStringView v = TrimView(unionised);
-    return v == u"1" || v == u"2" ? u"0000"_s : u"3704"_s;
+    return Is(v, "1") || Is(v, "2") ? u"0000"_s : u"3704"_s;
 }
 
 QString CheckEmployerUnionCnpj(const QString& cnpj) {
@@ -222,16 +222,16 @@ QString CheckNoticePayVsCause(const QString& noticePay, const QString& cause) {
 }
 
 QString CheckAmountDigits(const QString& amount) {
-    return DigitsLengthCode(amount, 8) != u"0000" ? u"3648"_s : u"0000"_s;
+    return !Is(DigitsLengthCode(amount, 8), "0000") ? u"3648"_s : u"0000"_s;
 }
 
 QString CheckMonthsCount(const QString& months) {
-    return DigitsLengthCode(months, 2) != u"0000" ? u"3648"_s : u"0000"_s;
+    return !Is(DigitsLengthCode(months, 2), "0000") ? u"3648"_s : u"0000"_s;
 }
 
 QString CheckRescissionValueNeedsCause(const QString& cause, const QString& amount) {
-    if (!cause.isEmpty() && cause != u"00") return u"0000"_s;
-    if (amount == u"0,00" || amount.isEmpty() || amount == u"00000000" || amount == u"0") return u"0000"_s;
+    if (!cause.isEmpty() && !Is(cause, "00")) return u"0000"_s;
+    if (Is(amount, "0,00") || amount.isEmpty() || Is(amount, "00000000") || Is(amount, "0")) return u"0000"_s;
     return u"3675"_s;
 }
 

@@ -24,7 +24,7 @@ QString CheckAdmissionDate(const QString& admissionDate) {
     const QString v = Trim(admissionDate);
     if (v.isEmpty() || IsAllZeros(v)) return u"0392"_s;
     const QString c = DigitsLengthCode(v, 8);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (!IsValidDate8(v) || Num(QStringView(v).mid(4, 4)) <= 1910) return u"0390"_s;
     return u"0000"_s;
 }
@@ -44,7 +44,7 @@ QString CheckAdmissionNotAfterBaseYear(const QString& admissionDate, const QStri
 QString CheckAdmissionBeforeClosing(const QString& closingDate, const QString& admissionDate) {
     const QString c = Trim(closingDate);
     const QString a = Trim(admissionDate);
-    if (c.isEmpty() || c == u"00000000") return u"0000"_s;
+    if (c.isEmpty() || Is(c, "00000000")) return u"0000"_s;
     // Callers pass dates their own rules accepted; anything else is no date.
     if (!fullDate(c) || !fullDate(a)) return u"0000"_s;
     return Num(Ymd(c)) < Num(Ymd(a)) ? u"0394"_s : u"0000"_s;
@@ -58,7 +58,7 @@ QString CheckAdmissionAfterArrival(const QString& arrivalYear, const QString& ad
     if (!IsAllDigits(y) || !IsAllDigits(a) || !IsAllDigits(n)) return u"0000"_s;
     if (IsZero(y) || IsZero(a) || IsZero(n)) return u"0000"_s;
     if (a.size() != 8 || y.size() != 4) return u"0000"_s;
-    if (n != u"10" && Num(a.mid(4, 4)) < Num(y)) return u"0194"_s;
+    if (!Is(n, "10") && Num(a.mid(4, 4)) < Num(y)) return u"0194"_s;
     return u"0000"_s;
 }
 
@@ -92,8 +92,8 @@ QString CheckMinorAdmission(const QString& permit, const QString& birthDate, con
     // A birthday on 29 February falls on 28 February in common years.
     const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
     const long long y = kAnoBase - Num(b.mid(4, 4));
-    const bool hasPermit = TrimView(permit) == u"1";
-    const bool apprentice = TrimView(contractType) == u"55";
+    const bool hasPermit = Is(TrimView(permit), "1");
+    const bool apprentice = Is(TrimView(contractType), "55");
     if (b14 <= adm && adm < b16 && y <= 16) {
         if (!hasPermit) return apprentice ? u"0000"_s : u"3133"_s;
         return apprentice ? u"3531"_s : u"0000"_s;
@@ -109,7 +109,7 @@ QString CheckMinorAdmission(const QString& permit, const QString& birthDate, con
 
 QString CheckPermitIndicator(const QString& permit) {
     const QString v = Trim(permit);
-    return v == u"1" || v == u"2" ? u"0000"_s : u"0001"_s;
+    return Is(v, "1") || Is(v, "2") ? u"0000"_s : u"0001"_s;
 }
 
 QString CheckContractType(const QString& contractType) {
@@ -156,9 +156,9 @@ QString CheckApprenticeAge(const QString& contractType, const QString& birthDate
                            const QString& disabilityIndicator) {
     const QStringView b = TrimView(birthDate);
     const QStringView a = TrimView(admissionDate);
-    if (!fullDate(b) || TrimView(contractType) != u"55" || !fullDate(a)) return u"0000"_s;
+    if (!fullDate(b) || !Is(TrimView(contractType), "55") || !fullDate(a)) return u"0000"_s;
     const QStringView ind = TrimView(disabilityIndicator);
-    if (ind != u"2" && !ind.isEmpty()) return u"0000"_s;  // no age limit for a disabled apprentice
+    if (!Is(ind, "2") && !ind.isEmpty()) return u"0000"_s;  // no age limit for a disabled apprentice
     const QDate birth = toDate(b);
     const QDate adm = toDate(a);
     if (!birth.isValid() || !adm.isValid()) return u"0000"_s;
@@ -176,7 +176,7 @@ QString CheckCbo(const QString& cbo) {
     if (v.isEmpty()) return u"0261"_s;
     if (v.size() != 6) return u"0030"_s;
     const QString c = CheckDigitsLength(v, u"6"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0261"_s;
     return IsKnownCode(dmLobrix->taCBO, v, 6) ? u"0000"_s : u"0260"_s;
 }
@@ -205,7 +205,7 @@ QString CheckWeeklyHours(const QString& hours) {
     const QString v = Trim(hours);
     if (v.isEmpty()) return u"0251"_s;
     const QString c = CheckDigitsLength(v, u"2"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsZero(v)) return u"0251"_s;
     return Num(v) > 44 ? u"0250"_s : u"0000"_s;
 }
@@ -225,7 +225,7 @@ QString CheckContractSalaryVsType(const QString& salary, const QString& salaryTy
     if (IsZero(ct)) return u"0000"_s;
     const bool exempt = Contains(kVinculosIsentosSalario, int(Num(ct)));
     if (!exempt && IsZero(s)) return u"0232"_s;
-    if (st != u"1" || exempt) return u"0000"_s;
+    if (!Is(st, "1") || exempt) return u"0000"_s;
     // A contract salary has no month: it is compared with December's wage.
     if (IsBelowMinimumWage(s, u"12"_s)) return u"0230"_s;
     if (IsAtLeast150MinimumWages(s, u"12"_s)) return u"0231"_s;
@@ -238,7 +238,7 @@ QString CheckContractSalaryRequired(const QString& contractType, const QString& 
     if (!IsAllDigits(ct) || !Contains(kVinculosComSalario, int(Num(ct)))) return u"0000"_s;
     const QString s = Trim(salary);
     const QString c = CheckDigitsLength(s, u"9"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     return IsZero(s) ? u"0232"_s : u"0000"_s;
 }
 
@@ -246,8 +246,8 @@ QString CheckDismissalCause(const QString& cause) {
     const QString v = Trim(cause);
     if (v.isEmpty()) return u"0280"_s;
     const QString c = CheckDigitsLengthShort3648(v, u"2"_s);
-    if (c != u"0000") return c;
-    if (v == u"00") return u"0000"_s;
+    if (!Is(c, "0000")) return c;
+    if (Is(v, "00")) return u"0000"_s;
     return IsKnownCode(dmLobrix->taDesl, v, 2) ? u"0000"_s : u"0280"_s;
 }
 
@@ -255,7 +255,7 @@ QString CheckDismissalDate(const QString& dismissalDate, const QString& year) {
     const QString v = Trim(dismissalDate);
     if (v.isEmpty()) return u"0292"_s;
     const QString c = CheckDigitsLength(v, u"4"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0000"_s;
     return IsValidDate8(v + Trim(year)) ? u"0000"_s : u"0292"_s;
 }
@@ -294,7 +294,7 @@ QString CheckDismissalBeforeClosing(const QString& dismissalDate, const QString&
 
 QString CheckDismissalCauseForClosing(const QString& closingFlag, const QString& establishmentYear,
                                       const QString& cause, const QString& baseYear) {
-    if (Trim(establishmentYear) != Trim(baseYear) || Trim(closingFlag) != u"1") return u"0000"_s;
+    if (Trim(establishmentYear) != Trim(baseYear) || !Is(Trim(closingFlag), "1")) return u"0000"_s;
     const QString c = Trim(cause);
     if (c.isEmpty() || IsAllZeros(c)) return u"0281"_s;
     return u"0000"_s;

@@ -23,7 +23,7 @@ QString CheckPisPasep(const QString& pisPasep) {
     if (v.isEmpty()) return u"0153"_s;
     if (InSet(v, kPisRecusados)) return u"0150"_s;
     const QString c = CheckDigitsLength(v, u"11"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     return IsValidPisPasep(v) ? u"0000"_s : u"0150"_s;
 }
 
@@ -35,7 +35,7 @@ QString CheckEmployeeName(QString& name, const QString& pisPasep) {
     if (!HasNoFourEqualChars(name)) return u"3100"_s;
     if (CountWords(name) == 1) return u"0161"_s;
     const QString c = CheckName(name);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     const QString pis = Trim(pisPasep);
     db::Table& t = dmLobrix->tbPisInval;
     if (LookupRow(t, pis, 11)) {
@@ -53,7 +53,7 @@ QString CheckBirthDate(const QString& birthDate) {
     const QString v = Trim(birthDate);
     if (v.isEmpty() || IsAllZeros(v)) return u"0170"_s;
     const QString c = CheckDigitsLength(v, u"8"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (!IsValidDate8(v) || Num(QStringView(v).mid(4, 4)) <= 1900) return u"0175"_s;
     return u"0000"_s;
 }
@@ -80,8 +80,8 @@ QString CheckArrivalYearVsNationality(const QString& arrivalYear, const QString&
     const QString n = Trim(nationality);
     if (n.isEmpty() || y.isEmpty() || !IsAllDigits(n)) return u"0000"_s;
     if (!IsAllDigits(y) || (IsZero(y) && IsZero(n))) return u"0000"_s;
-    if (n != u"10") return y == u"0000" ? u"0191"_s : u"0000"_s;
-    return y != u"0000" ? u"0190"_s : u"0000"_s;
+    if (!Is(n, "10")) return Is(y, "0000") ? u"0191"_s : u"0000"_s;
+    return !Is(y, "0000") ? u"0190"_s : u"0000"_s;
 }
 
 QString CheckArrivalNotAfterBaseYear(const QString& arrivalYear, const QString& referenceYear,
@@ -91,7 +91,7 @@ QString CheckArrivalNotAfterBaseYear(const QString& arrivalYear, const QString& 
     const QString n = Trim(nationality);
     if (!IsAllDigits(y) || !IsAllDigits(r) || !IsAllDigits(n)) return u"0000"_s;
     if (IsZero(y) || IsZero(r)) return u"0000"_s;
-    if (!IsZero(n) && n != u"10" && Num(r) < Num(y)) return u"0192"_s;
+    if (!IsZero(n) && !Is(n, "10") && Num(r) < Num(y)) return u"0192"_s;
     return u"0000"_s;
 }
 
@@ -101,7 +101,7 @@ QString CheckArrivalAfterBirth(const QString& arrivalYear, const QString& birthD
     const QString n = Trim(nationality);
     if (!IsAllDigits(y) || !IsAllDigits(b) || !IsAllDigits(n)) return u"0000"_s;
     if (IsZero(b) || IsZero(y)) return u"0000"_s;
-    if (!IsZero(n) && n != u"10" && Num(y) < Num(b.mid(4, 4))) return u"0193"_s;
+    if (!IsZero(n) && !Is(n, "10") && Num(y) < Num(b.mid(4, 4))) return u"0193"_s;
     return u"0000"_s;
 }
 
@@ -117,12 +117,12 @@ QString CheckRace(const QString& race) {
 
 QString CheckSex(const QString& sex) {
     const QString v = Trim(sex);
-    return v == u"1" || v == u"2" ? u"0000"_s : u"3524"_s;
+    return Is(v, "1") || Is(v, "2") ? u"0000"_s : u"3524"_s;
 }
 
 QString CheckDisabilityIndicator(const QString& indicator) {
     const QString v = Trim(indicator);
-    return v == u"1" || v == u"2" ? u"0000"_s : u"0001"_s;
+    return Is(v, "1") || Is(v, "2") ? u"0000"_s : u"0001"_s;
 }
 
 QString CheckDisability(const QString& disabilityType, const QString& indicator, int fileMode) {
@@ -130,20 +130,20 @@ QString CheckDisability(const QString& disabilityType, const QString& indicator,
     const QString i = Trim(indicator);
     if (fileMode == 1) {
         if (!IsAllDigits(t) || Num(t) >= 7) return u"3701"_s;
-        if (t == u"0" && i == u"1") return u"3701"_s;
-        if (t != u"0" && i == u"2") return u"3701"_s;
+        if (Is(t, "0") && Is(i, "1")) return u"3701"_s;
+        if (!Is(t, "0") && Is(i, "2")) return u"3701"_s;
         return u"0000"_s;
     }
     if (i.isEmpty()) return u"3701"_s;
-    if (t.isEmpty() && i == u"1") return u"3701"_s;
-    if (!t.isEmpty() && t != u"0" && i == u"2") return u"3701"_s;
-    if (i == u"1" && !IsKnownCode(dmLobrix->taDeficiente, t, 1)) return u"3701"_s;
+    if (t.isEmpty() && Is(i, "1")) return u"3701"_s;
+    if (!t.isEmpty() && !Is(t, "0") && Is(i, "2")) return u"3701"_s;
+    if (Is(i, "1") && !IsKnownCode(dmLobrix->taDeficiente, t, 1)) return u"3701"_s;
     return u"0000"_s;
 }
 
 QString CheckWorkCardNumber(const QString& number, const QString&) {
     const QString v = Trim(number);
-    if (!v.isEmpty() && v != u"00000000") return CheckDigitsLength(v, u"8"_s);
+    if (!v.isEmpty() && !Is(v, "00000000")) return CheckDigitsLength(v, u"8"_s);
     return u"0000"_s;
 }
 
@@ -166,8 +166,8 @@ QString CheckWorkCardSeriesFormat(const QString& series, const QString& national
     const QString s = Trim(series);
     const QString nat = Trim(nationality);
     const QString n = Trim(number);
-    if (n == u"00000000" || s == u"00000" || n.isEmpty() || s.isEmpty()) return u"0000"_s;
-    if (nat != u"10" && nat != u"20") {
+    if (Is(n, "00000000") || Is(s, "00000") || n.isEmpty() || s.isEmpty()) return u"0000"_s;
+    if (!Is(nat, "10") && !Is(nat, "20")) {
         // A foreigner's series: a letter or digit followed by four digits.
         const bool ok = s.size() == 5 && isLetterOrDigit(s.at(0)) && DigitsOnly(QStringView(s).mid(1));
         return ok ? u"0000"_s : u"0213"_s;
@@ -179,7 +179,7 @@ QString CheckCpf(const QString& cpf) {
     const QString v = Trim(cpf);
     if (v.isEmpty()) return u"0000"_s;
     const QString c = CheckDigitsLength(v, u"11"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0000"_s;
     return IsValidCpf(v) && IsNotRepeatedDigits(v) ? u"0000"_s : u"0210"_s;
 }
@@ -199,7 +199,7 @@ QString CheckCpfRequired(const QString& cpf, const QString& contractType, const 
                          const QString& permit) {
     if (given(Trim(cpf))) return u"0000"_s;
     const QString ct = Trim(contractType);
-    if (Trim(permit) != u"1" && IsAllDigits(ct) && Contains(kVinculosExigemCpf, int(Num(ct))))
+    if (!Is(Trim(permit), "1") && IsAllDigits(ct) && Contains(kVinculosExigemCpf, int(Num(ct))))
         return given(Trim(dismissalDate)) ? u"0000"_s : u"3722"_s;
     return u"0000"_s;
 }

@@ -46,7 +46,7 @@ QString CheckMunicipality(const QString& municipality, QString* foundName) {
     const QString v = Trim(municipality);
     if (v.isEmpty()) return u"0092"_s;
     const QString c = CheckDigitsLength(v, u"7"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0092"_s;
     if (!Lookup(dmLobrix->taMunicipio, v, 7)) return u"0090"_s;
     if (foundName) *foundName = Field(dmLobrix->taMunicipio, "NoMunicipio");
@@ -56,7 +56,7 @@ QString CheckMunicipality(const QString& municipality, QString* foundName) {
 QString CheckWorkMunicipality(const QString& municipality) {
     const QString v = Trim(municipality);
     const QString c = CheckDigitsLength(v, u"7"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     // Nothing reads the row found: the check's run remembers each answer.
     return IsKnownCode(dmLobrix->taMunicipio, v, 7) ? u"0000"_s : u"0090"_s;
 }
@@ -65,7 +65,7 @@ QString CheckMunicipalityName(QString& name, const QString& foundName, int field
     name = Trim(name);
     if (name.isEmpty()) return u"0093"_s;
     const QString c = CheckName(name);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     // The record keeps the name cut to its field; the table's name is wider.
     return name == Trim(foundName.left(fieldWidth)) ? u"0000"_s : u"3666"_s;
 }
@@ -91,7 +91,7 @@ QString CheckCep(const QString& cep) {
     const QString v = Trim(cep);
     if (v.isEmpty()) return u"0081"_s;
     const QString c = CheckDigitsLength(v, u"8"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0081"_s;
     if (v.startsWith(u"00")) return u"0080"_s;
     return u"0000"_s;
@@ -105,7 +105,7 @@ QString CheckCepForMunicipality(const QString& cep, const QString& municipality,
     // not numbers or not known; nothing to compare then.
     if (!IsAllDigits(v) || !Lookup(dmLobrix->taMunicipio, m, 7)) return u"0000"_s;
     db::Table& mun = dmLobrix->taMunicipio;
-    if (Field(mun, "InFaixa") != u"0") {
+    if (!Is(Field(mun, "InFaixa"), "0")) {
         db::Table& fx = dmLobrix->taFaixaCEP;
         if (!Lookup(fx, m, 7)) return u"0082"_s;
         const long long n = Num(v);
@@ -160,7 +160,9 @@ QString CheckCepForState(const QString& cep, const QString& stateCode) {
                 ranges.emplace_back(Num(q.FieldByName(u"CoCepInicial"_s).AsString()),
                                     Num(q.FieldByName(u"CoCepFinal"_s).AsString()));
             q.Close();
-            known = byState.insert(uf, std::move(ranges));
+            // Kept by a copy of the code's characters: a text of the check's
+            // contract row is a view that the next contract overwrites.
+            known = byState.insert(QString(uf.constData(), uf.size()), std::move(ranges));
         }
         for (const auto& [lo, hi] : *known)
             if (lo <= prefix && prefix <= hi) return u"0000"_s;

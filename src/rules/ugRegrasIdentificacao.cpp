@@ -48,7 +48,7 @@ QString CheckInscription(const QString& inscription) {
     const QString v = Trim(inscription);
     if (v.isEmpty()) return u"0055"_s;
     const QString c = CheckDigitsLength(v, u"14"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     return cnpjOrCeiCode(v, u"0050"_s, u"0053"_s);
 }
 
@@ -56,16 +56,16 @@ QString CheckInscriptionType(const QString& inscriptionType) {
     const QString v = Trim(inscriptionType);
     if (v.isEmpty()) return u"0132"_s;
     const QString c = CheckDigitsLength(v, u"1"_s);
-    if (c != u"0000") return c;
-    return v == u"1" || v == u"3" ? u"0000"_s : u"0130"_s;
+    if (!Is(c, "0000")) return c;
+    return Is(v, "1") || Is(v, "3") ? u"0000"_s : u"0130"_s;
 }
 
 QString CheckInscriptionByType(const QString& inscription, const QString& inscriptionType) {
     const QString v = Trim(inscription);
     const QString t = Trim(inscriptionType);
     if (v.isEmpty() || t.isEmpty() || IsAllZeros(t)) return u"0000"_s;
-    if (t == u"1") return validCnpj14(v) && !IsAllZeros(v) ? u"0000"_s : u"0134"_s;
-    if (t == u"3") return !validCei14(v) || IsAllZeros(v) ? u"0135"_s : u"0000"_s;
+    if (Is(t, "1")) return validCnpj14(v) && !IsAllZeros(v) ? u"0000"_s : u"0134"_s;
+    if (Is(t, "3")) return !validCei14(v) || IsAllZeros(v) ? u"0135"_s : u"0000"_s;
     return u"0000"_s;
 }
 
@@ -74,7 +74,7 @@ QString CheckInscriptionOrCpf(const QString& number, int typedLength) {
     if (v.isEmpty()) return u"0055"_s;
     if (!IsAllDigits(v)) return u"0040"_s;
     if (typedLength == 11) {
-        if (v.left(3) != u"000") return v.size() >= 11 && IsValidCpf(v.left(11)) ? u"0056"_s : u"0054"_s;
+        if (!Is(v.left(3), "000")) return v.size() >= 11 && IsValidCpf(v.left(11)) ? u"0056"_s : u"0054"_s;
         const QString cpf = v.mid(3);
         if (IsAllZeros(cpf)) return u"0055"_s;
         return validCpf11(cpf) ? u"0056"_s : u"0054"_s;
@@ -87,19 +87,19 @@ QString CheckResponsibleInscriptionType(const QString& inscriptionType) {
     const QString v = Trim(inscriptionType);
     if (v.isEmpty()) return u"0128"_s;
     const QString c = CheckDigitsLength(v, u"1"_s);
-    if (c != u"0000") return c;
-    return v == u"1" || v == u"3" || v == u"4" ? u"0000"_s : u"0129"_s;
+    if (!Is(c, "0000")) return c;
+    return Is(v, "1") || Is(v, "3") || Is(v, "4") ? u"0000"_s : u"0129"_s;
 }
 
 QString CheckResponsibleInscriptionByType(const QString& number, const QString& inscriptionType) {
     const QString v = Trim(number);
     const QString t = Trim(inscriptionType);
     if (v.isEmpty() || IsAllZeros(v) || t.isEmpty() || IsAllZeros(t)) return u"0000"_s;
-    if (t == u"1") return validCnpj14(v) ? u"0000"_s : u"0131"_s;
-    if (t == u"3") return validCei14(v) ? u"0000"_s : u"0131"_s;
-    if (t == u"4") {
+    if (Is(t, "1")) return validCnpj14(v) ? u"0000"_s : u"0131"_s;
+    if (Is(t, "3")) return validCei14(v) ? u"0000"_s : u"0131"_s;
+    if (Is(t, "4")) {
         // A CPF is kept with "000" in front of its eleven digits.
-        const bool ok = v.size() == 14 ? v.left(3) == u"000" && validCpf11(v.mid(3)) : validCpf11(v);
+        const bool ok = v.size() == 14 ? Is(v.left(3), "000") && validCpf11(v.mid(3)) : validCpf11(v);
         return ok ? u"0000"_s : u"0131"_s;
     }
     return u"0000"_s;
@@ -109,13 +109,13 @@ QString CheckCeiNumber(const QString& linkedCei) {
     const QString v = Trim(linkedCei);
     if (v.isEmpty()) return u"0431"_s;
     const QString c = CheckDigitsLength(v, u"14"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     return IsAllZeros(v) || IsValidCei(v) ? u"0000"_s : u"0430"_s;
 }
 
 QString CheckLinkedCeiForInscriptionType(const QString& inscriptionType, const QString& linkedCei) {
     if (IsAllZeros(Trim(linkedCei))) return u"0000"_s;
-    if (Trim(inscriptionType) != u"3") return u"0000"_s;
+    if (!Is(Trim(inscriptionType), "3")) return u"0000"_s;
     return u"0350"_s;
 }
 
@@ -123,16 +123,16 @@ QString CheckNegativeDeclarationFlag(const QString& flag) {
     const QString v = Trim(flag);
     if (v.isEmpty()) return u"0140"_s;
     const QString c = CheckDigitsLength(v, u"1"_s);
-    if (c != u"0000") return c;
-    return v == u"0" || v == u"1" ? u"0000"_s : u"0140"_s;
+    if (!Is(c, "0000")) return c;
+    return Is(v, "0") || Is(v, "1") ? u"0000"_s : u"0140"_s;
 }
 
 QString CheckNegativeDeclarationType(const QString& flag, const QString& inscriptionType,
                                      const QString& linkedCei12) {
-    if (Trim(flag) != u"1") return u"0000"_s;
+    if (!Is(Trim(flag), "1")) return u"0000"_s;
     const QString t = Trim(inscriptionType);
-    if (t == u"3") return u"0133"_s;
-    if (t == u"1" && !IsAllZeros(Trim(linkedCei12))) return u"0133"_s;
+    if (Is(t, "3")) return u"0133"_s;
+    if (Is(t, "1") && !IsAllZeros(Trim(linkedCei12))) return u"0133"_s;
     return u"0000"_s;
 }
 
@@ -140,13 +140,13 @@ QString CheckCompanyName(QString& name, const QString& inscription, const QStrin
     name = Trim(name);
     if (name.isEmpty()) return u"0110"_s;
     const QString c = CheckName(name);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     const QString upper = name.toUpper();
-    if (upper == u"MATRIZ" || upper == u"FILIAL") return u"0111"_s;
+    if (Is(upper, "MATRIZ") || Is(upper, "FILIAL")) return u"0111"_s;
     // A root is the first part of a CNPJ; a CPF or CEI kept in 14 digits can
     // begin with the same digits without belonging to the company.
     const QString insc = Trim(inscription);
-    if (Trim(inscriptionType) != u"1" || insc.size() < 8) return u"0000"_s;
+    if (!Is(Trim(inscriptionType), "1") || insc.size() < 8) return u"0000"_s;
     const QString root = insc.left(8);
     for (const RaizReservada& r : kRaizesReservadas) {
         if (!Is(root, r.raiz)) continue;
@@ -168,7 +168,7 @@ QString CheckDeclarantName(QString& name) {
 QString CheckGenerationDate(const QString& date) {
     const QString v = Trim(date);
     const QString c = CheckDigitsLength(v, u"8"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0420"_s;
     if (!IsValidDate8(v)) return u"0421"_s;
     const QString ymd = Ymd(v);
@@ -180,7 +180,7 @@ QString CheckGenerationDate(const QString& date) {
 QString CheckAmendmentDate(bool amendment, const QString& date) {
     const QString v = Trim(date);
     const QString c = CheckDigitsLength(v, u"8"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (!amendment) return IsAllZeros(v) ? u"0000"_s : u"0411"_s;
     if (IsAllZeros(v)) return u"0410"_s;
     if (!IsValidDate8(v)) return u"0412"_s;
@@ -201,9 +201,9 @@ QString CheckReceiptNumber(const QString& receipt) {
 
 QString CheckReceiptNumberForAmendment(const QString& receipt, const QString& amendment) {
     const QString v = Trim(receipt);
-    if (Trim(amendment) != u"1") return !v.isEmpty() && v != u"000000000000" ? u"3735"_s : u"0000"_s;
+    if (!Is(Trim(amendment), "1")) return !v.isEmpty() && !Is(v, "000000000000") ? u"3735"_s : u"0000"_s;
     if (v.isEmpty()) return u"3739"_s;
-    if (v == u"000000000000") return u"3734"_s;
+    if (Is(v, "000000000000")) return u"3734"_s;
     return u"0000"_s;
 }
 
@@ -211,7 +211,7 @@ QString CheckDeclarantCpf(const QString& cpf) {
     const QString v = Trim(cpf);
     if (v.isEmpty()) return u"3718"_s;
     const QString c = CheckDigitsLength(v, u"11"_s);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (IsAllZeros(v) || !IsValidCpf(v) || !IsNotRepeatedDigits(v)) return u"0210"_s;
     return u"0000"_s;
 }
@@ -220,7 +220,7 @@ QString CheckDeclarantCpfMatchesInscription(const QString& inscription, const QS
                                             const QString& inscriptionType) {
     QString insc = Trim(inscription);
     if (insc.size() > 11) insc = insc.mid(3, 11);
-    if (Trim(inscriptionType) != u"4") return u"0000"_s;
+    if (!Is(Trim(inscriptionType), "4")) return u"0000"_s;
     return insc != Trim(cpf) ? u"0210"_s : u"0000"_s;
 }
 

@@ -62,13 +62,13 @@ QString CheckMonthlyPayVsMinimumWage(const QString& pay, const QString& month, c
     const QStringView p = TrimView(pay);
     if (p.isEmpty()) return u"0315"_s;
     const QString c = DigitsLengthCode(p, 9);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     if (AllZeros(p)) return u"0000"_s;
     const QStringView ct = TrimView(contractType);
     if (!AllDigits(ct) || Contains(kVinculosIsentosSalario, int(Num(ct)))) return u"0000"_s;
     const QStringView m = TrimView(month);
     const QStringView nj = TrimView(legalNature);
-    if (TrimView(salaryType) != u"1") return ceilingOnly(p, m);
+    if (!Is(TrimView(salaryType), "1")) return ceilingOnly(p, m);
     const QStringView d = TrimView(dismissalDate);
     const QStringView a = TrimView(admissionDate);
     // A month of a partial pay (admission month, dismissal month and later) is
@@ -127,13 +127,13 @@ QString CheckMonthlyPayVsContractSalary(const QString& pay, const QString& month
     if (!IsAllDigits(m) || !IsAllDigits(a) || !IsAllDigits(d)) return u"0000"_s;
     for (const QString& l : leaves)
         if (!IsAllDigits(l)) return u"0000"_s;
-    if (!IsAllDigits(ct) || st != u"1" || Contains(kVinculosIsentosSalario, int(Num(ct)))) return u"0000"_s;
+    if (!IsAllDigits(ct) || !Is(st, "1") || Contains(kVinculosIsentosSalario, int(Num(ct)))) return u"0000"_s;
     // A month in which a leave starts or ends explains a smaller pay.
     const long long monthNumber = Num(m);
     for (const QString& l : leaves)
         if (Num(QStringView(l).mid(2, 2)) == monthNumber) return u"0000"_s;
     const QStringView dm = QStringView(d).mid(2, 2);
-    if (dm == u"00" || m < dm) return u"3728"_s;
+    if (Is(dm, "00") || m < dm) return u"3728"_s;
     return u"0000"_s;
 }
 
@@ -141,14 +141,14 @@ QString CheckApprenticeAgeInMonth(const QString& monthNumber, const QString& con
                                   const QString& birthDate, const QString& baseYear,
                                   const QString& disabilityType) {
     // Apprentices only: the one test that nearly every contract fails, first.
-    if (TrimView(contractType) != u"55") return u"0000"_s;
+    if (!Is(TrimView(contractType), "55")) return u"0000"_s;
     const QStringView m = TrimView(monthNumber);
     const QStringView b = TrimView(birthDate);
     const QStringView y = TrimView(baseYear);
     if (!AllDigits(b) || !AllDigits(m) || !AllDigits(y)) return u"0000"_s;
     if (IsZero(b) || b.size() != 8) return u"0000"_s;
     const QStringView def = TrimView(disabilityType);
-    if (def != u"0" && !def.isEmpty()) return u"0000"_s;
+    if (!Is(def, "0") && !def.isEmpty()) return u"0000"_s;
     const long long age = Num(y) - Num(b.mid(4, 4));
     const long long birthMonth = Num(b.mid(2, 2));
     const long long month = Num(m);
@@ -193,13 +193,13 @@ QString CheckRemunerationPresence(const QString& leave1Reason, const QString& le
         // A year without pay is normal for a contract on leave all year, or
         // ended by one of the causes without pay.
         const bool explained =
-            (d == end && !d.isEmpty() && d != u"0000") || (start == u"0101" && end == u"3112") ||
-            (QStringView(a).mid(4, 4) == baseYearText() && QStringView(a).left(4) == start && end == u"3112") ||
-            (IsAllDigits(cause) && Contains(kCausasSemRemuneracao, int(Num(cause)))) || QStringView(d).mid(2, 2) == u"01" ||
-            Trim(leaveDays) == u"366";
+            (d == end && !d.isEmpty() && !Is(d, "0000")) || (Is(start, "0101") && Is(end, "3112")) ||
+            (QStringView(a).mid(4, 4) == baseYearText() && QStringView(a).left(4) == start && Is(end, "3112")) ||
+            (IsAllDigits(cause) && Contains(kCausasSemRemuneracao, int(Num(cause)))) || Is(QStringView(d).mid(2, 2), "01") ||
+            Is(Trim(leaveDays), "366");
         if (!explained) result = u"1674"_s;
     }
-    if (result != u"0000" || !IsAllDigits(a) || !IsAllDigits(start)) return result;
+    if (!Is(result, "0000") || !IsAllDigits(a) || !IsAllDigits(start)) return result;
     if (QStringView(d).mid(2, 2) != QStringView(end).mid(2, 2)) return result;
     const long long s = Num(QStringView(start).mid(2, 2));
     auto noPayBetween = [&](long long first, long long last) {
@@ -220,7 +220,7 @@ QString CheckThirteenthAdvanceMonth(const QString& month) {
     const QStringView v = TrimView(month);
     if (v.isEmpty()) return u"0322"_s;
     const QString c = DigitsLengthCode(v, 2);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     const long long m = Num(v);
     return m >= 0 && m <= 12 ? u"0000"_s : u"0322"_s;
 }
@@ -235,7 +235,7 @@ QString CheckThirteenthFinalMonth(const QString& month) {
     const QStringView v = TrimView(month);
     if (v.isEmpty()) return u"0322"_s;
     const QString c = DigitsLengthCode(v, 2);
-    if (c != u"0000") return c;
+    if (!Is(c, "0000")) return c;
     const long long m = Num(v);
     return (m >= 0 && m <= 12) || m == 99 ? u"0000"_s : u"0322"_s;
 }
@@ -307,7 +307,7 @@ QString CheckThirteenthFinalBeforeDismissal(const QString& finalMonth, const QSt
     const QStringView d = TrimView(dismissalDate);
     if (!AllDigits(m) || !AllDigits(d) || IsZero(m)) return u"0000"_s;
     // "99": paid with the termination, in the dismissal month itself.
-    if (!IsZero(d) && m != u"99" && Num(d.mid(2, 2)) < Num(m)) return u"0321"_s;
+    if (!IsZero(d) && !Is(m, "99") && Num(d.mid(2, 2)) < Num(m)) return u"0321"_s;
     return u"0000"_s;
 }
 

@@ -3,13 +3,13 @@
 #include <climits>
 
 namespace {
-bool allZeros(const QString& text) {
+bool allZeros(QStringView text) {
     for (QChar c : text)
         if (c != QLatin1Char('0')) return false;
     return true;
 }
 
-int weightedSum(const QString& digits, int maxWeight) {
+int weightedSum(QStringView digits, int maxWeight) {
     int sum = 0;
     int weight = 2;
     for (int i = digits.size() - 1; i >= 0; --i) {
@@ -19,16 +19,16 @@ int weightedSum(const QString& digits, int maxWeight) {
     return sum;
 }
 
-QChar at(const QString& text, int index) { return index < text.size() ? text.at(index) : QChar(); }
+QChar at(QStringView text, int index) { return index < text.size() ? text.at(index) : QChar(); }
 }  // namespace
 
 int DigitValue(QChar c) { return c.unicode() - '0'; }
 
 QChar DigitChar(int digit) { return digit >= 0 && digit < 10 ? QChar('0' + digit) : QLatin1Char('X'); }
 
-int WeightedSumMod11(const QString& digits) { return weightedSum(digits, 9); }
+int WeightedSumMod11(QStringView digits) { return weightedSum(digits, 9); }
 
-int WeightedSumCpf(const QString& digits) { return weightedSum(digits, 11); }
+int WeightedSumCpf(QStringView digits) { return weightedSum(digits, 11); }
 
 int Mod11Digit(int sum) {
     // Blanks and other non-digits count below zero and can make the remainder
@@ -42,13 +42,13 @@ int Mod11DigitPis(int sum) {
     return r == 0 ? 0 : 11 - r;  // remainder 1 gives 10: no valid digit
 }
 
-QChar CnpjCheckDigit(const QString& digits) { return DigitChar(Mod11Digit(WeightedSumMod11(digits))); }
+QChar CnpjCheckDigit(QStringView digits) { return DigitChar(Mod11Digit(WeightedSumMod11(digits))); }
 
-QChar CpfCheckDigit(const QString& digits) { return DigitChar(Mod11Digit(WeightedSumCpf(digits))); }
+QChar CpfCheckDigit(QStringView digits) { return DigitChar(Mod11Digit(WeightedSumCpf(digits))); }
 
-QChar PisCheckDigit(const QString& digits) { return DigitChar(Mod11DigitPis(WeightedSumMod11(digits))); }
+QChar PisCheckDigit(QStringView digits) { return DigitChar(Mod11DigitPis(WeightedSumMod11(digits))); }
 
-QChar CeiCheckDigit(const QString& elevenDigits) {
+QChar CeiCheckDigit(QStringView elevenDigits) {
     static const int weights[] = {7, 4, 1, 8, 5, 2, 1, 6, 3, 7, 4};
     int sum = 0;
     for (int i = 0; i < 11 && i < elevenDigits.size(); ++i) sum += DigitValue(elevenDigits.at(i)) * weights[i];
@@ -59,8 +59,9 @@ QChar CeiCheckDigit(const QString& elevenDigits) {
 
 bool IsValidCnpj(const QString& cnpj) {
     if (cnpj.size() < 14) return false;
-    if (allZeros(cnpj.mid(8, 4))) return false;
-    return cnpj.at(12) == CnpjCheckDigit(cnpj.left(12)) && cnpj.at(13) == CnpjCheckDigit(cnpj.left(13));
+    const QStringView v(cnpj);
+    if (allZeros(v.mid(8, 4))) return false;
+    return v.at(12) == CnpjCheckDigit(v.left(12)) && v.at(13) == CnpjCheckDigit(v.left(13));
 }
 
 bool IsValidCnpjStrict(const QString& text) {
@@ -72,14 +73,16 @@ bool IsValidCnpjStrict(const QString& text) {
 
 bool IsValidCei(const QString& storedCei) {
     if (storedCei.size() < 14) return false;
-    if (storedCei.left(2) != QLatin1String("00")) return false;
-    if (allZeros(storedCei.mid(2, 4))) return false;
-    return storedCei.at(13) == CeiCheckDigit(storedCei.mid(2, 11));
+    const QStringView v(storedCei);
+    if (v.left(2) != QLatin1String("00")) return false;
+    if (allZeros(v.mid(2, 4))) return false;
+    return v.at(13) == CeiCheckDigit(v.mid(2, 11));
 }
 
 bool IsValidCpf(const QString& cpf) {
     if (cpf.size() < 11) return false;
-    return cpf.at(9) == CpfCheckDigit(cpf.left(9)) && cpf.at(10) == CpfCheckDigit(cpf.left(10));
+    const QStringView v(cpf);
+    return v.at(9) == CpfCheckDigit(v.left(9)) && v.at(10) == CpfCheckDigit(v.left(10));
 }
 
 bool IsValidPisPasep(const QString& pisPasep) {
@@ -89,11 +92,11 @@ bool IsValidPisPasep(const QString& pisPasep) {
     if (pisPasep == QLatin1String("12345678900") || pisPasep == QLatin1String("10987654321") ||
         pisPasep == QLatin1String("10000000008"))
         return false;
-    return at(pisPasep, 10) == PisCheckDigit(pisPasep.left(10));
+    return at(pisPasep, 10) == PisCheckDigit(QStringView(pisPasep).left(10));
 }
 
 bool IsNotHeadOffice(const QString& cnpj) {
-    return cnpj == QLatin1String("00000000000000") || cnpj.mid(8, 4) != QLatin1String("0001");
+    return cnpj == QLatin1String("00000000000000") || QStringView(cnpj).mid(8, 4) != QLatin1String("0001");
 }
 
 namespace {

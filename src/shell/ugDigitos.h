@@ -11,14 +11,21 @@ inline constexpr long long kMinimumWageFromFebruary = 46500;
 
 int DigitValue(QChar c);     // code minus the code of '0'
 QChar DigitChar(int digit);  // '0'..'9', 'X' for 10 and above
-int WeightedSumMod11(const QString& digits);  // weights 2..9 from the right
-int WeightedSumCpf(const QString& digits);    // weights 2..11 from the right
-int Mod11Digit(int sum);                      // 0 for remainder 0 or 1, else 11 - r
-int Mod11DigitPis(int sum);                   // 0 for remainder 0, else 11 - r (10 = no digit)
-QChar CnpjCheckDigit(const QString& digits);
-QChar CpfCheckDigit(const QString& digits);
-QChar PisCheckDigit(const QString& digits);
-QChar CeiCheckDigit(const QString& elevenDigits);
+int WeightedSumMod11(QStringView digits);  // weights 2..9 from the right
+int WeightedSumCpf(QStringView digits);     // weights 2..11 from the right
+int Mod11Digit(int sum);                    // 0 for remainder 0 or 1, else 11 - r
+int Mod11DigitPis(int sum);                 // 0 for remainder 0, else 11 - r (10 = no digit)
+QChar CnpjCheckDigit(QStringView digits);
+QChar CpfCheckDigit(QStringView digits);
+QChar PisCheckDigit(QStringView digits);
+QChar CeiCheckDigit(QStringView elevenDigits);
+// The same of a text (a literal among them).
+inline int WeightedSumMod11(const QString& digits) { return WeightedSumMod11(QStringView(digits)); }
+inline int WeightedSumCpf(const QString& digits) { return WeightedSumCpf(QStringView(digits)); }
+inline QChar CnpjCheckDigit(const QString& digits) { return CnpjCheckDigit(QStringView(digits)); }
+inline QChar CpfCheckDigit(const QString& digits) { return CpfCheckDigit(QStringView(digits)); }
+inline QChar PisCheckDigit(const QString& digits) { return PisCheckDigit(QStringView(digits)); }
+inline QChar CeiCheckDigit(const QString& elevenDigits) { return CeiCheckDigit(QStringView(elevenDigits)); }
 
 bool IsValidCnpj(const QString& cnpj);
 bool IsValidCnpjStrict(const QString& text);

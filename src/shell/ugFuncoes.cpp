@@ -327,7 +327,25 @@ bool IsValidEmail(const QString& text) {
 
 bool IsValidDate8(const QString& text) {
     // The eight digits are read as they stand; no process-wide format is involved.
-    if (text.size() != 8 || !IsAllDigits(text)) return false;
+    if (text.size() != 8) return false;
+    // Eight plain digits, as nearly always, are read in place: the Gregorian
+    // calendar's months and leap years, as QDate counts them from year 1.
+    int d[8];
+    bool plain = true;
+    for (int i = 0; i < 8 && plain; ++i) {
+        d[i] = text.at(i).unicode() - u'0';
+        plain = d[i] >= 0 && d[i] <= 9;
+    }
+    if (plain) {
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const int day = d[0] * 10 + d[1];
+        const int month = d[2] * 10 + d[3];
+        const int year = d[4] * 1000 + d[5] * 100 + d[6] * 10 + d[7];
+        if (year < 1 || month < 1 || month > 12 || day < 1) return false;
+        const bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+        return day <= kDays[month - 1] + (month == 2 && leap ? 1 : 0);
+    }
+    if (!IsAllDigits(text)) return false;
     const QStringView v(text);
     const int day = v.left(2).toInt();
     const int month = v.mid(2, 2).toInt();

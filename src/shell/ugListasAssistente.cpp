@@ -1,6 +1,8 @@
 #include "shell/ugListasAssistente.h"
 
+#include "platform/db/RowOrder.h"
 #include "platform/os/FreedMemory.h"
+#include "platform/ui/ProgressHost.h"
 
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
@@ -12,28 +14,46 @@
 #include <QListWidget>
 #include <QProgressDialog>
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 // The keys of a check list's lines: the columns every line shares once, and
-// each line's own columns packed one after another as UTF-8, in line order.
+// each line's own columns packed one after another as UTF-8, in the order
+// they were added or, once sorted, in the order of the lines.
 // A contract list's keys also make its lines (`order` is the list's order).
 class LineKeyRows {
 public:
     LineKeyRows(QStringList shared, int own, QChar order) : shared_(std::move(shared)), own_(own), order_(order) {}
 
+    void Reserve(int rows) { ends_.reserve(std::size_t(rows) * std::size_t(own_)); }
     void Add(QByteArrayView value) {
         bytes_.append(value);
         ends_.push_back(quint32(bytes_.size()));
     }
+    // Puts the rows in the order of the own columns given, each compared as
+    // the engine orders texts, rows alike staying in the order they came, in
+    // steps with `between` called after each.
+    void SortBy(const QList<int>& columns, const std::function<void()>& between) {
+        std::vector<quint32> order(static_cast<std::size_t>(Count()));
+        for (std::size_t r = 0; r < order.size(); ++r) order[r] = quint32(r);
+        db::SortInSteps(
+            order,
+            [&](quint32 a, quint32 b) {
+                for (const int c : columns)
+                    if (const int k = db::CompareAsStored(Stored(a, c), Stored(b, c))) return k < 0;
+                return false;
+            },
+            between);
+        lines_ = std::move(order);
+    }
     int Count() const { return own_ ? int(ends_.size() / std::size_t(own_)) : 0; }
     const QStringList& Shared() const { return shared_; }
     int Own() const { return own_; }
-    // A row's own column.
+    // A line's own column.
     QByteArrayView Bytes(int row, int column) const {
-        const std::size_t i = std::size_t(row) * own_ + column;
-        const quint32 begin = i ? ends_[i - 1] : 0;
-        return QByteArrayView(bytes_.constData() + begin, ends_[i] - begin);
+        return Stored(lines_.empty() ? quint32(row) : lines_[std::size_t(row)], column);
     }
     QString Text(int row, int column) const { return QString::fromUtf8(Bytes(row, column)); }
     QStringList Key(int row) const {
@@ -46,11 +66,19 @@ public:
     QString Line(int row) const { return EmployeeLine(Text(row, 0), Text(row, 1), Text(row, 2), order_); }
 
 private:
+    // A column of a row as added.
+    QByteArrayView Stored(quint32 row, int column) const {
+        const std::size_t i = std::size_t(row) * own_ + column;
+        const quint32 begin = i ? ends_[i - 1] : 0;
+        return QByteArrayView(bytes_.constData() + begin, ends_[i] - begin);
+    }
+
     QStringList shared_;
     int own_;
     QChar order_;
     QByteArray bytes_;
     std::vector<quint32> ends_;
+    std::vector<quint32> lines_;  // each line's row as added; none: the same
 };
 
 namespace {
@@ -101,13 +129,21 @@ class ContractLine : public QListWidgetItem {
 public:
     ContractLine(const LineKeyRows& keys, int row) : keys_(keys), row_(row) {
         setFlags(flags() | Qt::ItemIsUserCheckable);
-        setCheckState(Qt::Unchecked);
     }
     QVariant data(int role) const override {
-        if (role != Qt::DisplayRole && role != Qt::EditRole) return QListWidgetItem::data(role);
-        QVariant set = QListWidgetItem::data(role);  // a text given to the line since
+        QVariant set = QListWidgetItem::data(role);  // a text or tick given to the line since
         if (set.isValid()) return set;
+        // A line never ticked holds no tick of its own: it reads as unticked.
+        if (role == Qt::CheckStateRole) return int(Qt::Unchecked);
+        if (role != Qt::DisplayRole && role != Qt::EditRole) return set;
         return keys_.Line(row_);
+    }
+    void setData(int role, const QVariant& value) override {
+        // Unticking a line never ticked changes nothing, and keeps no tick.
+        if (role == Qt::CheckStateRole && value.toInt() == int(Qt::Unchecked) &&
+            !QListWidgetItem::data(role).isValid())
+            return;
+        QListWidgetItem::setData(role, value);
     }
     // Whether the line is still the one its key makes.
     bool MadeByKey() const { return !QListWidgetItem::data(Qt::DisplayRole).isValid(); }
@@ -123,15 +159,15 @@ public:
     // The clock starts now, before the rows are read.
     FillProgress() { clock_.start(); }
     void SetTotal(int total) { total_ = total; }
+    // Until the progress shows, the screen may still paint (the user's keys
+    // and clicks wait for the list): while the rows are read and sorted too.
+    void Paint() {
+        if (!dialog_) paint_();
+    }
     void Step(int done) {
         if (done % 1024 != 0) return;
         if (!dialog_) {
-            // Until the progress shows, the screen may still paint (the
-            // user's keys and clicks wait for the list).
-            if (clock_.elapsed() - pumpedAt_ >= 200) {
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-                pumpedAt_ = clock_.elapsed();
-            }
+            paint_();
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
@@ -149,7 +185,7 @@ public:
 
 private:
     int total_ = 0;
-    qint64 pumpedAt_ = 0;
+    forms::ScreenPaints paint_;
     QElapsedTimer clock_;
     std::unique_ptr<QProgressDialog> dialog_;
 };
@@ -216,37 +252,43 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
     q.Close();
     // The whole key rides beside each line: two contracts may share the
     // PIS/PASEP, the admission date and the name and differ further on.
-    QString sql = QStringLiteral(
-        "Select CoPisPasepEmpregado, NoEmpregado, DaAdmissaoEmpregado, NuSequencialRegistro,\n"
-        "CoCgcVinculado, InInscrEstabelecimento, DaDesligamentoEmpregado, CoCbo\n"
+    const QString where = QStringLiteral(
         "from BD8Vinc\n"
         "where AnBase = :anobase\n"
         "and CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento\n"
         "and NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento\n");
-    sql += order == QLatin1Char('0') ? QStringLiteral("order by CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado")
-                                     : QStringLiteral("order by NoEmpregado, CoPisPasepEmpregado, DaAdmissaoEmpregado");
-    q.SetSQL(sql);
     q.ParamByName(QStringLiteral("anobase")).AsString = establishment.year;
     q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
     q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
     FillProgress progress;
-    q.Open();
-    progress.SetTotal(q.RecordCount());
+    const auto paints = [&progress] { progress.Paint(); };
     // The key's columns after the establishment's, in key order: the first
     // three also make the line.
-    std::vector<db::Field*> own;
-    for (const char* name : {"CoPisPasepEmpregado", "DaAdmissaoEmpregado", "NoEmpregado", "NuSequencialRegistro",
-                             "CoCgcVinculado", "InInscrEstabelecimento", "DaDesligamentoEmpregado", "CoCbo"})
-        own.push_back(&q.FieldByName(QLatin1String(name)));
+    const QStringList own = {"CoPisPasepEmpregado", "DaAdmissaoEmpregado", "NoEmpregado", "NuSequencialRegistro",
+                             "CoCgcVinculado", "InInscrEstabelecimento", "DaDesligamentoEmpregado", "CoCbo"};
     LineKeyRows& keys = LineKeys::Renew(list, establishment.Fields(), int(own.size()), order);
-    int row = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        for (db::Field* f : own) keys.Add(f->AsUtf8());
+    q.SetSQL(QStringLiteral("Select count(*) as Lines\n") + where);
+    q.Open();
+    keys.Reserve(q.FieldByName(QStringLiteral("Lines")).AsString().toInt());
+    // The rows go straight into the list's keys, in the order of the table's
+    // key, which the PIS/PASEP order is, and are put in name order here rather
+    // than by the engine, so that the screen paints while a long list is read
+    // and sorted; contracts alike in name, PIS/PASEP and admission stay in the
+    // key's order, as the engine's own ORDER BY leaves them.
+    q.SetSQL(QStringLiteral("Select ") + own.join(QStringLiteral(", ")) + QLatin1Char('\n') + where +
+             QStringLiteral("order by CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado"));
+    const int lines = q.ReadEach(
+        [&keys](std::span<const QByteArrayView> row) {
+            for (const QByteArrayView value : row) keys.Add(value);
+        },
+        paints);
+    if (order != QLatin1Char('0')) keys.SortBy({2, 0, 1}, paints);
+    progress.SetTotal(lines);
+    for (int row = 0; row < lines;) {
         // Made whole before the list takes it, like every line.
         list->addItem(new ContractLine(keys, row));
         progress.Step(++row);
     }
-    // The rows are in the list's keys now: the query lets go of its copy.
     q.Close();
 }
 

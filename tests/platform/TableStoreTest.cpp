@@ -898,6 +898,105 @@ TEST_F(TableStore, QueryCursorMovesBothWaysAndReadsAnyRow) {
     EXPECT_TRUE(none.Eof());
 }
 
+// A list read in key order and put in name order by the query itself comes
+// as the engine's ORDER BY gives it, rows of equal names in key order: over
+// more rows than one step sorts, with names alike, a null, letters beyond
+// ASCII and a name that is another's start, by one column and by two.
+TEST_F(TableStore, QueryRowsSortedAsTheEnginesOrderBy) {
+    TableDef t;
+    t.fileName = QStringLiteral("Staff.DB");
+    t.fields = {textField("Year", 4), textField("Pis", 11), textField("Name", 20), textField("Born", 8)};
+    t.indexes = {primaryIndex(QStringLiteral("Year;Pis"))};
+    database->createTable(t);
+    const Connection::Attached& file = database->attach(QStringLiteral("Staff.DB"));
+    const char* const names[] = {"MARIA", "JOSE", "ANA", "ANA MARIA", "ÉRICA", "ERICA", "ZÉ", "MARIA"};
+    {
+        Transaction tx(*database);
+        // Inserted out of key order, so that the file's own order is neither.
+        for (int i = 0; i < 10000; ++i) {
+            const int pis = (i * 7919) % 10000;
+            database->exec(QStringLiteral("INSERT INTO %1.%2 VALUES ('2009', '%3', '%4', '%5')")
+                               .arg(file.schema, quoted(file.table))
+                               .arg(pis, 11, 10, QLatin1Char('0'))
+                               .arg(QString::fromUtf8(names[pis % 8]))
+                               .arg(19500101 + (pis % 13)));
+        }
+        tx.commit();
+    }
+    database->noteChange();
+    const auto rowids = [](Query& q) {
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next()) out << q.FieldByName("Id").AsString();
+        return out;
+    };
+    // Some names null, as an expression may give them.
+    const QString select = QStringLiteral("select rowid as Id, Pis, case when rowid % 97 = 0 then null else Name end "
+                                          "as Name, Born from Staff where Year = '2009' order by ");
+    for (const auto& [order, columns] : {std::pair{QStringLiteral("Name"), QList<int>{2}},
+                                         std::pair{QStringLiteral("Name, Born"), QList<int>{2, 3}}}) {
+        SCOPED_TRACE(order.toStdString());
+        Query engine(database);
+        engine.SetSQL(select + order);
+        engine.Open();
+        Query sorted(database);
+        sorted.SetSQL(select + QStringLiteral("Pis"));
+        sorted.Open();
+        int steps = 0;
+        sorted.SortRows(columns, [&] { ++steps; });
+        EXPECT_GT(steps, 1);
+        EXPECT_EQ(sorted.RecNo(), 0);
+        EXPECT_EQ(sorted.FieldByName("Id").AsString(), engine.ValueAt(0, 0));
+        EXPECT_EQ(rowids(sorted), rowids(engine));
+    }
+}
+
+// A query read with pauses between its rows, into its own rows or row by row
+// into the caller's, reads them all even when the connection's statements
+// are finalized in a pause, as attaching an eleventh file does.
+TEST_F(TableStore, QueryReadWithPausesOutlivesTheConnectionsStatements) {
+    {
+        Transaction tx(*database);
+        for (int i = 0; i < 1000; ++i) add(QString::number(i), QStringLiteral("N%1").arg(i));
+        tx.commit();
+    }
+    Query all(database);
+    all.SetSQL("select Code, Name from People order by Code");
+    all.Open();
+    Query paused(database);
+    paused.SetSQL("select Code, Name from People order by Code");
+    int pauses = 0;
+    paused.Open([&] {
+        ++pauses;
+        database->connection().finalizeStatements();
+    });
+    EXPECT_GT(pauses, 1);
+    ASSERT_EQ(paused.RecordCount(), all.RecordCount());
+    for (int r = 0; r < all.RecordCount(); ++r) EXPECT_EQ(paused.ValueAt(r, 1), all.ValueAt(r, 1));
+
+    // Read row by row, kept nowhere: each value as its bytes, a null as null
+    // data, a number as the engine writes it.
+    Query each(database);
+    each.SetSQL("select Code, Name, null as Vazio, 7 as Sete from People order by Code");
+    QStringList names;
+    pauses = 0;
+    const int rows = each.ReadEach(
+        [&](std::span<const QByteArrayView> row) {
+            ASSERT_EQ(row.size(), 4u);
+            names << QString::fromUtf8(row[1]);
+            EXPECT_EQ(row[2].data(), nullptr);
+            EXPECT_EQ(row[3], "7");
+        },
+        [&] {
+            ++pauses;
+            database->connection().finalizeStatements();
+        });
+    EXPECT_EQ(rows, all.RecordCount());
+    EXPECT_GT(pauses, 1);
+    EXPECT_FALSE(each.Active());
+    ASSERT_EQ(names.size(), all.RecordCount());
+    for (int r = 0; r < all.RecordCount(); ++r) EXPECT_EQ(names[r], all.ValueAt(r, 1));
+}
+
 TEST_F(TableStore, TransactionRollsBackEveryTable) {
     add("1", "A");
     {

@@ -396,6 +396,29 @@ TEST_F(RecordChecksTest, ALeaveAfterTheDismissalNamesTheDismissalWithItsYear) {
         << Dump(Findings()).toStdString();
 }
 
+// Contract after contract, each finding names that contract's own values: a
+// name beyond ASCII and the fields after it in the row, and a union CNPJ
+// refused, accepted and refused again in the same step.
+TEST_F(RecordChecksTest, EachContractsFindingsNameItsOwnValues) {
+    const valid::Row est = valid::Establishment(0, 4);
+    const QString refused = QStringLiteral("12345678901234");
+    QList<valid::Row> contracts;
+    for (int n = 0; n < 4; ++n)
+        contracts << valid::With(valid::Contract(est, n), {{"CoCNPJSindical", n % 2 ? valid::WorkerUnionCnpj() : refused}});
+    contracts[1] = valid::With(contracts[1], {{"NoEmpregado", QStringLiteral("JOÃOOOO DA SILVA")}, {"CoCpfEmpregado", "12345678901"}});
+    Write(valid::ResponsibleAsInAFile(), {est}, contracts);
+    Run(0);
+    const QList<Row> found = Findings();
+    for (int n = 0; n < 4; ++n) {
+        SCOPED_TRACE(n);
+        const QString pis = contracts[n].value("CoPisPasepEmpregado");
+        EXPECT_EQ(J(Of(found, "0059", pis)), J(n % 2 ? QStringList() : QStringList({"3652:" + refused + " err"})))
+            << Dump(found).toStdString();
+        EXPECT_EQ(J(Of(found, "3100", pis)), J(n == 1 ? QStringList({"1625:JOÃOOOO DA SILVA err"}) : QStringList()));
+        EXPECT_EQ(J(Of(found, "0210", pis)), J(n == 1 ? QStringList({"1631:12345678901 err"}) : QStringList()));
+    }
+}
+
 // Cases whose rows of one result must come exactly as listed (label:content kind),
 // nothing more: the rows around a finding matter as much as the finding.
 struct ExactRows {
@@ -619,7 +642,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenFieldTest, ::testing::Values(
     BrokenField{1, {{"CoCNPJAssociativa", "SELF"}}, "3742", "3650", "err"},
     BrokenField{2, {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "1005"}, {"DaFinalPrimeiroAfas", "0505"}, {"QtDiasAfas", "010"}}, "3633", "3637", "err"},
     BrokenField{2, {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3006"}, {"VaAvisoPrevioEmpregado", "000100000"}}, "0311", "1647", "war"},
-    BrokenField{2, {{"CoCbo", "99999A"}}, "0040", "1637", "err"}
+    BrokenField{2, {{"CoCbo", "99999A"}}, "0040", "1637", "err"},
+    // Payments and contributions of zero next to those that are not quite.
+    BrokenField{2, {{"CoCNPJSindical", "00000000000000"}, {"VaGlobalSindical", "00000000"}}, "3687", "3652", "war"},
+    BrokenField{2, {{"VaGlobalAssistencial", "0000000"}}, "0040", "3655", "err"},
+    BrokenField{2, {{"QtCompBcoHoras", "00"}, {"VaGlobalBcoHoras", "00001000"}}, "3680", "3661", "err"},
+    BrokenField{2, {{"QtCompDissidio", "0"}, {"VaGlobalDissidio", "00000000"}}, "3648", "3663", "err"},
+    BrokenField{2, {{"VaGlobalMultas", "0000000"}}, "3648", "3659", "err"}
 ));
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "platform/db/Query.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
@@ -156,6 +157,45 @@ TEST_F(ListasFixture, ARefilledListKeysEachLineByItsOwnFill) {
     ASSERT_EQ(CollectCheckedLines(&list, lines), 1);
     EXPECT_EQ(lines.Line(0), list.item(0)->text().left(65));
     EXPECT_EQ(CheckedEstablishments(&list), QList<EstablishmentKey>({{"2009", "11444777000161", "01"}}));
+}
+
+// The name order is the one the engine's ORDER BY of name, PIS/PASEP and
+// admission gives: accented names after the plain ones, a name before a
+// longer one it starts, and contracts alike in all three in the key's order.
+TEST_F(ListasFixture, EmployeeLinesByNameComeAsTheEnginesOrder) {
+    contract("22222222222", "01022009", "MARIA", "000004");
+    contract("11111111111", "01022009", "MARIA", "000003");
+    contract("11111111111", "01022009", "MARIA", "000002");
+    contract("11111111111", "01012009", "MARIA", "000005");
+    contract("33333333333", "01012009", "ÁUREA", "000006");
+    contract("44444444444", "01012009", "AUREA", "000007");
+    contract("55555555555", "01012009", "MARIA JOSE", "000001");
+    contract("00000000000", "01012009", "", "000008");
+    db::Query engine(dmLobrix->dbZuvo);
+    engine.SetSQL("select CoPisPasepEmpregado, DaAdmissaoEmpregado, NoEmpregado, NuSequencialRegistro from BD8Vinc "
+                  "where AnBase = '2009' and CoCgcCeiEstabelecimento = '11222333000181' "
+                  "and NuPrefixoEstabelecimento = '01' order by NoEmpregado, CoPisPasepEmpregado, DaAdmissaoEmpregado");
+    engine.Open();
+    QList<QStringList> expected;
+    for (engine.First(); !engine.Eof(); engine.Next())
+        expected << QStringList({engine.FieldByName("CoPisPasepEmpregado").AsString(),
+                                 engine.FieldByName("DaAdmissaoEmpregado").AsString(),
+                                 engine.FieldByName("NoEmpregado").AsString(),
+                                 engine.FieldByName("NuSequencialRegistro").AsString()});
+    QListWidget list;
+    FillEmployeeCheckList(&list, {"2009", "11222333000181", "01"}, '1');
+    QList<QStringList> listed;
+    for (int i = 0; i < list.count(); ++i) listed << LineKey(&list, i).mid(3, 4);
+    EXPECT_EQ(listed, expected);
+    ASSERT_EQ(listed.size(), 8);
+    EXPECT_EQ(listed[3].at(3), "000002");  // the key's order among contracts alike
+    EXPECT_EQ(listed[4].at(3), "000003");
+    EXPECT_EQ(listed[7].at(2), "ÁUREA");
+    // Each line shows its box, unticked.
+    for (int i = 0; i < list.count(); ++i) {
+        EXPECT_EQ(list.item(i)->data(Qt::CheckStateRole), QVariant(int(Qt::Unchecked))) << i;
+        EXPECT_EQ(list.item(i)->checkState(), Qt::Unchecked) << i;
+    }
 }
 
 TEST_F(ListasFixture, EmployeeLinesByPis) {

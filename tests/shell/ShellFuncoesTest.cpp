@@ -135,6 +135,9 @@ TEST(TextTests, Date8IsParsedWithoutTheLocale) {
         {"31122009", true}, {"29022008", true}, {"29022009", false}, {"31042009", false},
         {"01130009", false}, {"00012009", false}, {"01010000", false}, {"0101200", false},
         {"010120091", false}, {"0101200a", false}, {"12312009", false}, {"01019999", true},
+        // Leap years by the century rules, the shortest months, the first year.
+        {"29021900", false}, {"29022000", true}, {"29020004", true}, {"29020100", false},
+        {"30022008", false}, {"31062009", false}, {"30062009", true}, {"01010001", true}, {"00002009", false},
     };
     for (const auto& [text, valid] : cases) EXPECT_EQ(IsValidDate8(text), valid) << text.toStdString();
     QLocale::setDefault(QLocale::c());

@@ -5,6 +5,7 @@
 #include "declfile/consulta/ufmConsulta05.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ProgressHost.h"
 #include "shell/UdmLobrix.h"
 
 #include <QGroupBox>
@@ -74,6 +75,8 @@ void TfmConsulta04::BuildEmployeeQuery(const QString& order) {
     db::Table& empresa = *owner().Page02()->taEmpresa;
     const QString prefixo = empresa.FieldByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString();
     qrEmpregados->Close();
+    // The grid shows no rows while they are read anew.
+    model_->Reload();
     QStringList& sql = qrEmpregados->SQL();
     sql.clear();
     // The list holds the columns it shows and each row's place: the next
@@ -89,13 +92,20 @@ void TfmConsulta04::BuildEmployeeQuery(const QString& order) {
     } else {
         sql << QStringLiteral("and NuPrefixoEstabelecimento = ''");
     }
-    sql << (order == QLatin1String("2") ? QStringLiteral("Order by NoEmpregado")
-                                        : QStringLiteral("Order by CoPisPasepEmpregado"));
+    // Read in the order of the table's key, which the PIS/PASEP order is, and
+    // put in name order here rather than by the engine, so that the screen
+    // paints while a long list is read and sorted; equal names stay in the
+    // key's order, as the engine's own ORDER BY leaves them.
+    sql << QStringLiteral("Order by CoPisPasepEmpregado");
     qrEmpregados->ParamByName(QStringLiteral("AnBase")).AsString =
         empresa.FieldByName(QStringLiteral("AnBase")).AsString();
     qrEmpregados->ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString =
         empresa.FieldByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString();
-    qrEmpregados->Open();
+    forms::ScreenPaints paint;
+    const auto paints = [&paint] { paint(); };
+    qrEmpregados->Open(paints);
+    if (order == QLatin1String("2"))
+        qrEmpregados->SortRows({qrEmpregados->FieldByName(QStringLiteral("NoEmpregado")).Index()}, paints);
     model_->Reload();
     if (!qrEmpregados->IsEmpty()) grEmpregados->setCurrentIndex(model_->index(0, 0));
 }

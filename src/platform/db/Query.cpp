@@ -1,9 +1,11 @@
 #include "Query.h"
+#include "RowOrder.h"
 
 #include <QSet>
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -40,6 +42,51 @@ sqlite3_stmt* Query::prepareBound(std::vector<std::unique_ptr<TableLock>>& locks
     sqlite3_stmt* st = database_->prepare(text);
     bindParams(st);
     return st;
+}
+
+sqlite3_stmt* Query::prepareOwnBound(std::vector<std::unique_ptr<TableLock>>& locks) {
+    const QString text = Text();
+    name_ = text.simplified();
+    for (const QString& path : database_->attachAllNamedIn(text))
+        if (!TableLock::HeldHere(path)) locks.push_back(std::make_unique<TableLock>(path, false));
+    sqlite3_stmt* st = nullptr;
+    const int rc = sqlite3_prepare_v2(database_->handle(), text.toUtf8().constData(), -1, &st, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(st);
+        database_->fail(rc, text);
+    }
+    bindParams(st);
+    return st;
+}
+
+int Query::ReadEach(const std::function<void(std::span<const QByteArrayView>)>& row,
+                    const std::function<void()>& between) {
+    Close();
+    std::vector<std::unique_ptr<TableLock>> locks;
+    sqlite3_stmt* st = prepareOwnBound(locks);
+    std::vector<QByteArrayView> values(std::size_t(sqlite3_column_count(st)));
+    int rows = 0;
+    int rc;
+    try {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            for (std::size_t c = 0; c < values.size(); ++c) {
+                if (sqlite3_column_type(st, int(c)) == SQLITE_NULL) {
+                    values[c] = QByteArrayView();
+                    continue;
+                }
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(st, int(c)));
+                values[c] = QByteArrayView(text, sqlite3_column_bytes(st, int(c)));
+            }
+            row(values);
+            if (++rows % 256 == 0 && between) between();
+        }
+    } catch (...) {
+        sqlite3_finalize(st);
+        throw;
+    }
+    sqlite3_finalize(st);
+    if (rc != SQLITE_DONE) database_->fail(rc, Text());
+    return rows;
 }
 
 void Query::bindParams(sqlite3_stmt* st) {
@@ -122,18 +169,46 @@ QString takeColumn(const char* data, qsizetype& at) {
 
 }  // namespace
 
-void Query::Open() {
+void Query::Open() { Open(nullptr); }
+
+void Query::Open(const std::function<void()>& whileReading) {
     if (Active()) return;
     if (uniDirectional_) {
         openStream();
         return;
     }
     std::vector<std::unique_ptr<TableLock>> locks;
-    sqlite3_stmt* st = prepareBound(locks);
-    const int cols = sqlite3_column_count(st);
+    // Whatever runs between the rows may attach a file, which finalizes the
+    // connection's statements: the statement is then none of them.
+    sqlite3_stmt* st = whileReading ? prepareOwnBound(locks) : prepareBound(locks);
     buildFieldsOf(st);
     blocks_.clear();
     rowStart_.clear();
+    int rc;
+    try {
+        rc = readRows(st, whileReading);
+    } catch (...) {
+        if (whileReading) sqlite3_finalize(st);
+        else sqlite3_reset(st);
+        fields_.clear();
+        blocks_.clear();
+        rowStart_.clear();
+        throw;
+    }
+    if (whileReading) sqlite3_finalize(st);
+    else sqlite3_reset(st);
+    if (rc != SQLITE_DONE) {
+        fields_.clear();
+        blocks_.clear();
+        rowStart_.clear();
+        database_->fail(rc, Text());
+    }
+    state_ = DataSetState::Browse;
+    First();
+}
+
+int Query::readRows(sqlite3_stmt* st, const std::function<void()>& whileReading) {
+    const int cols = sqlite3_column_count(st);
     std::string row;
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -165,15 +240,47 @@ void Query::Open() {
         QByteArray& block = blocks_.back();
         rowStart_.push_back((quint64(blocks_.size() - 1) << 32) | quint64(block.size()));
         block.append(row.data(), size);
+        if (whileReading && rowStart_.size() % 256 == 0) whileReading();
     }
-    sqlite3_reset(st);
-    if (rc != SQLITE_DONE) {
-        fields_.clear();
-        blocks_.clear();
-        rowStart_.clear();
-        database_->fail(rc, Text());
+    return rc;
+}
+
+void Query::SortRows(const QList<int>& columns, const std::function<void()>& between) {
+    checkActive();
+    checkScrollable();
+    const int last = columns.isEmpty() ? -1 : *std::max_element(columns.cbegin(), columns.cend());
+    if (last >= int(fields_.size()) || (!columns.isEmpty() && *std::min_element(columns.cbegin(), columns.cend()) < 0))
+        throw DbError(ErrorKind::Usage, kGeneralError, QStringLiteral("No such column to sort by.\n%1").arg(name_));
+    // Each row's values of the columns, where its block holds them; a null
+    // one as null data.
+    const std::size_t rows = rowStart_.size();
+    const std::size_t width = std::size_t(columns.size());
+    std::vector<QByteArrayView> values(rows * width);
+    for (std::size_t r = 0; r < rows; ++r) {
+        const quint64 place = rowStart_[r];
+        const char* data = blocks_[std::size_t(place >> 32)].constData();
+        qsizetype at = qsizetype(place & 0xFFFFFFFFu);
+        for (int c = 0; c <= last; ++c) {
+            qsizetype start;
+            const qsizetype length = columnAt(data, at, start);
+            for (std::size_t k = 0; k < width; ++k)
+                if (columns[qsizetype(k)] == c)
+                    values[r * width + k] = length < 0 ? QByteArrayView() : QByteArrayView(data + start, length);
+        }
     }
-    state_ = DataSetState::Browse;
+    std::vector<quint32> order(rows);
+    for (std::size_t r = 0; r < rows; ++r) order[r] = quint32(r);
+    SortInSteps(
+        order,
+        [&](quint32 a, quint32 b) {
+            for (std::size_t k = 0; k < width; ++k)
+                if (const int c = CompareAsStored(values[a * width + k], values[b * width + k])) return c < 0;
+            return false;
+        },
+        between);
+    std::vector<quint64> starts(rows);
+    for (std::size_t r = 0; r < rows; ++r) starts[r] = rowStart_[order[r]];
+    rowStart_.swap(starts);
     First();
 }
 
@@ -209,20 +316,13 @@ void Query::Close() {
 }
 
 void Query::openStream() {
-    const QString text = Text();
-    name_ = text.simplified();
-    for (const QString& path : database_->attachAllNamedIn(text))
-        if (!TableLock::HeldHere(path)) streamLocks_.push_back(std::make_unique<TableLock>(path, false));
-    sqlite3_stmt* st = nullptr;
-    const int rc = sqlite3_prepare_v2(database_->handle(), text.toUtf8().constData(), -1, &st, nullptr);
-    if (rc != SQLITE_OK) {
-        sqlite3_finalize(st);
+    try {
+        stream_ = prepareOwnBound(streamLocks_);
+    } catch (...) {
         streamLocks_.clear();
-        database_->fail(rc, text);
+        throw;
     }
-    stream_ = st;
-    bindParams(st);
-    buildFieldsOf(st);
+    buildFieldsOf(stream_);
     state_ = DataSetState::Browse;
     First();
 }

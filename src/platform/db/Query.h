@@ -2,7 +2,9 @@
 #include "DataSet.h"
 
 #include <QMap>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace db {
@@ -37,7 +39,27 @@ public:
     Param& ParamByName(const QString& name);
 
     void Open() override;
+    // Open, calling `whileReading` every few hundred rows read: a caller
+    // lets the screen paint through it while a long result comes. The
+    // statement is then one of the query's own, which no statement of the
+    // connection finalized meanwhile ends.
+    void Open(const std::function<void()>& whileReading);
     void Close() override;
+    // The result read row by row and kept nowhere, for a reader that makes
+    // its own of it: each row's values handed to `row` as the engine holds
+    // their bytes (a null value as null data, a number as the engine writes
+    // it), valid during the call; `between` is called every few hundred rows,
+    // as Open's `whileReading` is, on a statement of the query's own. The
+    // query stays closed. Returns the number of rows.
+    int ReadEach(const std::function<void(std::span<const QByteArrayView>)>& row,
+                 const std::function<void()>& between = {});
+    // Puts the rows read in the order of the columns given (by number), each
+    // compared as the engine's BINARY collation compares texts (a null
+    // first), rows alike in all of them staying in the order they were read:
+    // the order the engine's own ORDER BY gives the rows it reads in that
+    // order, put together in steps, with `between` called after each. The
+    // cursor goes to the first row.
+    void SortRows(const QList<int>& columns, const std::function<void()>& between = {});
     void ExecSQL();
     void First() override;
     void Next() override;
@@ -57,9 +79,12 @@ private:
     // Holds every table the text names for shared use while it runs, so a
     // table another process holds exclusively is busy for SQL as well.
     struct sqlite3_stmt* prepareBound(std::vector<std::unique_ptr<TableLock>>& locks);
+    // The same, as a statement of the query's own, finalized by the caller.
+    struct sqlite3_stmt* prepareOwnBound(std::vector<std::unique_ptr<TableLock>>& locks);
     void bindParams(struct sqlite3_stmt* st);
     void buildFieldsOf(struct sqlite3_stmt* st);
     void loadRow(int row);
+    int readRows(struct sqlite3_stmt* st, const std::function<void()>& whileReading);
     void openStream();
     void stepStream();
     void checkScrollable() const;

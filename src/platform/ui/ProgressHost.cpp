@@ -75,6 +75,15 @@ bool ProgressBarHost::AskInterrupt() {
     return forms::AskInterrupt();
 }
 
+ScreenPaints::ScreenPaints() : lastPaint_(Now()) {}
+
+void ScreenPaints::operator()() {
+    const qint64 now = Now();
+    if (now - lastPaint_ < 100) return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    lastPaint_ = Now();
+}
+
 bool PollStop(ProgressHost& host, StopRequest& request) {
     host.ProcessEvents();
     if (!request.Pending()) return false;

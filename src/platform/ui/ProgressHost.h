@@ -49,6 +49,19 @@ private:
     qint64 lastMove_ = -1;  // when the bar last moved
 };
 
+// Work of a few tenths of a second that shows no progress of its own (a
+// long list read or put in order anew) calls this often: every tenth of a
+// second it lets the screen paint, while the user's keys and clicks wait
+// until the work ends.
+class ScreenPaints {
+public:
+    ScreenPaints();
+    void operator()();
+
+private:
+    qint64 lastPaint_;
+};
+
 // A job's stop request: set by the page (through the job's stop procedure),
 // polled by the job between records.
 class StopRequest {

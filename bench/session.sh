@@ -1,0 +1,128 @@
+#!/bin/bash
+# A whole session in the real program at 200,000 contracts of one
+# establishment, under a virtual display with a window manager, driven by
+# keys and clicks as a user drives it: the employee list, a contract, the
+# multi-delete list by name, the transfer list, the check, the writer (to the
+# drive C: folder, in parts of 50,000) and the consultation of the first part
+# with its contract list re-sorted by name. For each step: the time from the
+# key or click until its window shows (or, inside a window, until what it
+# shows stops changing), the memory the process holds and its peak (VmHWM).
+# Target: the peak under 150 MB, each step shown within 1 s or with its
+# progress and Cancelar.
+#   bench/session.sh BUILD_DIR [DISPLAY_NUMBER]
+# Needs Xvfb, openbox, xdotool and ImageMagick's import. The clicks are at
+# the places openbox gives the windows on a 1366x768 screen.
+set -u
+build=$(cd "${1:?build folder}" && pwd)
+display=${2:-74}
+export DISPLAY=":$display"
+if [ -e "/tmp/.X11-unix/X$display" ]; then
+    echo "display :$display is taken; give another number" >&2
+    exit 1
+fi
+for tool in Xvfb openbox xdotool import; do
+    command -v $tool >/dev/null || { echo "$tool is missing" >&2; exit 1; }
+done
+work=$(mktemp -d)
+pids=
+cleanup() { for p in $pids; do kill "$p" 2>/dev/null; done; rm -rf "$work"; }
+trap cleanup EXIT
+
+echo "generating the declaration..."
+folder=$(cd "$work" && TMPDIR="$work" "$build/bench/WizardListBench" --keep 2>/dev/null |
+         sed -n 's/^program folder kept: //p')
+[ -d "$folder/Dados" ] || { echo "no program folder" >&2; exit 1; }
+cp "$build/lobrix" "$folder/"
+mkdir -p "$folder/Transmite" "$work/tmp"
+Xvfb "$DISPLAY" -screen 0 1366x768x24 >/dev/null 2>&1 & pids="$pids $!"
+sleep 1
+openbox >/dev/null 2>&1 & pids="$pids $!"
+sleep 1
+
+prog=
+now() { date +%s%N; }
+kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$prog/status"; }
+note() {
+    printf "%-42s %6s ms | held %6.1f MB | peak %6.1f MB\n" "$1" "$2" \
+           "$(echo "$(kb VmRSS) / 1024" | bc -l)" "$(echo "$(kb VmHWM) / 1024" | bc -l)"
+}
+# The time since $1 until a window whose name matches $2 shows.
+window() {
+    until xdotool search --onlyvisible --name "$2" >/dev/null 2>&1; do
+        sleep 0.01
+        [ $(( ($(now) - $1) / 1000000 )) -gt 60000 ] && break
+    done
+    echo $(( ($(now) - $1) / 1000000 ))
+}
+crop() { import -window root -crop "$1" rgb:- 2>/dev/null | md5sum | cut -c1-32; }
+# The time since $1 until the region $2 changed from $3 and then held still
+# for 300 ms: the time of its last change.
+settled() {
+    local changed= last= cur ms
+    while true; do
+        cur=$(crop "$2")
+        ms=$(( ($(now) - $1) / 1000000 ))
+        if [ -z "$changed" ] && [ "$cur" != "$3" ]; then changed=$ms; last=$cur; fi
+        if [ -n "$changed" ]; then
+            [ "$cur" != "$last" ] && { changed=$ms; last=$cur; }
+            [ $ms -gt $((changed + 300)) ] && break
+        fi
+        [ $ms -gt 60000 ] && break
+    done
+    echo "$changed"
+}
+click() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
+menu() { xdotool key alt+d; sleep 0.3; xdotool key "$1"; }
+
+cd "$folder"
+s=$(now)
+TMPDIR="$work/tmp" taskset -c 0,1 ./lobrix >/dev/null 2>&1 & prog=$!; pids="$pids $prog"
+note "start: main window" "$(window "$s" '^Lobrix2009')"
+window "$s" 'Informações úteis' >/dev/null
+sleep 7; click 931 548; sleep 1        # the tips' Ok, once it can be pressed
+s=$(now); menu a; note "establishment list" $(( $(window "$s" 'Referentes aos Estabelecimentos') - 300 ))
+sleep 0.5; s=$(now); click 951 641; note "establishment form" "$(window "$s" 'Referentes ao Estabelecimento$')"
+sleep 0.5; s=$(now); click 224 151; note "employee list" "$(window "$s" 'Referentes aos Empregados')"
+sleep 0.8; s=$(now); click 951 641; note "a contract" "$(window "$s" 'Referentes ao Empregado / Servidor')"
+sleep 0.8; click 241 229; window "$(now)" 'Confirme' >/dev/null; sleep 0.3
+s=$(now); click 749 389; note "  ...cancelled: the employee list again" "$(window "$s" 'Referentes aos Empregados')"
+sleep 0.8; s=$(now); click 1047 641; note "  ...closed: the establishment list" "$(window "$s" 'Referentes aos Estabelecimentos')"
+sleep 0.8; click 600 319 3; sleep 0.6
+s=$(now); click 712 351; note "multi-delete wizard" "$(window "$s" 'Exclusão de Múltiplos')"
+sleep 0.8; xdotool key Return; sleep 0.8; click 770 476; sleep 0.6; click 800 477; sleep 0.4
+click 816 552; sleep 0.8; click 563 484; sleep 0.4     # Avançar, then the name order
+g=620x230+546+268; b=$(crop $g); s=$(now); click 816 552
+note "multi-delete list by name" "$(settled "$s" $g "$b")"
+click 940 552; sleep 1
+s=$(now); menu a; window "$s" 'Referentes aos Estabelecimentos' >/dev/null; sleep 0.8
+click 600 319 3; sleep 0.6
+s=$(now); click 712 329; note "transfer wizard" "$(window "$s" 'Transferir empregados')"
+sleep 0.8; click 816 552; sleep 0.8; click 770 269; sleep 0.6; click 800 270; sleep 0.4
+g=430x160+546+258; b=$(crop $g); s=$(now); click 816 552
+note "transfer list" "$(settled "$s" $g "$b")"
+click 940 552; sleep 1
+s=$(now); menu v; note "check wizard" $(( $(window "$s" 'Verificar Inconsistências') - 300 ))
+sleep 0.8; click 894 577; sleep 0.8; click 503 250; sleep 0.3
+# Its page, spinner and bar change until the result shows.
+g=580x230+497+180; b=$(crop $g); s=$(now); click 894 577
+note "check, with its progress and Cancelar" "$(settled "$s" $g "$b")"
+click 1019 577; sleep 1
+s=$(now); menu g; note "writing wizard" $(( $(window "$s" 'Assistente para Gravação') - 300 ))
+sleep 0.8; click 904 576; sleep 0.8; click 514 220; sleep 0.3; click 904 576; sleep 1
+g=580x230+503+190; b=$(crop $g); s=$(now); click 904 576
+note "  ...its check, with its progress" "$(settled "$s" $g "$b")"
+xdotool type --delay 30 15012010; xdotool key Tab; sleep 0.5; click 1017 525; sleep 0.6; click 1017 526; sleep 0.4
+s=$(now); click 904 576; note "writer, with its progress" "$(window "$s" '^Atenção$')"
+click 871 363; sleep 1; click 1028 576; sleep 1
+s=$(now); menu c; note "consultation" $(( $(window "$s" 'Consulta Arquivo do Ano-Base') - 300 ))
+part=$(ls "$folder"/Transmite/*0001G.dec 2>/dev/null | head -1)
+sleep 0.8; xdotool type --delay 2 "$part"
+s=$(now); xdotool key Tab; note "  ...its first part analysed" "$(window "$s" 'Consulta Arquivo ZUVO')"
+sleep 0.8; s=$(now); click 840 641; note "  ...establishment list" "$(window "$s" 'Seleção de Estabelecimento')"
+sleep 0.8; s=$(now); click 881 641; note "  ...establishment page" "$(window "$s" '^Consulta Estabelecimento')"
+sleep 0.8; s=$(now); click 318 641; note "  ...contract list" "$(window "$s" 'Seleção de Empregados')"
+sleep 0.8; g=820x380+266+228; b=$(crop $g); s=$(now); click 454 173
+note "  ...re-sorted by name" "$(settled "$s" $g "$b")"
+click 1061 641; sleep 1
+note "session end" 0
+echo "peak of the whole session: $(echo "$(kb VmHWM) / 1024" | bc -l | cut -c1-5) MB (target under 150 MB)"
