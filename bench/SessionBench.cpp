@@ -11,6 +11,7 @@
 // through: its line gives its time, not a wait the user sees.)
 // Run pinned: taskset -c 0,1 SessionBench [--contracts N]
 #include "BenchSupport.h"
+#include "OneEstablishment.h"
 #include "DeclarationFileBench.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta02.h"
@@ -317,18 +318,7 @@ int main(int argc, char** argv) {
     const int contracts = bench::IntOption(argc, argv, "--contracts", 200000);
     QTemporaryDir dir;
     bench::CopyProgramFolder(dir);
-    QString inscricao;
-    {
-        dmLobrix = new TdmLobrix;
-        QElapsedTimer clock;
-        clock.start();
-        valid::WriteLargeDeclaration(contracts, 0, 0, valid::Data::Varied);
-        inscricao = valid::EstablishmentCnpj(0);
-        std::printf("%d contracts of one establishment generated in %lld ms\n", contracts, clock.elapsed());
-        std::fflush(stdout);
-        delete dmLobrix;
-        dmLobrix = nullptr;
-    }
+    const QString inscricao = bench::WriteOneEstablishment(contracts);
     // The session in a process of its own: its memory is the program's.
     return bench::RunChild({QStringLiteral("--run-session"), dir.path(), inscricao, QString::number(contracts)}) ? 0 : 1;
 }

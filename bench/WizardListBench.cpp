@@ -7,6 +7,7 @@
 // Run pinned: taskset -c 0,1 WizardListBench [--contracts N] [--keep]
 // (--keep leaves the program folder with its Dados for a walk in the program)
 #include "BenchSupport.h"
+#include "OneEstablishment.h"
 #include "entry/maintenance/ufmExclMult00.h"
 #include "entry/maintenance/ufmExclMult02.h"
 #include "entry/maintenance/ufmExclMult03.h"
@@ -103,18 +104,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     dir.setAutoRemove(!args.contains(QStringLiteral("--keep")));
     bench::CopyProgramFolder(dir);
-    QString inscricao;
-    {
-        dmLobrix = new TdmLobrix;
-        QElapsedTimer clock;
-        clock.start();
-        valid::WriteLargeDeclaration(contracts, 0, 0, valid::Data::Varied);
-        inscricao = valid::EstablishmentCnpj(0);
-        std::printf("%d contracts of one establishment generated in %lld ms\n", contracts, clock.elapsed());
-        std::fflush(stdout);
-        delete dmLobrix;
-        dmLobrix = nullptr;
-    }
+    const QString inscricao = bench::WriteOneEstablishment(contracts);
     if (!dir.autoRemove()) std::printf("program folder kept: %s\n", qPrintable(dir.path()));
     int failed = 0;
     for (const char* order : {"pis", "name"})
