@@ -211,6 +211,7 @@ void TImportacao::Run(int listEntries, forms::ProgressHost& host) {
     for (db::Table* t : {emp_.get(), vinc_.get(), te8Emp_.get(), te8Vinc_.get()})
         if (!t->Active()) t->Open();
     PlanContractColumns();
+    PlanEstablishmentColumns();
 
     const int n = te8Vinc_->RecordCount();
     const int e = qMax(listEntries, 1);
@@ -405,36 +406,67 @@ void TImportacao::WriteEstablishment(bool append, const QString& inscricao, cons
     emp_->Post();
 }
 
-void TImportacao::CopyEstablishmentFields(db::Table& emp) {
+// How each BD8Emp column is filled from the working establishment, worked
+// out once per run rather than by name for every establishment.
+void TImportacao::PlanEstablishmentColumns() {
     const bool previous = anoArquivo_ == anoBase_ - 1;
-    for (int i = 0; i < emp.FieldCount(); ++i) {
-        db::Field& to = emp.Fields(i);
+    empPlan_.clear();
+    for (int i = 0; i < emp_->FieldCount(); ++i) {
+        const db::Field& to = emp_->Fields(i);
         const QString& name = to.FieldName();
-        if (name.compare(L("AnBase"), Qt::CaseInsensitive) == 0 ||
-            name.compare(L("CoCnae"), Qt::CaseInsensitive) == 0 ||
-            name.compare(L("NuSequencialRegistro"), Qt::CaseInsensitive) == 0)
-            continue;
-        if (name.compare(L("InAvisoCnae"), Qt::CaseInsensitive) == 0) {
+        auto is = [&name](const char* column) { return name.compare(L(column), Qt::CaseInsensitive) == 0; };
+        EmpColumn col{i, EmpColumn::Copy, nullptr};
+        if (is("AnBase") || is("CoCnae") || is("NuSequencialRegistro")) continue;
+        if (is("InAvisoCnae")) {
+            col.how = EmpColumn::AvisoCnae;
+        } else if (is("NuPrefixoEstabelecimento")) {
+            col.how = EmpColumn::Prefix;
+        } else if (previous && is("InSindicalizada")) {
+            col.how = EmpColumn::Blank;
+        }
+        if (col.how == EmpColumn::Copy || col.how == EmpColumn::Prefix) {
+            col.from = te8Emp_->FindField(name);
+            if (!col.from && col.how == EmpColumn::Copy) continue;
+            if (col.how == EmpColumn::Copy) {
+                if (to.DataType() == db::FieldType::Boolean) col.how = EmpColumn::Flag;
+                else if (kUnionCnpjEstablishment.contains(name, Qt::CaseInsensitive)) col.how = EmpColumn::UnionCnpj;
+            }
+        }
+        empPlan_.push_back(col);
+    }
+}
+
+void TImportacao::CopyEstablishmentFields(db::Table& emp) {
+    for (const EmpColumn& col : empPlan_) {
+        db::Field& to = emp.Fields(col.field);
+        switch (col.how) {
+        case EmpColumn::AvisoCnae:
             to.SetAsBoolean(layoutAnterior_);
             continue;
-        }
-        if (name.compare(L("NuPrefixoEstabelecimento"), Qt::CaseInsensitive) == 0 && novoPrefixo_ != kKeepPrefix) {
-            to.SetAsString(novoPrefixo_);
-            continue;
-        }
-        if (previous && name.compare(L("InSindicalizada"), Qt::CaseInsensitive) == 0) {
+        case EmpColumn::Blank:
             to.SetAsString(QString());
             continue;
+        case EmpColumn::Prefix:
+            // The new prefix of an establishment renumbered; its own otherwise.
+            if (novoPrefixo_ != kKeepPrefix) {
+                to.SetAsString(novoPrefixo_);
+                continue;
+            }
+            if (!col.from) continue;
+            break;
+        case EmpColumn::Flag:
+            to.SetAsBoolean(col.from->AsBoolean());
+            continue;
+        case EmpColumn::Copy:
+        case EmpColumn::UnionCnpj:
+            break;
         }
-        db::Field* from = te8Emp_->FindField(name);
-        if (!from) continue;
         if (to.DataType() == db::FieldType::Boolean) {
-            to.SetAsBoolean(from->AsBoolean());
+            to.SetAsBoolean(col.from->AsBoolean());
             continue;
         }
-        const QString value = from->AsString();
-        to.SetAsString(kUnionCnpjEstablishment.contains(name, Qt::CaseInsensitive) && value == kZeroCnpj ? QString()
-                                                                                                      : value);
+        const QString value = col.from->AsString();
+        to.SetAsString(col.how == EmpColumn::UnionCnpj && value == kZeroCnpj ? QString() : value);
     }
 }
 

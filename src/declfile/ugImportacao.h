@@ -130,6 +130,14 @@ private:
                                 bool asStored = false);
     std::string key_;
     QByteArray targetBytes_, newPrefixBytes_;  // as BD8Vinc keeps them
+    // Each BD8Emp column an establishment fills, and how.
+    struct EmpColumn {
+        int field;
+        enum How { Copy, UnionCnpj, Flag, AvisoCnae, Prefix, Blank } how;
+        db::Field* from;  // the working establishment's column
+    };
+    std::vector<EmpColumn> empPlan_;
+    void PlanEstablishmentColumns();
     void CopyEstablishmentFields(db::Table& emp);
     void WriteEstablishment(bool append, const QString& inscricao, const QString& prefixo);
     void Recount(const QString& inscricao, const QString& prefixo);
