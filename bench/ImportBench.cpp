@@ -15,6 +15,9 @@
 // the tables before and after a change to the import.
 // Run pinned: taskset -c 0,1 ImportBench [--data uniform|varied]
 //   [--layout current|previous] [--contracts N (the large establishment's)] [--rounds N]
+// Under callgrind each import and each baseline leaves a dump of its own
+// ("job", "baseline"; its "totals" line is its count):
+//   valgrind --tool=callgrind --instr-atstart=no ImportBench --data uniform --layout current --rounds 2
 #include "RawLimit.h"
 
 #include "declfile/DeclarationWriter.h"
@@ -196,17 +199,21 @@ int runOne(const QString& data, const QString& layout) {
     std::vector<std::pair<QString, Rows>> written;
     // In turns: the import first in even rounds, the baseline in odd ones.
     const auto baselineOnce = [&] {
+        LOBRIX_COUNT_START();
         raw.Keep(TimeOf([&] {
             for (const auto& [model, rows] : written)
                 RawInsert(model, QDir(scratch).filePath(QFileInfo(model).fileName()), rows);
         }));
+        LOBRIX_COUNT_DUMP("baseline");
         rawRead.Keep(TimeOf(readWorking));
     };
     for (int round = 0; round < Rounds(); ++round) {
         if (round % 2) baselineOnce();
         emptyDeclaration(database);
         ResetPeak();
+        LOBRIX_COUNT_START();
         imports.Keep(TimeOf([&] { import(database, year, previous); }));
+        LOBRIX_COUNT_DUMP("job");
         if (round == 0) {
             peak = PeakKb();
             for (const char* t : kWritten) {

@@ -57,29 +57,34 @@ bool CarriesOver(QByteArrayView cause) {
 }
 
 // A value as the store keeps it in a column of that width (cut, without
-// trailing blanks; a width of -1 takes it as it is), appended to `out` after
-// its length.
-void AppendStored(QByteArray& out, QByteArrayView v, int width) {
-    QByteArray recoded;
-    if (width < 0) {
-        // as it is
-    } else if (IsAscii(v)) {
+// trailing blanks; a width of -1 takes it as it is). A value that is not all
+// ASCII is recoded into `room`, where the view then points.
+QByteArrayView Stored(QByteArrayView v, int width, QByteArray& room) {
+    if (width < 0) return v;
+    if (IsAscii(v)) {
         if (width > 0 && v.size() > width) v = v.first(width);
         while (!v.isEmpty() && v.back() == ' ') v.chop(1);
-    } else {
-        recoded = db::normalizeText(QString::fromUtf8(v), width).toUtf8();
-        v = recoded;
+        return v;
     }
+    room = db::normalizeText(QString::fromUtf8(v), width).toUtf8();
+    return room;
+}
+
+// A value as the store keeps it in a column of that width, appended to `out`
+// after its length.
+void AppendStored(std::string& out, QByteArrayView v, int width) {
+    QByteArray room;
+    v = Stored(v, width, room);
     const quint16 n = quint16(v.size());
     out.append(reinterpret_cast<const char*>(&n), sizeof n);
-    out.append(v);
+    if (!v.isEmpty()) out.append(v.data(), std::size_t(v.size()));
 }
 
 // A value as the store keeps it in a column of that width.
 QByteArray StoredBytes(QByteArrayView v, int width) {
-    QByteArray out;
-    AppendStored(out, v, width);
-    return out.sliced(sizeof(quint16));
+    QByteArray room;
+    const QByteArrayView stored = Stored(v, width, room);
+    return stored.isEmpty() ? QByteArray("", 0) : stored.toByteArray();
 }
 
 }  // namespace
@@ -206,6 +211,7 @@ void TImportacao::Run(int listEntries, forms::ProgressHost& host) {
     for (db::Table* t : {emp_.get(), vinc_.get(), te8Emp_.get(), te8Vinc_.get()})
         if (!t->Active()) t->Open();
     PlanContractColumns();
+    PlanEstablishmentColumns();
 
     const int n = te8Vinc_->RecordCount();
     const int e = qMax(listEntries, 1);
@@ -400,36 +406,67 @@ void TImportacao::WriteEstablishment(bool append, const QString& inscricao, cons
     emp_->Post();
 }
 
-void TImportacao::CopyEstablishmentFields(db::Table& emp) {
+// How each BD8Emp column is filled from the working establishment, worked
+// out once per run rather than by name for every establishment.
+void TImportacao::PlanEstablishmentColumns() {
     const bool previous = anoArquivo_ == anoBase_ - 1;
-    for (int i = 0; i < emp.FieldCount(); ++i) {
-        db::Field& to = emp.Fields(i);
+    empPlan_.clear();
+    for (int i = 0; i < emp_->FieldCount(); ++i) {
+        const db::Field& to = emp_->Fields(i);
         const QString& name = to.FieldName();
-        if (name.compare(L("AnBase"), Qt::CaseInsensitive) == 0 ||
-            name.compare(L("CoCnae"), Qt::CaseInsensitive) == 0 ||
-            name.compare(L("NuSequencialRegistro"), Qt::CaseInsensitive) == 0)
-            continue;
-        if (name.compare(L("InAvisoCnae"), Qt::CaseInsensitive) == 0) {
+        auto is = [&name](const char* column) { return name.compare(L(column), Qt::CaseInsensitive) == 0; };
+        EmpColumn col{i, EmpColumn::Copy, nullptr};
+        if (is("AnBase") || is("CoCnae") || is("NuSequencialRegistro")) continue;
+        if (is("InAvisoCnae")) {
+            col.how = EmpColumn::AvisoCnae;
+        } else if (is("NuPrefixoEstabelecimento")) {
+            col.how = EmpColumn::Prefix;
+        } else if (previous && is("InSindicalizada")) {
+            col.how = EmpColumn::Blank;
+        }
+        if (col.how == EmpColumn::Copy || col.how == EmpColumn::Prefix) {
+            col.from = te8Emp_->FindField(name);
+            if (!col.from && col.how == EmpColumn::Copy) continue;
+            if (col.how == EmpColumn::Copy) {
+                if (to.DataType() == db::FieldType::Boolean) col.how = EmpColumn::Flag;
+                else if (kUnionCnpjEstablishment.contains(name, Qt::CaseInsensitive)) col.how = EmpColumn::UnionCnpj;
+            }
+        }
+        empPlan_.push_back(col);
+    }
+}
+
+void TImportacao::CopyEstablishmentFields(db::Table& emp) {
+    for (const EmpColumn& col : empPlan_) {
+        db::Field& to = emp.Fields(col.field);
+        switch (col.how) {
+        case EmpColumn::AvisoCnae:
             to.SetAsBoolean(layoutAnterior_);
             continue;
-        }
-        if (name.compare(L("NuPrefixoEstabelecimento"), Qt::CaseInsensitive) == 0 && novoPrefixo_ != kKeepPrefix) {
-            to.SetAsString(novoPrefixo_);
-            continue;
-        }
-        if (previous && name.compare(L("InSindicalizada"), Qt::CaseInsensitive) == 0) {
+        case EmpColumn::Blank:
             to.SetAsString(QString());
             continue;
+        case EmpColumn::Prefix:
+            // The new prefix of an establishment renumbered; its own otherwise.
+            if (novoPrefixo_ != kKeepPrefix) {
+                to.SetAsString(novoPrefixo_);
+                continue;
+            }
+            if (!col.from) continue;
+            break;
+        case EmpColumn::Flag:
+            to.SetAsBoolean(col.from->AsBoolean());
+            continue;
+        case EmpColumn::Copy:
+        case EmpColumn::UnionCnpj:
+            break;
         }
-        db::Field* from = te8Emp_->FindField(name);
-        if (!from) continue;
         if (to.DataType() == db::FieldType::Boolean) {
-            to.SetAsBoolean(from->AsBoolean());
+            to.SetAsBoolean(col.from->AsBoolean());
             continue;
         }
-        const QString value = from->AsString();
-        to.SetAsString(kUnionCnpjEstablishment.contains(name, Qt::CaseInsensitive) && value == kZeroCnpj ? QString()
-                                                                                                      : value);
+        const QString value = col.from->AsString();
+        to.SetAsString(col.how == EmpColumn::UnionCnpj && value == kZeroCnpj ? QString() : value);
     }
 }
 
@@ -532,15 +569,15 @@ void TImportacao::PlanContractColumns() {
 // The key a contract is found by among BD8Vinc's contracts of its
 // establishment: the PIS and admission date, and the name with a PIS of
 // zeros; each part as the store keeps it.
-QByteArray TImportacao::DuplicateKey(QByteArrayView pis, QByteArrayView admission, QByteArrayView name,
-                                     bool withName, bool asStored) const {
-    QByteArray key;
-    key.reserve(1 + 3 * qsizetype(sizeof(quint16)) + pis.size() + admission.size() + (withName ? name.size() : 0));
-    key.append(withName ? 'N' : 'P');
+QByteArrayView TImportacao::DuplicateKey(QByteArrayView pis, QByteArrayView admission, QByteArrayView name,
+                                         bool withName, bool asStored) {
+    std::string& key = key_;
+    key.clear();  // keeps its room
+    key.push_back(withName ? 'N' : 'P');
     AppendStored(key, pis, asStored ? -1 : widthPis_);
     AppendStored(key, admission, asStored ? -1 : widthAdmission_);
     if (withName) AppendStored(key, name, asStored ? -1 : widthName_);
-    return key;
+    return QByteArrayView(key.data(), qsizetype(key.size()));
 }
 
 // The keys of the contracts BD8Vinc holds for the year, inscription and
@@ -548,7 +585,7 @@ QByteArray TImportacao::DuplicateKey(QByteArrayView pis, QByteArrayView admissio
 // establishment instead of looked up for each contract. The appends go on
 // through the same table, whatever range it reads.
 void TImportacao::LoadKeysTaken(const QString& inscricao, const QString& prefixo) {
-    keysTaken_.clear();
+    keysTaken_.Clear();
     db::Table& t = *vinc_;
     t.SetRange({target_, inscricao, prefixo}, {target_, inscricao, prefixo});
     // The contracts and foreigners of the range, as the establishment's
@@ -568,8 +605,8 @@ void TImportacao::LoadKeysTaken(const QString& inscricao, const QString& prefixo
         // A column without a value equals no key; one stored otherwise than
         // the store keeps values (blanks after it) equals none looked for.
         if (v[0].isNull() || v[1].isNull()) continue;
-        keysTaken_.insert(DuplicateKey(v[0], v[1], {}, false, true));
-        if (v[0] == kZeroPisBytes && !v[2].isNull()) keysTaken_.insert(DuplicateKey(v[0], v[1], v[2], true, true));
+        keysTaken_.Insert(DuplicateKey(v[0], v[1], {}, false, true));
+        if (v[0] == kZeroPisBytes && !v[2].isNull()) keysTaken_.Insert(DuplicateKey(v[0], v[1], v[2], true, true));
     }
 }
 
@@ -584,21 +621,20 @@ bool TImportacao::ImportContract(const Contract& source, Counters& c) {
     const bool zeroPis = pis == kZeroPisBytes;
     // The key looked for is one the contract takes: taking it finds whether
     // it was taken already, with one search.
-    const qsizetype taken = keysTaken_.size();
-    keysTaken_.insert(DuplicateKey(pis, admission, name, zeroPis));
-    if (keysTaken_.size() == taken) {
+    if (!keysTaken_.Insert(DuplicateKey(pis, admission, name, zeroPis))) {
         ++c.duplicados;
         return false;
     }
     // The contract now holds its key, as BD8Vinc keeps it; with the name too
     // where a PIS of zeros is looked for with it.
+    QByteArray room;
     if (zeroPis) {
-        keysTaken_.insert(DuplicateKey(pis, admission, {}, false));
-    } else if (pis.startsWith(kZeroPisBytes) && StoredBytes(pis, widthPis_) == kZeroPisBytes) {
-        keysTaken_.insert(DuplicateKey(pis, admission, name, true));  // zeros as stored
+        keysTaken_.Insert(DuplicateKey(pis, admission, {}, false));
+    } else if (pis.startsWith(kZeroPisBytes) && Stored(pis, widthPis_, room) == kZeroPisBytes) {
+        keysTaken_.Insert(DuplicateKey(pis, admission, name, true));  // zeros as stored
     }
     ++held_.contracts;
-    const QByteArray nationality = StoredBytes(source[sourceNationality_], widthNationality_);
+    const QByteArrayView nationality = Stored(source[sourceNationality_], widthNationality_, room);
     if (nationality != "10" && !nationality.isEmpty()) ++held_.foreign;
     ++c.importados;
     return true;

@@ -1,11 +1,11 @@
 #pragma once
+#include "declfile/KeySet.h"
 #include "platform/db/Table.h"
 #include "shell/EstablishmentKey.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -121,12 +121,23 @@ private:
     } held_;
     // The keys BD8Vinc holds for the establishment being imported: its
     // contracts as read before, and each one appended since.
-    QSet<QByteArray> keysTaken_;
+    KeySet keysTaken_;
     void LoadKeysTaken(const QString& inscricao, const QString& prefixo);
     // `asStored`: the values as BD8Vinc holds them, not cut to their columns.
-    QByteArray DuplicateKey(QByteArrayView pis, QByteArrayView admission, QByteArrayView name, bool withName,
-                            bool asStored = false) const;
+    // The key is made in `key_`, whose room serves every contract: valid
+    // until the next key is made.
+    QByteArrayView DuplicateKey(QByteArrayView pis, QByteArrayView admission, QByteArrayView name, bool withName,
+                                bool asStored = false);
+    std::string key_;
     QByteArray targetBytes_, newPrefixBytes_;  // as BD8Vinc keeps them
+    // Each BD8Emp column an establishment fills, and how.
+    struct EmpColumn {
+        int field;
+        enum How { Copy, UnionCnpj, Flag, AvisoCnae, Prefix, Blank } how;
+        db::Field* from;  // the working establishment's column
+    };
+    std::vector<EmpColumn> empPlan_;
+    void PlanEstablishmentColumns();
     void CopyEstablishmentFields(db::Table& emp);
     void WriteEstablishment(bool append, const QString& inscricao, const QString& prefixo);
     void Recount(const QString& inscricao, const QString& prefixo);
