@@ -93,6 +93,13 @@ protected:
         fmConEstab = nullptr;
     }
     void store(const QString& table, const Row& row) { StoreRow(dmLobrix->dbZuvo, table, row); }
+    // What the establishment list hands the contract-type wizard for the chosen establishment.
+    static void handToContractType(const QString& inscricao, const QString& prefixo) {
+        AltVinculoCodigo = CheckInscription(inscricao);
+        AltVinculoInscricao = inscricao;
+        AltVinculoAnoBase = "2009";
+        AltVinculoPrefixo = prefixo;
+    }
     QList<Row> rows(const QString& table) { return ReadRows(dmLobrix->dbZuvo, table); }
     QList<Row> contractsOf(const Row& e) {
         QList<Row> out;
@@ -583,10 +590,7 @@ TEST_F(MaintenanceWizards, ContractTypeFollowsTheInscriptionType) {
         const Row other = estab(80 + n, 1, {{"CoCgcCeiEstabelecimento", c.inscricao}, {"InInscrEstabelecimento", c.tipo},
                                             {"NuPrefixoEstabelecimento", "9" + prefixo.right(1)}});
         TfmAltVinculo00 wizard;
-        AltVinculoCodigo = CheckInscription(c.inscricao);
-        AltVinculoInscricao = c.inscricao;
-        AltVinculoAnoBase = "2009";
-        AltVinculoPrefixo = prefixo;
+        handToContractType(c.inscricao, prefixo);
         TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
         page->show();
         activate(page);
@@ -610,10 +614,7 @@ TEST_F(MaintenanceWizards, ContractTypeFollowsTheInscriptionType) {
 TEST_F(MaintenanceWizards, LeavingTheContractTypeChecksIt) {
     const Row e = estab(1, 1);
     TfmAltVinculo00 wizard;
-    AltVinculoCodigo = CheckInscription(e.value("CoCgcCeiEstabelecimento"));
-    AltVinculoInscricao = e.value("CoCgcCeiEstabelecimento");
-    AltVinculoAnoBase = "2009";
-    AltVinculoPrefixo = e.value("NuPrefixoEstabelecimento");
+    handToContractType(e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento"));
     TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
     ASSERT_TRUE(gui::showActive(page));
     ASSERT_EQ(gui::focused(), page->llVinculo);
@@ -641,10 +642,7 @@ TEST_F(MaintenanceWizards, LeavingTheContractTypeChecksIt) {
 TEST_F(MaintenanceWizards, ConcluirClickedAfterARefusedContractTypeTellsTheRefusalOnce) {
     const Row e = estab(1, 2);
     TfmAltVinculo00 wizard;
-    AltVinculoCodigo = CheckInscription(e.value("CoCgcCeiEstabelecimento"));
-    AltVinculoInscricao = e.value("CoCgcCeiEstabelecimento");
-    AltVinculoAnoBase = "2009";
-    AltVinculoPrefixo = e.value("NuPrefixoEstabelecimento");
+    handToContractType(e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento"));
     TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
     ASSERT_TRUE(gui::showActive(page));
     choose(page->llVinculo, "15");  // refused for a CNPJ
@@ -777,9 +775,7 @@ TEST_F(MaintenanceWizards, AFailureHalfWayLeavesTheTablesAsTheyWere) {
     {
         SCOPED_TRACE("contract type");
         TfmAltVinculo00 wizard;
-        AltVinculoCodigo = CheckInscription(inscricao);
-        AltVinculoInscricao = inscricao;
-        AltVinculoPrefixo = "00";
+        handToContractType(inscricao, "00");
         TfmAltVinculo02* page = wizard.fmAltVinculo02.get();
         page->show();
         activate(page);
