@@ -80,7 +80,8 @@ struct DeclarationFolderListing {
 // without regard to case, folders and hidden files left out). While a
 // record of renames is pending: when all its files have their new names, the
 // new set (the files it removes are not offered); otherwise none of the
-// files it names.
+// files it names; and none of the folder's files when the record cannot be
+// read, or is damaged or cut short.
 DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase);
 
 // True when a record of renames is pending in the folder.

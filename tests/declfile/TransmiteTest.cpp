@@ -887,3 +887,84 @@ TEST_F(Transmite, AnalyseAListedFile) {
     form.close();
     EXPECT_EQ(AnaliseViaTransmissao, 0);
 }
+
+// A receipt whose digest differs from its file's in a single character,
+// wherever it stands (the first and the last included), with its checksum
+// made right: the file stays "Gravada" and shows no receipt number.
+TEST_F(Transmite, AReceiptWhoseDigestDiffersInAnyOneCharacterIsNotTheFilesOwn) {
+    const QString written = writeDeclaration();
+    const QString receipt = transmite() + QFileInfo(written).completeBaseName() + QStringLiteral(".rec");
+    const QByteArray own = receiptFor(written);
+    auto listed = [&] {
+        const auto listing = declfile::ListTransmitFiles(transmite(), 2009);
+        EXPECT_EQ(listing.rows.size(), 1);
+        return listing.rows.value(0);
+    };
+    writeBytes(receipt, own + "\r\n");
+    ASSERT_EQ(listed().state, declfile::kImgTransmitida);
+    for (int at = 58; at < 90; ++at) {
+        SCOPED_TRACE(at + 1);
+        QByteArray other = own.left(90);
+        other[at] = other[at] == '0' ? '1' : '0';
+        writeBytes(receipt, receiptLine(other) + "\r\n");
+        ASSERT_EQ(declfile::ReadReceipt(written).check, declfile::ReceiptCheck::DigestDiffers);
+        const TransmitRow row = listed();
+        EXPECT_EQ(row.state, declfile::kImgGravada);
+        EXPECT_EQ(row.columns[1], QString());
+    }
+}
+
+// A record of renames that cannot be read, or is damaged or cut short, names
+// nothing a reader could trust: every file of the folder is held back, and
+// the window says that a write did not complete. With the record gone, the
+// files are offered again.
+TEST_F(Transmite, AnUnreadablePendingRecordHoldsBackEveryFileWithItsNotice) {
+    const QString written = writeDeclaration();
+    const QString name = QFileInfo(written).fileName();
+    writeBytes(transmite() + QFileInfo(written).completeBaseName() + QStringLiteral(".rec"),
+               receiptFor(written) + "\r\n");
+    const QString earlier = name.left(25) + QStringLiteral("02") + name.mid(27);
+    ASSERT_TRUE(QFile::copy(written, transmite() + earlier));
+    const QStringList everyFile = QStringList{name, earlier};
+    const QString record = transmite() + QStringLiteral(".rename-intent");
+    const QByteArray earlierName = earlier.toLatin1(), newName = name.toLatin1();
+    const struct {
+        const char* what;
+        QByteArray bytes;  // a folder in its place when null
+    } cases[] = {
+        {"a folder in its place", QByteArray()},
+        {"cut to nothing", QByteArray("")},
+        {"cut within its first line", newName + ".tmp\t" + newName.left(12)},
+        {"cut within its last line, after a rename made", earlierName + ".tmp\t" + earlierName + "\n\t" + newName.left(12)},
+        {"a line without its two names", newName + ".tmp\t" + newName + "\n" + newName + "\n"},
+        {"damaged bytes", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe\t\t\n", 21)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bytes.isNull())
+            ASSERT_TRUE(QDir().mkpath(record));
+        else
+            writeBytes(record, c.bytes);
+
+        const declfile::DeclarationFolderListing offered = declfile::ListDeclarationFiles(transmite(), 2009);
+        EXPECT_TRUE(offered.writeInterrupted);
+        EXPECT_TRUE(offered.files.isEmpty());
+        QStringList withheld = offered.withheld;
+        withheld.sort();
+        EXPECT_EQ(withheld.join(',').toStdString(), QStringList(everyFile).join(',').toStdString());
+        {
+            TfmTransmite window;
+            ASSERT_TRUE(gui::showActive(&window));
+            BoxScript boxes;
+            boxes.expect(QStringLiteral("Uma gravação de declaração nesta pasta não foi concluída"), "mrOk");
+            gui::click(window.BitBtnC);
+            EXPECT_TRUE(window.Paths().isEmpty()) << window.Paths().join(',').toStdString();
+            EXPECT_EQ((*window.LumeListview1)->Items().Count(), 0);
+        }
+        if (c.bytes.isNull())
+            ASSERT_TRUE(QDir(record).removeRecursively());
+        else
+            ASSERT_TRUE(QFile::remove(record));
+        EXPECT_EQ(declfile::ListDeclarationFiles(transmite(), 2009).files.size(), 2);
+    }
+}

@@ -32,6 +32,35 @@ bool writeRecord(const QString& folder, const QList<QPair<QString, QString>>& na
     return SyncFolder(folder);
 }
 
+// The lines of a record as writeRecord makes them. A record that is empty,
+// does not end its last line, or holds a line of anything else was damaged
+// or cut short: `whole` is false, and the lines kept are those that read.
+struct RecordLines {
+    bool whole = true;
+    QList<QPair<QString, QString>> renames;
+    QStringList removals;
+};
+
+RecordLines parseRecord(const QByteArray& text) {
+    RecordLines record;
+    record.whole = text.endsWith('\n');
+    for (const QByteArray& line : (record.whole ? text.chopped(1) : text).split('\n')) {
+        const QList<QByteArray> parts = line.split('\t');
+        const QString from = parts.size() == 2 ? QString::fromUtf8(parts[0]) : QString();
+        const QString to = parts.size() == 2 ? QString::fromUtf8(parts[1]) : QString();
+        if (to.isEmpty() || from.contains(QLatin1Char('/')) || to.contains(QLatin1Char('/')) ||
+            to == QLatin1String("..") || to == QLatin1String(".")) {
+            record.whole = false;
+            continue;
+        }
+        if (from.isEmpty())
+            record.removals << to;
+        else
+            record.renames << qMakePair(from, to);
+    }
+    return record;
+}
+
 void removeFile(const QString& path) {
     if (!QFileInfo::exists(path)) return;
     fault::Step("file.delete", path);
@@ -68,22 +97,12 @@ bool FinishInterruptedRenames(const QString& folder) {
         QFile::remove(recordPath(folder) + QStringLiteral(".tmp"));
         return !QFileInfo::exists(recordPath(folder));
     }
-    const QList<QByteArray> lines = in.readAll().split('\n');
+    const RecordLines record = parseRecord(in.readAll());
     in.close();
     QStringList removals;
+    for (const QString& gone : record.removals) removals << QDir(folder).filePath(gone);
     bool named = true;
-    for (const QByteArray& line : lines) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() != 2) continue;
-        const QString from = QString::fromUtf8(parts[0]);
-        const QString to = QString::fromUtf8(parts[1]);
-        if (to.isEmpty() || from.contains('/') || to.contains('/') || to == QLatin1String("..") ||
-            to == QLatin1String("."))
-            continue;
-        if (from.isEmpty()) {
-            removals << QDir(folder).filePath(to);
-            continue;
-        }
+    for (const auto& [from, to] : record.renames) {
         const QString source = QDir(folder).filePath(from);
         if (QFileInfo::exists(source) && !ReplaceFile(source, QDir(folder).filePath(to))) named = false;
     }
@@ -105,16 +124,14 @@ PendingRenames ReadPendingRenames(const QString& folder) {
         record.readable = false;
         return record;
     }
-    for (const QByteArray& line : in.readAll().split('\n')) {
-        const QList<QByteArray> parts = line.split('\t');
-        if (parts.size() != 2 || parts[1].isEmpty()) continue;
-        const QString from = QString::fromUtf8(parts[0]);
-        const QString to = QString::fromUtf8(parts[1]);
-        if (from.isEmpty())
-            record.removals << to;
-        else
-            record.renames << qMakePair(from, to);
+    // A record damaged or cut short names nothing that could be trusted.
+    const RecordLines lines = parseRecord(in.readAll());
+    if (!lines.whole || in.error() != QFileDevice::NoError) {
+        record.readable = false;
+        return record;
     }
+    record.renames = lines.renames;
+    record.removals = lines.removals;
     return record;
 }
 

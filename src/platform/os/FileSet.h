@@ -26,7 +26,7 @@ bool FinishInterruptedRenames(const QString& folder);
 // File names, without the folder.
 struct PendingRenames {
     bool pending = false;   // a record is in place
-    bool readable = true;   // its lines could be read
+    bool readable = true;   // it could be read, whole: no line damaged, none cut short
     QList<QPair<QString, QString>> renames;
     QStringList removals;
 };
