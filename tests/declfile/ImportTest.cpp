@@ -783,3 +783,172 @@ TEST(ImportFullDisk, FullDataFolderAtConcluirImportsNothingAndSaysSo) {
     EXPECT_EQ(count("BD8Emp.db"), establishments);
     EXPECT_EQ(count("BD8Vinc.db"), contracts);
 }
+
+namespace {
+
+const char* const kMonthNames[] = {"Janeiro", "Fevereiro", "Marco",    "Abril",   "Maio",     "Junho",
+                                   "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
+
+// Every column of an imported row against the file's row it came from:
+// `differs` names the columns the import fills otherwise, with their value.
+void ExpectAsInTheFile(const Row& imported, const Row& file, const Row& differs) {
+    for (auto it = imported.cbegin(); it != imported.cend(); ++it) {
+        const QString expected = differs.contains(it.key()) ? differs.value(it.key()) : file.value(it.key());
+        EXPECT_EQ(it.value(), expected) << it.key().toStdString();
+    }
+}
+
+}  // namespace
+
+// A file of the program's own year is taken as it stands where a previous
+// year's would be changed: the establishments' union flag, and the
+// contracts' worked hours, union membership, disability code and days of
+// leave (given or left empty) keep the file's values, and a contract that
+// ended in the year is imported too.
+TEST_F(Import, AFileOfTheSameYearKeepsEveryColumnAPreviousYearsWouldChange) {
+    emptyDeclaration();
+    {
+        db::Table emp(database(), "BD8Emp.db"), vinc(database(), "BD8Vinc.db");
+        emp.Open();
+        vinc.Open();
+        for (int e = 0; e < 2; ++e) {
+            const valid::Row est = valid::With(valid::Establishment(e, 3), {{"InSindicalizada", "1"}});
+            valid::Append(emp, est);
+            for (int k = 0; k < 3; ++k) {
+                valid::Row c = valid::With(valid::Contract(est, 3 * e + k), {{"InSindicalizadoVinculo", "1"},
+                                                                          {"InDeficienteFisico", "1"},
+                                                                          {"CoDeficienteFisico", "2"},
+                                                                          {"QtDiasAfas", "015"}});
+                for (int m = 0; m < 12; ++m)
+                    c[QStringLiteral("HoTrabalhadas%1").arg(QLatin1String(kMonthNames[m]))] =
+                        QString::number(101 + 10 * k + m);
+                if (k == 2) c = valid::With(c, {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3006"}});
+                valid::Append(vinc, c);
+            }
+        }
+    }
+    const QByteArray sameYear = analyserfixture::WriteFile(data(), false);
+    emptyDeclaration();
+    analyse(sameYear, false);
+    exec(QStringLiteral("update Te8Vinc set QtDiasAfas = '' where CoPisPasepEmpregado = '%1'").arg(valid::ContractPis(4)));
+    const QList<Row> fileEmp = rows("select * from Te8Emp order by CoCgcCeiEstabelecimento");
+    const QList<Row> fileVinc = rows("select * from Te8Vinc order by CoCgcCeiEstabelecimento, CoPisPasepEmpregado");
+    // The file carries what the test is about.
+    ASSERT_EQ(fileEmp.size(), 2);
+    ASSERT_EQ(fileVinc.size(), 6);
+    for (const Row& r : fileEmp) ASSERT_EQ(r["InSindicalizada"], "1");
+    for (const Row& r : fileVinc) {
+        ASSERT_EQ(r["InSindicalizadoVinculo"], "1");
+        ASSERT_EQ(r["CoDeficienteFisico"], "2");
+        ASSERT_NE(r["HoTrabalhadasDezembro"].toInt(), 0);
+    }
+
+    runImport(2009, false);
+    for (const Row& r : importRows()) {
+        EXPECT_EQ(r["NuTotalImportados"], "3");
+        EXPECT_EQ(r["NuTotalDesligados"], "0");
+        EXPECT_EQ(r["CoImp"], "");
+    }
+    const QList<Row> est = establishments();
+    ASSERT_EQ(est.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        Row differs{{"InAvisoCnae", "0"}, {"CoCnae", ""}, {"NuSequencialRegistro", ""}};
+        for (const char* cnpj : {"CoCNPJCentralizada", "CoCNPJSindical", "CoCNPJAssociativa", "CoCNPJAssistencial",
+                                 "CoCNPJConfederativa"})
+            if (fileEmp[i][cnpj] == "00000000000000") differs[cnpj] = "";
+        ExpectAsInTheFile(est[i], fileEmp[i], differs);
+    }
+    const QList<Row> vinc = rows("select * from BD8Vinc order by CoCgcCeiEstabelecimento, CoPisPasepEmpregado");
+    ASSERT_EQ(vinc.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        Row differs{{"NuSequencialRegistro", ""}, {"CoMotivoAfastamento", ""}};
+        for (const char* cnpj : {"CoCNPJSindical", "CoCNPJPrimAssociativa", "CoCNPJSegAssociativa",
+                                 "CoCNPJAssistencial", "CoCNPJConfederativa"})
+            if (fileVinc[i][cnpj] == "00000000000000") differs[cnpj] = "";
+        ExpectAsInTheFile(vinc[i], fileVinc[i], differs);
+    }
+    EXPECT_EQ(vinc[4]["QtDiasAfas"], "");
+    EXPECT_EQ(vinc[5]["CoCausaDesligamento"], "11");
+}
+
+// Establishments whose contracts share their keys with other
+// establishments' but never within their own, each in an order and a number
+// of its own, some of a PIS of zeros told apart by their names: every
+// contract is imported and none is a duplicate, however many establishments
+// came before it.
+TEST_F(Import, KeysRepeatingAcrossEstablishmentsAreNoDuplicates) {
+    emptyDeclaration();
+    constexpr int kEstablishments = 40, kPool = 24;
+    int total = 0;
+    {
+        db::Transaction tx(*database());
+        valid::DeclarationTablesOpen tables(database());
+        for (int e = 0; e < kEstablishments; ++e) {
+            const int count = 3 + e % 17;
+            const valid::Row est = valid::Establishment(e, count);
+            valid::Append(tables.emp, est);
+            for (int j = 0; j < count; ++j) {
+                const int n = (7 * e + 5 * j) % kPool;
+                valid::Row c = valid::Contract(est, n);
+                if (n % 6 == 0) c["CoPisPasepEmpregado"] = "00000000000";
+                valid::Append(tables.vinc, c);
+            }
+            total += count;
+        }
+        tx.commit();
+    }
+    const QByteArray many = analyserfixture::WriteFile(data(), false);
+    emptyDeclaration();
+    analyse(many, false);
+    runImport(2009, false);
+    const QList<Row> imp = importRows();
+    ASSERT_EQ(imp.size(), kEstablishments);
+    for (int e = 0; e < kEstablishments; ++e) {
+        SCOPED_TRACE(e);
+        EXPECT_EQ(imp[e]["CoCgcCeiEstabelecimento"], cnpj(e));
+        EXPECT_EQ(imp[e]["NuTotalImportados"], QString::number(3 + e % 17));
+        EXPECT_EQ(imp[e]["NuTotalDuplicados"], "0");
+    }
+    EXPECT_EQ(contracts().size(), total);
+}
+
+// A contract in the data folder whose PIS is all zeros is told by its name:
+// imported again it is one duplicate and no new row, while another of zeros
+// under another name is imported.
+TEST_F(Import, AStoredContractWithAPisOfZerosImportedAgainIsOneDuplicate) {
+    emptyDeclaration();
+    {
+        db::Table emp(database(), "BD8Emp.db"), vinc(database(), "BD8Vinc.db");
+        emp.Open();
+        vinc.Open();
+        const valid::Row est = valid::Establishment(0, 3);
+        valid::Append(emp, est);
+        for (int n = 0; n < 3; ++n) valid::Append(vinc, valid::Contract(est, n));
+    }
+    const QByteArray file3 = analyserfixture::WriteFile(data(), false);
+    analyse(file3, false);
+    const QString zeros = QStringLiteral("00000000000");
+    for (const char* table : {"BD8Vinc", "Te8Vinc"})
+        exec(QStringLiteral("update %1 set CoPisPasepEmpregado = '%2' where CoPisPasepEmpregado in ('%3', '%4')")
+                 .arg(QLatin1String(table), zeros, valid::ContractPis(1), valid::ContractPis(2)));
+    exec(QStringLiteral("delete from BD8Vinc where NoEmpregado = '%1'")
+             .arg(rows("select NoEmpregado from Te8Vinc where CoPisPasepEmpregado = '" + zeros +
+                       "' order by NoEmpregado desc").value(0)["NoEmpregado"]));
+    const QList<Row> before = contracts();
+    ASSERT_EQ(before.size(), 2);
+
+    runImport(2009, false);
+    const Row imp = importRows().value(0);
+    EXPECT_EQ(imp["NuTotalDuplicados"], "2");
+    EXPECT_EQ(imp["NuTotalImportados"], "1");
+    const QList<Row> after = contracts();
+    ASSERT_EQ(after.size(), 3);
+    QStringList zeroNames;
+    for (const Row& r : after)
+        if (r["CoPisPasepEmpregado"] == zeros) zeroNames << r["NoEmpregado"];
+    EXPECT_EQ(zeroNames.size(), 2);
+    EXPECT_NE(zeroNames.value(0), zeroNames.value(1));
+    for (const Row& stored : before) EXPECT_TRUE(after.contains(stored)) << stored["NoEmpregado"].toStdString();
+}

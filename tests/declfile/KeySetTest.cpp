@@ -61,3 +61,25 @@ TEST(KeySet, KeysDifferingOnlyAfterAZeroByteOrInLengthAreApart) {
     EXPECT_FALSE(keys.Insert(QByteArrayView("")));
     EXPECT_EQ(keys.size(), 4);
 }
+
+// Cleared between rounds as the import clears it between establishments,
+// each round with keys of its own that other rounds share, in an order and a
+// number of its own: every key of a round is new to it and taken once, and
+// the set answers at once however many rounds came before.
+TEST(KeySet, AfterEachClearOnlyTheKeysOfTheRoundAreTaken) {
+    constexpr int kPool = 1009;  // prime: a round's steps through it never repeat a key
+    declfile::KeySet keys;
+    for (int round = 0; round < 400; ++round) {
+        SCOPED_TRACE(round);
+        const int count = 1 + (round * 37) % 300;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int j = 0; j < count; ++j) {
+                const std::string k = KeyNumber((round * 7 + j * (1 + round % 13)) % kPool);
+                ASSERT_EQ(keys.Insert(QByteArrayView(k.data(), qsizetype(k.size()))), pass == 0)
+                    << "key " << j << " of the round";
+            }
+        }
+        ASSERT_EQ(keys.size(), count);
+        keys.Clear();
+    }
+}

@@ -1,7 +1,12 @@
 // Selection, focus, ranges, rubber-band selection and runs of selected rows.
 #include "FakeHost.h"
+#include "support/CrashChild.h"
 
+#include <QTemporaryDir>
+
+#include <algorithm>
 #include <chrono>
+#include <functional>
 
 namespace lume::test {
 namespace {
@@ -160,6 +165,97 @@ TEST(ListviewSelection, FirstAndNextWalkTheSelectedItems) {
     std::vector<TLumeItem*> walked;
     for (TLumeItem* i = r.lv->Selection()->First(); i; i = r.lv->Selection()->Next(i)) walked.push_back(i);
     EXPECT_EQ(walked, (std::vector<TLumeItem*>{r.items[1], r.items[3], r.items[4]}));
+}
+
+// Items taken out of the middle of a selection (deselected, hidden or
+// disabled), in an order other than they were selected, and put back: the
+// selection read back holds what it should, and clearing it, or clearing all
+// but one, leaves nothing else selected, round after round.
+TEST(ListviewSelection, ReadBackAfterItemsLeaveTheMiddleOfTheSelection) {
+    const struct {
+        const char* way;
+        std::function<void(TLumeItem*)> out, back;
+    } ways[] = {
+        {"deselected", [](TLumeItem* i) { i->SetSelected(false); }, [](TLumeItem* i) { i->SetSelected(true); }},
+        {"hidden", [](TLumeItem* i) { i->SetVisible(false); },
+         [](TLumeItem* i) {
+             i->SetVisible(true);
+             i->SetSelected(true);
+         }},
+        {"disabled", [](TLumeItem* i) { i->SetEnabled(false); },
+         [](TLumeItem* i) {
+             i->SetEnabled(true);
+             i->SetSelected(true);
+         }},
+    };
+    const std::vector<int> selectOrder{5, 1, 7, 3, 2, 6, 4, 8};
+    const std::vector<std::vector<int>> middles{{4}, {3, 5}, {6, 2, 4}, {5, 4, 3, 2}, {2, 7, 4}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Rows r(10);
+        auto expectSelected = [&r](std::vector<int> expected, const char* when) {
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(r.Selected(), expected) << when;
+            EXPECT_EQ(r.lv->Selection()->Count(), int(expected.size())) << when;
+            std::vector<int> walked;
+            for (TLumeItem* i = r.lv->Selection()->First(); i; i = r.lv->Selection()->Next(i))
+                walked.push_back(int(std::find(r.items.begin(), r.items.end(), i) - r.items.begin()));
+            EXPECT_EQ(walked, expected) << when;
+        };
+        for (size_t round = 0; round < middles.size(); ++round) {
+            SCOPED_TRACE(round);
+            for (int i : selectOrder) r.items[i]->SetSelected(true);
+            std::vector<int> left;
+            for (int i : selectOrder)
+                if (std::find(middles[round].begin(), middles[round].end(), i) == middles[round].end()) left.push_back(i);
+            for (int i : middles[round]) way.out(r.items[i]);
+            expectSelected(left, "after the middle went");
+            for (int i : middles[round]) way.back(r.items[i]);
+            expectSelected(selectOrder, "after it came back");
+            for (int i : middles[round]) way.out(r.items[i]);
+            if (round % 2 == 0) {
+                r.lv->Selection()->ClearAllExcept(r.items[left.front()]);
+                expectSelected({left.front()}, "after all but one were cleared");
+            }
+            for (int i : middles[round]) way.back(r.items[i]);
+            r.lv->Selection()->ClearAll();
+            expectSelected({}, "after it was cleared");
+        }
+    }
+}
+
+// A list emptied while items are selected, after some left the middle of the
+// selection in an order other than they came: the selection holds nothing of
+// the items freed. Run by the test below, in a child of this program whose
+// freed memory the C library overwrites at once: an item the selection still
+// held after it was freed would end the child when it is cleared.
+TEST(ListviewSelection, DISABLED_EmptiedAfterItemsLeftTheMiddleOfTheSelection) {
+    Rows r(10);
+    for (int i : {5, 1, 7, 3, 2, 6, 4, 8}) r.items[i]->SetSelected(true);
+    r.items[4]->SetSelected(false);
+    r.items[3]->SetVisible(false);
+    r.items[6]->SetEnabled(false);
+    r.lv->Items().Clear();
+    EXPECT_EQ(r.lv->Selection()->Count(), 0);
+    r.lv->Selection()->ClearAll();
+    r.items = r.lv.AddItems(10);
+    for (int i : {9, 0, 4}) r.items[i]->SetSelected(true);
+    r.lv->Selection()->ClearAllExcept(r.items[4]);
+    EXPECT_EQ(r.Selected(), (std::vector<int>{4}));
+    EXPECT_EQ(r.lv->Selection()->Count(), 1);
+}
+
+TEST(ListviewSelection, NothingFreedIsLeftInTheSelection) {
+    QTemporaryDir folder;
+    const QByteArray before = qgetenv("GLIBC_TUNABLES");
+    qputenv("GLIBC_TUNABLES", "glibc.malloc.tcache_count=0:glibc.malloc.perturb=90");
+    const ChildOutcome child = RunCrashChild(
+        QStringLiteral("ListviewSelection.DISABLED_EmptiedAfterItemsLeftTheMiddleOfTheSelection"), folder.path(), 0);
+    if (before.isNull())
+        qunsetenv("GLIBC_TUNABLES");
+    else
+        qputenv("GLIBC_TUNABLES", before);
+    EXPECT_TRUE(child.finished) << child.output.toStdString();
 }
 
 }  // namespace

@@ -643,3 +643,31 @@ TEST(FormKit, LockedAndEditableStatesAndCapitals) {
 }
 
 }  // namespace
+
+// Keys typed ahead of a chain of moves the form makes itself: Tab from edA
+// enters edB, whose entry moves on to edC, whose entry moves on to the edit
+// of the other page and puts the caret inside the text it shows there. The
+// keys typed after the Tab land there, at that caret, however they come in;
+// each field on the way is left and entered once.
+TEST(FormKit, KeysTypedAheadFollowAChainOfMovesTheFormMakesItself) {
+    for (int together : {0, 1, 2, 3}) {
+        SCOPED_TRACE(testing::Message() << together << " together");
+        KitForm f;
+        f.kit->OnEnter(f.edB, [&f] { f.kit->MoveFocus(f.edC); });
+        f.kit->OnEnter(f.edC, [&f] { f.kit->MoveFocus(f.edPage1); });
+        f.kit->OnEnter(f.edPage1, [&f] {
+            f.edPage1->setText(QStringLiteral("()"));
+            f.edPage1->setCursorPosition(1);
+        });
+        f.focus(f.edA);
+        gui::typeAhead(QStringLiteral("12\tXY"), together);
+        settle();
+        EXPECT_EQ(QApplication::focusWidget(), f.edPage1);
+        EXPECT_EQ(f.pages->currentIndex(), 1);
+        EXPECT_EQ(f.edA->text(), QStringLiteral("12"));
+        EXPECT_EQ(f.edB->text(), QString());
+        EXPECT_EQ(f.edC->text(), QString());
+        EXPECT_EQ(f.edPage1->text(), QStringLiteral("(XY)"));
+        EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC", "exit edC", "enter edPage1"}));
+    }
+}

@@ -696,3 +696,51 @@ TEST_F(RecordChecksTest, YearPayAgainstTheThirteenthSalary) {
         EXPECT_EQ(J(Of(found, "3508")), J(c.w3508)) << Dump(found).toStdString();
     }
 }
+
+// A month paid as the month before may keep that month's answers only where
+// nothing but its pay tells them apart: January has a minimum wage of its
+// own, a month after an admission in the year is a whole month unlike the
+// admission's, and each month's hours are checked whatever its pay. December
+// is checked as any other month. Contracts paid 1,500.00 a month, admitted in
+// 2005 unless a case says otherwise.
+TEST_F(RecordChecksTest, AMonthPaidAsTheOneBeforeIsCheckedAsItsOwnMonth) {
+    const QString low = "000043000", lower = "000020000", none = "000000000";
+    const struct {
+        const char* what;
+        valid::Row fields;
+        const char* result;
+        QStringList rows;
+    } cases[] = {
+        {"430.00 in January and February: February is below its minimum wage",
+         {{"VaJaneiroEmpregado", low}, {"VaFevereiroEmpregado", low}}, "0312", {"1642:" + low + " war"}},
+        {"430.00 from January to March: February and March",
+         {{"VaJaneiroEmpregado", low}, {"VaFevereiroEmpregado", low}, {"VaMarcoEmpregado", low}}, "0312",
+         {"1642:" + low + " war", "1643:" + low + " war"}},
+        {"admitted in April 2009, 200.00 in April and May: May only",
+         {{"DaAdmissaoEmpregado", "01042009"}, {"VaJaneiroEmpregado", none}, {"VaFevereiroEmpregado", none},
+          {"VaMarcoEmpregado", none}, {"VaAbrilEmpregado", lower}, {"VaMaioEmpregado", lower}},
+         "0312", {"1645:" + lower + " war"}},
+        {"admitted in April 2009, 200.00 from April to June: May and June",
+         {{"DaAdmissaoEmpregado", "01042009"}, {"VaJaneiroEmpregado", none}, {"VaFevereiroEmpregado", none},
+          {"VaMarcoEmpregado", none}, {"VaAbrilEmpregado", lower}, {"VaMaioEmpregado", lower},
+          {"VaJunhoEmpregado", lower}},
+         "0312", {"1645:" + lower + " war", "1646:" + lower + " war"}},
+        {"200.00 in December alone", {{"VaDezembroEmpregado", lower}}, "0312", {"1652:" + lower + " war"}},
+        {"200.00 from October to December",
+         {{"VaOutubroEmpregado", lower}, {"VaNovembroEmpregado", lower}, {"VaDezembroEmpregado", lower}}, "0312",
+         {"1650:" + lower + " war", "1651:" + lower + " war", "1652:" + lower + " war"}},
+        {"December's hours left empty", {{"HoTrabalhadasDezembro", ""}}, "0030", {"3670: err"}},
+        {"February's and March's hours left empty, both paid alike",
+         {{"HoTrabalhadasFevereiro", ""}, {"HoTrabalhadasMarco", ""}}, "0030", {"3670: err", "3670: err"}},
+        {"hours in March as in February", {{"HoTrabalhadasFevereiro", "120"}, {"HoTrabalhadasMarco", "120"}}, "3698",
+         {"3670:120 war", "3670:120 war"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const valid::Row est = valid::Establishment(0, 1);
+        Write(valid::ResponsibleAsInAFile(), {est}, {valid::With(valid::Contract(est, 0), c.fields)});
+        Run(0);
+        const QList<Row> found = Findings();
+        EXPECT_EQ(J(Of(found, c.result)), J(c.rows)) << Dump(found).toStdString();
+    }
+}

@@ -1,5 +1,6 @@
 #include "shell/LZRW1KH.h"
 #include "shell/backup.h"
+#include "support/CrashChild.h"
 #include "support/SmallDisk.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QtEndian>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -685,3 +687,70 @@ TEST_F(BackupArchive, OlderFormArchiveRestores) {
 }
 
 }  // namespace
+
+namespace {
+
+// An archive of one file "a.db" whose one chunk has the stored length given.
+QByteArray oneChunkArchive(qint32 length, const QByteArray& data) {
+    const QByteArray name = "c:\\dados\\a.db";
+    return le32(8) + "Zuvo2009" + le32(data.size()) + le32(1) + le32(name.size()) + name +
+           le32(TBackupFile::ToDosDateTime(QDateTime(QDate(2009, 5, 1), QTime(8, 0)))) + QByteArray("EC2\0", 4) +
+           le32(length) + data + le32(0) + le32(0);
+}
+
+// The address space this process uses now, in bytes.
+qint64 addressSpaceInUse() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmSize:")) return line.mid(7).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+}  // namespace
+
+// A compressed chunk whose stored length is far beyond what a chunk can hold
+// is refused before anything is allocated for it. The restore runs in a
+// child of this program whose address space has 256 MB of room beyond what
+// it uses: the 2 GB that length names could not be had there.
+TEST(BackupArchiveMemory, AnOversizedChunkLengthIsRefusedBeforeItsRoomIsAskedFor) {
+    QTemporaryDir folder;
+    const ChildOutcome child =
+        RunCrashChild(QStringLiteral("BackupArchiveMemory.DISABLED_RestoreWithLittleRoom"), folder.path(), 0);
+    EXPECT_TRUE(child.finished) << child.output.toStdString();
+}
+
+// The child's side: run only by the test above.
+TEST(BackupArchiveMemory, DISABLED_RestoreWithLittleRoom) {
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("Zuvo2009_backup.bkp"), out = dir.filePath("out");
+    ASSERT_TRUE(QDir().mkpath(out));
+    writeFile(archive, oneChunkArchive(0x7ffffff0, noise(100, 3)));
+    QList<int> errors;
+    TBackupFile rs;
+    rs.OnError = [&errors](TBackupFile*, int code, const QString&) { errors << code; };
+    const qint64 inUse = addressSpaceInUse();
+    ASSERT_GT(inUse, 0);
+    struct LittleRoom {
+        rlimit before{};
+        explicit LittleRoom(qint64 bytes) {
+            getrlimit(RLIMIT_AS, &before);
+            rlimit little = before;
+            little.rlim_cur = rlim_t(bytes);
+            EXPECT_EQ(setrlimit(RLIMIT_AS, &little), 0);
+        }
+        ~LittleRoom() { setrlimit(RLIMIT_AS, &before); }
+    };
+    bool restored = true;
+    {
+        LittleRoom room(inUse + (qint64(256) << 20));
+        try {
+            restored = rs.Restore(archive, out);
+        } catch (const EBackupError&) {
+            restored = false;
+        }
+    }
+    EXPECT_FALSE(restored);
+    EXPECT_EQ(errors.value(0), TBackupFile::errReadFile);
+    EXPECT_LE(QFileInfo(out + "/a.db").size(), 0);
+}
