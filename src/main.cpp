@@ -4,16 +4,13 @@
 #include "declfile/import/ufmImport00.h"
 #include "declfile/retif/ufmRetifDecl01.h"
 #include "declfile/transmite/ufmTransmite.h"
+#include "entry/EntryCommands.h"
 #include "entry/pickers/StartupPickers.h"
 #include "entry/ufmConEmpreg.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"
-#include "entry/ufmDadosResp.h"
-#include "entry/ufmExcluir.h"
-#include "entry/ufmNovaDecl.h"
 #include "entry/ufmSemEmpregados.h"
 #include "platform/ui/Forms.h"
-#include "shell/udmEntradaDados.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/QtTranslations.h"
 #include "rules/ufmVerInco00.h"
@@ -24,33 +21,6 @@
 #include "shell/ufmLOBRIX.h"
 #include "shell/ufmRestore00.h"
 
-// "&Nova...": the new-declaration form leads to the establishment form (the
-// employee form is made at start-up).
-static void ComandoNova() {
-    fmNovaDecl = new TfmNovaDecl(fmLOBRIX);
-    forms::ShowModal(fmNovaDecl);
-    // A row appended but never posted goes with the table.
-    dmEntradaDados->ta8Empresa.Close();
-    delete fmNovaDecl;
-    fmLOBRIX->activateWindow();
-}
-
-// "&Abrir...": the establishment list in open mode.
-static void ComandoAbrir() {
-    fmConEstab->ModoExclusao = 0;
-    forms::ShowModal(fmConEstab);
-}
-
-// "&Excluir...": the establishment list in delete mode, leading to the delete form.
-static void ComandoExcluir() {
-    fmExcluir = new TfmExcluir(fmLOBRIX);
-    fmConEstab->ModoExclusao = 1;
-    forms::ShowModal(fmConEstab);
-    fmConEstab->ModoExclusao = 0;
-    delete fmExcluir;
-    fmExcluir = nullptr;
-}
-
 // Hands the main window's commands the forms of the subsystems built on top
 // of the shell; a command left without a handler stays disabled.
 static void RegisterCommandHandlers(TfmLOBRIX& window) {
@@ -59,10 +29,7 @@ static void RegisterCommandHandlers(TfmLOBRIX& window) {
     window.SetCommandHandler(C::BackupRestaurar, [] { ShowRestoreForm(fmLOBRIX->AnoBase, fmLOBRIX); });
     window.SetCommandHandler(C::VisualizarCartela, [] { VisualizarCartela(fmLOBRIX->Versao, fmLOBRIX->AnoBase); });
     window.SetCommandHandler(C::EmitirCartela, [] { EmitirCartela(fmLOBRIX->Versao, fmLOBRIX->AnoBase); });
-    window.SetCommandHandler(C::Resp, [] { ShowDadosResp(fmLOBRIX); });
-    window.SetCommandHandler(C::Nova, ComandoNova);
-    window.SetCommandHandler(C::Abrir, ComandoAbrir);
-    window.SetCommandHandler(C::Excluir, ComandoExcluir);
+    RegisterEntryCommands(window);
     window.SetCommandHandler(C::VerInco, [] { ShowVerInco(); });
     window.SetCommandHandler(C::Relatorio, [] { ShowPrintWizard(); });
     window.SetCommandHandler(C::ImprimirDeclaracao, [] { ShowPrintWizardDeclaration(); });

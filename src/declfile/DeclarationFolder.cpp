@@ -137,6 +137,45 @@ QString ReceiptProblemText(ReceiptCheck check) {
     return QString();
 }
 
+namespace {
+
+// What a pending record of renames of the folder keeps from its readers (names in lower case).
+struct PendingWrite {
+    bool pending = false;
+    bool unreadable = false;  // names nothing that could be trusted: every file is held back
+    bool interrupted = false; // not all its files have their new names
+    QSet<QString> heldBack;   // the files of the write while it has not completed
+    QSet<QString> removed;    // the files it removes, never offered
+};
+
+PendingWrite ReadPendingWrite(const QDir& dir) {
+    PendingWrite out;
+    const os::PendingRenames record = os::ReadPendingRenames(dir.path());
+    if (!record.pending) return out;
+    out.pending = true;
+    out.unreadable = !record.readable;
+    bool named = record.readable;
+    for (const auto& [from, to] : record.renames)
+        named = named && !dir.exists(from) && QFileInfo(dir.filePath(to)).isFile();
+    for (const QString& gone : record.removals) out.removed.insert(gone.toLower());
+    if (!named) {
+        out.interrupted = true;
+        for (const auto& [from, to] : record.renames) out.heldBack.insert(to.toLower());
+        out.heldBack.unite(out.removed);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool HeldBackByInterruptedWrite(const QString& path) {
+    const QFileInfo info(path);
+    const PendingWrite write = ReadPendingWrite(info.absoluteDir());
+    if (!write.pending) return false;
+    const QString key = info.fileName().toLower();
+    return write.unreadable || write.heldBack.contains(key) || write.removed.contains(key);
+}
+
 DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase) {
     DeclarationFolderListing out;
     QDir dir(folder);
@@ -145,19 +184,8 @@ DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase
     const QStringList names = dir.entryList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
     out.anyFound = !names.isEmpty();
 
-    QSet<QString> heldBack, removed;
-    const os::PendingRenames record = os::ReadPendingRenames(folder);
-    if (record.pending) {
-        bool named = record.readable;
-        for (const auto& [from, to] : record.renames)
-            named = named && !dir.exists(from) && QFileInfo(dir.filePath(to)).isFile();
-        for (const QString& gone : record.removals) removed.insert(gone.toLower());
-        if (!named) {
-            out.writeInterrupted = true;
-            for (const auto& [from, to] : record.renames) heldBack.insert(to.toLower());
-            heldBack.unite(removed);
-        }
-    }
+    const PendingWrite write = ReadPendingWrite(dir);
+    out.writeInterrupted = write.interrupted;
 
     // The receipts by name without regard to case, read once for the folder.
     QHash<QString, QString> receipts;
@@ -165,12 +193,11 @@ DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase
         receipts.insert(r.toLower(), r);
     for (const QString& name : names) {
         const QString key = name.toLower();
-        // An unreadable record names nothing that could be trusted.
-        if (heldBack.contains(key) || (record.pending && !record.readable)) {
+        if (write.unreadable || write.heldBack.contains(key)) {
             out.withheld << name;
             continue;
         }
-        if (removed.contains(key)) continue;
+        if (write.removed.contains(key)) continue;
         const QString receiptName = receipts.value(QFileInfo(name).completeBaseName().toLower() + QStringLiteral(".rec"));
         out.files.append({dir.filePath(name), receiptName.isEmpty() ? QString() : dir.filePath(receiptName)});
     }

@@ -87,6 +87,11 @@ DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase
 // True when a record of renames is pending in the folder.
 bool WriteInterrupted(const QString& folder);
 
+// True when a record of renames pending in the file's folder holds the file
+// back, as the listing does: a reader that opens a file by its name refuses
+// it then, with InterruptedWriteText.
+bool HeldBackByInterruptedWrite(const QString& path);
+
 // What a reader says when a write of the folder has not completed.
 QString InterruptedWriteText();
 

@@ -1,5 +1,6 @@
 #include "declfile/ugAnaliseEstrutura.h"
 
+#include "declfile/DeclarationFolder.h"
 #include "declfile/MainWindowState.h"
 #include "declfile/RecordReader.h"
 #include "declfile/Windows1252.h"
@@ -367,6 +368,12 @@ bool TAnaliseEstrutura::CheckInputFile(const QString& fileName, qint64& size) {
     const QFileInfo info(fileName);
     // A missing file fails at the copy, with the copy's message.
     if (!info.exists()) return true;
+    // A part of a write that has not completed is not offered by the lists:
+    // named by hand, it is refused with the lists' words.
+    if (HeldBackByInterruptedWrite(fileName)) {
+        msg::ShowWarning(InterruptedWriteText());
+        return false;
+    }
     // Only a regular file has an end: a folder cannot be read, a device or a
     // pipe may never end, and opening a pipe waits for a writer forever.
     if (!info.isFile()) {

@@ -1454,9 +1454,21 @@ void TfmDadosEmpreg::ReportSaveError(const std::exception& e) {
         closeForm(forms::mrCancel, -1);
         return;
     }
+    if (engine && engine->kind() == db::ErrorKind::RowChanged && EntryMode == QLatin1String("A")) {
+        // Another copy saved this contract since the form read it: nothing was written, and the
+        // form shows the contract as stored (gone: the form closes).
+        ShowEngineErrorBox(*engine);
+        if (contract().State() != db::DataSetState::Browse) contract().Cancel();
+        ContextPis = LoadedKey[0];
+        ContextAdmission = LoadedKey[1];
+        ContextDismissal = LoadedKey[2];
+        ContextCbo = LoadedKey[3];
+        FormShow();
+        return;
+    }
     if (engine) {
         // Nothing was written: the form stays open with what was typed, amounts shown again.
-        msg::ShowError(EngineErrorBoxText(*engine));
+        ShowEngineErrorBox(*engine);
         showMoneyAgain();
         kit_->RefreshAll();
         return;

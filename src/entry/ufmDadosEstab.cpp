@@ -714,9 +714,13 @@ void TfmDadosEstab::showEvent(QShowEvent* event) {
 bool TfmDadosEstab::findRow() { return EstablishmentTable().FindKey({KeyAnoBase, KeyInscricao, KeyPrefixo}); }
 
 void TfmDadosEstab::FormShow() {
+    if (!EstablishmentTable().Active()) EstablishmentTable().Open();
+    showStored(!IsNewEstablishment);
+}
+
+void TfmDadosEstab::showStored(bool recoverMarker) {
     ClearEdits(this);
     SetDesignMask(meCeiVinc, QString());
-    if (!EstablishmentTable().Active()) EstablishmentTable().Open();
     found_ = findRow();
     if (!found_) {
         ShowMessageByCode(QStringLiteral("1006"));
@@ -727,7 +731,7 @@ void TfmDadosEstab::FormShow() {
         }, Qt::QueuedConnection);
         return;
     }
-    if (!IsNewEstablishment) {
+    if (recoverMarker) {
         RecoverInterruptedOperation({KeyAnoBase, KeyInscricao, KeyPrefixo});
         findRow();
     }
@@ -1730,6 +1734,12 @@ bool TfmDadosEstab::ValidateAndSave() {
     } catch (const db::DbError& e) {
         // Nothing of the save stays; the form keeps what was typed for another try.
         ShowEngineErrorBox(e);
+        if (e.kind() == db::ErrorKind::RowChanged) {
+            // Another copy saved the establishment since this form read it: the form shows what is stored.
+            EstablishmentTable().Cancel();
+            showStored(false);
+            return false;
+        }
         if (EstablishmentTable().State() == db::DataSetState::Browse && findRow()) EstablishmentTable().Edit();
         if (EstablishmentTable().State() != db::DataSetState::Browse)
             for (int i = 0; i < EstablishmentTable().FieldCount(); ++i) EstablishmentTable().Fields(i).SetAsString(before.at(i));
@@ -1829,9 +1839,14 @@ void TfmDadosEstab::goOnAfterSave(bool vinculos) {
         accept();
         return;
     }
-    EstablishmentTable().Edit();
-    SetEstablishmentValue("InOpcaoAberta", QString());
-    EstablishmentTable().Post();
+    try {
+        EstablishmentTable().Edit();
+        SetEstablishmentValue("InOpcaoAberta", QString());
+        EstablishmentTable().Post();
+    } catch (const db::DbError&) {
+        // The save is done; the marker is cleared again when the form closes, which tells a refusal.
+        EstablishmentTable().Cancel();
+    }
     forms::SetModalResult(this, forms::mrOk);
     accept();
     if (!vinculos && fmConEstab) fmConEstab->show();
@@ -1897,10 +1912,15 @@ void TfmDadosEstab::FormClose() {
     closed_ = true;
     if (!EstablishmentTable().Active()) return;
     if (EstablishmentTable().State() != db::DataSetState::Browse) EstablishmentTable().Cancel();
-    if (findRow()) {
-        EstablishmentTable().Edit();
-        SetEstablishmentValue("InOpcaoAberta", QString());
-        EstablishmentTable().Post();
+    try {
+        if (findRow()) {
+            EstablishmentTable().Edit();
+            SetEstablishmentValue("InOpcaoAberta", QString());
+            EstablishmentTable().Post();
+        }
+    } catch (const db::DbError& e) {
+        // The marker stays (the next opening tells of it); the user goes on from the list.
+        ShowEngineErrorBox(e);
     }
     EstablishmentTable().Close();
 }

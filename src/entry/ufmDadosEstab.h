@@ -155,6 +155,10 @@ private:
     void connectHandlers();
     void FormShow();
     void LoadEstablishment();
+    // The stored row into edit and onto the form (after the marker left by an
+    // interrupted operation is told and cleared, when asked); the form closes
+    // when the row is gone.
+    void showStored(bool recoverMarker);
     void loadSizeSimplesPatClosing();
     void loadUnionControls();
     bool findRow();

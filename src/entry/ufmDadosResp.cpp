@@ -238,11 +238,16 @@ void TfmDadosResp::bbOkClick() {
 
         StoreResponsibleNumbers();
         try {
-            resp().Post();
+            PostResponsibleRow(resp());
         } catch (const db::DbError& e) {
             // Refused (another user holds the table, the disk is full): the
-            // form keeps what was typed for another try.
+            // form keeps what was typed for another try. Another copy saved
+            // the row since this form read it: the form shows what is stored.
             ShowEngineErrorBox(e);
+            if (e.kind() == db::ErrorKind::RowChanged) {
+                resp().Cancel();
+                FormShow();
+            }
             return;
         }
         forms::SetModalResult(this, forms::mrOk);
@@ -255,14 +260,26 @@ void TfmDadosResp::bbCancelarClick() {
     reject();
 }
 
+namespace {
+void freeResponsibleModule() {
+    if (!dmDadosResp) return;
+    dmDadosResp->ta8Resp.Close();
+    delete dmDadosResp;
+    dmDadosResp = nullptr;
+}
+}  // namespace
+
 void ShowDadosResp(QWidget* parent) {
-    fmDadosResp = new TfmDadosResp(parent);
+    try {
+        fmDadosResp = new TfmDadosResp(parent);
+    } catch (...) {
+        // The table could not be opened (another copy holds it): the error
+        // handler tells why; nothing of the form stays.
+        freeResponsibleModule();
+        throw;
+    }
     forms::ShowModal(fmDadosResp);
     delete fmDadosResp;
     fmDadosResp = nullptr;
-    if (dmDadosResp) {
-        dmDadosResp->ta8Resp.Close();
-        delete dmDadosResp;
-        dmDadosResp = nullptr;
-    }
+    freeResponsibleModule();
 }

@@ -4,6 +4,8 @@
 #include "platform/ui/Forms.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
+#include "shell/udmDadosResp.h"
+#include "shell/ugExcecao.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QCheckBox>
@@ -70,15 +72,14 @@ bool TfmSemEmpregados::ShouldShow() {
 }
 
 void TfmSemEmpregados::BtFecharClick() {
-    if (!ta8Resp.Active()) ta8Resp.Open();
-    ta8Resp.First();
     // A first run has no person responsible yet: the box's state starts the single row.
-    if (ta8Resp.Eof())
-        ta8Resp.Append();
-    else
-        ta8Resp.Edit();
-    ta8Resp.FieldByName(kFlag).SetAsBoolean(dkDicas->isChecked());
-    ta8Resp.Post();
+    try {
+        StoreResponsibleFlag(ta8Resp, kFlag, dkDicas->isChecked());
+    } catch (const db::DbError& e) {
+        // Not stored (another copy holds the table): the notice stays for another try.
+        ShowEngineErrorBox(e);
+        return;
+    }
     forms::SetModalResult(this, forms::mrOk);
     accept();
 }

@@ -3,9 +3,11 @@
 #include "DeclarationTables.h"
 #include "UdmLobrix.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLinearGradient>
 #include <QPainter>
+#include <optional>
 
 TdmDadosResp* dmDadosResp = nullptr;
 
@@ -74,4 +76,48 @@ TdmDadosResp::TdmDadosResp()
 
 TdmDadosResp::~TdmDadosResp() {
     if (dmDadosResp == this) dmDadosResp = nullptr;
+}
+
+void PostResponsibleRow(db::Table& ta8Resp) {
+    if (ta8Resp.State() != db::DataSetState::Insert) {
+        ta8Resp.Post();
+        return;
+    }
+    db::Database& database = ta8Resp.database();
+    std::optional<db::Transaction> own;
+    if (!database.inTransaction()) own.emplace(database);
+    db::Query count(db::Database::forFolder(database.folder()));
+    count.SetSQL(QStringLiteral("select count(*) from bd8resp"));
+    count.Open();
+    const bool stored = count.Fields(0).AsInteger() > 0;
+    count.Close();
+    if (stored)
+        throw db::DbError(db::ErrorKind::RowChanged, db::kRecordChanged,
+                          QStringLiteral("Record changed by another user.\nTable: %1")
+                              .arg(QDir::toNativeSeparators(database.resolve(ta8Resp.TableName()))));
+    ta8Resp.Post();
+    if (own) own->commit();
+}
+
+void StoreResponsibleFlag(db::Table& ta8Resp, const QString& field, bool value) {
+    if (!ta8Resp.Active()) ta8Resp.Open();
+    // Once more when another copy stored the first row between the read and the write.
+    for (int attempt = 0;; ++attempt) {
+        ta8Resp.Cancel();
+        ta8Resp.First();
+        if (ta8Resp.Eof())
+            ta8Resp.Append();
+        else
+            ta8Resp.Edit();
+        ta8Resp.FieldByName(field).SetAsBoolean(value);
+        try {
+            PostResponsibleRow(ta8Resp);
+            return;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::ErrorKind::RowChanged || attempt > 0) {
+                ta8Resp.Cancel();
+                throw;
+            }
+        }
+    }
 }

@@ -46,4 +46,14 @@ QImage WizardPicture(const QString& resource = QStringLiteral("DEF"));
 forms::WizardFrame PlainWizardFrame(const QString& objectName, const QString& caption, const QImage& picture,
                                     std::uint8_t* endFlag = nullptr, bool designButtons = true);
 
+// Posts the single row of BD8Resp (the table `ta8Resp`, in edit or insert).
+// A first row appended while another copy stored its own since is refused as
+// a row changed by another user, so that the table keeps one row.
+void PostResponsibleRow(db::Table& ta8Resp);
+
+// Stores one flag of the responsible row, read afresh (a new row when there is
+// none): a flag written long after the row was read must not carry back what
+// another copy changed meanwhile.
+void StoreResponsibleFlag(db::Table& ta8Resp, const QString& field, bool value);
+
 extern TdmDadosResp* dmDadosResp;

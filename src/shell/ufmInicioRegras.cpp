@@ -3,6 +3,8 @@
 #include "platform/ui/Forms.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
+#include "shell/udmDadosResp.h"
+#include "shell/ugExcecao.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QCheckBox>
@@ -135,10 +137,13 @@ void TfmInicioRegras::Timer1Timer() {
 }
 
 void TfmInicioRegras::BtFecharClick() {
-    if (!ta8Resp.Active()) ta8Resp.Open();
-    ta8Resp.Edit();
-    ta8RespInDicas().SetAsBoolean(dkDicas->isChecked());
-    ta8Resp.Post();
+    try {
+        StoreResponsibleFlag(ta8Resp, QStringLiteral("InDicas"), dkDicas->isChecked());
+    } catch (const db::DbError& e) {
+        // Not stored (another copy holds the table): the box stays for another try.
+        ShowEngineErrorBox(e);
+        return;
+    }
     ta8Resp.Close();
     forms::SetModalResult(this, forms::mrOk);
     accept();

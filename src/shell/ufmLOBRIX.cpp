@@ -383,7 +383,14 @@ void TfmLOBRIX::ControlaBotoes() {
         // The years are those of this version's declaration and the year after.
         q.ParamByName(QStringLiteral("AnoBase")).AsString = QStringLiteral("2009");
         q.ParamByName(QStringLiteral("AnoSeguinte")).AsString = QStringLiteral("2010");
-        q.Open();
+        try {
+            q.Open();
+        } catch (const db::DbError& e) {
+            // Another copy holds the establishments: the commands stay as they
+            // were; whatever the user asked for has told it already.
+            if (e.kind() != db::ErrorKind::Busy) throw;
+            return;
+        }
         any = q.RecordCount() > 0;
     }
     hasEstablishments_ = any;

@@ -2,6 +2,7 @@
 
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/MessageService.h"
+#include "shell/ugFuncoes.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,7 @@ QString EngineErrorText(int code) {
     case db::kMasterMissing: return QStringLiteral("Master record missing.");
     case db::kTableCorrupt: return QStringLiteral("Corrupt table/index header.");
     case db::kNotEditing: return QStringLiteral("Dataset not in edit or insert mode.");
+    case db::kRecordChanged: return QStringLiteral("Couldn't perform the edit because another user changed the record.");
     case db::kFieldNotFound: return QStringLiteral("Field not found.");
     case db::kSqlError: return QStringLiteral("Invalid query.");
     }
@@ -100,6 +102,10 @@ QString ExpectedEngineErrorText(const db::DbError& e) {
                undone +
                QStringLiteral("Peça ao administrador do computador permissão de gravação na pasta Dados e tente "
                               "novamente.");
+    if (e.kind() == db::ErrorKind::RowChanged) {
+        const QString text = CatalogueText(RowChangedMessageCode());
+        return text.isEmpty() ? e.text() : text;
+    }
     if (e.kind() == db::ErrorKind::Busy) {
         const QString table = tableNamed(e.text());
         return (table.isEmpty() ? QStringLiteral("Uma tabela do LOBRIX está em uso")
@@ -131,24 +137,30 @@ bool LookupComboHasFocus() {
 bool ReportEngineError(const db::DbError& e) {
     // A stale lookup combo raises this while it is focused; it is harmless.
     if (e.code() == db::kNotEditing && LookupComboHasFocus()) return false;
+    // An expected cause (another copy holds the table or changed the row, a
+    // full disk, no permission) comes with normal use: what was running
+    // stopped before writing anything, and the user goes on from there.
+    if (!ExpectedEngineErrorText(e).isEmpty()) {
+        ShowEngineErrorBox(e);
+        return true;
+    }
     msg::Beep();
-    // Whatever was running stopped half way: the program still ends, but an
-    // expected cause is told as such, not as an error to report.
-    if (const QString expected = ExpectedEngineErrorText(e); !expected.isEmpty())
-        msg::ShowBox(msg::BoxKind::Warning, expected + QStringLiteral("\nO LOBRIX será encerrado."));
-    else
-        msg::ShowBox(msg::BoxKind::Error, EngineErrorBoxText(e));
+    msg::ShowBox(msg::BoxKind::Error, EngineErrorBoxText(e));
     appguard::RequestTerminate();
     return true;
 }
 
 void ShowEngineErrorBox(const db::DbError& e) {
     msg::Beep();
-    if (const QString expected = ExpectedEngineErrorText(e); !expected.isEmpty())
+    if (e.kind() == db::ErrorKind::RowChanged)
+        ShowMessageByCode(RowChangedMessageCode());
+    else if (const QString expected = ExpectedEngineErrorText(e); !expected.isEmpty())
         msg::ShowBox(msg::BoxKind::Warning, expected);
     else
         msg::ShowBox(msg::BoxKind::Error, EngineErrorBoxText(e));
 }
+
+QString RowChangedMessageCode() { return QStringLiteral("1062"); }
 
 void ReportDatabaseError(const std::exception& e) {
     msg::Beep();

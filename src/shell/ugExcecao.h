@@ -5,7 +5,9 @@
 #include <exception>
 
 // The program's last line of defence: one error box for an exception nobody
-// handled, then the end of the program.
+// handled, then the end of the program; an expected cause of a table error
+// (in use, a row changed by another user, a full disk, no permission) is
+// told and the program goes on.
 
 // The text that closes every fatal-error box.
 QString FatalErrorClosingText();
@@ -18,8 +20,13 @@ void ReportFatalError(const std::exception& e);
 bool ReportEngineError(const db::DbError& e);
 void ReportDatabaseError(const std::exception& e);
 // The same box for a table error that the program survives (a save rolled
-// back, the form kept open): it does not end the program.
+// back, the form kept open): it does not end the program. An expected cause
+// is told in the program's words; a row another user changed since it was
+// read, by its catalogue message.
 void ShowEngineErrorBox(const db::DbError& e);
+// The catalogue message of a save refused because another user changed the
+// row since the form read it: the form shows the stored row again.
+QString RowChangedMessageCode();
 void ReportOtherError(const std::exception& e);
 
 // The texts of the boxes, as shown.

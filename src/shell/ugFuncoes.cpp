@@ -147,11 +147,15 @@ QString ShowMessageByCode(const QString& code, const QWidget* field) {
     return msg::ShowBox(request);
 }
 
+QString CatalogueText(const QString& code) {
+    return dmLobrix && dmLobrix->taMensagem.FindKey({code})
+               ? dmLobrix->taMensagem.FieldByName(QStringLiteral("TxMensagem")).AsString()
+               : QString();
+}
+
 void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,
                                  const QString& inscriptionType, const QString& secondText) {
-    const QString message = dmLobrix && dmLobrix->taMensagem.FindKey({code})
-                                 ? dmLobrix->taMensagem.FieldByName(QStringLiteral("TxMensagem")).AsString()
-                                 : QString();
+    const QString message = CatalogueText(code);
     const QString type = inscriptionType.trimmed();
     const QString shown = (type == QLatin1String("1") || type == QLatin1String("3"))
                               ? FormatInscricao(inscription, inscriptionType)

@@ -17,6 +17,9 @@ QString ShowMessageByCode(const QString& code);
 // The same for a refusal of a field's value: the box names the field (its caption on the form).
 QString ShowMessageByCode(const QString& code, const QWidget* field);
 
+// The catalogue text of the code; empty when the catalogue lacks it.
+QString CatalogueText(const QString& code);
+
 // Information box: formatted inscription, "  - ", secondText, "  - ",
 // firstText, three blanks, a line break and the catalogue text of the code.
 void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,

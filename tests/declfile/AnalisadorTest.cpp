@@ -1,4 +1,5 @@
 #include "DeclfileTestSupport.h"
+#include "declfile/DeclarationFolder.h"
 #include "WizardJourney.h"
 #include "declfile/DeclarationWriter.h"
 #include "declfile/MainWindowState.h"
@@ -437,6 +438,29 @@ TEST_F(Analisador, StructureErrorShowsThePanelAndBackReturnsToTheFileChoice) {
     ShowAnalisador();
     EXPECT_EQ(previous.pending(), 0);
     EXPECT_TRUE(previous.unexpected().isEmpty()) << previous.unexpected().join(',').toStdString();
+    EXPECT_EQ(leftTables(), QStringList{});
+    EXPECT_TRUE(decFiles().isEmpty());
+}
+
+// A file that a write of its folder not yet completed names is not analysed
+// by its name: it is refused in the lists' words, and nothing is written.
+TEST_F(Analisador, AFileOfAnUnfinishedWriteIsRefusedInTheListsWords) {
+    declaration({{1, 1}});
+    const QString file = writeInput("ZUVO2009.DEC");
+    LeaveUnfinishedWriteOf(input(), "ZUVO2009.DEC");
+    boxes.clear();
+    FormsScript script;
+    script.expect("fmAnalis00", [&](QWidget* p) {
+        typeFile(p, file);
+        click(p, "bbAvancar");
+        EXPECT_EQ(boxes.texts(), QStringList{InterruptedWriteText()});
+        EXPECT_TRUE(shown(p, "PLocalizar"));
+        click(p, "bbCancelar");
+        return int(forms::mrNone);
+    });
+    ShowAnalisador();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
     EXPECT_EQ(leftTables(), QStringList{});
     EXPECT_TRUE(decFiles().isEmpty());
 }

@@ -3,6 +3,7 @@
 // navigation, closing from any page, and the files it refuses.
 #include "AnalyserFixture.h"
 #include "DeclfileTestSupport.h"
+#include "declfile/DeclarationFolder.h"
 
 #include "declfile/MainWindowState.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
@@ -624,6 +625,34 @@ TEST_F(ConsultaWindow, FailedCopyStaysOnTheFileChoice) {
     EXPECT_FALSE(consulta.paRelatorio->isVisible());
     EXPECT_TRUE(consulta.bbLocalizar->isEnabled());
     EXPECT_EQ(AnaliseConsultaEmAndamento, 0);
+}
+
+// A file that a write of its folder not yet completed names (another copy
+// writing there, or killed there) is held back by the lists: typed by its
+// name it is refused in the same words, and nothing is loaded; once the write
+// is completed, the same name opens.
+TEST_F(ConsultaWindow, AFileOfAnUnfinishedWriteIsRefusedInTheListsWords) {
+    const QString file = writeFile();
+    LeaveUnfinishedWriteOf(outside.path(), QFileInfo(file).fileName());
+    TfmConsultaDisquete consulta;
+    {
+        FormsScript script;
+        ScriptedMessages boxes;
+        boxes.answer("mrOk");
+        openByTyping(consulta, file);
+        EXPECT_EQ(boxes.texts(), QStringList{declfile::InterruptedWriteText()});
+        EXPECT_TRUE(script.shown().isEmpty()) << script.shown().join(", ").toStdString();
+        EXPECT_TRUE(consulta.paConsDisquete->isVisible());
+        EXPECT_FALSE(analyserfixture::WorkTablesExist(program.dataFolder()));
+    }
+    ASSERT_TRUE(QDir(outside.filePath("ZUVO2009-02.DEC")).removeRecursively());
+    ASSERT_TRUE(os::FinishInterruptedRenames(outside.path()));
+    FormsScript script;
+    script.expect("fmConsulta01", forms::mrCancel);
+    ScriptedMessages boxes;
+    ASSERT_TRUE(gui::typeAndLeave(consulta.edArquivo, file));
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(boxes.texts(), QStringList());
 }
 
 // "&Cancelar" while the analysis runs asks it to stop; stopped, it leaves

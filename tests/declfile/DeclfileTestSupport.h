@@ -4,10 +4,13 @@
 // written file back record by record.
 #include "declfile/DeclarationWriter.h"
 #include "platform/Digest.h"
+#include "platform/os/FileSet.h"
 #include "platform/ui/MessageService.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -116,4 +119,22 @@ inline QByteArray ReceiptLineFor(const QString& declarationPath, const QByteArra
 // The same line with another file's digest: well formed, but not this file's.
 inline QByteArray ReceiptLineOfAnotherFile(const QString& declarationPath) {
     return ReceiptLineFor(declarationPath, "512345678", QByteArray(32, 'f'));
+}
+
+// Leaves the file `name` of the folder as a write that has not completed
+// leaves it (another copy writing the folder, or killed there): a set of two
+// renames whose record names it, the first done, the second refused (its new
+// name taken by a folder). The file keeps its bytes.
+inline void LeaveUnfinishedWriteOf(const QString& folder, const QString& name) {
+    const QDir dir(folder);
+    ASSERT_TRUE(QFile::rename(dir.filePath(name), dir.filePath(name + ".tmp")));
+    QFile second(dir.filePath("second.tmp"));
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+    second.close();
+    const QString taken = QFileInfo(name).completeBaseName() + "-02." + QFileInfo(name).suffix();
+    ASSERT_TRUE(dir.mkpath(taken + "/x"));
+    EXPECT_FALSE(os::RenameTogether(folder, {{dir.filePath(name + ".tmp"), dir.filePath(name)},
+                                             {dir.filePath("second.tmp"), dir.filePath(taken)}}));
+    ASSERT_TRUE(QFileInfo(dir.filePath(name)).isFile());
+    ASSERT_TRUE(os::ReadPendingRenames(folder).pending);
 }

@@ -431,10 +431,16 @@ TEST_F(Transmite, ReceiptsThroughTheWindow) {
          "o código hash do recibo de entrega não é o do arquivo"},
         {"counts", {"a quantidade de vínculos do recibo de entrega não é a do arquivo"},
          "a quantidade de vínculos do recibo de entrega não é a do arquivo"},
+        // The same receipt written again: a receipt was written, and it does not confirm the file.
+        {"counts", {"O ZuvoNet2009 terminou e o recibo de entrega gravado",
+                    "a quantidade de vínculos do recibo de entrega não é a do arquivo"},
+         "a quantidade de vínculos do recibo de entrega não é a do arquivo"},
         {"noreceipt", {"O ZuvoNet2009 terminou sem gravar o recibo de entrega", "Não é possível confirmar"},
          "a quantidade de vínculos"},  // the receipt of the run before stays as it was
         {"exit", {"O ZuvoNet2009 terminou com erro (código 3) sem gravar o recibo"}, "a quantidade de vínculos"},
         {"killed", {"O ZuvoNet2009 foi interrompido antes de terminar", "o recibo de entrega está incompleto"},
+         "o recibo de entrega está incompleto"},
+        {"empty", {"O ZuvoNet2009 terminou e gravou um recibo de entrega vazio", "continua Gravada"},
          "o recibo de entrega está incompleto"},
         {"", {}, QString()},
     };

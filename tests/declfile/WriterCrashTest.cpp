@@ -222,6 +222,9 @@ TEST(WriterCrash, KilledInsideItsRenamesEveryReaderOffersTheOldSetTheNewOrNone) 
         const DeclarationFolderListing offered = ListDeclarationFiles(transmit, 2009);
         QStringList names;
         for (const DeclarationFileEntry& e : offered.files) names << QFileInfo(e.path).fileName();
+        // Opened by its name (the consultation, the analyser), a file is refused exactly when the lists hold it back.
+        for (const QString& name : QDir(transmit).entryList({"Zuvo2009*.dec"}, QDir::Files))
+            EXPECT_EQ(HeldBackByInterruptedWrite(transmit + name), !names.contains(name)) << name.toStdString();
 
         // The transmission window and the print wizard's receipt list.
         BoxScript boxes;

@@ -13,12 +13,14 @@
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
+#include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/RowCheck.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -420,6 +422,42 @@ TEST_F(DadosEmpreg, AStoredContractIsEditedInPlace) {
     ASSERT_EQ(rows.size(), 2);
     ExpectEveryColumn(rows.at(0), valid::With(stored, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
     EXPECT_EQ(storedEstablishment()["NuVinculosEstabelecimento"], QStringLiteral("000002"));
+}
+
+// Two copies of the program have one contract open and each changes a field.
+// The later save writes nothing over the other's: it is told so and shown the
+// contract as stored; typed again, its change saves beside the other's.
+TEST_F(DadosEmpreg, TwoCopiesSavingTheContractNeverLoseAChangeSilently) {
+    const Row stored = storeContract(1);
+    storeContract(2);
+    openStored(stored);
+    showForm();
+    typeAndLeave(form->deNomeEmpregado, "outro nome da silva");
+    const QString pis = stored.value("CoPisPasepEmpregado");
+    ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& own) {
+        db::Table t(own, QStringLiteral("Bd8vinc.DB"));
+        t.Open();
+        if (!t.Locate({QStringLiteral("CoPisPasepEmpregado")}, {pis})) throw std::runtime_error("contract not found");
+        t.Edit();
+        t.FieldByName(QStringLiteral("NuCartTrabEmpregado")).SetAsString(QStringLiteral("87654321"));
+        t.Post();
+    }));
+    const Row afterOther = contractOf(pis);
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(contractOf(pis), afterOther);
+    EXPECT_EQ(form->deCarteiraTrab->text(), QStringLiteral("87654321"));
+    EXPECT_EQ(form->deNomeEmpregado->text(), stored.value("NoEmpregado"));
+    EXPECT_EQ(form->EntryMode, QStringLiteral("A"));
+
+    messages.clear();
+    typeAndLeave(form->deNomeEmpregado, "outro nome da silva");
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList());
+    EXPECT_FALSE(form->isVisible());
+    ExpectEveryColumn(contractOf(pis), valid::With(afterOther, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
+    EXPECT_EQ(contracts().size(), 2);
 }
 
 TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {

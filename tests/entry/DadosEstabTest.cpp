@@ -14,11 +14,13 @@
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
+#include "shell/ugExcecao.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/RowCheck.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -808,6 +810,45 @@ TEST_F(DadosEstab, ASaveRefusedBecauseAnotherUserHoldsTheTableIsToldAsInUseAndKe
         closeForm();
         EXPECT_EQ(storedEstab().value("NoRazaoEstabelecimento"), QStringLiteral("OUTRO NOME LTDA"));
     }
+}
+
+// Two copies of the program have the establishment open and each changes a
+// field. The later save writes nothing over the other's: it is told so and
+// shown what is stored; typed again, its change saves beside the other's.
+TEST_F(DadosEstab, TwoCopiesSavingTheEstablishmentNeverLoseAChangeSilently) {
+    storeEstab();
+    openForm();
+    typeAndLeave(form->deRazao, "OUTRO NOME LTDA");
+    const QString key = estab.value("CoCgcCeiEstabelecimento");
+    const QString anBase = estab.value("AnBase");
+    ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& own) {
+        db::Table t(own, QStringLiteral("Bd8emp.DB"));
+        t.Open();
+        if (!t.FindKey({anBase, key})) throw std::runtime_error("establishment not found");
+        t.Edit();
+        t.FieldByName(QStringLiteral("NoBairroEstabelecimento")).SetAsString(QStringLiteral("JARDIM NOVO"));
+        t.Post();
+    }));
+    const Row afterOther = storedEstab();
+    messages.clear();
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(storedEstab(), afterOther);
+    EXPECT_EQ(form->deBairro->text(), QStringLiteral("JARDIM NOVO"));
+    EXPECT_EQ(form->deRazao->text(), estab.value("NoRazaoEstabelecimento"));
+
+    messages.clear();
+    typeAndLeave(form->deRazao, "OUTRO NOME LTDA");
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList());
+    // The save writes the descriptions the form shows beside the codes.
+    const Row expected = valid::With(afterOther, {{"NoRazaoEstabelecimento", "OUTRO NOME LTDA"},
+                                                  {"InOpcaoAberta", ""},
+                                                  {"TxtCnae", form->edTxCNAE->text()},
+                                                  {"TxtNatJur", form->edTxNatJuridica->text()}});
+    closeForm();
+    ExpectEveryColumn(storedEstab(), expected);
 }
 
 TEST_F(DadosEstab, AMarkerLeftOpenIsReportedAtTheNextOpeningAndClearedOnClose) {

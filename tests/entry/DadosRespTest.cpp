@@ -8,11 +8,13 @@
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
+#include "shell/ugExcecao.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/RowCheck.h"
 #include "support/GuiDriver.h"
 #include "support/HelpMap.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
@@ -83,6 +85,28 @@ protected:
     }
     QWidget* focused() const { return QApplication::focusWidget(); }
     QString field(const char* name) { return dmDadosResp->ta8Resp.FieldByName(QString::fromLatin1(name)).AsString(); }
+    // The valid person typed into the form, field by field (the e-mail in lower case).
+    void typeValidPerson() {
+        QTest::mouseClick(form->dbrTipoInscr->Button(0), Qt::LeftButton);
+        typeAndLeave(form->mdInscricao, "11222333000181");
+        typeAndLeave(form->deNome, "empresa modelo ltda");
+        typeAndLeave(form->deLogradouro, "rua das flores");
+        typeAndLeave(form->deNumero, "12");
+        typeAndLeave(form->deComplemento, "");
+        typeAndLeave(form->deBairro, "centro");
+        typeAndLeave(form->deCep, "70040010");
+        typeAndLeave(form->deCodMunicipio, "5300108");
+        typeAndLeave(form->deDDD, "61");
+        typeAndLeave(form->deTelefone, "32345678");
+        typeAndLeave(form->deCpfResponsavel, "52998224725");
+        typeAndLeave(form->deNomeResp, "jose da silva");
+        typeAndLeave(form->deDataNascResp, "01011970");
+        typeAndLeave(form->deEmail, "jose@empresa.com.br");
+    }
+    void ok() {
+        QTest::mouseClick(form->bbOk, Qt::LeftButton);
+        settle();
+    }
 };
 
 TEST_F(DadosResp, AnEmptyTableGetsItsSingleRowOnOk) {
@@ -93,24 +117,10 @@ TEST_F(DadosResp, AnEmptyTableGetsItsSingleRowOnOk) {
     EXPECT_EQ(focused(), form->dbrTipoInscr->Button(0));
     EXPECT_EQ(form->dbrTipoInscr->ItemIndex(), -1);
 
-    QTest::mouseClick(form->dbrTipoInscr->Button(0), Qt::LeftButton);
-    typeAndLeave(form->mdInscricao, "11222333000181");
+    typeValidPerson();
     EXPECT_EQ(form->mdInscricao->displayText(), QStringLiteral("11.222.333/0001-81"));
-    typeAndLeave(form->deNome, "empresa modelo ltda");
-    typeAndLeave(form->deLogradouro, "rua das flores");
-    typeAndLeave(form->deNumero, "12");
-    typeAndLeave(form->deComplemento, "");
-    typeAndLeave(form->deBairro, "centro");
-    typeAndLeave(form->deCep, "70040010");
-    typeAndLeave(form->deCodMunicipio, "5300108");
     EXPECT_EQ(form->deNomeMunicipio->text(), QStringLiteral("BRASILIA"));
     EXPECT_EQ(form->deUF->text(), QStringLiteral("DF"));
-    typeAndLeave(form->deDDD, "61");
-    typeAndLeave(form->deTelefone, "32345678");
-    typeAndLeave(form->deCpfResponsavel, "52998224725");
-    typeAndLeave(form->deNomeResp, "jose da silva");
-    typeAndLeave(form->deDataNascResp, "01011970");
-    typeAndLeave(form->deEmail, "jose@empresa.com.br");
     EXPECT_EQ(messages.codes(), QStringList());
 
     QTest::mouseClick(form->bbOk, Qt::LeftButton);
@@ -174,6 +184,64 @@ TEST_F(DadosResp, ASaveRefusedBecauseAnotherUserHoldsTheTableIsToldAsInUseAndKee
     const auto rows = storedRows();
     ASSERT_EQ(rows.size(), 1);
     ExpectEveryColumn(rows.at(0), valid::With(before.value(0), {{"NoResponsavelArquivo", "OUTRA EMPRESA SA"}}));
+}
+
+// Two copies of the program (another computer on the same Dados) have the
+// form open on the one row and each changes a field. The later save writes
+// nothing over the other's: it is told so, the form shows what is stored, and
+// the change typed again saves beside the other's.
+TEST_F(DadosResp, TwoCopiesSavingTheRowNeverLoseAChangeSilently) {
+    storeRow(kValidRow);
+    openForm();
+    typeAndLeave(form->deNome, "OUTRA EMPRESA SA");
+    ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& own) {
+        db::Table t(own, QStringLiteral("bd8resp.DB"));
+        t.Open();
+        t.Edit();
+        t.FieldByName(QStringLiteral("NuFoneAssinante")).SetAsString(QStringLiteral("39998877"));
+        t.Post();
+    }));
+    const auto afterOther = storedRows();
+    ASSERT_EQ(afterOther.size(), 1);
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()});
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(storedRows(), afterOther);
+    EXPECT_EQ(form->deTelefone->text(), QStringLiteral("39998877"));
+    EXPECT_EQ(form->deNome->text(), QStringLiteral("EMPRESA MODELO LTDA"));
+    EXPECT_EQ(form->deNumero->text(), QStringLiteral("12"));
+    EXPECT_EQ(form->mdInscricao->displayText(), QStringLiteral("11.222.333/0001-81"));
+
+    messages.clear();
+    typeAndLeave(form->deNome, "OUTRA EMPRESA SA");
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList());
+    EXPECT_FALSE(form->isVisible());
+    const auto rows = storedRows();
+    ASSERT_EQ(rows.size(), 1);
+    ExpectEveryColumn(rows.at(0), valid::With(afterOther.at(0), {{"NoResponsavelArquivo", "OUTRA EMPRESA SA"}}));
+}
+
+// Both copies open the form on an empty table; the other saves first. The
+// table keeps its one row: this copy is told and shown the other's row.
+TEST_F(DadosResp, TheFirstRowOfTwoCopiesStaysTheOnlyRow) {
+    openForm();
+    typeValidPerson();
+    ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& own) {
+        db::Table t(own, QStringLiteral("bd8resp.DB"));
+        t.Open();
+        valid::Append(t, valid::With(kValidRow, {{"NoResponsavelArquivo", "PRIMEIRA EMPRESA SA"}}));
+    }));
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()});
+    ASSERT_EQ(storedRows().size(), 1);
+    EXPECT_EQ(form->deNome->text(), QStringLiteral("PRIMEIRA EMPRESA SA"));
+    messages.clear();
+    ok();
+    EXPECT_EQ(messages.codes(), QStringList());
+    const auto rows = storedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.at(0).value("NoResponsavelArquivo"), QStringLiteral("PRIMEIRA EMPRESA SA"));
 }
 
 TEST_F(DadosResp, LeavingABadCpfShowsItsCodeAndKeepsTheFocus) {

@@ -7,6 +7,7 @@
 #include "listview/qt/LumeStringEditor.h"
 #include "platform/ui/LobrixApplication.h"
 #include "shell/ugExcecao.h"
+#include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -321,7 +322,7 @@ TEST(ListviewEditor, AFailingEditedHandlerEndsInTheFatalErrorBox) {
         QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
         QCoreApplication::exec();
     }
-    appguard::SetExceptionHandler(nullptr);
+    gui::InstallFailingExceptionHandler();
 }
 
 // A collapse by program code takes the focus off the items it hides, to the

@@ -1,9 +1,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "support/OtherCopy.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <QFileInfo>
 #include <csignal>
@@ -729,6 +732,116 @@ TEST_F(TableStore, SqlOnATableAnotherProcessHoldsExclusivelyIsBusy) {
     own.Open();
     select.Open();
     EXPECT_EQ(select.Fields(0).AsString(), "2");
+}
+
+// Two copies edit one row: the later save does not write over what the
+// other stored since it read the row; it is refused, with nothing written,
+// and the row read again saves.
+TEST_F(TableStore, AnEditIsRefusedWhenAnotherCopyChangedTheRowSinceItWasRead) {
+    const struct {
+        const char* what;
+        std::function<void(Table&)> other;  // on the row "1", in the other copy
+        bool refused;
+    } cases[] = {
+        {"another field changed", [](Table& t) { t.Edit(); t.FieldByName("City").SetAsString("RIO"); t.Post(); }, true},
+        {"the same field changed", [](Table& t) { t.Edit(); t.FieldByName("Name").SetAsString("OUTRO"); t.Post(); }, true},
+        {"a boolean changed", [](Table& t) { t.Edit(); t.FieldByName("Active").SetAsBoolean(true); t.Post(); }, true},
+        {"the row deleted", [](Table& t) { t.Delete(); }, true},
+        {"written again as it was", [](Table& t) { t.Edit(); t.FieldByName("City").SetAsString("SP"); t.Post(); }, false},
+        {"another row changed", [](Table& t) { t.Next(); t.Edit(); t.FieldByName("City").SetAsString("BH"); t.Post(); }, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool inTransaction : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (inTransaction ? ", saved inside a transaction" : ""));
+            {
+                Table t(database, "People");
+                t.Open();
+                t.EmptyTable();
+            }
+            add("1", "ANA", "SP");
+            add("2", "BIA", "SP");
+            Table mine(database, "People");
+            mine.Open();
+            ASSERT_TRUE(mine.FindKey({"1"}));
+            mine.Edit();
+            mine.FieldByName("Name").SetAsString("MINHA");
+            ASSERT_TRUE(InAnotherCopy(dir.path(), [&](const std::shared_ptr<Database>& own) {
+                Table t(own, "People");
+                t.Open();
+                if (!t.FindKey({"1"})) throw std::runtime_error("row 1 not found");
+                c.other(t);
+            }));
+            std::optional<Transaction> transaction;
+            if (inTransaction) transaction.emplace(*database);
+            Table check(database, "People");
+            if (!c.refused) {
+                mine.Post();
+                if (transaction) transaction->commit();
+                check.Open();
+                ASSERT_TRUE(check.FindKey({"1"}));
+                EXPECT_EQ(check.FieldByName("Name").AsString(), "MINHA");
+                EXPECT_EQ(check.FieldByName("City").AsString(), "SP");
+                continue;
+            }
+            try {
+                mine.Post();
+                ADD_FAILURE() << "written over the other copy's row";
+            } catch (const DbError& e) {
+                EXPECT_EQ(e.kind(), ErrorKind::RowChanged);
+                EXPECT_EQ(e.code(), kRecordChanged);
+                EXPECT_TRUE(e.text().contains("People.DB")) << e.text().toStdString();
+            }
+            // Nothing written; what was typed is still there to be seen.
+            EXPECT_EQ(mine.State(), DataSetState::Edit);
+            EXPECT_EQ(mine.FieldByName("Name").AsString(), "MINHA");
+            transaction.reset();
+            check.Open();
+            EXPECT_FALSE(names(check).contains("MINHA"));
+            // Read again, the row saves over the other copy's change, which it now shows.
+            mine.Cancel();
+            if (mine.FindKey({"1"})) {
+                mine.Edit();
+                mine.FieldByName("Name").SetAsString("MINHA");
+                mine.Post();
+                EXPECT_TRUE(names(check).contains("MINHA"));
+            }
+        }
+    }
+}
+
+// A row posted inside a transaction that is then rolled back shows what was
+// typed, no longer what is stored: edited and posted again, it is compared
+// with the row as it was read, not refused as changed by another copy.
+TEST_F(TableStore, ARowPostedInATransactionRolledBackSavesAgain) {
+    add("1", "ANA", "SP");
+    Table t(database, "People");
+    t.Open();
+    ASSERT_TRUE(t.FindKey({"1"}));
+    for (int round = 0; round < 2; ++round) {
+        Transaction transaction(*database);
+        t.Edit();
+        t.FieldByName("City").SetAsString("RIO");
+        t.Post();
+        EXPECT_EQ(t.FieldByName("City").AsString(), "RIO");
+    }  // rolled back, twice
+    t.Edit();
+    t.FieldByName("City").SetAsString("BH");
+    EXPECT_NO_THROW(t.Post());
+    Table check(database, "People");
+    check.Open();
+    ASSERT_TRUE(check.FindKey({"1"}));
+    EXPECT_EQ(check.FieldByName("City").AsString(), "BH");
+    // A committed post is the row as read from then on.
+    {
+        Transaction transaction(*database);
+        t.Edit();
+        t.FieldByName("City").SetAsString("POA");
+        t.Post();
+        transaction.commit();
+    }
+    t.Edit();
+    t.FieldByName("Name").SetAsString("ANITA");
+    EXPECT_NO_THROW(t.Post());
 }
 
 TEST_F(TableStore, AnotherSystemUserCannotWriteATableHeldExclusively) {

@@ -3,6 +3,8 @@
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/SilentAbort.h"
 #include "shell/ugExcecao.h"
+#include "shell/ugFuncoes.h"
+#include "support/DataFolder.h"
 #include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
 
@@ -31,7 +33,7 @@ protected:
     void SetUp() override { appguard::ResetTerminateRequest(); }
     void TearDown() override {
         appguard::ResetTerminateRequest();
-        appguard::SetExceptionHandler(nullptr);
+        gui::InstallFailingExceptionHandler();
         // A fatal error asked the application to exit, which leaves every
         // later event loop returning at once: one round of the application's
         // own loop clears that for the tests that follow.
@@ -56,19 +58,43 @@ TEST_F(FatalErrors, KeyViolationBoxStartsWithTheEngineCode) {
     EXPECT_TRUE(appguard::TerminateRequested());
 }
 
-// An expected cause that escaped its handler still ends the program (the
-// work stopped half way), but says what happened in the program's words.
-TEST_F(FatalErrors, AnEscapedExpectedCauseIsToldAsSuchBeforeTheEnd) {
-    ScriptedMessages boxes;
-    boxes.answer("mrOk");
-    ReportFatalError(db::DbError(db::ErrorKind::Busy, db::kTableBusy, "Table is busy.\nTable: /x/Dados/Bd8vinc.DB"));
-    ASSERT_EQ(boxes.shown().size(), 1);
-    EXPECT_EQ(boxes.shown()[0].kind, msg::BoxKind::Warning);
-    EXPECT_EQ(boxes.texts()[0], "A tabela \"Bd8vinc.DB\" está em uso por outro usuário ou por outra cópia do LOBRIX.\n"
-                                "A operação não foi concluída.\n"
-                                "Aguarde que o outro usuário termine e tente novamente.\n"
-                                "O LOBRIX será encerrado.");
-    EXPECT_TRUE(appguard::TerminateRequested());
+// An expected cause that escaped its handler (another copy holds the table
+// or changed the row, a full disk, no permission) stopped its work before
+// anything was written: it is told in the program's words, and the program
+// goes on.
+TEST_F(FatalErrors, AnEscapedExpectedCauseIsToldAndTheProgramGoesOn) {
+    TempProgramWithModules program;  // the message catalogue
+    const struct {
+        const char* what;
+        db::DbError error;
+        msg::BoxKind kind;
+        QString code, text;
+    } cases[] = {
+        {"in use", db::DbError(db::ErrorKind::Busy, db::kTableBusy, "Table is busy.\nTable: /x/Dados/Bd8vinc.DB"),
+         msg::BoxKind::Warning, QString(),
+         "A tabela \"Bd8vinc.DB\" está em uso por outro usuário ou por outra cópia do LOBRIX.\n"
+         "A operação não foi concluída.\n"
+         "Aguarde que o outro usuário termine e tente novamente."},
+        {"changed by another copy",
+         db::DbError(db::ErrorKind::RowChanged, db::kRecordChanged, "Record changed by another user.\nTable: /x/Dados/bd8resp.DB"),
+         msg::BoxKind::Warning, "1062", CatalogueText("1062")},
+        {"disk full", db::DbError(db::ErrorKind::Io, db::kWriteError, "I/O error").setDiskFull(), msg::BoxKind::Warning,
+         QString(), "O disco da pasta de dados do LOBRIX está cheio.\nA operação não foi concluída.\n"
+                    "Libere espaço no disco e tente novamente."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        ReportFatalError(c.error);
+        ASSERT_EQ(boxes.shown().size(), 1);
+        EXPECT_EQ(boxes.shown()[0].kind, c.kind);
+        EXPECT_EQ(boxes.codes()[0], c.code);
+        EXPECT_FALSE(c.text.isEmpty());
+        EXPECT_EQ(boxes.texts()[0], c.text);
+        EXPECT_FALSE(boxes.texts()[0].contains("encerrado"));
+        EXPECT_FALSE(appguard::TerminateRequested());
+    }
 }
 
 TEST_F(FatalErrors, EngineCodeIsRightAlignedAndHexHasFourDigits) {

@@ -3,8 +3,8 @@
 // receipt beside the declaration file named there. The environment sets the
 // receipt's date and time (ZUVONET_STANDIN_WHEN, ddmmyyyyhhmm) and makes it
 // fail (ZUVONET_STANDIN_FAIL): "noreceipt", "checksum", "short", "exit" (code
-// 3), "digest" or "counts" (a well-formed receipt of another file), or
-// "killed" (half a receipt written, then killed).
+// 3), "digest" or "counts" (a well-formed receipt of another file), "empty"
+// (an empty receipt), or "killed" (half a receipt written, then killed).
 #include "platform/Digest.h"
 
 #include <QByteArray>
@@ -63,6 +63,7 @@ int main(int argc, char** argv) {
     if (fail == "short") receipt.truncate(95);
     QFile out(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + QStringLiteral(".rec"));
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 2;
+    if (fail == "empty") return 0;
     if (fail == "killed") {
         out.write(receipt.left(60));
         out.flush();

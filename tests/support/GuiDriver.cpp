@@ -1,5 +1,7 @@
 #include "support/GuiDriver.h"
 
+#include "platform/ui/LobrixApplication.h"
+
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeItem.h"
 #include "listview/qt/LumeListviewWidget.h"
@@ -516,6 +518,12 @@ private:
 void InstallModalWatchdog() {
     static ModalWatchdog* watchdog = new ModalWatchdog;
     (void)watchdog;
+}
+
+void InstallFailingExceptionHandler() {
+    appguard::SetExceptionHandler([](const std::exception& e) {
+        ADD_FAILURE() << "an exception escaped an event handler: " << e.what();
+    });
 }
 
 bool waitUntil(const std::function<bool()>& condition, const char* what, int timeoutMs) {

@@ -193,6 +193,12 @@ private:
 // journey that went astray ends in seconds instead of waiting for ever.
 void InstallModalWatchdog();
 
+// The test programs' application routes an exception that escapes an event
+// handler to the error handler, as the program's does. Installed by their
+// main, and again by a test that replaced the handler: until a test installs
+// the program's own (the main window does), such an exception fails the test.
+void InstallFailingExceptionHandler();
+
 // Waits, running events, until the condition holds; on timeout the test
 // fails naming `what` it waited for, and false is returned.
 bool waitUntil(const std::function<bool()>& condition, const char* what, int timeoutMs = 5000);

@@ -147,21 +147,23 @@ void TfmGravaDecl01::buildControls() {
 void TfmGravaDecl01::PageShown() {
     showDataPanel(true);
     NextButton()->setFocus();
-    kit_->RunAction([this] {
-        ClearEdits(this);
-        db::Table& t = resp();
-        if (!t.Active()) t.Open();
-        t.First();
-        if (t.IsEmpty())
-            t.Append();
-        else if (t.State() != db::DataSetState::Edit)
-            t.Edit();
-        ShowResponsibleStreetNumberPlain();  // Next pads it again
-        kit_->LoadAll();
-        ShowResponsibleInscription(mdInscricao, edTipodeInscricao);
-        ShowResponsibleCpf(deCpfResponsavel);
-        dbrTipoInscrEnter();
-    });
+    kit_->RunAction([this] { loadResponsible(); });
+}
+
+void TfmGravaDecl01::loadResponsible() {
+    ClearEdits(this);
+    db::Table& t = resp();
+    if (!t.Active()) t.Open();
+    t.First();
+    if (t.IsEmpty())
+        t.Append();
+    else if (t.State() != db::DataSetState::Edit)
+        t.Edit();
+    ShowResponsibleStreetNumberPlain();  // Next pads it again
+    kit_->LoadAll();
+    ShowResponsibleInscription(mdInscricao, edTipodeInscricao);
+    ShowResponsibleCpf(deCpfResponsavel);
+    dbrTipoInscrEnter();
 }
 
 void TfmGravaDecl01::dbrTipoInscrEnter() { EnterResponsibleType(ResponsibleScreen::WizardPage, dbrTipoInscr); }
@@ -210,11 +212,16 @@ void TfmGravaDecl01::bbAvancarClick() {
 
         StoreResponsibleNumbers();
         try {
-            resp().Post();
+            PostResponsibleRow(resp());
         } catch (const db::DbError& e) {
             // Refused (another user holds the table, the disk is full): the
-            // page keeps what was typed for another try.
+            // page keeps what was typed for another try. Another copy saved
+            // the row since this page read it: the page shows what is stored.
             ShowEngineErrorBox(e);
+            if (e.kind() == db::ErrorKind::RowChanged) {
+                resp().Cancel();
+                loadResponsible();
+            }
             throw SilentAbort();
         }
     });

@@ -77,6 +77,7 @@ protected:
 private:
     void buildControls();
     void showDataPanel(bool data);
+    void loadResponsible();  // the stored row into edit, shown
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;   // the controls of the person responsible (entry/ResponsibleControls)

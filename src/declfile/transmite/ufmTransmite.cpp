@@ -25,6 +25,8 @@
 #include "shell/ugDigitos.h"
 #include "shell/ugFuncoes.h"
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
@@ -63,15 +65,6 @@ QString chopLineEnd(QByteArray raw) {
 }
 
 // The receipt beside a declaration file, whole; null when there is none.
-QByteArray readReceipt(const QString& declarationPath) {
-    const QString receipt = ReceiptPath(declarationPath);
-    QFile file(receipt);
-    if (receipt.isEmpty() || !file.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray all = file.readAll();
-    if (all.isNull()) all = QByteArray("");  // an empty receipt is still one
-    return all;
-}
-
 void structureError(const QString& name) {
     msg::ShowError(QStringLiteral("O arquivo \"") + name + QStringLiteral("\" possui erro de estrutura.\r") +
                    QStringLiteral("Delete o arquivo e gere novamente."));
@@ -143,6 +136,21 @@ TransmitListing ListTransmitFiles(const QString& folder, int anoBase) {
 }  // namespace declfile
 
 using namespace declfile;
+
+TfmTransmite::ReceiptFile TfmTransmite::ReadReceiptFile(const QString& declarationPath) {
+    ReceiptFile found;
+    const QString receipt = ReceiptPath(declarationPath);
+    QFile file(receipt);
+    if (receipt.isEmpty() || !file.open(QIODevice::ReadOnly)) return found;
+    found.exists = true;
+    found.bytes = file.readAll();
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0) {
+        found.inode = quint64(st.st_ino);
+        found.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
+    return found;
+}
 
 namespace {
 
@@ -502,7 +510,7 @@ void TfmTransmite::btnTransmiteClick() {
     if (!os::FindProgram(transmitterPath(false)).isEmpty()) {
         // A receipt already there is an invalid one (a valid one marks the
         // file transmitted): only a new receipt tells what this run did.
-        const QByteArray before = readReceipt(path);
+        const ReceiptFile before = ReadReceiptFile(path);
         const os::ExecOutcome outcome = os::ExecAndWaitOutcome(transmitterPath(certified));
         driveA_ = lastListedA_;
         ListFolder();
@@ -518,10 +526,10 @@ void TfmTransmite::btnTransmiteClick() {
                      QStringLiteral("gravado no disco rígido ou disquete."));
 }
 
-void TfmTransmite::ReportTransmission(const QString& path, const QByteArray& receiptBefore,
+void TfmTransmite::ReportTransmission(const QString& path, const ReceiptFile& receiptBefore,
                                       const os::ExecOutcome& outcome) {
-    const QByteArray receipt = readReceipt(path);
-    const bool newReceipt = !receipt.isNull() && receipt != receiptBefore;
+    const ReceiptFile receipt = ReadReceiptFile(path);
+    const bool newReceipt = receipt.exists && receipt != receiptBefore;
     const ReceiptCheck check = newReceipt ? ReadReceipt(path).check : ReceiptCheck::None;
     if (check == ReceiptCheck::Valid) return;  // the list shows it "Transmitida"
     const QString name = QFileInfo(path).fileName();
@@ -542,6 +550,11 @@ void TfmTransmite::ReportTransmission(const QString& path, const QByteArray& rec
     const QString unconfirmed =
         QStringLiteral("\rNão é possível confirmar a transmissão: a declaração continua Gravada. Verifique no ") +
         program + QStringLiteral(" se ela foi recebida antes de transmiti-la novamente.");
+    if (newReceipt && receipt.bytes.isEmpty()) {
+        msg::ShowWarning(ending + QStringLiteral(" e gravou um recibo de entrega vazio para a declaração \"") + name +
+                         QStringLiteral("\".") + unconfirmed);
+        return;
+    }
     if (newReceipt) {
         msg::ShowWarning(ending + QStringLiteral(" e o recibo de entrega gravado para a declaração \"") + name +
                          QStringLiteral("\" não a confirma: ") + ReceiptProblemText(check) + QLatin1Char('.') +

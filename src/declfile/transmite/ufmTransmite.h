@@ -99,8 +99,17 @@ public:
     // After the transmission program has ended: unless a receipt of this very
     // file appeared, says how the program ended (an error and its code,
     // killed) and what of the receipt is missing or does not match.
-    // `receiptBefore` is the receipt there before it ran (null: none).
-    void ReportTransmission(const QString& path, const QByteArray& receiptBefore, const os::ExecOutcome& outcome);
+    // `receiptBefore` is the receipt there before it ran.
+    struct ReceiptFile {
+        bool exists = false;
+        QByteArray bytes;
+        // The file itself: the same bytes written again still make a new receipt.
+        quint64 inode = 0;
+        qint64 modifiedNs = 0;
+        bool operator==(const ReceiptFile&) const = default;
+    };
+    static ReceiptFile ReadReceiptFile(const QString& declarationPath);
+    void ReportTransmission(const QString& path, const ReceiptFile& receiptBefore, const os::ExecOutcome& outcome);
     // The receipt report "Transmissao" from the fields of a receipt line.
     void GeraRelatorio(const QString& receiptLine);
     static QString FormatThousands(const QString& text);

@@ -623,6 +623,7 @@ void Database::commit() {
 void Database::rollback() {
     if (!main_.inTransaction) return;
     main_.inTransaction = false;
+    rolledBack_.insert(main_.transactionNumber);
     main_.finalizeStatements();
     exec(QStringLiteral("ROLLBACK"));
     noteChange();

@@ -114,6 +114,11 @@ public:
     void commit();
     void rollback();
     bool inTransaction() const { return main_.inTransaction; }
+    // The number the transaction now open (or the one last begun) has.
+    quint64 transactionNumber() const { return main_.transactionNumber; }
+    // True when the transaction of that number was rolled back: what a
+    // dataset wrote in it is not stored.
+    bool RolledBack(quint64 transaction) const { return rolledBack_.contains(transaction); }
 
     // For the datasets of this layer.
     using Attached = Connection::Attached;
@@ -156,6 +161,7 @@ private:
     bool snapshot_ = false;
     quint64 snapshotNumber_ = 0;
     quint64 changes_ = 0;
+    QSet<quint64> rolledBack_;  // few: a rollback is a failure
 };
 
 // Starts a transaction and rolls it back unless committed.

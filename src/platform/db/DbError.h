@@ -16,11 +16,12 @@ enum EngineCode : int {
     kMasterMissing = 9733,     // a reference to a row that does not exist
     kTableCorrupt = 12033,     // file is not a readable table
     kNotEditing = 10756,       // dataset not in edit or insert mode
+    kRecordChanged = 10259,    // the row was changed or deleted by another user since it was read
     kFieldNotFound = 10499,
     kSqlError = 11998,
 };
 
-enum class ErrorKind { KeyViolation, Constraint, Busy, Io, NotFound, Corrupt, Usage, Sql };
+enum class ErrorKind { KeyViolation, Constraint, Busy, RowChanged, Io, NotFound, Corrupt, Usage, Sql };
 
 // The one exception type of the table store. It carries the code and text that
 // the fatal-error box prints ("Erro BDE" + code).

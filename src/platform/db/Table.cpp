@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <QDir>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -516,6 +517,7 @@ bool Table::readOnFromStream() {
 }
 
 void Table::setCurrent(const QVector<Row>& rows, int pos) {
+    ++reads_;
     batch_ = rows;
     pos_ = pos;
     stamp_ = database_->changeCount();
@@ -536,6 +538,7 @@ void Table::loadCurrent() {
 }
 
 void Table::clearCurrent() {
+    ++reads_;
     batch_.clear();
     pos_ = -1;
     endLazyRecord();
@@ -891,10 +894,42 @@ void Table::Post() {
         }
         sqlite3_bind_text(st, pos, begin, int(at - begin), SQLITE_STATIC);
     }
-    if (state_ == DataSetState::Edit) sqlite3_bind_int64(st, pos++, batch_.at(pos_).rowid);
+    const bool editing = state_ == DataSetState::Edit;
+    if (editing) sqlite3_bind_int64(st, pos++, batch_.at(pos_).rowid);
+    // An edited row is compared with the row stored and written in one
+    // transaction: a row of its own when none is open.
+    const Row asRead = editing ? rowAsRead() : Row{};
+    const bool ownTransaction = editing && !c.inTransaction;
+    const QString context = QStringLiteral("Table: %1").arg(database_->resolve(tableName_));
+    auto undoOwn = [&] {
+        if (ownTransaction && sqlite3_exec(c.handle(), "ROLLBACK TO lobrix_post; RELEASE lobrix_post", nullptr, nullptr,
+                                           nullptr) != SQLITE_OK)
+            sqlite3_exec(c.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+    };
+    if (ownTransaction) c.exec(QStringLiteral("SAVEPOINT lobrix_post"));
+    if (editing) {
+        try {
+            checkStoredAsRead(c, asRead);
+        } catch (...) {
+            sqlite3_reset(st);
+            undoOwn();
+            throw;
+        }
+    }
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
-    if (rc != SQLITE_DONE) c.fail(rc, QStringLiteral("Table: %1").arg(database_->resolve(tableName_)));
+    if (rc != SQLITE_DONE) {
+        undoOwn();
+        c.fail(rc, context);
+    }
+    if (ownTransaction) {
+        const int released = sqlite3_exec(c.handle(), "RELEASE lobrix_post", nullptr, nullptr, nullptr);
+        if (released != SQLITE_OK) {
+            // Not committed (another user reads the file): nothing of it stays.
+            sqlite3_exec(c.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+            c.fail(released, context);
+        }
+    }
     database_->noteChange();
     for (auto& [i, value] : changed) buffer_[i] = std::move(value);
     Row row;
@@ -916,6 +951,41 @@ void Table::Post() {
     }
     eof_ = bof_ = false;
     empty_ = false;
+    if (editing && c.inTransaction)
+        posted_ = PostedInTransaction{true, c.transactionNumber, reads_, asRead};
+    else
+        posted_ = PostedInTransaction{};
+}
+
+const Table::Row& Table::rowAsRead() const {
+    if (posted_.set && posted_.reads == reads_ && database_->RolledBack(posted_.transaction)) return posted_.before;
+    return batch_.at(pos_);
+}
+
+void Table::checkStoredAsRead(Connection& c, const Row& asRead) {
+    const QString& target = write_.target;
+    if (storedRowSql_.isEmpty() || !storedRowSql_.endsWith(QStringLiteral(" FROM ") + target + QStringLiteral(" WHERE rowid = ?")) ||
+        !storedRowSql_.startsWith(QStringLiteral("SELECT ") + selectList() + QStringLiteral(" FROM ")))
+        storedRowSql_ = QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), target);
+    sqlite3_stmt* st = c.prepare(storedRowSql_);
+    sqlite3_bind_int64(st, 1, asRead.rowid);
+    int rc = SQLITE_OK;
+    const QVector<Row> rows = readRows(st, 1, rc);
+    sqlite3_reset(st);
+    const QString path = QDir::toNativeSeparators(database_->resolve(tableName_));
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) c.fail(rc, QStringLiteral("Table: %1").arg(path));
+    bool same = !rows.isEmpty();
+    for (int i = 0; same && i < int(fields_.size()); ++i) {
+        const FieldType type = fields_[i]->DataType();
+        Value stored, read;
+        decodeColumn(rows.first(), rows.first().keys + i, type, stored);
+        if (asRead.isRaw()) decodeColumn(asRead, asRead.keys + i, type, read);
+        else read = asRead.values.value(i);
+        same = type == FieldType::Boolean ? stored.toBool() == read.toBool() : stored.toString() == read.toString();
+    }
+    if (!same)
+        throw DbError(ErrorKind::RowChanged, kRecordChanged,
+                      QStringLiteral("Record changed by another user.\nTable: %1").arg(path));
 }
 
 void Table::AppendRow(std::span<const QByteArrayView> values) {

@@ -250,7 +250,7 @@ private:
     int pos_ = -1;
     quint64 stamp_ = 0;
     Row saved_;
-    QString insertSql_, updateSql_;  // built once per opening
+    QString insertSql_, updateSql_, storedRowSql_;  // built once per opening
     // The insert and update statements of the attachment they were made for,
     // kept while the connection keeps its statements: a long append then
     // neither rebuilds nor looks up their text per row.
@@ -289,6 +289,20 @@ private:
     mutable QVector<int> keyColumn_;  // per key: its own column among those read, -1 when read as its field
     mutable int extraKeys_ = 0;       // the key columns read before the fields
     std::vector<int> textFieldsRead_;  // the fields ReadBytes last found all text
+    // An edited row is written only over the row as this dataset read it:
+    // another user's change since is refused, not overwritten unseen.
+    const Row& rowAsRead() const;
+    void checkStoredAsRead(Connection& c, const Row& asRead);
+    quint64 reads_ = 0;  // counts the rows made current by a read
+    // The row as read before a post inside a transaction: should that
+    // transaction be rolled back, the row shown (the one posted) is no longer
+    // what is stored, and an edit of it again compares with this one.
+    struct PostedInTransaction {
+        bool set = false;
+        quint64 transaction = 0;
+        quint64 reads = 0;  // the reads made when it was posted: a later one shows the row as stored
+        Row before;
+    } posted_;
 };
 
 // Makes the SQL function the copies of rows ask through known to a

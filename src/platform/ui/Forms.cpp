@@ -391,7 +391,14 @@ int ShowModal(QWidget* form) {
 
     const Qt::WindowModality oldModality = form->windowModality();
     if (form->isWindow() && !form->isVisible()) form->setWindowModality(Qt::ApplicationModal);
+    const quint64 failuresBefore = appguard::RoutedCount();
     form->show();
+    if (guard && appguard::RoutedCount() != failuresBefore && GetModalResult(form) == mrNone) {
+        // Its opening failed (a table another copy holds, told by the error
+        // handler): the form does not stay half loaded; the user is back
+        // where the command was given.
+        SetModalResult(form, mrCancel);
+    }
     // The offscreen platform of the tests has no window stack.
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         form->raise();

@@ -12,16 +12,23 @@ ExceptionHandler& handler() {
     static ExceptionHandler h;
     return h;
 }
+quint64& routed() {
+    static quint64 count = 0;
+    return count;
+}
 bool& terminateFlag() {
     static bool flag = false;
     return flag;
 }
 void deliver(const std::exception& e) {
+    ++routed();
     if (handler()) handler()(e);
 }
 }  // namespace
 
 void SetExceptionHandler(ExceptionHandler h) { handler() = std::move(h); }
+
+quint64 RoutedCount() { return routed(); }
 
 bool RouteCurrentException() {
     try {

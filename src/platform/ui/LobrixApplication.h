@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QtGlobal>
 #include <exception>
 #include <functional>
 
@@ -23,6 +24,10 @@ void SetExceptionHandler(ExceptionHandler handler);
 // Routes the exception being handled (call inside a catch block) to the handler;
 // a SilentAbort is dropped. Returns false for the silent abort.
 bool RouteCurrentException();
+
+// How many exceptions have been routed to the handler so far (the silent
+// abort not counted): a step that routed one did not finish.
+quint64 RoutedCount();
 
 // Runs work and routes whatever it throws; false when it threw. Start-up runs
 // its steps through this.

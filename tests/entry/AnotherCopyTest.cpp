@@ -1,0 +1,257 @@
+// Another copy of the program (another computer, another user) on the same
+// Dados holds a table or is in the middle of writing one while this copy
+// works: every command, opening and save meets it with the in-use message and
+// leaves the user where he was, with what he typed; the program goes on.
+
+#include "entry/EntryCommands.h"
+#include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmDadosEstab.h"
+#include "entry/ufmDadosResp.h"
+#include "entry/ufmNovaDecl.h"
+#include "entry/ufmSemEmpregados.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/LobrixApplication.h"
+#include "platform/ui/EntryWidgets.h"
+#include "shell/UdmLobrix.h"
+#include "shell/udmDadosResp.h"
+#include "shell/udmEntradaDados.h"
+#include "shell/ufmInicioRegras.h"
+#include "shell/ufmLOBRIX.h"
+#include "shell/ugFuncoes.h"
+#include "support/Builders.h"
+#include "support/DataFolder.h"
+#include "support/FormsScript.h"
+#include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
+#include "support/ScriptedMessages.h"
+#include "support/ValidDeclaration.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+#include <functional>
+#include <optional>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using Row = QMap<QString, QString>;
+using C = LobrixCommand;
+
+class AnotherCopy : public ::testing::Test {
+protected:
+    TempProgramWithModules program;
+    ScriptedMessages messages;
+    std::unique_ptr<TfmLOBRIX> window;
+    Row estab = valid::Establishment(1, 0);
+
+    void SetUp() override {
+        messages.acceptOkBoxes();
+        StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"), estab);
+        for (int i = 1; i <= 2; ++i) StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8vinc.DB"), valid::Contract(estab, i));
+        // The main window installs the program's error handler, the last line of defence.
+        window = std::make_unique<TfmLOBRIX>();
+        RegisterEntryCommands(*window);
+        fmConEstab = new TfmConEstab(window.get());
+        fmConEmpreg = new TfmConEmpreg(window.get());
+        fmInicioRegras = new TfmInicioRegras;
+        ASSERT_TRUE(gui::showActive(window.get()));
+    }
+    void TearDown() override {
+        delete fmInicioRegras;
+        fmInicioRegras = nullptr;
+        delete fmConEmpreg;
+        fmConEmpreg = nullptr;
+        delete fmConEstab;
+        fmConEstab = nullptr;
+        window.reset();
+        dmEntradaDados->ta8Empresa.Close();
+        appguard::ResetTerminateRequest();
+        gui::InstallFailingExceptionHandler();
+    }
+    QString path(const QString& table) const { return program.dataFolder() + QLatin1Char('/') + table; }
+    void command(C c) { ASSERT_TRUE(gui::chooseCommand(window->CommandAction(c))); }
+    // The boxes shown that tell of another copy.
+    QStringList inUseBoxes() const {
+        QStringList found;
+        for (const QString& t : messages.texts())
+            if (t.contains(QStringLiteral("em uso por outro usuário"))) found << t;
+        return found;
+    }
+    // Exactly one box, the in-use warning naming the table; the program goes on.
+    void expectToldInUse(const QString& table) {
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        EXPECT_EQ(messages.texts().first(),
+                  QStringLiteral("A tabela \"%1\" está em uso por outro usuário ou por outra cópia do LOBRIX.\n"
+                                 "A operação não foi concluída.\n"
+                                 "Aguarde que o outro usuário termine e tente novamente.")
+                      .arg(table));
+        EXPECT_FALSE(appguard::TerminateRequested());
+        EXPECT_TRUE(window->isVisible());
+    }
+    Row responsibleRow() {
+        const QList<Row> rows = ReadRows(dmLobrix->dbZuvo, QStringLiteral("bd8resp.DB"));
+        return rows.isEmpty() ? Row() : rows.first();
+    }
+};
+
+// Opening: the command or button gives the in-use message, nothing is left
+// open, and once the other copy lets go the same command opens its form.
+TEST_F(AnotherCopy, HoldingATableIsToldAtEachOpeningAndTheProgramGoesOn) {
+    // Exibir is pressed in the establishment list, where the user is again afterwards.
+    auto exibir = [](FormsScript& script) {
+        script.expect(QStringLiteral("fmConEstab"), [](QWidget*) {
+            gui::settle();
+            gui::click(fmConEstab->BtExibir);
+            EXPECT_TRUE(fmConEstab->isVisible());
+            return forms::mrCancel;
+        });
+    };
+    const struct {
+        const char* what;
+        QString table;  // held by the other copy
+        C command;
+        std::function<void(FormsScript&)> before;  // the forms on the way
+        QString opens;  // the form the road opens once the table is free
+    } cases[] = {
+        {"Abrir", "Bd8emp.DB", C::Abrir, {}, "fmConEstab"},
+        {"Nova", "Bd8emp.DB", C::Nova, {}, "fmNovaDecl"},
+        {"Dados Responsável", "bd8resp.DB", C::Resp, {}, "fmDadosResp"},
+        {"Informações Úteis", "bd8resp.DB", C::InformacoesUteis, {}, "fmInicioRegras"},
+        {"Exibir in the establishment list", "Bd8vinc.DB", C::Abrir, exibir, "fmDadosEstab"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        {
+            OtherCopyHolding other(path(c.table), OtherCopyHolding::Hold::Exclusive);
+            FormsScript script;
+            if (c.before) c.before(script);
+            command(c.command);
+            EXPECT_EQ(script.pending(), 0);
+            EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
+            expectToldInUse(c.table);
+            EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+            EXPECT_EQ(dmDadosResp, nullptr);
+        }
+        // The other copy is done: the same road opens the form.
+        messages.clear();
+        FormsScript script;
+        if (c.before) c.before(script);
+        script.expect(c.opens, forms::mrCancel);
+        command(c.command);
+        EXPECT_EQ(script.pending(), 0) << c.opens.toStdString();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
+        EXPECT_TRUE(inUseBoxes().isEmpty());
+        EXPECT_FALSE(appguard::TerminateRequested());
+    }
+}
+
+// Saving: another copy is in the middle of a write of the table (it reads,
+// nobody else writes). The save is told as in use, the form stays with what
+// was typed, and once the other copy is done the same button saves.
+TEST_F(AnotherCopy, ASaveMeetingAnotherCopysWriteIsToldAndKeepsTheForm) {
+    std::optional<OtherCopyHolding> other;
+    auto hold = [&](const char* table) { other.emplace(path(QString::fromLatin1(table)), OtherCopyHolding::Hold::Writing); };
+
+    // The new declaration's first post, and the no-employees notice on its way.
+    const QString cnpj = valid::EstablishmentCnpj(3);
+    {
+        FormsScript script;
+        script.expect(QStringLiteral("fmNovaDecl"), [&](QWidget*) {
+            gui::settle();
+            QRadioButton* cnpjButton = fmNovaDecl->dbrTipoInscr->Button(0);
+            gui::clickAt(cnpjButton, QPoint(6, cnpjButton->height() / 2));
+            gui::typeAndLeave(fmNovaDecl->deInscricao, cnpj);
+            gui::typeAndLeave(fmNovaDecl->dePrefixo, "");
+            gui::typeAndLeave(fmNovaDecl->deCeiVinc, "");
+            gui::typeAndLeave(fmNovaDecl->deRazao, "comercio exemplo ltda");
+            QRadioButton* without = fmNovaDecl->dgTipoZuvo->Button(1);
+            gui::clickAt(without, QPoint(6, without->height() / 2));  // the notice, below
+            messages.clear();
+            hold("Bd8emp.DB");
+            gui::click(fmNovaDecl->btOk);
+            EXPECT_EQ(inUseBoxes().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_TRUE(fmNovaDecl->isVisible());
+            EXPECT_EQ(fmNovaDecl->deRazao->text(), QStringLiteral("COMERCIO EXEMPLO LTDA"));
+            EXPECT_EQ(fmNovaDecl->deInscricao->displayText(), FormatInscricao(cnpj, "1"));
+            other.reset();
+            messages.clear();
+            gui::click(fmNovaDecl->btOk);
+            EXPECT_TRUE(inUseBoxes().isEmpty()) << messages.texts().join("\n").toStdString();
+            return forms::mrNone;
+        });
+        script.expect(QStringLiteral("fmSemEmpregados"), [&](QWidget* w) {
+            auto* notice = static_cast<TfmSemEmpregados*>(w);
+            hold("bd8resp.DB");
+            gui::click(notice->dkDicas);
+            gui::click(notice->BtFechar);
+            EXPECT_EQ(inUseBoxes().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_TRUE(notice->dkDicas->isChecked());
+            other.reset();
+            gui::click(notice->BtFechar);
+            return forms::mrNone;
+        });
+        script.expect(QStringLiteral("fmDadosEstab"), forms::mrCancel);
+        command(C::Nova);
+        EXPECT_EQ(script.pending(), 0);
+    }
+    EXPECT_EQ(responsibleRow().value("InDicasSemEmpregados"), QStringLiteral("True"));
+    bool stored = false;
+    for (const Row& r : ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")))
+        stored = stored || (r.value("CoCgcCeiEstabelecimento") == cnpj &&
+                            r.value("NoRazaoEstabelecimento") == QLatin1String("COMERCIO EXEMPLO LTDA"));
+    EXPECT_TRUE(stored);
+
+    // The tips' "do not show again".
+    messages.clear();
+    {
+        FormsScript script;
+        script.expect(QStringLiteral("fmInicioRegras"), [&](QWidget*) {
+            hold("bd8resp.DB");
+            gui::click(fmInicioRegras->dkDicas);
+            gui::click(fmInicioRegras->BtFechar);
+            EXPECT_EQ(inUseBoxes().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_TRUE(fmInicioRegras->isVisible());
+            EXPECT_TRUE(fmInicioRegras->dkDicas->isChecked());
+            other.reset();
+            gui::click(fmInicioRegras->BtFechar);
+            return forms::mrNone;
+        });
+        command(C::InformacoesUteis);
+        EXPECT_EQ(script.pending(), 0);
+    }
+    EXPECT_EQ(responsibleRow().value("InDicas"), QStringLiteral("True"));
+
+    // The establishment form's open-option marker, cleared as it closes.
+    messages.clear();
+    const Row before = ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first();
+    {
+        FormsScript script;
+        script.expect(QStringLiteral("fmConEstab"), [&](QWidget*) {
+            gui::settle();
+            gui::click(fmConEstab->BtExibir);
+            EXPECT_EQ(inUseBoxes().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_TRUE(fmConEstab->isVisible());
+            other.reset();
+            return forms::mrCancel;
+        });
+        script.expect(QStringLiteral("fmDadosEstab"), [&](QWidget*) {
+            hold("Bd8emp.DB");
+            return forms::mrCancel;
+        });
+        command(C::Abrir);
+        EXPECT_EQ(script.pending(), 0);
+    }
+    EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first(), before);
+    EXPECT_FALSE(appguard::TerminateRequested());
+}
+
+}  // namespace

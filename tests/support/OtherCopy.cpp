@@ -1,0 +1,77 @@
+#include "OtherCopy.h"
+
+#include "platform/db/Database.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <csignal>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
+    int ready[2];
+    if (::pipe(ready) != 0) {
+        ADD_FAILURE() << "no pipe for the other copy";
+        return;
+    }
+    const QByteArray path = QFile::encodeName(tablePath);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // The other copy: only what it needs, no event loop, no test output.
+        char held = 'n';
+        std::unique_ptr<db::TableLock> lock;
+        sqlite3* writing = nullptr;
+        try {
+            if (hold == Hold::Exclusive) {
+                lock = std::make_unique<db::TableLock>(tablePath, true);
+                held = 'y';
+            } else if (sqlite3_open(path.constData(), &writing) == SQLITE_OK &&
+                       sqlite3_exec(writing, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                held = 'y';
+            }
+        } catch (...) {
+        }
+        (void)!::write(ready[1], &held, 1);
+        for (;;) ::pause();
+    }
+    ::close(ready[1]);
+    char held = 0;
+    if (pid_ < 0 || ::read(ready[0], &held, 1) != 1 || held != 'y') ADD_FAILURE() << "the other copy holds nothing";
+    ::close(ready[0]);
+}
+
+OtherCopyHolding::~OtherCopyHolding() { Release(); }
+
+void OtherCopyHolding::Release() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+}
+
+bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work) {
+    int result[2];
+    if (::pipe(result) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        QByteArray outcome = "ok";
+        try {
+            work(std::make_shared<db::Database>(dataFolder));
+        } catch (const std::exception& e) {
+            outcome = QByteArray("failed: ") + e.what();
+        } catch (...) {
+            outcome = "failed";
+        }
+        (void)!::write(result[1], outcome.constData(), size_t(outcome.size()));
+        ::_exit(0);
+    }
+    ::close(result[1]);
+    QByteArray outcome;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;) outcome.append(buffer, n);
+    ::close(result[0]);
+    ::waitpid(pid, nullptr, 0);
+    EXPECT_EQ(outcome.toStdString(), "ok") << "the other copy's work";
+    return outcome == "ok";
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <memory>
+#include <sys/types.h>
+
+namespace db {
+class Database;
+}
+
+// Another copy of the program on the same Dados, as a second process of its
+// own (connections, locks), as another computer or user has it.
+class OtherCopyHolding {
+public:
+    enum class Hold {
+        Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
+        Writing,    // the table's file in the middle of a write: read by others, written by none
+    };
+    // Returns once the other copy holds the table file (a path in Dados).
+    OtherCopyHolding(const QString& tablePath, Hold hold);
+    ~OtherCopyHolding();
+    OtherCopyHolding(const OtherCopyHolding&) = delete;
+    OtherCopyHolding& operator=(const OtherCopyHolding&) = delete;
+    // The other copy lets go (it ends).
+    void Release();
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Runs `work` in another copy on the data folder, through a database of its
+// own, and waits for its end (another copy saving a row). False, and the test
+// fails with what it threw, when the work failed.
+bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work);
