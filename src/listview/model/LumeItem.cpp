@@ -1,5 +1,6 @@
 #include "listview/model/LumeItem.h"
 
+#include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
@@ -374,7 +375,14 @@ TLumeItem* TLumeGlobalItems::Add(void* data) {
     return static_cast<TLumeItem*>(groups.At(groups.Count() - 1)->Items()->Add(data));
 }
 
-void TLumeGlobalItems::Clear() { owner_->OwnerGroups()->Clear(true); }
+void TLumeGlobalItems::Clear() {
+    // From this many items on, what a clear frees is worth giving back.
+    constexpr int kManyItems = 10000;
+    const bool many = Count() >= kManyItems;
+    owner_->OwnerGroups()->Clear(true);
+    if (many)
+        if (ILumeHost* host = owner_->Host()) host->ReturnFreedMemory();
+}
 
 int TLumeGlobalItems::Count() const {
     int count = 0;
