@@ -12,7 +12,7 @@ namespace lume::test {
 namespace {
 
 // A report list of three groups of ten rows each, with group bands shown,
-// multiple selection and, when asked, check boxes.
+// multiple selection and, when asked, check boxes in its narrow first column.
 struct GroupedForm {
     QDialog dialog;
     TLumeListview* lv = new TLumeListview(&dialog);
@@ -25,10 +25,11 @@ struct GroupedForm {
         core.SetView(TLumeListStyle::elsReport);
         core.Header->SetVisible(true);
         core.Header->SetHeight(25);
-        for (const char* caption : {"Nome", "Cidade"}) {
+        // A narrow first column for the check boxes, as the transmission window's for its pictures.
+        for (const char* caption : {" ", "Nome", "Cidade"}) {
             TLumeColumn* column = core.Header->Columns->AddColumn();
             column->SetCaption(QString::fromLatin1(caption));
-            column->SetWidth(200);
+            column->SetWidth(caption[0] == ' ' ? 18 : 200);
         }
         core.Selection()->SetMultiSelect(true);
         core.Selection()->FullRowSelect = true;
@@ -41,7 +42,7 @@ struct GroupedForm {
             rows.emplace_back();
             for (int i = 0; i < perGroup; ++i) {
                 auto* item = static_cast<TLumeItem*>(group->Items()->Add());
-                item->SetCaptions(0, QStringLiteral("G%1 linha %2").arg(g + 1).arg(i + 1));
+                item->SetCaptions(1, QStringLiteral("G%1 linha %2").arg(g + 1).arg(i + 1));
                 rows.back().push_back(item);
             }
         }
@@ -103,7 +104,11 @@ TEST(ListviewKeys, HomeAndEndPassOverCollapsedGroups) {
         f.Click(f.rows[1][5]);
         gui::key(c.key, c.modifiers);
         ASSERT_EQ(f.Focused(), f.rows[c.group][c.row]);
-        EXPECT_FALSE(f.Focused()->DisplayRect.IsEmpty()) << "the focused row is on the screen";
+        EXPECT_FALSE(f.Focused()->DisplayRect.IsEmpty()) << "the focused row is laid out";
+        const LumeRect shown = f.core().ClientInViewportCoords();
+        EXPECT_TRUE(f.Focused()->DisplayRect.Top >= shown.Top && f.Focused()->DisplayRect.Bottom <= shown.Bottom)
+            << "the focused row shows whole: rows " << f.Focused()->DisplayRect.Top << "-"
+            << f.Focused()->DisplayRect.Bottom << ", page " << shown.Top << "-" << shown.Bottom;
         EXPECT_EQ(f.Selected(), c.selected);
     }
     // With nothing focused yet, Home and End focus the first row laid out.
@@ -173,6 +178,10 @@ TEST(ListviewKeys, KeysAndTheirViewState) {
         EXPECT_EQ(f.Focused(), f.rows[s.group][s.row]);
         EXPECT_EQ(f.Selected(), s.selected);
         EXPECT_EQ(f.Rows(true), s.checked);
+        const LumeRect shown = f.core().ClientInViewportCoords();
+        EXPECT_TRUE(f.Focused()->DisplayRect.Top >= shown.Top && f.Focused()->DisplayRect.Bottom <= shown.Bottom)
+            << "the focused row shows whole: rows " << f.Focused()->DisplayRect.Top << "-"
+            << f.Focused()->DisplayRect.Bottom << ", page " << shown.Top << "-" << shown.Bottom;
         if (s.offsetY >= 0) EXPECT_EQ(f.core().Scrollbars->OffsetY(), s.offsetY);
     }
     // Page Down from the top goes to the row at the foot of the page (the
@@ -191,7 +200,7 @@ TEST(ListviewKeys, KeysAndTheirViewState) {
     GroupedForm plain;
     (*plain.lv)->IncrementalSearch->Enabled = true;
     (*plain.lv)->OnIncrementalSearch = [](TLumeCollectionItem* item, const QString& text, int& result) {
-        result = static_cast<TLumeItem*>(item)->Captions(0).startsWith(text, Qt::CaseInsensitive) ? 0 : 1;
+        result = static_cast<TLumeItem*>(item)->Captions(1).startsWith(text, Qt::CaseInsensitive) ? 0 : 1;
     };
     gui::type(QStringLiteral("G2 "));
     EXPECT_EQ(plain.Focused(), plain.rows[1][0]);

@@ -7,6 +7,8 @@
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
 
+#include <algorithm>
+
 namespace lume {
 
 TLumeItems* TLumeItem::OwnerItems() const { return static_cast<TLumeItems*>(Collection); }
@@ -315,7 +317,16 @@ void TLumeItem::MakeVisible(int position) {
     if (!Visible() || !lv) return;
     TLumeRectArrayObject rects;
     ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
-    const LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
+    LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
+    // A first column too narrow for the item's picture and caption leaves
+    // little or nothing painted there: the whole height of the item's cell
+    // comes into view all the same.
+    if (r.IsEmpty()) {
+        r = DisplayRect;
+    } else if (!DisplayRect.IsEmpty()) {
+        r.Top = std::min(r.Top, DisplayRect.Top);
+        r.Bottom = std::max(r.Bottom, DisplayRect.Bottom);
+    }
     const LumeRect v = lv->ClientInViewportCoords();
     if (r.Inside(v)) return;
     const int headerHeight = lv->HeaderRuntimeHeight();
