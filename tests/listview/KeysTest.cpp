@@ -183,6 +183,7 @@ TEST(ListviewKeys, KeysAndTheirViewState) {
             << "the focused row shows whole: rows " << f.Focused()->DisplayRect.Top << "-"
             << f.Focused()->DisplayRect.Bottom << ", page " << shown.Top << "-" << shown.Bottom;
         if (s.offsetY >= 0) EXPECT_EQ(f.core().Scrollbars->OffsetY(), s.offsetY);
+        EXPECT_EQ(f.core().Scrollbars->OffsetX(), 0) << "nothing moves the view sideways";
     }
     // Page Down from the top goes to the row at the foot of the page (the
     // one its last line of pixels shows), and from there a page on.

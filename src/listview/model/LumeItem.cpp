@@ -322,7 +322,8 @@ void TLumeItem::MakeVisible(int position) {
     // little or nothing painted there: the whole height of the item's cell
     // comes into view all the same.
     if (r.IsEmpty()) {
-        r = DisplayRect;
+        // Its left edge, not the whole row's width: the view does not move sideways for it.
+        r = {DisplayRect.Left, DisplayRect.Top, DisplayRect.Left, DisplayRect.Bottom};
     } else if (!DisplayRect.IsEmpty()) {
         r.Top = std::min(r.Top, DisplayRect.Top);
         r.Bottom = std::max(r.Bottom, DisplayRect.Bottom);
