@@ -197,6 +197,12 @@ TEST(ListviewKeys, KeysAndTheirViewState) {
     EXPECT_LE(f.core().Scrollbars->OffsetY(), rowHeight) << "the page moves no more than to show that row whole";
     gui::key(Qt::Key_PageDown);
     EXPECT_GT(f.Focused()->DisplayRect.Top, foot->DisplayRect.Top + rowHeight);
+    // Typed ahead, Space and Down tick and move as one by one.
+    GroupedForm ahead(true);
+    ahead.Click(ahead.rows[0][0]);
+    gui::typeAhead(QStringLiteral(" \u2193 \u2193\u2193 "));
+    EXPECT_EQ(ahead.Rows(true), "0.0 0.1 0.3");
+    EXPECT_EQ(ahead.Selected(), "0.3");
     // Space without check boxes still searches.
     GroupedForm plain;
     (*plain.lv)->IncrementalSearch->Enabled = true;
