@@ -319,12 +319,12 @@ void TLumeItem::MakeVisible(int position) {
     ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
     LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
     // A first column too narrow for the item's picture and caption leaves
-    // little or nothing painted there: the whole height of the item's cell
-    // comes into view all the same.
+    // little or nothing painted there: the item's cell (a report row's whole
+    // height) comes into view all the same.
     if (r.IsEmpty()) {
         // Its left edge, not the whole row's width: the view does not move sideways for it.
         r = {DisplayRect.Left, DisplayRect.Top, DisplayRect.Left, DisplayRect.Bottom};
-    } else if (!DisplayRect.IsEmpty()) {
+    } else if (lv->View() == TLumeListStyle::elsReport && !DisplayRect.IsEmpty()) {
         r.Top = std::min(r.Top, DisplayRect.Top);
         r.Bottom = std::max(r.Bottom, DisplayRect.Bottom);
     }
