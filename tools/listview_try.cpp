@@ -1,7 +1,9 @@
 // A window with the list view as the transmission window sets it up, for
 // trying drags, resizing, editing and hints by hand:
-//   listview_try [number of files] [band]
-// "band" turns on multiple selection and the rubber band.
+//   listview_try [number of files] [band | groups]
+// "band" turns on multiple selection and the rubber band; "groups" lists the
+// files in groups of ten with their bands, multiple selection and check
+// boxes, the first and the last group collapsed.
 #include "../tests/listview/Transmission.h"
 #include "listview/qt/LumeListviewWidget.h"
 
@@ -36,6 +38,29 @@ int main(int argc, char** argv) {
         status->setText(QStringLiteral("Arquivo %1: %2").arg(item->Index() + 1).arg(item->Captions(8)));
     };
     test::ListFiles(*lv->Core(), files);
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("groups")) {
+        TCustomLumeListview& core = *lv->Core();
+        core.Selection()->SetMultiSelect(true);
+        core.SetShowGroupMargins(true);
+        core.PaintInfoItem()->CheckType = TLumeCheckType::ectBox;
+        core.BeginUpdate(true);
+        core.Items().Clear();
+        const int groups = (files + 9) / 10;
+        for (int g = 0; g < groups; ++g) {
+            TLumeGroup* group = core.Groups->AddGroup();
+            group->SetCaption(QStringLiteral("Grupo %1").arg(g + 1));
+            for (int i = g * 10; i < std::min(files, g * 10 + 10); ++i) {
+                auto* item = static_cast<TLumeItem*>(group->Items()->Add());
+                item->SetCaptions(2, QStringLiteral("12.345.678/0001-%1").arg(10 + i));
+                item->SetCaptions(8, QStringLiteral("EMPRESA EXEMPLO %1 LTDA").arg(i + 1));
+            }
+        }
+        core.EndUpdate(true);
+        if (groups > 1) {
+            core.Groups->At(0)->SetExpanded(false);
+            core.Groups->At(groups - 1)->SetExpanded(false);
+        }
+    }
     window.resize(980, 420);
     window.show();
     const int result = app.exec();

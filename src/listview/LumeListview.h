@@ -433,6 +433,8 @@ private:
     std::unique_ptr<TLumeBackgroundManager> background_;
     int64_t wheelRest_ = 0;
     int64_t horzWheelRest_ = 0;
+    // Space ticked the focused item's check box: its character is no search.
+    bool spaceTicked_ = false;
     int freeingHolds_ = 0;
     std::vector<TLumeCollectionItem*> disposed_;
     bool showGroupMargins_ = false;

@@ -25,6 +25,10 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lume {
 
 namespace {
@@ -163,6 +167,14 @@ bool TLumeListview::StopTimer(int id) {
     found->second->deleteLater();
     timers_.erase(found);
     return true;
+}
+
+void TLumeListview::ReturnFreedMemory() {
+    // After the handler that cleared the list, so that what it frees as well
+    // goes back in the same trim.
+#if defined(__GLIBC__)
+    QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
+#endif
 }
 
 std::function<void()> TLumeListview::RememberFocus() {

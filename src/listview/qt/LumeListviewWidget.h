@@ -64,6 +64,7 @@ public:
     int StartTimer(int milliseconds, std::function<void()> callback) override;
     bool StopTimer(int id) override;
     std::function<void()> RememberFocus() override;
+    void ReturnFreedMemory() override;
     void RunEditLoop(const std::function<bool()>& done) override;
     TLumeCanvas* MeasureCanvas() override;
     std::unique_ptr<TLumeCanvas> ImageCanvas(QImage* image) override;
