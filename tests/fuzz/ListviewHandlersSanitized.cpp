@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 #include <random>
 
@@ -218,6 +219,7 @@ struct Storm {
     std::mt19937 random;
     bool inHandler = false;
     int listings = 0;
+    int acts = 0;
 
     explicit Storm(unsigned seed) : random(seed) {
         lv.SetShowGroupMargins(true);
@@ -271,6 +273,7 @@ struct Storm {
 
     // What a handler does: list again, empty, sort or collapse.
     void Act() {
+        ++acts;
         switch (random() % 5) {
         case 0: List(); break;
         case 1: lv.Items().Clear(); break;
@@ -288,6 +291,7 @@ struct Storm {
                                        Qt::Key_E,      Qt::Key_B,    Qt::Key_C,      Qt::Key_Return,   Qt::Key_Escape};
         static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::NoModifier, Qt::ShiftModifier,
                                                           Qt::ControlModifier};
+        if (lv.Items().Count() == 0 && random() % 4 == 0) List();  // the program lists the files again
         QWidget* viewport = f.lv->viewport();
         const QPoint at(int(random() % unsigned(viewport->width())), int(random() % unsigned(viewport->height())));
         switch (random() % 10) {
@@ -318,11 +322,12 @@ TEST(ListviewHandlersSanitized, StormOfKeysAndClicksOnAListWhoseHandlersChangeIt
     for (const unsigned seed : {1u, 7u, 65u}) {
         SCOPED_TRACE(seed);
         Storm storm(seed);
-        for (int step = 0; step < 500; ++step) {
+        for (int step = 0; step < 2500; ++step) {
             storm.Step();
             ASSERT_NO_FATAL_FAILURE(storm.Check()) << "step " << step;
         }
-        EXPECT_GT(storm.listings, 1);
+        EXPECT_GT(storm.acts, 50);
+        std::printf("seed %u: %d changes by handlers, %d listings\n", seed, storm.acts, storm.listings);
         storm.lv.DropEventHandlers();
         storm.f.Fresh();
     }
