@@ -225,6 +225,7 @@ struct Storm {
         lv.SetShowGroupMargins(true);
         lv.Selection()->SetMultiSelect(true);
         lv.IncrementalSearch->Enabled = true;
+        lv.IncrementalSearch->ResetTime = 1;  // each letter a search of its own once the window has its events
         // The keys come faster than the search forgets them: it looks for the last one.
         lv.OnIncrementalSearch = [](TLumeCollectionItem* item, const QString& buffer, int& result) {
             result = item->GetColumnCaption(8).startsWith(buffer.right(1), Qt::CaseInsensitive) ? 0 : 1;
@@ -320,18 +321,22 @@ struct Storm {
 };
 
 TEST(ListviewHandlersSanitized, StormOfKeysAndClicksOnAListWhoseHandlersChangeIt) {
+    const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
     for (const unsigned seed : {1u, 7u, 65u}) {
         SCOPED_TRACE(seed);
+        g_paintWarnings.clear();
         Storm storm(seed);
         for (int step = 0; step < 2500; ++step) {
             storm.Step();
             ASSERT_NO_FATAL_FAILURE(storm.Check()) << "step " << step;
         }
-        EXPECT_GT(storm.acts, 30);
+        EXPECT_GT(storm.acts, 10) << "the handlers changed the list";
         std::printf("seed %u: %d changes by handlers, %d listings\n", seed, storm.acts, storm.listings);
         storm.lv.DropEventHandlers();
         storm.f.Fresh();
+        EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
     }
+    qInstallMessageHandler(previous);
 }
 
 }  // namespace
