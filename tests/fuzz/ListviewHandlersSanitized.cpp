@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -149,7 +150,8 @@ void CollectPaintWarnings(QtMsgType, const QMessageLogContext&, const QString& t
 
 // A paint-text handler (item, group or column) that empties a group, collapses
 // it or rebuilds the columns, once: the window paints the change after the
-// paint, never from inside it.
+// paint, never from inside it. Each change takes a scroll bar away, so the
+// viewport grows while it is painted.
 TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
     enum Change { EmptyGroup, Collapse, RebuildColumns };
     enum Kind { ItemText, GroupText, ColumnText };
@@ -175,11 +177,12 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
         for (int g = 0; g < 2; ++g) {
             TLumeGroup* group = lv.Groups->AddGroup();
             group->SetCaption(QStringLiteral("Grupo %1").arg(g + 1));
-            for (int i = 0; i < 4; ++i)
+            for (int i = 0; i < 20; ++i)
                 static_cast<TLumeItem*>(group->Items()->Add())->SetCaptions(8, QStringLiteral("EMPRESA %1").arg(i));
         }
         lv.EndUpdate(true);
         OnScreen(f.lv->viewport());
+        ASSERT_TRUE(f.lv->verticalScrollBar()->isVisible() && f.lv->horizontalScrollBar()->isVisible());
         bool done = false;
         auto change = [&] {
             if (done) return;
@@ -202,6 +205,7 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
         f.lv->viewport()->update();
         const QImage shown = OnScreen(f.lv->viewport());
         EXPECT_TRUE(done);
+        EXPECT_FALSE(f.lv->verticalScrollBar()->isVisible() && f.lv->horizontalScrollBar()->isVisible());
         EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(shown == f.Fresh()) << "the change is on the screen";
         lv.DropEventHandlers();
