@@ -1,9 +1,11 @@
 // A window with the list view as the transmission window sets it up, for
 // trying drags, resizing, editing and hints by hand:
-//   listview_try [number of files] [band | groups]
+//   listview_try [number of files] [band | groups | columns]
 // "band" turns on multiple selection and the rubber band; "groups" lists the
 // files in groups of ten with their bands, multiple selection and check
-// boxes, the first and the last group collapsed.
+// boxes, the first and the last group collapsed; "columns" changes the
+// columns by code once the files are listed (emptied, three added, the last
+// one widened), as a program may.
 #include "../tests/listview/Transmission.h"
 #include "listview/qt/LumeListviewWidget.h"
 
@@ -60,6 +62,15 @@ int main(int argc, char** argv) {
             core.Groups->At(0)->SetExpanded(false);
             core.Groups->At(groups - 1)->SetExpanded(false);
         }
+    } else if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("columns")) {
+        TLumeColumns& columns = *(*lv)->Header->Columns;
+        columns.Clear();
+        for (const char* caption : {" ", "Nº CREA", "CNPJ/CEI do 1º Estabelecimento"}) {
+            TLumeColumn* column = columns.AddColumn();
+            column->SetCaption(QString::fromUtf8(caption));
+            column->SetWidth(150);
+        }
+        columns.At(2)->SetWidth(900);
     }
     window.resize(980, 420);
     window.show();

@@ -14,6 +14,7 @@
 #include "declfile/ugHashCompara.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeScrollbarManager.h"
 #include "listview/qt/LumeListviewWidget.h"
 #include "platform/Digest.h"
 #include "platform/os/Drives.h"
@@ -36,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
@@ -288,6 +290,27 @@ TEST_F(Transmite, ColumnsShowTheirTitlesAndEntriesWhole) {
         for (int y = top; y < top + r.Bottom - r.Top; ++y)
             if (qGray(shot.pixel(x, y)) < 100) ++ink;
     EXPECT_GT(ink, 0) << "no \"p\" painted";
+}
+
+// The columns sized to their entries after the listing: the horizontal
+// scroll bar reaches the end of "Razão Social", which then shows whole.
+TEST_F(Transmite, LastColumnScrollsIntoViewWhole) {
+    writeDeclaration();
+    TfmTransmite form;
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
+    auto* core = form.LumeListview1->Core();
+    ASSERT_EQ(core->Items().Count(), 1);
+    gui::settle();
+    lume::TLumeColumn* last = core->Header->Columns->At(8);
+    ASSERT_EQ(last->Caption(), QStringLiteral("Razão Social"));
+    QWidget* viewport = form.LumeListview1->viewport();
+    QScrollBar* bar = form.LumeListview1->horizontalScrollBar();
+    for (int i = 0; i < 40 && bar->value() < bar->maximum(); ++i)
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 30, bar->height() / 2));
+    gui::settle();
+    EXPECT_LE(last->DisplayRect.Right - core->Scrollbars->OffsetX(), viewport->width()) << "cut at the right";
+    EXPECT_EQ(core->Items()[0]->DisplayRect.Right, last->DisplayRect.Right) << "the row as wide as the columns";
 }
 
 TEST_F(Transmite, TransmitRefusalsAndCertification) {

@@ -58,10 +58,7 @@ void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
             const int newWidth = p.X - ResizeColumn->DisplayRect.Left;
             bool allow = true;
             lv->DoColumnSizeChanging(ResizeColumn, ResizeColumn->Width(), newWidth, allow);
-            if (allow) {
-                ResizeColumn->SetWidth(newWidth);
-                lv->OwnerGroups()->RebuildLayout(true);
-            }
+            if (allow) ResizeColumn->SetWidth(newWidth);  // which lays the rows out again
         }
     } else if (Has(ehfDragging)) {
         DragManager->DragMove(p, KeysToKeyStates(keys));

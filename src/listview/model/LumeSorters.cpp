@@ -15,7 +15,12 @@ void TLumeSorter::Sort(std::vector<TLumeCollectionItem*>& list, int min, int max
     // Sorting a copy keeps every object in the list exactly once, in its old
     // order, when a comparison throws half way.
     std::vector<TLumeCollectionItem*> work(list);
+    const std::vector<TLumeCollectionItem*> before(list);
     SortRange(work, min, max, compare);
+    // A comparison's handler that listed the objects again, emptied the list
+    // or moved its objects leaves the list as it made it: writing the old
+    // order back would put objects already freed into it.
+    if (list != before) return;
     list.swap(work);
 }
 
