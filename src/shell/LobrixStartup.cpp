@@ -82,7 +82,16 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // The main window installs it too; before it exists, start-up failures are fatal all the same.
     InstallFatalErrorHandler();
     if (!MultInstInitialize()) {
-        if (!MultInstCannotLock()) return StartOutcome::OtherInstance;
+        if (!MultInstCannotLock()) {
+            // The running copy comes to the front; one that does not answer
+            // would leave the user with nothing on the screen and no word.
+            if (!os::SendWake(QString::fromLatin1(kMultInstMessageName)))
+                msg::ShowWarning(QStringLiteral(
+                    "O LOBRIX já está sendo executado neste computador, mas a janela dele não respondeu.\n"
+                    "Procure a janela do LOBRIX aberta (na barra de tarefas ou em outra área de trabalho). Se ela "
+                    "não aparecer, encerre o LOBRIX que está sendo executado e inicie-o novamente."));
+            return StartOutcome::OtherInstance;
+        }
         msg::ShowError(MultInstCannotLockText());
         return StartOutcome::Failed;
     }

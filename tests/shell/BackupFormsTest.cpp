@@ -11,6 +11,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -420,6 +421,26 @@ TEST_F(BackupForms, DriveNotReadyIsWaitedForAndErrorsAreReported) {
     start(form, form.bbAction);
     EXPECT_EQ(host.texts,
               QStringList{"Ocorreu um erro durante o processo de backup: [Cannot write to archive]."});
+}
+
+// The archive's disk fills during the backup (more room was reported than
+// there is): the box says so in the program's words, never as a success.
+TEST_F(BackupForms, DiskThatFillsDuringTheBackupIsToldInTheProgramsWords) {
+    fillDeclaration(3000);
+    SmallDisk disk(drive.filePath("pendrive"), 512 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+    disk.leaveFree(40 * 1024);
+    BoxHost host;
+    chosen = drive.filePath("pendrive/Zuvo2009_backup.bkp");
+    {
+        TfmBackup00 form(2009);
+        start(form, form.bbAction);
+    }
+    EXPECT_EQ(host.texts, QStringList{"Não há espaço suficiente no disco para gravar a cópia de segurança \"" +
+                                      QDir::toNativeSeparators(chosen) +
+                                      "\": a cópia não foi concluída.\nLibere espaço no disco, ou escolha outro disco, "
+                                      "e grave a cópia novamente."});
+    EXPECT_FALSE(QFileInfo::exists(chosen));
 }
 
 TEST_F(BackupForms, MainWindowCommandsRunTheFormsModally) {

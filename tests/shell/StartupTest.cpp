@@ -11,6 +11,7 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmBackup00.h"
 #include "shell/ufmLOBRIX.h"
+#include "shell/ugMultInst.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -198,6 +199,20 @@ TEST_F(StartupFixture, SecondStartInTheSameSessionOpensNoSecondWindow) {
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(fmLOBRIX, first);
     EXPECT_EQ(mainWindowCount(), 1);
+}
+
+// The first stage finds a running copy whose window cannot be woken (it
+// does not answer): the second start says so instead of ending unseen.
+TEST_F(StartupFixture, SecondStartThatCannotWakeTheRunningCopySaysSo) {
+    os::NamedMutex running(QString::fromLatin1(kMultInstMutexName));
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    EXPECT_EQ(StartProgram(), StartOutcome::OtherInstance);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).kind, msg::BoxKind::Warning);
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(
+        "O LOBRIX já está sendo executado neste computador, mas a janela dele não respondeu."));
+    EXPECT_EQ(mainWindowCount(), 0);
 }
 
 TEST_F(StartupFixture, SecondStageShowsAlreadyRunning) {
