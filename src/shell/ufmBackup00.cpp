@@ -137,9 +137,9 @@ db::TableDef declarationTableDef(const QString& fileName) {
 }
 
 bool isSideFile(const QString& name) {
-    // Journals, and the copies a restore or a table creation keeps beside a
-    // table while it works.
-    static const QRegularExpression side(QStringLiteral("(-(journal|wal|shm)|\\.restore-(new|old)|\\.new|\\.tmp)$"),
+    // Journals, the copies a restore or a table creation keeps beside a
+    // table while it works, and the tables a restore replaced.
+    static const QRegularExpression side(QStringLiteral("(-(journal|wal|shm)|\\.restore-(new|old)|\\.anterior|\\.new|\\.tmp)$"),
                                          QRegularExpression::CaseInsensitiveOption);
     return side.match(name).hasMatch();
 }

@@ -43,8 +43,12 @@ public:
     QStringList texts;
     BoxHost() { previous_ = msg::SetMessageHost(this); }
     ~BoxHost() override { msg::SetMessageHost(previous_); }
+    QString restoreDoneText;  // the last success box of a restore, whole
     QString show(const msg::BoxRequest& r) override {
-        texts << r.text;
+        // The success box of a restore goes on to say where the replaced
+        // tables are kept; its first line stands for it here.
+        if (r.text.startsWith(kRestoreDone + "\n")) restoreDoneText = r.text;
+        texts << (r.text.startsWith(kRestoreDone + "\n") ? kRestoreDone : r.text);
         if (rule) {
             const QString a = rule(r);
             if (!a.isEmpty()) return a;

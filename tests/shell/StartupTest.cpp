@@ -469,6 +469,7 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
         ASSERT_TRUE(bk.Backup(DeclarationTableFiles(program.dataFolder()), archive));
     }
     makeRandom(tablePath("BD8EMP.DB"));
+    const QByteArray damaged = fileDigest(tablePath("BD8EMP.DB"));
     forms::SetFileDialogRunner([&](QFileDialog&) { return archive; });
     FormsScript forms;
     forms.expect("fmRestore00", [](QWidget* form) {
@@ -486,13 +487,29 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
     EXPECT_TRUE(boxes.texts().at(0).startsWith("O arquivo \"" + QDir::toNativeSeparators(tablePath("BD8EMP.DB")) +
                                                "\" está danificado"));
     EXPECT_TRUE(boxes.texts().at(0).endsWith("Deseja restaurar agora a cópia de segurança mais recente da declaração?"));
-    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.");
+    // The replaced files stay beside their tables, and the box says where.
+    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.\nAs tabelas substituídas ficam guardadas na "
+                                   "pasta \"" + QDir::toNativeSeparators(program.dataFolder()) +
+                                   "\", como \"Bd8emp.DB.anterior\", \"Bd8vinc.DB.anterior\", \"bd8resp.DB.anterior\", "
+                                   "até o próximo início do LOBRIX.");
+    EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".anterior"), damaged);
     ASSERT_NE(dmLobrix, nullptr);
     EXPECT_EQ(mainWindowCount(), 1);
-    db::Table emp(db::Database::forFolder(program.dataFolder()), "Bd8emp");
-    emp.Open();
-    ASSERT_EQ(emp.RecordCount(), 1);
-    EXPECT_EQ(emp.FieldByName("NoRazaoEstabelecimento").AsString(), "ANTES");
+    {
+        db::Table emp(db::Database::forFolder(program.dataFolder()), "Bd8emp");
+        emp.Open();
+        ASSERT_EQ(emp.RecordCount(), 1);
+        EXPECT_EQ(emp.FieldByName("NoRazaoEstabelecimento").AsString(), "ANTES");
+    }
+    // They stay until the next start that succeeds, and no backup takes them.
+    EXPECT_EQ(DeclarationTableFiles(program.dataFolder()).size(), 3);
+    EndProgram();
+    ASSERT_TRUE(QFileInfo::exists(tablePath("BD8EMP.DB") + ".anterior"));
+    ScriptedMessages next;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_TRUE(next.texts().isEmpty());
+    for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"})
+        EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + "/" + table + ".anterior")) << table;
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {
