@@ -27,6 +27,8 @@
 #include <cstdio>
 #include <functional>
 
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
 namespace {
 
 const QString kConfirmRestore =
