@@ -58,26 +58,27 @@ public:
         }
         return true;
     }
+    enum class Copy { Done, Changed, Failed };
     // Each table's bytes into a file of the same name in `folder`, with the
-    // table's date. False when a table cannot be read whole, or when one was
-    // written meanwhile after all (its header counts every commit).
-    bool copyInto(const QString& folder) {
+    // table's date. Changed when one was written meanwhile after all (its
+    // header counts every commit); Failed when a copy cannot be made.
+    Copy copyInto(const QString& folder) {
         for (const Held& h : held_) {
-            const QByteArray before = header(h.connection);
             const QString target = QDir(folder).filePath(QFileInfo(h.path).fileName());
             QFile out(target);
-            if (before.size() != 100 || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+            if (header(h.connection).size() != 100 || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return Copy::Failed;
             sqlite3_file* f = file(h.connection);
             sqlite3_int64 size = 0;
-            if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK) return false;
+            if (!f || f->pMethods->xFileSize(f, &size) != SQLITE_OK) return Copy::Failed;
             QByteArray buffer(1 << 16, Qt::Uninitialized);
             for (sqlite3_int64 at = 0; at < size;) {
                 const int n = int(std::min<sqlite3_int64>(buffer.size(), size - at));
                 if (f->pMethods->xRead(f, buffer.data(), n, at) != SQLITE_OK || out.write(buffer.constData(), n) != n)
-                    return false;
+                    return Copy::Failed;
                 at += n;
             }
-            if (!out.flush()) return false;
+            if (!out.flush()) return Copy::Failed;
             out.close();
             out.setFileTime(QFileInfo(h.path).lastModified(), QFileDevice::FileModificationTime);
             h.copy = target;
@@ -85,9 +86,10 @@ public:
         // Every table once more: none may have changed since the first was read.
         for (const Held& h : held_) {
             QFile copy(h.copy);
-            if (!copy.open(QIODevice::ReadOnly) || copy.read(100) != header(h.connection)) return false;
+            if (!copy.open(QIODevice::ReadOnly)) return Copy::Failed;
+            if (copy.read(100) != header(h.connection)) return Copy::Changed;
         }
-        return true;
+        return Copy::Done;
     }
     void release() {
         for (const Held& h : held_) {
@@ -122,6 +124,9 @@ const QString kCopyFailed =
     QStringLiteral("Não foi possível copiar as tabelas da declaração para a pasta temporária \"%1\" "
                    "(disco cheio ou sem permissão de gravação).\n"
                    "A cópia de segurança não foi gravada.");
+const QString kTableMissing =
+    QStringLiteral("A tabela \"%1\" não está na pasta Dados.\n"
+                   "A cópia de segurança não foi gravada: ela não poderia ser restaurada.");
 const QString kDamagedInDados =
     QStringLiteral("O arquivo \"%1\" está danificado ou não é a tabela que o LOBRIX espera nesse lugar.\n"
                    "A cópia de segurança não foi gravada: ela não poderia ser restaurada.");
@@ -247,23 +252,37 @@ bool TfmBackup00::RunBackup() {
 
     // The tables are copied as one state, after another copy's job and never
     // inside it, and the archive is made of that copy.
-    QTemporaryDir copies(QDir::temp().filePath(QStringLiteral("lobrix-backup-XXXXXX")));
-    bool copied = false;
-    for (int attempt = 0; attempt < 3 && !copied; ++attempt) {
-        TablesSnapshot snapshot;
-        QString busyTable;
-        if (!snapshot.hold(tables, busyTable)) {
-            if (attempt < 2) continue;
-            msg::ShowPlain(QStringLiteral("Ocorreu um erro durante o processo de backup: [As tabelas da declaração "
-                                          "estão em uso: %1].")
-                               .arg(QDir::toNativeSeparators(busyTable)));
+    for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        const QString name = QString::fromLatin1(table);
+        if (std::none_of(tables.begin(), tables.end(), [&](const QString& f) {
+                return QFileInfo(f).fileName().compare(name, Qt::CaseInsensitive) == 0;
+            })) {
+            msg::ShowError(kTableMissing.arg(name));
             return false;
         }
-        copied = copies.isValid() && snapshot.copyInto(copies.path());
-        if (!copied && !copies.isValid()) break;
     }
-    if (!copied) {
+    QTemporaryDir copies(QDir::temp().filePath(QStringLiteral("lobrix-backup-XXXXXX")));
+    if (!copies.isValid()) {
         msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(QDir::tempPath())));
+        return false;
+    }
+    TablesSnapshot::Copy copied = TablesSnapshot::Copy::Changed;
+    QString busyTable;
+    for (int attempt = 0; attempt < 3 && copied == TablesSnapshot::Copy::Changed; ++attempt) {
+        TablesSnapshot snapshot;
+        busyTable.clear();
+        if (!snapshot.hold(tables, busyTable)) continue;
+        copied = snapshot.copyInto(copies.path());
+    }
+    if (copied == TablesSnapshot::Copy::Failed) {
+        msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(QDir::tempPath())));
+        return false;
+    }
+    if (copied != TablesSnapshot::Copy::Done) {
+        // Another copy kept the tables, or wrote them whenever they were copied.
+        msg::ShowPlain(QStringLiteral("Ocorreu um erro durante o processo de backup: [As tabelas da declaração "
+                                      "estão em uso: %1].")
+                           .arg(QDir::toNativeSeparators(busyTable.isEmpty() ? dados : busyTable)));
         return false;
     }
     QStringList sources;
