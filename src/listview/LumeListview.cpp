@@ -41,6 +41,12 @@ TCustomLumeListview::~TCustomLumeListview() {
 
 ILumeOwner* AsOwner(TCustomLumeListview* control) { return control; }
 
+template <class I>
+I* LumeOwnerAs(TCustomLumeListview* control) {
+    return control;
+}
+template ILumeModelOwner* LumeOwnerAs(TCustomLumeListview*);
+
 TLumeOwnedPersistent::TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner), owner_(owner) {}
 
 bool TCustomLumeListview::HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const {

@@ -6,6 +6,7 @@
 #include "listview/LumeCanvasControl.h"
 #include "listview/LumeListviewEvents.h"
 #include "listview/LumeOwner.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
 #include "listview/input/LumeCheckManager.h"
 #include "listview/input/LumeEditManager.h"
@@ -24,7 +25,8 @@
 
 namespace lume {
 
-class TCustomLumeListview : public TLumeCanvasControl, public TLumeListviewEventHandlers, public ILumeOwner {
+class TCustomLumeListview : public TLumeCanvasControl, public TLumeListviewEventHandlers, public ILumeOwner,
+                            public ILumeModelOwner {
 public:
     TCustomLumeListview();
     ~TCustomLumeListview() override;

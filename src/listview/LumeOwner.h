@@ -351,10 +351,12 @@ protected:
 // The control as its parts see it.
 ILumeOwner* AsOwner(TCustomLumeListview* control);
 
-// Holds the freeing of the control's objects for as long as it lives.
+// Holds the freeing of the control's objects for as long as it lives; any
+// interface with HoldFreeing and ReleaseFreeing, or the control itself, holds.
+template <class Owner>
 class TLumeFreeingHold {
 public:
-    explicit TLumeFreeingHold(ILumeOwner* lv) : lv_(lv) {
+    explicit TLumeFreeingHold(Owner* lv) : lv_(lv) {
         if (lv_) lv_->HoldFreeing();
     }
     ~TLumeFreeingHold() {
@@ -364,7 +366,7 @@ public:
     TLumeFreeingHold& operator=(const TLumeFreeingHold&) = delete;
 
 private:
-    ILumeOwner* lv_;
+    Owner* lv_;
 };
 
 }  // namespace lume

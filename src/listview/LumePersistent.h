@@ -6,6 +6,11 @@ namespace lume {
 class TCustomLumeListview;
 class ILumeOwner;
 
+// The control as the interface I that one of its folders sees; the control
+// defines it for each such interface.
+template <class I>
+I* LumeOwnerAs(TCustomLumeListview* control);
+
 class TLumePersistent {
 public:
     virtual ~TLumePersistent() = default;
@@ -24,6 +29,20 @@ public:
 
 private:
     ILumeOwner* owner_;
+};
+
+// An object of one folder: it asks the control, through Owner(), only what
+// that folder's interface I offers.
+template <class I>
+class TLumeOwnedPart : public TLumeOwnedPersistent {
+public:
+    explicit TLumeOwnedPart(TCustomLumeListview* owner)
+        : TLumeOwnedPersistent(owner), part_(owner ? LumeOwnerAs<I>(owner) : nullptr) {}
+    // The control as this folder sees it (null without one).
+    I* Owner() const { return part_; }
+
+private:
+    I* part_;
 };
 
 }  // namespace lume

@@ -2,7 +2,7 @@
 // rectangle walks over groups and items.
 #include "listview/model/LumeGroups.h"
 
-#include "listview/LumeOwner.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/layout/LumeGrid.h"
 
 #include <algorithm>
