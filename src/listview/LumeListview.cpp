@@ -46,6 +46,10 @@ I* LumeOwnerAs(TCustomLumeListview* control) {
     return control;
 }
 template ILumeModelOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeLayoutOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumePaintOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeInputOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeDragOwner* LumeOwnerAs(TCustomLumeListview*);
 
 TLumeOwnedPersistent::TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner), owner_(owner) {}
 

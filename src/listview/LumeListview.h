@@ -6,27 +6,35 @@
 #include "listview/LumeCanvasControl.h"
 #include "listview/LumeListviewEvents.h"
 #include "listview/LumeOwner.h"
-#include "listview/model/LumeModelOwner.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
 #include "listview/input/LumeCheckManager.h"
 #include "listview/input/LumeEditManager.h"
 #include "listview/input/LumeHintInfo.h"
 #include "listview/input/LumeHotTrackManager.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/input/LumeSearchManager.h"
 #include "listview/input/LumeSelectionManager.h"
 #include "listview/layout/LumeCellSizes.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/paint/LumeBackground.h"
 #include "listview/paint/LumeGlobalImages.h"
+#include "listview/paint/LumePaintOwner.h"
 
 namespace lume {
 
 class TCustomLumeListview : public TLumeCanvasControl, public TLumeListviewEventHandlers, public ILumeOwner,
-                            public ILumeModelOwner {
+                            public ILumeModelOwner,
+                            public ILumeLayoutOwner,
+                            public ILumePaintOwner,
+                            public ILumeInputOwner,
+                            public ILumeDragOwner {
 public:
     TCustomLumeListview();
     ~TCustomLumeListview() override;
