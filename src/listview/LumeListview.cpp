@@ -39,8 +39,6 @@ TCustomLumeListview::~TCustomLumeListview() {
     for (TLumeCollectionItem* object : disposed_) delete object;
 }
 
-ILumeOwner* AsOwner(TCustomLumeListview* control) { return control; }
-
 template <class I>
 I* LumeOwnerAs(TCustomLumeListview* control) {
     return control;
@@ -50,8 +48,6 @@ template ILumeLayoutOwner* LumeOwnerAs(TCustomLumeListview*);
 template ILumePaintOwner* LumeOwnerAs(TCustomLumeListview*);
 template ILumeInputOwner* LumeOwnerAs(TCustomLumeListview*);
 template ILumeDragOwner* LumeOwnerAs(TCustomLumeListview*);
-
-TLumeOwnedPersistent::TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner), owner_(owner) {}
 
 bool TCustomLumeListview::HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const {
     if (!HotTrack->Enabled || HotTrack->HotObject() != object) return false;

@@ -1,8 +1,8 @@
 #include "listview/dragdrop/LumeDataObject.h"
 
 #include "listview/dragdrop/LumeDragManagers.h"
-#include "listview/paint/LumeGlyphs.h"
 #include "listview/dragdrop/LumeDragOwner.h"
+#include "listview/paint/LumeGlyphs.h"
 
 namespace lume {
 

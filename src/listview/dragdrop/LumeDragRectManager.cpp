@@ -4,8 +4,8 @@
 
 #include "listview/LumeCanvas.h"
 #include "listview/LumeHost.h"
-#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/paint/LumeBlend.h"

@@ -2,9 +2,9 @@
 // the drop target mark while something is dragged over it.
 #include "listview/LumeCanvas.h"
 #include "listview/LumeHost.h"
-#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/dragdrop/LumeDataObject.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/paint/LumeColors.h"

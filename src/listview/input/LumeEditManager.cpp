@@ -2,8 +2,8 @@
 
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
-#include "listview/input/LumeInputOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 

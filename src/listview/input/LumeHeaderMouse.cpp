@@ -4,11 +4,11 @@
 #include "listview/layout/LumeHeader.h"
 
 #include "listview/LumeHost.h"
-#include "listview/input/LumeInputOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/dragdrop/LumeDragManagers.h"
 #include "listview/input/LumeCheckManager.h"
 #include "listview/input/LumeHotTrackManager.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/model/LumeSortManager.h"

@@ -1,8 +1,8 @@
 #include "listview/input/LumeSearchManager.h"
 
 #include "listview/LumeHost.h"
-#include "listview/input/LumeInputOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {

@@ -1,8 +1,8 @@
 #include "listview/input/LumeSelectionManager.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/input/LumeInputOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/paint/LumeViews.h"

@@ -2,9 +2,9 @@
 #include "listview/layout/LumeGrid.h"
 
 #include "listview/LumeHost.h"
+#include "listview/LumeWideStrings.h"
 #include "listview/layout/LumeLayoutOwner.h"
 #include "listview/model/LumeGroups.h"
-#include "listview/LumeWideStrings.h"
 
 namespace lume {
 

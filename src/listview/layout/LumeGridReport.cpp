@@ -2,8 +2,8 @@
 // header column).
 #include "listview/layout/LumeGrid.h"
 
-#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {

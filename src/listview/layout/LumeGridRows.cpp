@@ -3,8 +3,8 @@
 #include "listview/layout/LumeGrid.h"
 
 #include "listview/LumeHost.h"
-#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 

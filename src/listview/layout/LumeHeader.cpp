@@ -2,8 +2,8 @@
 
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
-#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 
 #include <algorithm>

@@ -3,7 +3,6 @@
 // layout object reaches it through Owner(). The layout fires no events.
 #pragma once
 
-#include "listview/LumeListviewEvents.h"
 #include "listview/LumeTypes.h"
 
 class QFont;
@@ -13,7 +12,9 @@ namespace lume {
 class ILumeHost;
 class ILumeMeasurer;
 class ILumeSelection;
+class TLumeCanvas;
 class TLumeCellSizes;
+class TLumeGroups;
 class TLumeHeader;
 class TLumeScrollbarManager;
 

@@ -1,10 +1,10 @@
 #include "listview/model/LumeColumn.h"
 
 #include "listview/LumeCanvas.h"
-#include "listview/model/LumeModelOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/model/LumeStreamHelper.h"
 #include "listview/paint/LumePaintInfo.h"

@@ -1,10 +1,10 @@
 #include "listview/model/LumeGroup.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/model/LumeModelOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/paint/LumePaintInfo.h"
 #include "listview/paint/LumeViews.h"
 

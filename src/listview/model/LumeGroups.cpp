@@ -1,8 +1,8 @@
 #include "listview/model/LumeGroups.h"
 
-#include "listview/model/LumeModelOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/paint/LumeViews.h"
 

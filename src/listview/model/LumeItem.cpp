@@ -1,11 +1,11 @@
 #include "listview/model/LumeItem.h"
 
 #include "listview/LumeHost.h"
-#include "listview/model/LumeModelOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
 #include "listview/model/LumeSortManager.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/model/LumeModelOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 
 namespace lume {
 

@@ -1,10 +1,10 @@
 #include "listview/paint/LumeBlend.h"
 
 #include "listview/LumeCanvas.h"
-#include "listview/paint/LumePaintOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/model/LumeItem.h"
 #include "listview/paint/LumeColors.h"
+#include "listview/paint/LumePaintOwner.h"
 
 #include <algorithm>
 #include <cstring>

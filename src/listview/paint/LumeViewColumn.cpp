@@ -3,13 +3,13 @@
 #include "listview/paint/LumeViews.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/paint/LumePaintOwner.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlobalImages.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {

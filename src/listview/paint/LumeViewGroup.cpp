@@ -3,12 +3,12 @@
 #include "listview/paint/LumeViews.h"
 
 #include "listview/LumeOwner.h"
-#include "listview/paint/LumePaintOwner.h"
 #include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
 #include "listview/paint/LumePaintInfo.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>

@@ -2,7 +2,6 @@
 // focus rectangle, check box and hit tests.
 #include "listview/paint/LumeViews.h"
 
-#include "listview/paint/LumePaintOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeColumn.h"
@@ -10,6 +9,7 @@
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {

@@ -1,13 +1,13 @@
 // The rectangles of an item in each view style.
 #include "listview/paint/LumeViews.h"
 
-#include "listview/paint/LumePaintOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>
