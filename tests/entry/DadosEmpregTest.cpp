@@ -30,6 +30,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -1719,8 +1721,89 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
     }
 }
 
-// Text pasted into a field is stored as the same text typed: without the
-// blanks and the line break it was copied with; nothing else changes.
+namespace {
+// How many dark pixels each column of a painted box holds.
+QList<int> inkProfile(const QImage& shot) {
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    QList<int> columns(image.width(), 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (qGray(image.pixel(x, y)) < 110) ++columns[x];
+    return columns;
+}
+}  // namespace
+
+// A reason whose name is longer than its description box shows the name's
+// start there, as the screen paints it.
+TEST_F(DadosEmpreg, AnAbsenceReasonsDescriptionShowsItsStart) {
+    db::Table& reasons = dmLobrix->TaAfastamento;
+    QString code, name;
+    for (reasons.First(); !reasons.Eof(); reasons.Next()) {
+        const QString n = reasons.FieldByName(QStringLiteral("NoAfastamento")).AsString();
+        if (n.size() > name.size()) {
+            name = n;
+            code = reasons.FieldByName(QStringLiteral("CoAfastamento")).AsString();
+        }
+    }
+    ASSERT_FALSE(code.isEmpty());
+    const Row stored = storeContract(1, {{"CoMotivoPrimAfas", code}, {"DaInicioprimeiroAfas", "0105"},
+                                         {"DaFinalPrimeiroAfas", "1505"}, {"QtDiasAfas", "015"}});
+    openStored(stored);
+    showForm();
+    clickTab(3);
+    QLineEdit* box = form->edTxAfast[0];
+    ASSERT_EQ(box->text(), name);
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(name), box->width()) << "a name the box shows whole";
+    QLineEdit reference;  // the same text, from its start, in a box of the same size
+    reference.setFont(box->font());
+    reference.setPalette(box->palette());
+    reference.setReadOnly(true);
+    reference.setFixedSize(box->size());
+    reference.setText(name);
+    reference.setCursorPosition(0);
+    EXPECT_EQ(inkProfile(gui::onScreen(box)), inkProfile(reference.grab().toImage()));
+    messages.answer("mrYes");
+    gui::click(form->BtCancelar);
+}
+
+// Choosing "Sim" for the membership opens the association rows to the eye at
+// once; "Não" closes them; the rows' background shows which.
+TEST_F(DadosEmpreg, TheAssociationRowsLookAsTheMembershipChosen) {
+    const Row stored = storeContract(1, {{"InSindicalizadoVinculo", ""}});
+    openStored(stored);
+    showForm();
+    clickTab(4);
+    const QColor open = QApplication::palette().color(QPalette::Base);
+    auto background = [](QLineEdit* edit) {  // the colour most of the box's inside is painted in
+        const QImage shot = gui::onScreen(edit);
+        QHash<QRgb, int> seen;
+        for (int x = 3; x < shot.width() - 3; ++x)
+            for (int y = 3; y < shot.height() - 3; ++y) ++seen[shot.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(most)) most = it.key();
+        return QColor(most);
+    };
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        ASSERT_NE(background(e), open) << e->objectName().toStdString();
+    gui::click(form->deUnionValue[0]);
+    gui::tab();  // into the membership group, on "Sim" not chosen
+    ASSERT_EQ(focused(), form->dbrSindicalizado->Button(0));
+    gui::key(Qt::Key_Space);
+    ASSERT_EQ(form->dbrSindicalizado->ItemIndex(), 0);
+    ASSERT_EQ(focused(), form->dbrSindicalizado->Button(0));
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        EXPECT_EQ(background(e), open) << e->objectName().toStdString();
+    gui::key(Qt::Key_Right);  // "Não"
+    ASSERT_EQ(form->dbrSindicalizado->ItemIndex(), 1);
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        EXPECT_NE(background(e), open) << e->objectName().toStdString();
+    messages.answer("mrYes");
+    gui::click(form->BtCancelar);
+}
+
+// Text pasted into a field is stored as the same text typed: with the blanks
+// in front of it, without the line end it was copied with; nothing else changes.
 TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
     // The work municipality's name and state as the form stores them with its code.
     storeContract(1, {{"TxUsoEmpregado", ""}, {"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}});
@@ -1729,14 +1812,14 @@ TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
     showForm();
     gui::click(form->deUsoEmpregado);
     ASSERT_EQ(focused(), form->deUsoEmpregado);
-    QGuiApplication::clipboard()->setText(QStringLiteral("  texto cola\r\n"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("  uso joao\r\n"));
     gui::key(Qt::Key_V, Qt::ControlModifier);
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList());
     ASSERT_FALSE(form->isVisible());
     const Row after = contracts().value(0);
     Row expected = before;
-    expected["TxUsoEmpregado"] = "TEXTO COLA";
+    expected["TxUsoEmpregado"] = "  USO JOAO";
     ASSERT_EQ(after.size(), expected.size());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
