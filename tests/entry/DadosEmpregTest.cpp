@@ -1826,3 +1826,102 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnp
 }
 
 }  // namespace
+
+namespace {
+// The ways a user leaves December for Ok with the mouse: a quick click (the
+// button comes up before the form has handled the press) and a click held
+// down a moment.
+enum class OkClick { Quick, Held };
+
+void clickOkButton(QPushButton* ok, OkClick how) {
+    if (how == OkClick::Quick) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+        QTest::mousePress(ok, Qt::LeftButton);
+        gui::settle();
+        QTest::mouseRelease(ok, Qt::LeftButton);
+    }
+    gui::settle();
+}
+}  // namespace
+
+// A December below the minimum wage and below the contract salary, left by a
+// click on Ok: its warning and its question come once each, the question names
+// the month, and Sim lets the save go on; Não keeps the form open on the month.
+TEST_F(DadosEmpreg, AMonthLeftForOkRunsItsCheckAndSimSaves) {
+    const QString question = QStringLiteral(
+        "Atenção: O valor da remuneração declarada em Dezembro é menor do que o valor do salário contratual "
+        "informado. Confirma?");
+    const struct Case {
+        const char* kind;
+        OkClick how;
+        const char* answer;
+    } cases[] = {{"quick click, Sim", OkClick::Quick, "mrYes"},
+                 {"held click, Sim", OkClick::Held, "mrYes"},
+                 {"quick click, Não", OkClick::Quick, "mrNo"},
+                 {"held click, Não", OkClick::Held, "mrNo"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Row before = storeContract(++n);
+        openStored(before);
+        showForm();
+        clickTab(5);
+        ASSERT_TRUE(gui::enter(form->edMonths[11]));
+        gui::type("110");
+        messages.clear();
+        messages.answer("mrOk").answer(QString::fromLatin1(c.answer));
+        clickOkButton(form->BtOk, c.how);
+        EXPECT_EQ(messages.codes(), (QStringList{"0312", ""}));
+        EXPECT_EQ(messages.texts().value(1), question);
+        EXPECT_EQ(messages.pendingAnswers(), 0);
+        const Row stored = contractOf(before.value("CoPisPasepEmpregado"));
+        if (QLatin1String(c.answer) == QLatin1String("mrYes")) {
+            EXPECT_FALSE(form->isVisible());
+            ExpectEveryColumn(stored, valid::With(before, {{"VaDezembroEmpregado", "000011000"}}), false);
+        } else {
+            ASSERT_TRUE(form->isVisible());
+            EXPECT_EQ(gui::focused(), form->edMonths[11]);
+            ExpectEveryColumn(stored, before, false);
+            messages.clear();
+            messages.answer("mrYes");  // leave without saving
+            gui::click(form->BtCancelar);
+            ASSERT_FALSE(form->isVisible());
+        }
+    }
+}
+
+// The same with the program's own boxes, answered by a click on their buttons
+// while the mouse button that clicked Ok may still be down.
+TEST_F(DadosEmpreg, AMonthLeftForOkAsksOnceOverTheRealBoxesAndSimSaves) {
+    for (OkClick how : {OkClick::Quick, OkClick::Held}) {
+        SCOPED_TRACE(how == OkClick::Quick ? "quick click" : "held click");
+        const Row before = storeContract(how == OkClick::Quick ? 1 : 2);
+        openStored(before);
+        showForm();
+        clickTab(5);
+        ASSERT_TRUE(gui::enter(form->edMonths[11]));
+        gui::type("110");
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("&Sim") || b->text() == QStringLiteral("OK")) return b->click();
+        });
+        answer.start(20);
+        {
+            RealMessageBoxes real;
+            clickOkButton(form->BtOk, how);
+            gui::waitUntil([&] { return !form->isVisible(); }, "the form to close after Sim");
+        }
+        answer.stop();
+        ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.at(0).contains(QStringLiteral("abaixo do salário mínimo")));
+        EXPECT_TRUE(shown.at(1).contains(QStringLiteral("em Dezembro é menor do que o valor do salário contratual")));
+        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")),
+                          valid::With(before, {{"VaDezembroEmpregado", "000011000"}}), false);
+    }
+}
