@@ -1925,3 +1925,52 @@ TEST_F(DadosEmpreg, AMonthLeftForOkAsksOnceOverTheRealBoxesAndSimSaves) {
                           valid::With(before, {{"VaDezembroEmpregado", "000011000"}}), false);
     }
 }
+
+// A stored contract, a picker opened by its button over each coded field and
+// answered by Enter: the field keeps its code, and the save that follows
+// leaves every column as it was.
+TEST_F(DadosEmpreg, APickerOpenedOverAStoredCodeAndAnsweredByEnterKeepsIt) {
+    const Row before = storeContract(1, {{"CoVinculo", "50"}, {"CoMunicipioTrabalho", "3550308"},
+                                         {"CoInstrucao", "11"}, {"CoTipoSalarioContratual", "1"}});
+    const struct Case {
+        const char* picker;
+        int page;
+        QToolButton* TfmDadosEmpreg::*button;
+        const char* field;
+    } cases[] = {
+        {"fmTb8Instr", 0, &TfmDadosEmpreg::sbInstrucao, "CoInstrucao"},
+        {"fmTb8Raca", 0, &TfmDadosEmpreg::sbRaca, "CoTipoRaca"},
+        {"fmTp8adm", 1, &TfmDadosEmpreg::sbAdmissao, "CoTipoAdmissao"},
+        {"fmTb8TpSal", 1, &TfmDadosEmpreg::sbSalarioContratual, "CoTipoSalarioContratual"},
+        {"fmTb8CBO", 1, &TfmDadosEmpreg::sbCBO, "CoCbo"},
+        {"fmTb8Vinc", 2, &TfmDadosEmpreg::sbVinculo, "CoVinculo"},
+        {"frmT8Munic", 2, &TfmDadosEmpreg::bbCodMunicipio, "CoMunicipioTrabalho"},
+        {"fmMesesAno", 5, &TfmDadosEmpreg::sbMesParcelaFinal, "Me13ParcelaFinalEmpregado"},
+    };
+    openStored(before);
+    showForm();
+    FormsScript script;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        QString highlighted;
+        script.expect(QString::fromLatin1(c.picker), [&](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+            gui::settle();
+            if (tree->currentItem() && tree->currentItem()->isSelected()) highlighted = tree->currentItem()->text(0);
+            gui::press(tree, Qt::Key_Return);
+            return picker->isVisible() ? int(forms::mrCancel) : int(forms::mrNone);
+        });
+        clickTab(c.page);
+        gui::click(form->*c.button);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(highlighted.startsWith(before.value(QLatin1String(c.field)) + QLatin1Char(' ')))
+            << highlighted.toStdString();
+        EXPECT_EQ(field(c.field), before.value(QLatin1String(c.field)));
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(QLatin1Char(',')).toStdString();
+    messages.clear();
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList());
+    ASSERT_FALSE(form->isVisible());
+    ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+}
