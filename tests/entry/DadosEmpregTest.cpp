@@ -386,7 +386,7 @@ TEST_F(DadosEmpreg, ANewContractTypedThroughThreePagesIsStoredWithTheCounts) {
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
         {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
         {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
-        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "00123"},
         {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
         {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
         {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
@@ -1562,7 +1562,7 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
         {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
         {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
-        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "00123"},
         {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
         {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
         {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
@@ -1688,8 +1688,14 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
     const struct Case {
         const char* kind;
         Row overrides;
+        Row savedAs = {};  // what the save puts in the row's place, the file staying as it was
     } cases[] = {
         {"no disability (type \"0\")", {}},
+        // The work-card series as the form and the import store it, and as rows stored before kept it.
+        {"no work card", {{"NuCartTrabEmpregado", "00000000"}, {"SeCartTrabEmpregado", "00000"}}},
+        {"a foreigner's series", {{"CoNacionalidade", "50"}, {"AnChegadaEmpregado", "1995"},
+                                  {"SeCartTrabEmpregado", "A1234"}}},
+        {"a series stored short", {{"SeCartTrabEmpregado", "123"}}, {{"SeCartTrabEmpregado", "00123"}}},
         {"disabled worker", {{"InDeficienteFisico", "1"}, {"CoDeficienteFisico", "2"}}},
         {"foreigner", {{"CoNacionalidade", "20"}, {"AnChegadaEmpregado", "1995"}}},
         {"dismissed with notice and termination pay",
@@ -1714,7 +1720,7 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
         clickOk();
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
-        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), valid::With(before, c.savedAs), false);
         EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
     }
 }
