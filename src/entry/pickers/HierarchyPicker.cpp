@@ -227,8 +227,7 @@ bool THierarchyPicker::eventFilter(QObject* watched, QEvent* event) {
 void THierarchyPicker::showEvent(QShowEvent* event) {
     FitPickerToEntries(this, TreeView1);
     QDialog::showEvent(event);
-    db::Field* field = Target ? Target() : nullptr;
-    const QString value = field ? field->AsString() : std::exchange(openedOver_, QString());
+    const QString value = Target ? ValueOpenedOver(Target) : std::exchange(openedOver_, QString());
     if (value.trimmed().isEmpty()) {
         if (TreeView1->selectedItems().isEmpty()) TreeView1->setCurrentItem(nullptr);
         return;

@@ -1,6 +1,7 @@
 #include "entry/pickers/LookupPicker.h"
 
 #include "entry/pickers/PickerIcons.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
 #include "shell/ugFuncoes.h"
@@ -28,6 +29,17 @@ constexpr int kCodeRole = Qt::UserRole + 1;
 QString NodeCode(const QTreeWidgetItem* node) { return node ? node->data(0, kCodeRole).toString() : QString(); }
 
 void SetNodeCode(QTreeWidgetItem* node, const QString& code) { node->setData(0, kCodeRole, code.trimmed()); }
+
+QString ValueOpenedOver(const std::function<db::Field*()>& target) {
+    try {
+        const db::Field* field = target ? target() : nullptr;
+        return field ? field->AsString() : QString();
+    } catch (const db::DbError& e) {
+        // No record open (a picker shown on its own): nothing is stored to show.
+        if (e.kind() != db::ErrorKind::Usage) throw;
+        return QString();
+    }
+}
 
 bool IsSameCode(const QString& value, const QString& code) {
     const QString v = value.trimmed();
@@ -150,8 +162,7 @@ bool TLookupPicker::eventFilter(QObject* watched, QEvent* event) {
 void TLookupPicker::showEvent(QShowEvent* event) {
     FitPickerToEntries(this, TreeView1);
     QDialog::showEvent(event);
-    db::Field* field = Target ? Target() : nullptr;
-    ShowStoredCode(TreeView1, field ? field->AsString() : QString());
+    ShowStoredCode(TreeView1, ValueOpenedOver(Target));
 }
 
 namespace {

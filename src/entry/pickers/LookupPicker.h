@@ -58,6 +58,8 @@ QString LookupNodeText(const QString& code, const QString& description);
 // The code a picker's node stands for (kept with the node when the tree is filled).
 QString NodeCode(const QTreeWidgetItem* node);
 void SetNodeCode(QTreeWidgetItem* node, const QString& code);
+// The value of the field a picker opens over; empty while its record is not open.
+QString ValueOpenedOver(const std::function<db::Field*()>& target);
 // Whether a field's value is that code: the same once trimmed, or the digits typed without their
 // leading zeros ("5" for "05").
 bool IsSameCode(const QString& value, const QString& code);
