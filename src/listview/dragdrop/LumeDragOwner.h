@@ -57,7 +57,7 @@ public:
     virtual void DoOLEQueryData(const TLumeFormatEtc& format, bool& available, bool& handled) = 0;
     virtual void DoOLEGetDataObject(ILumeDataObject*& dataObject) = 0;
     virtual void DoGetDragImage(QImage* image, LumePoint dragStart, LumePoint& hotSpot, TColor& transparent,
-        bool& handled) = 0;
+                                bool& handled) = 0;
 
 protected:
     ~ILumeDragOwner() = default;

@@ -1,7 +1,7 @@
 // What the input (selection and focus, the header's mouse, check boxes,
 // hot-tracking, search, editing, hints) asks of the control, and the events
 // it fires. The control implements it; an input object reaches it through
-// Owner(), the header's mouse through TLumeHeader::Input().
+// Owner(), the header's mouse through TLumeHeader::InputOwner().
 #pragma once
 
 #include "listview/LumeListviewEvents.h"
@@ -68,7 +68,8 @@ public:
 
     // The input's events: the header's mouse, the edit, the search and the hint.
     virtual void DoColumnClick(TLumeMouseButton button, TLumeColumn* column) = 0;
-    virtual void DoColumnDblClick(TLumeMouseButton button, TShiftState shift, TLumeColumn* column, LumePoint mousePos) = 0;
+    virtual void DoColumnDblClick(TLumeMouseButton button, TShiftState shift, TLumeColumn* column,
+                                  LumePoint mousePos) = 0;
     virtual void DoHeaderDblClick(TLumeMouseButton button, LumePoint mousePos, TShiftState shift) = 0;
     virtual void DoHeaderMouseDown(TLumeMouseButton button, TShiftState shift, int x, int y, TLumeColumn* column) = 0;
     virtual void DoHeaderMouseUp(TLumeMouseButton button, TShiftState shift, int x, int y, TLumeColumn* column) = 0;

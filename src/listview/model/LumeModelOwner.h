@@ -24,7 +24,7 @@ class TLumeSortManager;
 
 class ILumeModelOwner {
 public:
-    // The objects the control owns, and the settings the items, groups and columns fall back on.
+    // The objects the control owns, and the settings the model's objects fall back on.
     virtual TLumeGroups* OwnerGroups() const = 0;
     // The header's columns, and the first of them (none without columns).
     virtual TLumeColumns* OwnerColumns() const = 0;
@@ -65,8 +65,7 @@ public:
     // True when items are compared by a handler.
     virtual bool CustomItemCompare() const = 0;
 
-    // What the items, groups and columns ask of the layout, the input and the drags as they change, show
-    // themselves or go.
+    // What they ask of the layout, the input and the drags as they change, show themselves or go.
     // A view rectangle in window coordinates.
     virtual LumeRect MapViewRectToWindow(const LumeRect& viewRect) const = 0;
     // The view's scroll offsets.
@@ -189,7 +188,7 @@ public:
     // The group for an item regrouped under a new key: the handler's, else a
     // new group added to the groups.
     virtual void DoAutoSortGroupCreate(TLumeItem* item, int columnIndex, TLumeGroups* groups, TLumeGroup*& group,
-        bool& doDefaultAction) = 0;
+                                       bool& doDefaultAction) = 0;
 
 protected:
     ~ILumeModelOwner() = default;

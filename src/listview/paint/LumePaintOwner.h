@@ -1,6 +1,6 @@
 // What the painters and paint settings ask of the control, and the events
 // they fire. The control implements it; a paint object reaches it through
-// Owner().
+// Owner(), the header's band through TLumeHeader::PaintOwner().
 #pragma once
 
 #include "listview/LumeListviewEvents.h"
@@ -32,6 +32,7 @@ public:
     virtual LumeRect ClientRect() const = 0;
     virtual int ClientWidth() const = 0;
     virtual int ClientHeight() const = 0;
+    // Whether the control has the keyboard focus.
     virtual bool Focused() const = 0;
 
     // The control's state and look.
@@ -73,17 +74,17 @@ public:
     virtual void DoItemImageDrawIsCustom(TLumeItem* item, TLumeColumn* column, bool& isCustom) = 0;
     virtual void DoItemImageGetSize(TLumeItem* item, TLumeColumn* column, int& width, int& height) = 0;
     virtual void DoItemImageDraw(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
-        const TLumeRectArrayObject& rects, TLumeAlphaBlender* blender) = 0;
+                                 const TLumeRectArrayObject& rects, TLumeAlphaBlender* blender) = 0;
     virtual void DoItemThumbnailDraw(TLumeItem* item, TLumeCanvas* canvas, const LumeRect& rect,
-        TLumeAlphaBlender* blender, bool& doDefault) = 0;
+                                     TLumeAlphaBlender* blender, bool& doDefault) = 0;
     virtual void DoGroupImageDrawIsCustom(TLumeGroup* group, bool& isCustom) = 0;
     virtual void DoGroupImageGetSize(TLumeGroup* group, int& width, int& height) = 0;
     virtual void DoGroupImageDraw(TLumeGroup* group, TLumeCanvas* canvas, const TLumeRectArrayObject& rects,
-        TLumeAlphaBlender* blender) = 0;
+                                  TLumeAlphaBlender* blender) = 0;
     virtual void DoColumnImageDrawIsCustom(TLumeColumn* column, bool& isCustom) = 0;
     virtual void DoColumnImageGetSize(TLumeColumn* column, int& width, int& height) = 0;
     virtual void DoColumnImageDraw(TLumeColumn* column, TLumeCanvas* canvas, const TLumeRectArrayObject& rects,
-        TLumeAlphaBlender* blender) = 0;
+                                   TLumeAlphaBlender* blender) = 0;
     virtual void DoItemGetTileDetail(TLumeItem* item, int line, int& detail) = 0;
     virtual void DoItemGetTileDetailCount(TLumeItem* item, int& count) = 0;
 
