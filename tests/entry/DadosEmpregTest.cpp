@@ -30,9 +30,11 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -1826,3 +1828,99 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnp
 }
 
 }  // namespace
+
+namespace {
+
+// Keys a clerk types ahead through a chain of boxes, the Enters that answer
+// them among the keys, however the keys come in (all queued before any is
+// handled, or in groups between which the form does its work): each box is
+// answered by its own Enter with the focus on its default button, and the
+// keys after it go on in their order where the answer puts the focus.
+struct Burst {
+    const char* kind;
+    int page;                   // the page the burst starts on
+    QLineEdit* TfmDadosEmpreg::*start;
+    const char* keys;
+    Row stored;                 // what the contract then holds
+    QStringList boxes;          // the boxes shown, in order
+};
+
+// Records the text of each box shown and the caption of the button that answered it.
+class BoxWatch : public QObject {
+public:
+    explicit BoxWatch(QStringList& shown) : shown_(shown) { qApp->installEventFilter(this); }
+    ~BoxWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (getenv("DBGKEYS") && event->type() == QEvent::KeyPress) {
+            auto* ke = static_cast<QKeyEvent*>(event);
+            fprintf(stderr, "KEY %s -> %s %s\n", qPrintable(ke->text() == "\t" ? QString("TAB") : ke->text() == "\r" ? QString("RET") : ke->text()), watched->metaObject()->className(), qPrintable(watched->objectName()));
+        }
+        if (getenv("DBGKEYS") && qobject_cast<QMessageBox*>(watched) && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+            fprintf(stderr, "BOX %s %s\n", event->type() == QEvent::Show ? "show" : "hide", qPrintable(static_cast<QMessageBox*>(watched)->text().left(20)));
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Hide && box->clickedButton())
+            shown_ << box->text() + QStringLiteral(" -> ") + box->clickedButton()->text();
+        return false;
+    }
+
+private:
+    QStringList& shown_;
+};
+
+}  // namespace
+
+TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
+    const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
+                                          "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
+    const Burst bursts[] = {
+        {"absences through the base-year notice", 2, &TfmDadosEmpreg::deMunicipioTrabalho,
+         "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
+         {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
+          {"CoMotivoSeguAfas", "10"}, {"DaInicioSegundoAfas", "0107"}, {"DaFinalSegundoAfas", "1507"},
+          {"CoMotivoTercAfas", "70"}, {"DaInicioTerceiroAfas", "0109"}, {"DaFinalTerceiroAfas", "3009"},
+          {"QtDiasAfas", "060"}},
+         {notice + QStringLiteral(" -> OK")}},
+        {"dismissal through a notice and the notice-pay question", 2, &TfmDadosEmpreg::deVinculo,
+         "10\t11\t3011\t\n\n1500,75\t3550308\t",
+         {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
+          {"VaAvisoPrevioEmpregado", "000150075"}},
+         {QString(), QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")}},
+    };
+    int n = 0;
+    for (const Burst& b : bursts) {
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << b.kind << ", " << together << " together");
+            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                                   {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            clickTab(b.page);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                // Each box as it comes up, and the button that answered it.
+                BoxWatch watch(shown);
+                gui::typeAhead(QString::fromUtf8(b.keys), together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered");
+                settle();
+            }
+            EXPECT_EQ(shown.size(), b.boxes.size()) << shown.join(" | ").toStdString();
+            fprintf(stderr, "DBG focus=%s aviso=%s mun=%s shown=%s\n", qPrintable(focused()->objectName()), qPrintable(form->edAvisoPrevio->text()), qPrintable(form->deMunicipioTrabalho->text()), qPrintable(shown.join('|')));
+            for (int i = 0; i < b.boxes.size() && i < shown.size(); ++i)
+                EXPECT_TRUE(shown[i].startsWith(b.boxes[i])) << shown[i].toStdString();
+            EXPECT_EQ(focused(), b.page == 2 && b.start == &TfmDadosEmpreg::deVinculo ? form->deAfastCod[0]
+                                                                                       : form->deUnionCnpj[0]);
+            messages.clear();
+            clickOk();
+            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                                {"SgUfTrabalho", "SP"}});
+            expected = valid::With(expected, b.stored);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        }
+    }
+}
