@@ -263,6 +263,13 @@ KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
     if (reading) QCoreApplication::processEvents();
     takeHeldKeys();
+    if (reading) return;
+    // Keys typed straight after the command that brings this window up (a PIS after Alt+N) may have
+    // come from the window system for the window below before the command ran: once this window
+    // blocks that one, Qt would throw them away unseen. They are read now and kept for this window.
+    collecting_ = true;
+    QCoreApplication::processEvents();
+    collecting_ = false;
 }
 
 void KeysToModal::takeHeldKeys() {
@@ -286,6 +293,8 @@ KeysToModal::~KeysToModal() {
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if (!modal_) return false;
     const QEvent::Type type = event->type();
+    if (qEnvironmentVariableIsSet("LOBRIX_TRACE") && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && qobject_cast<QWindow*>(watched))
+        fprintf(stderr, "K2M(%s) %s %s on %s spont=%d active=%d kept=%d after=%d\n", qPrintable(modal_->objectName()), type == QEvent::KeyPress ? "press" : "override", qPrintable(static_cast<QKeyEvent*>(event)->text()), qPrintable(watched->objectName()), event->spontaneous(), modal_->isActiveWindow(), int(kept_.size()), int(afterAnswer_.size()));
     if (watched == modal_) {
         // Keys held for the window below while this one was being made came before any it gets.
         if (type == QEvent::Show) takeHeldKeys();
@@ -295,6 +304,16 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) return false;
     auto* window = qobject_cast<QWindow*>(watched);
+    if (collecting_) {
+        if (!window || !blocked(window)) return false;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) {
+            kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            if (!origin_) origin_ = window;
+        }
+        if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
+        return true;
+    }
     QWindow* own = modal_->windowHandle();
     if (!window || !own) return false;
     if (window == own) {
