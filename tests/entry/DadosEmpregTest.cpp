@@ -35,6 +35,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -1923,4 +1924,18 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
             ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
         }
     }
+}
+
+TEST_F(DadosEmpreg, ZZSeedForWalk) {
+    if (!getenv("SEED_TO")) GTEST_SKIP();
+    Row e = establishment;
+    storeContract(1, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""}, {"SgUfTrabalho", ""}});
+    db::Table t(dmLobrix->dbZuvo, "Bd8emp.DB");
+    t.Open();
+    t.First();
+    t.Edit();
+    t.FieldByName("NuVinculosEstabelecimento").SetAsString("000001");
+    t.Post();
+    t.Close();
+    QProcess::execute("cp", {"-r", program.dataFolder(), QString::fromLocal8Bit(getenv("SEED_TO"))});
 }

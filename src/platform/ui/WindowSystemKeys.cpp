@@ -58,6 +58,11 @@ public:
         if (eventType != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
+        if (qEnvironmentVariableIsSet("LOBRIX_TRACE") && (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT)) {
+            const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
+            QWindow* w = windowOf(f->event);
+            fprintf(stderr, "X %s %s mode=%d detail=%d qtfocus=%s\n", kind == XCB_FOCUS_IN ? "FocusIn" : "FocusOut", w ? qPrintable(w->objectName()) : "?", f->mode, f->detail, QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "null");
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         xcb_key_press_event_t key;
         std::memcpy(&key, event, sizeof key);
@@ -126,7 +131,19 @@ private:
         }
         if (qEnvironmentVariableIsSet("LOBRIX_TRACE")) fprintf(stderr, "X keepKeyboard %s -> %s\n", qPrintable(hidden->objectName()), to ? qPrintable(to->objectName()) : "none");
         if (!to) return;
-        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, xcb_window_t(to->winId()), XCB_CURRENT_TIME);
+        const auto id = xcb_window_t(to->winId());
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        // That window may have kept the keyboard all along (a box the window manager never gave it to): the
+        // window system then tells nothing, and the program would take no window for the active one. It is
+        // told as the window system would.
+        xcb_focus_in_event_t in{};
+        in.response_type = XCB_FOCUS_IN;
+        in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        in.event = id;
+        in.mode = XCB_NOTIFY_MODE_NORMAL;
+        char event[32] = {};
+        std::memcpy(event, &in, sizeof in);
+        xcb_send_event(connection_, 0, id, XCB_EVENT_MASK_NO_EVENT, event);
         xcb_flush(connection_);
     }
 
