@@ -30,12 +30,10 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -1832,18 +1830,18 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnp
 
 namespace {
 
-// Keys a clerk types ahead through a chain of boxes, the Enters that answer
-// them among the keys, however the keys come in (all queued before any is
-// handled, or in groups between which the form does its work): each box is
-// answered by its own Enter with the focus on its default button, and the
-// keys after it go on in their order where the answer puts the focus.
+// Keys a clerk types ahead on the contract page through a chain of boxes, the
+// Enters that answer them among the keys, however the keys come in (all queued
+// before any is handled, or in groups between which the form does its work):
+// each box is answered by its own Enter on its default button, and the keys
+// after it go on in their order where the answer puts the focus.
 struct Burst {
     const char* kind;
-    int page;                   // the page the burst starts on
-    QLineEdit* TfmDadosEmpreg::*start;
+    QLineEdit* TfmDadosEmpreg::*start;  // the field the burst starts in
     const char* keys;
-    Row stored;                 // what the contract then holds
-    QStringList boxes;          // the boxes shown, in order
+    Row stored;                         // what the contract then holds
+    QStringList boxes;                  // the boxes shown, in order, and the buttons that answered them
+    const char* endsIn;                 // the field the focus is in after the burst
 };
 
 // Records the text of each box shown and the caption of the button that answered it.
@@ -1854,12 +1852,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (getenv("DBGKEYS") && event->type() == QEvent::KeyPress) {
-            auto* ke = static_cast<QKeyEvent*>(event);
-            fprintf(stderr, "KEY %s -> %s %s\n", qPrintable(ke->text() == "\t" ? QString("TAB") : ke->text() == "\r" ? QString("RET") : ke->text()), watched->metaObject()->className(), qPrintable(watched->objectName()));
-        }
-        if (getenv("DBGKEYS") && qobject_cast<QMessageBox*>(watched) && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-            fprintf(stderr, "BOX %s %s\n", event->type() == QEvent::Show ? "show" : "hide", qPrintable(static_cast<QMessageBox*>(watched)->text().left(20)));
         auto* box = qobject_cast<QMessageBox*>(watched);
         if (box && event->type() == QEvent::Hide && box->clickedButton())
             shown_ << box->text() + QStringLiteral(" -> ") + box->clickedButton()->text();
@@ -1876,18 +1868,21 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
     const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
                                           "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
     const Burst bursts[] = {
-        {"absences through the base-year notice", 2, &TfmDadosEmpreg::deMunicipioTrabalho,
+        {"absences through the base-year notice", &TfmDadosEmpreg::deMunicipioTrabalho,
          "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
          {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
           {"CoMotivoSeguAfas", "10"}, {"DaInicioSegundoAfas", "0107"}, {"DaFinalSegundoAfas", "1507"},
           {"CoMotivoTercAfas", "70"}, {"DaInicioTerceiroAfas", "0109"}, {"DaFinalTerceiroAfas", "3009"},
           {"QtDiasAfas", "060"}},
-         {notice + QStringLiteral(" -> OK")}},
-        {"dismissal through a notice and the notice-pay question", 2, &TfmDadosEmpreg::deVinculo,
+         {notice + QStringLiteral(" -> OK")},
+         "deCNPJSindical"},
+        {"dismissal through a notice and the notice-pay question", &TfmDadosEmpreg::deVinculo,
          "10\t11\t3011\t\n\n1500,75\t3550308\t",
          {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
           {"VaAvisoPrevioEmpregado", "000150075"}},
-         {QString(), QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")}},
+         {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
+          QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
+         "dePrimCod"},
     };
     int n = 0;
     for (const Burst& b : bursts) {
@@ -1897,7 +1892,7 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
                                                    {"SgUfTrabalho", ""}});
             openStored(stored);
             showForm();
-            clickTab(b.page);
+            clickTab(2);
             gui::click(form->*b.start);
             ASSERT_EQ(focused(), form->*b.start);
             QStringList shown;
@@ -1909,12 +1904,8 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
                 gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered");
                 settle();
             }
-            EXPECT_EQ(shown.size(), b.boxes.size()) << shown.join(" | ").toStdString();
-            fprintf(stderr, "DBG focus=%s aviso=%s mun=%s shown=%s\n", qPrintable(focused()->objectName()), qPrintable(form->edAvisoPrevio->text()), qPrintable(form->deMunicipioTrabalho->text()), qPrintable(shown.join('|')));
-            for (int i = 0; i < b.boxes.size() && i < shown.size(); ++i)
-                EXPECT_TRUE(shown[i].startsWith(b.boxes[i])) << shown[i].toStdString();
-            EXPECT_EQ(focused(), b.page == 2 && b.start == &TfmDadosEmpreg::deVinculo ? form->deAfastCod[0]
-                                                                                       : form->deUnionCnpj[0]);
+            EXPECT_EQ(shown, b.boxes);
+            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
             messages.clear();
             clickOk();
             ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
@@ -1924,18 +1915,4 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
             ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
         }
     }
-}
-
-TEST_F(DadosEmpreg, ZZSeedForWalk) {
-    if (!getenv("SEED_TO")) GTEST_SKIP();
-    Row e = establishment;
-    storeContract(1, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""}, {"SgUfTrabalho", ""}});
-    db::Table t(dmLobrix->dbZuvo, "Bd8emp.DB");
-    t.Open();
-    t.First();
-    t.Edit();
-    t.FieldByName("NuVinculosEstabelecimento").SetAsString("000001");
-    t.Post();
-    t.Close();
-    QProcess::execute("cp", {"-r", program.dataFolder(), QString::fromLocal8Bit(getenv("SEED_TO"))});
 }

@@ -28,8 +28,6 @@
 #include <utility>
 
 namespace ui {
-static bool T() { static bool t = qEnvironmentVariableIsSet("LOBRIX_TRACE"); return t; }
-static QByteArray N(const QObject* o) { return o ? (o->objectName().isEmpty() ? QByteArray(o->metaObject()->className()) : o->objectName().toLatin1()) : QByteArray("null"); }
 
 namespace {
 constexpr int kHeldButtonPollMs = 50;
@@ -248,7 +246,6 @@ void EntryFormController::requestMove(QWidget* control, QWidget* left) {
 }
 
 void EntryFormController::makeRequestedMove() {
-    if (T()) fprintf(stderr, "  makeRequestedMove busy=%d target=%s active=%d\n", busy_, N(requested_).data(), form_->isActiveWindow());
     if (busy_) return;  // runHandler asks again once the handler is over
     const QPointer<QWidget> target = requested_;
     const QPointer<QWidget> leaving = requestedLeaving_;
@@ -359,7 +356,6 @@ bool EntryFormController::processPending() {
         // A field being left is no longer the active one; a field entered becomes it.
         active_ = next.exit ? nullptr : next.field.data();
         if (!next.field) continue;
-        if (T()) fprintf(stderr, "  %s %s\n", next.exit ? "exit" : "enter", N(next.field).data());
         const auto& handlers = next.exit ? exitHandlers_ : enterHandlers_;
         for (const auto& [field, handler] : handlers) {
             if (field != next.field) continue;
@@ -427,7 +423,6 @@ void EntryFormController::replayHeldKeys() {
     while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
            forms::TakeFirstHeldKey(window, &k)) {
         QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
-        if (T() && k.type == QEvent::KeyPress) fprintf(stderr, "  replay %s focus=%s\n", qPrintable(k.text), N(QApplication::focusWidget()).data());
         replayed_ = &held;
         QCoreApplication::sendEvent(window, &held);
         if (self) replayed_ = nullptr;
@@ -549,7 +544,6 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             if (!busy_) replayLater();
             return true;
         }
-        if (T()) fprintf(stderr, "  key %s at %s busy=%d holding=%d req=%s pending=%d replayed=%d\n", qPrintable(ke->text()), N(w).data(), busy_, holding_, N(requested_).data(), int(pending_.size()), event == replayed_);
         if (!busy_ && (requested_ || !pending_.empty())) {
             QWindow* window = form_->windowHandle();
             const bool outermost = !holding_;
@@ -589,7 +583,6 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     }
 
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (T()) fprintf(stderr, "  focusIn %s reason=%d busy=%d refocusing=%d\n", N(w).data(), int(reason), busy_, refocusing_);
     if (w != help_) lastEntered_ = w;
     if (refocusing_) return false;
     QWidget* field = fieldFor(w);

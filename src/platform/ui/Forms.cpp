@@ -293,8 +293,6 @@ KeysToModal::~KeysToModal() {
 bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if (!modal_) return false;
     const QEvent::Type type = event->type();
-    if (qEnvironmentVariableIsSet("LOBRIX_TRACE") && (type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && qobject_cast<QWindow*>(watched))
-        fprintf(stderr, "K2M(%s) %s %s on %s spont=%d active=%d kept=%d after=%d\n", qPrintable(modal_->objectName()), type == QEvent::KeyPress ? "press" : "override", qPrintable(static_cast<QKeyEvent*>(event)->text()), qPrintable(watched->objectName()), event->spontaneous(), modal_->isActiveWindow(), int(kept_.size()), int(afterAnswer_.size()));
     if (watched == modal_) {
         // Keys held for the window below while this one was being made came before any it gets.
         if (type == QEvent::Show) takeHeldKeys();

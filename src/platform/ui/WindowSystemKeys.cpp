@@ -58,11 +58,6 @@ public:
         if (eventType != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
-        if (qEnvironmentVariableIsSet("LOBRIX_TRACE") && (kind == XCB_FOCUS_IN || kind == XCB_FOCUS_OUT)) {
-            const auto* f = static_cast<const xcb_focus_in_event_t*>(message);
-            QWindow* w = windowOf(f->event);
-            fprintf(stderr, "X %s %s mode=%d detail=%d qtfocus=%s\n", kind == XCB_FOCUS_IN ? "FocusIn" : "FocusOut", w ? qPrintable(w->objectName()) : "?", f->mode, f->detail, QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "null");
-        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         xcb_key_press_event_t key;
         std::memcpy(&key, event, sizeof key);
@@ -90,12 +85,10 @@ public:
             to = lastTarget_;
         }
         if (to) lastTarget_ = to;
-        if (qEnvironmentVariableIsSet("LOBRIX_TRACE") && !modal) fprintf(stderr, "X key (no modal) %s detail=%d event=%x to=%s\n", kind == XCB_KEY_PRESS ? "press" : "release", key.detail, key.event, to ? qPrintable(to->objectName()) : "null");
         if (!modal) {
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
             return false;
         }
-        if (qEnvironmentVariableIsSet("LOBRIX_TRACE")) fprintf(stderr, "X key %s detail=%d event=%x focus=%s to=%s blocked=%d\n", kind == XCB_KEY_PRESS ? "press" : "release", key.detail, key.event, QGuiApplication::focusWindow() ? qPrintable(QGuiApplication::focusWindow()->objectName()) : "null", to ? qPrintable(to->objectName()) : "null", to ? blockedBy(to, modal) : -1);
         if (to && !blockedBy(to, modal)) {
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
             return false;
@@ -129,7 +122,6 @@ private:
             for (QWindow* w : QGuiApplication::topLevelWindows())
                 if (usable(w) && w->type() == Qt::Window && !w->transientParent()) to = w;
         }
-        if (qEnvironmentVariableIsSet("LOBRIX_TRACE")) fprintf(stderr, "X keepKeyboard %s -> %s\n", qPrintable(hidden->objectName()), to ? qPrintable(to->objectName()) : "none");
         if (!to) return;
         const auto id = xcb_window_t(to->winId());
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
@@ -150,7 +142,6 @@ private:
     void sendAgain(QWindow* focus) {
         if (held_.empty() || !focus || !focus->handle()) return;
         if (QWindow* modal = QGuiApplication::modalWindow(); modal && blockedBy(focus, modal)) return;
-        if (qEnvironmentVariableIsSet("LOBRIX_TRACE")) fprintf(stderr, "X sendAgain %d keys to %s\n", int(held_.size()), qPrintable(focus->objectName()));
         onTheirWay_ += int(held_.size());
         // One that never comes back (its window went meanwhile) holds up no key for long.
         QTimer::singleShot(500, this, [this, sent = ++sending_] {
@@ -172,9 +163,9 @@ private:
 
     xcb_connection_t* connection_;
     std::vector<xcb_key_press_event_t> held_;
-    QPointer<QWindow> lastTarget_;
-    int onTheirWay_ = 0;   // keys sent again that have not come back yet
-    quint64 sending_ = 0;  // the window the last key the program read was for
+    QPointer<QWindow> lastTarget_;  // the window the last key the program read was for
+    int onTheirWay_ = 0;            // keys sent again that have not come back yet
+    quint64 sending_ = 0;           // the last batch sent again
 };
 #endif
 
