@@ -81,6 +81,9 @@ public:
     // Notes the control that has the keyboard focus now; the answer, called
     // later, gives it the focus back (when it still exists).
     virtual std::function<void()> RememberFocus() { return {}; }
+    // Many items were freed at once: the memory they held goes back to the
+    // system, where the allocator would keep it otherwise.
+    virtual void ReturnFreedMemory() {}
     // Runs the in-place editor's loop until done() answers true.
     virtual void RunEditLoop(const std::function<bool()>& /*done*/) {}
     // A canvas with the control's font for measuring text, or null.

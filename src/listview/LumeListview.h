@@ -174,11 +174,17 @@ public:
     bool HeaderResizing() const override { return Header->Has(ehfResizing); }
     int HeaderHeight() const override { return Header->Height(); }
     TLumeImageList* HeaderImages() const override { return Header->Images(); }
-    void RebuildColumns(bool force) override { Header->RebuildColumns(force); }
+    void RebuildColumns(bool force) override {
+        Header->RebuildColumns(force);
+        if (painting_) paintSpoiled_ = true;
+    }
     void ForgetColumn(TLumeColumn* column) override;
     void InvalidateHeader(bool immediate) override { Header->Invalidate(immediate); }
     void RebuildLayout(bool force) override { Groups->RebuildLayout(force); }
-    void LayoutChanged() override { EditManager->LayoutChanged(); }
+    void LayoutChanged() override {
+        if (painting_) paintSpoiled_ = true;
+        EditManager->LayoutChanged();
+    }
     void ForgetItemEdit(TLumeItem* item) override;
     void ForgetItemDrag(TLumeItem* item) override;
     void ForgetObject(TLumeCollectionItem* object) override;
@@ -433,8 +439,14 @@ private:
     std::unique_ptr<TLumeBackgroundManager> background_;
     int64_t wheelRest_ = 0;
     int64_t horzWheelRest_ = 0;
+    // Space ticked the focused item's check box: its character is no search.
+    bool spaceTicked_ = false;
     int freeingHolds_ = 0;
     std::vector<TLumeCollectionItem*> disposed_;
+    // A paint handler that changed the layout spoils the paint under way: it
+    // stops, and the window is painted again after it.
+    bool painting_ = false;
+    bool paintSpoiled_ = false;
     bool showGroupMargins_ = false;
     TLumeListStyle view_ = TLumeListStyle::elsIcon;
 };

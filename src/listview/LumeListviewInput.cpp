@@ -12,8 +12,14 @@ namespace {
 
 enum : uint16_t {
     VK_ESCAPE = 0x1B, VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25, VK_UP = 0x26,
-    VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_F2 = 0x71
+    VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_F2 = 0x71, VK_SPACE = 0x20
 };
+
+bool ShowsCheckBox(const TLumeItem* item) {
+    if (!item) return false;
+    const TLumeCheckType type = const_cast<TLumeItem*>(item)->Paint().CheckType;
+    return type == TLumeCheckType::ectBox || type == TLumeCheckType::ectRadio;
+}
 
 }  // namespace
 
@@ -387,6 +393,9 @@ bool TCustomLumeListview::WMContextMenu(LumePoint screenPoint) {
 
 void TCustomLumeListview::WMChar(const QString& text) {
     TLumeFreeingHold hold(this);
+    const bool ticked = spaceTicked_;
+    spaceTicked_ = false;
+    if (ticked && text == QStringLiteral(" ")) return;
     IncrementalSearch->HandleKeyPress(text);
 }
 
@@ -403,7 +412,11 @@ void TCustomLumeListview::EditPendingItem() {
 void TCustomLumeListview::WMKeyDown(uint16_t key, TShiftState shift) {
     TLumeFreeingHold hold(this);
     if (States & ebcsDragSelecting) DragRectManager->HandleKeyDown(key);
-    IncrementalSearch->HandleKeyDown(key, shift);
+    // With check boxes shown, Space ticks the focused item as a check list's
+    // does, instead of starting a search that would move the selection.
+    spaceTicked_ = key == VK_SPACE && !shift.Has(TShiftStateBit::ssCtrl) && !shift.Has(TShiftStateBit::ssAlt) &&
+                   ShowsCheckBox(Selection()->FocusedItem());
+    if (!spaceTicked_) IncrementalSearch->HandleKeyDown(key, shift);
     uint16_t code = key;
     TShiftState changed = shift;
     bool doDefault = true;
@@ -416,16 +429,17 @@ void TCustomLumeListview::HandleKeyDown(uint16_t key, TShiftState shift) {
     TLumeSelectionManager& sel = *Selection();
     const bool nav = sel.Enabled() || sel.UseFocusRect;
     const bool ctrl = shift.Has(TShiftStateBit::ssCtrl);
+    // The keys reach only items laid out: none in a collapsed group.
     auto move = [&](TLumeAdjacentDirection direction) {
         if (!sel.FocusedItem()) {
-            sel.SetFocusedItem(Groups->FirstVisibleItem());
+            sel.SetFocusedItem(Groups->FirstLaidOutItem());
             return;
         }
         MoveFocus(shift, Groups->AdjacentItem(sel.FocusedItem(), direction));
     };
     auto jump = [&](TLumeItem* target) {
         if (!sel.FocusedItem()) {
-            sel.SetFocusedItem(Groups->FirstVisibleItem());
+            sel.SetFocusedItem(Groups->FirstLaidOutItem());
             return;
         }
         MoveFocus(shift, target);
@@ -444,7 +458,7 @@ void TCustomLumeListview::HandleKeyDown(uint16_t key, TShiftState shift) {
         break;
     case VK_END:
         if (nav) {
-            jump(Groups->LastVisibleItem());
+            jump(Groups->LastLaidOutItem());
         } else {
             sb.SetOffsetX(sb.MaxOffsetX());
             sb.SetOffsetY(sb.MaxOffsetY());
@@ -452,7 +466,12 @@ void TCustomLumeListview::HandleKeyDown(uint16_t key, TShiftState shift) {
         break;
     case VK_HOME:
         if (nav) {
-            jump(Groups->FirstVisibleItem());
+            // From the top, so that the first group's band shows above its first item.
+            if (Groups->FirstLaidOutItem()) {
+                sb.SetOffsetX(0);
+                sb.SetOffsetY(0);
+            }
+            jump(Groups->FirstLaidOutItem());
         } else {
             sb.SetOffsetX(0);
             sb.SetOffsetY(0);
@@ -462,6 +481,20 @@ void TCustomLumeListview::HandleKeyDown(uint16_t key, TShiftState shift) {
     case VK_UP: nav ? move(TLumeAdjacentDirection::eadUp) : sb.SetOffsetY(sb.OffsetY() - 1); break;
     case VK_RIGHT: nav ? move(TLumeAdjacentDirection::eadRight) : sb.SetOffsetX(sb.OffsetX() + 1); break;
     case VK_DOWN: nav ? move(TLumeAdjacentDirection::eadDown) : sb.SetOffsetY(sb.OffsetY() + 1); break;
+    case VK_SPACE:
+        if (TLumeItem* focused = sel.FocusedItem()) {
+            if (ctrl) {
+                // Selects or deselects the focused item without moving, and
+                // the next Shift range starts there.
+                if (!sel.Enabled()) break;
+                const bool select = !focused->Selected();
+                focused->SetSelected(select);
+                if (select && focused->Selected()) sel.SetAnchorItem(focused);
+            } else if (!shift.Has(TShiftStateBit::ssAlt) && ShowsCheckBox(focused)) {
+                focused->SetChecked(!focused->Checked());
+            }
+        }
+        break;
     case 'A':
         if (ctrl) sel.SelectAll();
         break;

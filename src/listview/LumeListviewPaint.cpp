@@ -48,8 +48,22 @@ bool TCustomLumeListview::WMPaint(TLumeCanvas* canvas, const LumeRect& invalid) 
         TLumeCanvas* canvas;
         ~Unclip() { canvas->RemoveClip(); }
     } unclip{canvas};
+    // What a paint handler frees stays until the paint is over; a change it
+    // makes to the layout is painted after it, never from inside it.
+    TLumeFreeingHold hold(this);
+    struct PaintingFlag {
+        bool& flag;
+        explicit PaintingFlag(bool& f) : flag(f) { flag = true; }
+        ~PaintingFlag() { flag = false; }
+    } painting(painting_);
+    paintSpoiled_ = false;
     PaintRect(canvas, invalid, false);
     canvas->RemoveClip();
+    if (paintSpoiled_) {
+        paintSpoiled_ = false;
+        SafeInvalidateRect(nullptr, false);
+        return true;
+    }
     PaintRubberBand(canvas);
     return true;
 }
@@ -68,11 +82,15 @@ void TCustomLumeListview::PaintRect(TLumeCanvas* canvas, const LumeRect& windowR
         canvas->RemoveClip();
         canvas->WindowOrg = {Scrollbars->OffsetX(), 0};
         if (IsHeaderView() && Header->Visible()) Header->Paint(canvas, v);
+        if (paintSpoiled_) return;
         ClipHeader(canvas);
         canvas->WindowOrg = viewOrigin;
         for (TLumeGroup* g = Groups->FirstGroupInRect(v); g; g = Groups->NextGroupInRect(g, v))
             if (g->GroupView())
-                for (int pass = egpWhole; pass <= egpWholeAgain; ++pass) g->GroupView()->Paint(g, pass, canvas);
+                for (int pass = egpWhole; pass <= egpWholeAgain; ++pass) {
+                    g->GroupView()->Paint(g, pass, canvas);
+                    if (paintSpoiled_) return;
+                }
     }
     canvas->WindowOrg = viewOrigin;
     const bool report = view_ == TLumeListStyle::elsReport;
@@ -88,6 +106,7 @@ void TCustomLumeListview::PaintRect(TLumeCanvas* canvas, const LumeRect& windowR
         // A block scrolled partly out of view still shows its selection.
         TLumeItem* first = item->SelectionGroup->FirstItem;
         PaintReportRow(canvas, first, v, selectedOnly);
+        if (paintSpoiled_) return;
         if (item == first) item = Groups->NextItemInRect(item, v);
     }
     TLumeItem* focused = Selection()->FocusedItem();
@@ -95,7 +114,9 @@ void TCustomLumeListview::PaintRect(TLumeCanvas* canvas, const LumeRect& windowR
         if (item == focused && item->ItemView() && item->ItemView()->PaintFocusedLast()) continue;
         if (selectedOnly && !item->Selected()) continue;
         paintItem(item);
+        if (paintSpoiled_) return;
     }
+    focused = Selection()->FocusedItem();
     if (focused && focused->ItemView() && focused->ItemView()->PaintFocusedLast() &&
         (!selectedOnly || focused->Selected()))
         paintItem(focused);
@@ -121,7 +142,9 @@ void TCustomLumeListview::PaintReportRow(TLumeCanvas* canvas, TLumeItem* item, c
         PaintReportCell(canvas, item, column, &row, true);
         column = Header->NextColumnInRect(column, v);
     }
-    for (; column; column = Header->NextColumnInRect(column, v)) PaintReportCell(canvas, item, column, nullptr, false);
+    for (; column && !paintSpoiled_; column = Header->NextColumnInRect(column, v))
+        PaintReportCell(canvas, item, column, nullptr, false);
+    if (paintSpoiled_) return;
     if (sel.FullRowSelect && Focused() && sel.UseFocusRect && item == sel.FocusedItem() && !selectedOnly) {
         ClipHeader(canvas);
         canvas->BrushColor = Color;

@@ -12,14 +12,18 @@ QSize WideTextExtentFont(const QString& text, const QFont& font, ILumeMeasurer* 
     return measurer->TextExtent(text, font);
 }
 
-int CompareWideTextNoCase(const QString& a, const QString& b) {
+const QCollator& WideTextCollator() {
     // One collator for the run: making one per comparison would dominate sorting.
     static const QCollator collator = [] {
         QCollator c{QLocale(QLocale::Portuguese, QLocale::Brazil)};
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;
     }();
-    const int r = collator.compare(a, b);
+    return collator;
+}
+
+int CompareWideTextNoCase(const QString& a, const QString& b) {
+    const int r = WideTextCollator().compare(a, b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 namespace {
 std::unique_ptr<os::NamedMutex>& programMutex() {
@@ -43,6 +44,18 @@ QString MainFileProblemText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+// Dados and its declaration tables take writes from this user (a read-only
+// disk refuses them to every user).
+bool DataFolderWritable() {
+    const QString dados = AppPaths::dataFolder();
+    if (::access(QFile::encodeName(dados).constData(), W_OK) != 0) return false;
+    for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        const QString path = AppPaths::findNoCase(dados, QString::fromLatin1(table));
+        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return false;
+    }
+    return true;
+}
+
 // The table check, and the restore of a backup when a declaration table is
 // damaged: the main window, whose menu holds the restore, never opens on a
 // damaged table. Started when the tables are usable.
@@ -58,6 +71,10 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
             // Intact, and perhaps newer than any backup: never advise a restore.
             msg::ShowWarning(problem.text.isEmpty() ? TableInUseMessage(problem.path) : problem.text);
             return StartOutcome::TableInUse;
+        case TableProblem::NoAccess:
+            // Never read, so neither damaged nor to be replaced by a backup.
+            msg::ShowWarning(NoAccessTableMessage(problem.path));
+            return StartOutcome::NoAccess;
         case TableProblem::Damaged:
         case TableProblem::None:
             break;
@@ -82,7 +99,16 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // The main window installs it too; before it exists, start-up failures are fatal all the same.
     InstallFatalErrorHandler();
     if (!MultInstInitialize()) {
-        if (!MultInstCannotLock()) return StartOutcome::OtherInstance;
+        if (!MultInstCannotLock()) {
+            // The running copy comes to the front; one that does not answer
+            // would leave the user with nothing on the screen and no word.
+            if (!os::SendWake(QString::fromLatin1(kMultInstMessageName)))
+                msg::ShowWarning(QStringLiteral(
+                    "O LOBRIX já está sendo executado neste computador, mas a janela dele não respondeu.\n"
+                    "Procure a janela do LOBRIX aberta (na barra de tarefas ou em outra área de trabalho). Se ela "
+                    "não aparecer, encerre o LOBRIX que está sendo executado e inicie-o novamente."));
+            return StartOutcome::OtherInstance;
+        }
         msg::ShowError(MultInstCannotLockText());
         return StartOutcome::Failed;
     }
@@ -108,7 +134,12 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // (another user's, on the same Dados) uses the folder: its restore, its
     // write or its analysis may be running now.
     auto use = std::make_unique<db::FolderUse>(AppPaths::dataFolder());
-    if (use->TakeAlone()) {
+    // The tables an earlier restore replaced stay until this start succeeds;
+    // those a restore of this start replaces stay until the next one. Another
+    // copy's user may still want his.
+    const bool alone = use->TakeAlone();
+    const QStringList keptBefore = alone ? KeptOldFiles(AppPaths::dataFolder()) : QStringList();
+    if (alone) {
         // A restore that a crash interrupted is finished or undone before any
         // table is looked at.
         FinishInterruptedRestore(AppPaths::dataFolder());
@@ -171,10 +202,17 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     splash->hide();
     splash.reset();
+    for (const QString& kept : keptBefore) {
+        // A folder that stood in a table's place was kept like a file.
+        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
+        else QFile::remove(kept);
+    }
     // Without the main file, the tables that one step changes together are
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())
         msg::ShowWarning(MainFileProblemText(problem));
+    // Nothing typed could be saved: said now, before anything is typed.
+    if (!DataFolderWritable()) msg::ShowWarning(ReadOnlyDataFolderMessage(AppPaths::dataFolder()));
     return StartOutcome::Started;
 }
 

@@ -10,6 +10,7 @@ enum class StartOutcome {
     MissingFiles,    // a table file of Dados is missing
     DamagedFile,     // a table file of Dados is not its table (damaged, foreign), not restored
     TableInUse,      // a table file of Dados is held by another program
+    NoAccess,        // a table file of Dados may not be read by this user
     Failed,          // creating the modules or windows failed (reported as fatal)
 };
 

@@ -12,6 +12,7 @@ namespace {
 
 const QString kFreshSuffix = QStringLiteral(".restore-new");
 const QString kOldSuffix = QStringLiteral(".restore-old");
+const QString kKeptSuffix = QStringLiteral(".anterior");
 
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 
@@ -99,6 +100,17 @@ void removeSideFiles(const QString& folder) {
     }
 }
 
+// Once the swap is done, each replaced file takes the name it is kept
+// under, so that a wrong restore can be undone by hand.
+void keepOldFiles(const QString& folder, const QList<SwapFile>& files) {
+    bool moved = false;
+    for (const SwapFile& f : files) {
+        if (!exists(OldSideFile(f.target))) continue;
+        moved = os::ReplaceFile(OldSideFile(f.target), KeptOldFile(f.target)) || moved;
+    }
+    if (moved) os::SyncFolder(folder);
+}
+
 // Every new file into its place; then the record goes, which ends the swap.
 bool complete(const QString& folder, const QList<SwapFile>& files) {
     for (const SwapFile& f : files) {
@@ -112,6 +124,7 @@ bool complete(const QString& folder, const QList<SwapFile>& files) {
     if (!os::SyncFolder(folder)) return false;
     removeFile(RestoreIntentPath(folder));
     os::SyncFolder(folder);
+    keepOldFiles(folder, files);
     removeSideFiles(folder);
     return true;
 }
@@ -138,6 +151,16 @@ void rollBack(const QString& folder, const QList<SwapFile>& files) {
 QString RestoreIntentPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".restore-intent")); }
 QString FreshSideFile(const QString& target) { return target + kFreshSuffix; }
 QString OldSideFile(const QString& target) { return target + kOldSuffix; }
+QString KeptOldFile(const QString& target) { return target + kKeptSuffix; }
+
+QStringList KeptOldFiles(const QString& folder) {
+    QStringList kept;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*") + kKeptSuffix},
+                                                QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
+        kept << dir.filePath(name);
+    return kept;
+}
 
 bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files) {
     // Before the record nothing has moved: the new files just go.
@@ -162,6 +185,7 @@ bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files) {
     if (ok && os::SyncFolder(folder)) {
         removeFile(RestoreIntentPath(folder));
         os::SyncFolder(folder);
+        keepOldFiles(folder, files);
         removeSideFiles(folder);
         return true;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Replaces table files of a folder by new ones as one step that survives a
 // crash. Each new file waits beside its table as "<table>.restore-new"; an
@@ -18,6 +19,11 @@ struct SwapFile {
 QString RestoreIntentPath(const QString& folder);
 QString FreshSideFile(const QString& target);  // "<table>.restore-new"
 QString OldSideFile(const QString& target);    // "<table>.restore-old"
+// Where a table file that a restore replaced stays, beside its table, until
+// the next start of the program that finds it: "<table>.anterior".
+QString KeptOldFile(const QString& target);
+// The replaced table files kept in a folder.
+QStringList KeptOldFiles(const QString& folder);
 
 // Swaps in the new files that wait beside their targets. False, with every
 // old file back in place, when a step fails.

@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QtEndian>
 #include <sqlite3.h>
+#include <cerrno>
 
 namespace {
 
@@ -99,8 +100,10 @@ TableFileState CheckTableFile(const QString& path, const db::TableDef& def, bool
     db::RecoverHotJournal(path);
     sqlite3* c = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        // A file this user may not read was never looked at: not damaged.
+        const int err = c ? sqlite3_system_errno(c) : 0;
         sqlite3_close_v2(c);
-        return TableFileState::Damaged;
+        return err == EACCES || err == EPERM ? TableFileState::NoAccess : TableFileState::Damaged;
     }
     sqlite3_busy_timeout(c, 2000);
     // A read lock for the whole look: nobody commits into the file meanwhile,

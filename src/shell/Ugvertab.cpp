@@ -124,7 +124,9 @@ bool CheckTablesAtStartup(TableProblem* problem) {
                 if (e.noWriteAccess()) found.text = ExpectedEngineErrorText(e);
             }
         }
-        found.kind = state == TableFileState::Damaged ? TableProblem::Damaged : TableProblem::InUse;
+        found.kind = state == TableFileState::Damaged    ? TableProblem::Damaged
+                     : state == TableFileState::NoAccess ? TableProblem::NoAccess
+                                                         : TableProblem::InUse;
         found.path = path;
         return false;
     }
@@ -208,6 +210,21 @@ QString DamagedTableMessage(const QString& path) {
 QString DamagedTableRestoreQuestion(const QString& path) {
     return damagedHead(path) + QStringLiteral("Deseja restaurar agora a cópia de segurança mais recente da "
                                               "declaração?");
+}
+
+QString NoAccessTableMessage(const QString& path) {
+    return QStringLiteral("O arquivo \"%1\" da pasta Dados não pode ser lido por este usuário (sem permissão de "
+                          "acesso).\nO arquivo não foi alterado.\nPeça a quem administra o computador acesso a esse "
+                          "arquivo e inicie o LOBRIX novamente.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString ReadOnlyDataFolderMessage(const QString& folder) {
+    return QStringLiteral("A pasta de dados do LOBRIX \"%1\" não pode ser gravada por este usuário (somente "
+                          "leitura, sem permissão ou disco protegido contra gravação).\nA declaração pode ser "
+                          "consultada, mas nada do que for digitado poderá ser gravado.\nPeça a quem administra o "
+                          "computador permissão de gravação na pasta Dados e inicie o LOBRIX novamente.")
+        .arg(QDir::toNativeSeparators(folder));
 }
 
 QString TableInUseMessage(const QString& path) {

@@ -26,8 +26,8 @@ QString TableFileOfIndexFile(const QString& indexFile);
 
 // What stops the start at a table file.
 struct TableProblem {
-    enum Kind { None, Missing, Damaged, InUse } kind = None;
-    QString path;  // the file (Damaged, InUse)
+    enum Kind { None, Missing, Damaged, InUse, NoAccess } kind = None;
+    QString path;  // the file (Damaged, InUse, NoAccess)
     QString text;  // InUse: what to tell when it is not the usual in-use warning
 };
 
@@ -51,6 +51,10 @@ QString DamagedTableMessage(const QString& path);
 QString DamagedTableRestoreQuestion(const QString& path);
 // The start-up's message for a table file that another program holds.
 QString TableInUseMessage(const QString& path);
+// A table file this user may not read: no access, never damage.
+QString NoAccessTableMessage(const QString& path);
+// Dados, or a declaration table in it, that this user may not write.
+QString ReadOnlyDataFolderMessage(const QString& folder);
 
 // Rebuilds one index of a table file of the database, opened exclusively.
 // Warns and gives false when the table is in use, when the index cannot be

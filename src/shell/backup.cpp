@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
+#include <cerrno>
 #include <limits>
 #include <optional>
 #include <zlib.h>
@@ -98,11 +99,17 @@ public:
         bool ok = !failed_;
         if (file_) {
             const QString temp = file_->fileName();
-            ok = file_->flush() && ok;
+            errno = 0;
+            const bool flushed = file_->flush();
+            noteFailure(flushed);
+            ok = flushed && ok;
             file_->close();
             ok = ok && file_->error() == QFileDevice::NoError;
             file_.reset();
-            ok = ok && os::SyncFile(temp) && os::ReplaceFile(temp, finalPath_) &&
+            errno = 0;
+            const bool synced = ok && os::SyncFile(temp);
+            if (ok) noteFailure(synced);
+            ok = synced && os::ReplaceFile(temp, finalPath_) &&
                  os::SyncFolder(QFileInfo(finalPath_).absolutePath());
             if (!ok) QFile::remove(temp);
         }
@@ -130,20 +137,31 @@ public:
     void write(const char* data, qint64 size) {
         if (failed_ || !device_) { failed_ = true; return; }
         if (file_) fault::Step("file.write", file_->fileName());
-        if (device_->write(data, size) != size) failed_ = true;
+        errno = 0;
+        const bool written = device_->write(data, size) == size;
+        noteFailure(written);
         position_ += size;
     }
     qint64 position() const { return position_; }
     bool failed() const { return failed_; }
+    // A write refused because the disk is full.
+    bool diskFull() const { return diskFull_; }
 
     static QString TemporaryName(const QString& path) { return path + QStringLiteral(".tmp"); }
 
 private:
+    void noteFailure(bool ok) {
+        if (ok) return;
+        failed_ = true;
+        const int err = errno;
+        if (err == ENOSPC || err == EDQUOT || (file_ && file_->error() == QFileDevice::ResourceError)) diskFull_ = true;
+    }
     std::unique_ptr<QFile> file_;
     QString finalPath_;
     QIODevice* device_ = nullptr;
     qint64 position_ = 0;
     bool failed_ = false;
+    bool diskFull_ = false;
 };
 
 class ArchiveReader {
@@ -501,6 +519,9 @@ bool TBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveNam
     const bool toStream = archiveName.compare(kStreamName, Qt::CaseInsensitive) == 0;
     const QString archivePath = toStream ? QString() : QFileInfo(normalised(archiveName)).absoluteFilePath();
     QList<ListedFile> files = expandFileSpecs(fileSpecs, archivePath.toLower());
+    if (StoredNameOf)
+        for (ListedFile& f : files) f.stored = StoredNameOf(f.path).toLower();
+    diskFull_ = false;
 
     continue_ = true;
     progress(0);
@@ -623,6 +644,7 @@ bool TBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveNam
             completed = false;
         }
         if (!completed && errorCode_ == errNone && continue_) setError(errWriteArchive);
+        diskFull_ = errorCode_ == errWriteArchive && out.diskFull();
     }
     fileList.reset();
     progress(100);

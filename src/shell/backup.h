@@ -84,6 +84,9 @@ public:
     TNeedDiskEvent OnNeedDisk;
     TRestoreFileEvent OnRestoreFile;
     TBackupErrorEvent OnError;
+    // The name an archived file is stored under (lower-cased), when it is
+    // read from a copy of it: the path it had in its own folder.
+    std::function<QString(const QString& path)> StoredNameOf;
 
     // The stream that the archive name ":STREAM" stands for; not owned.
     void SetStream(QIODevice* stream) { stream_ = stream; }
@@ -109,6 +112,8 @@ public:
     int FileCount() const { return fileCount_; }
     qint64 BytesDone() const { return bytesDone_; }
     const QString& CurrentFile() const { return currentFile_; }
+    // The last backup failed because the archive's disk was full.
+    bool DiskFull() const { return diskFull_; }
 
     // The name of volume n (2 to 999) of an archive: its extension replaced by
     // "." and n in three digits.
@@ -131,6 +136,7 @@ private:
     QIODevice* stream_ = nullptr;
     bool continue_ = false;
     bool busy_ = false;
+    bool diskFull_ = false;
     int errorCode_ = errNone;
     qint64 totalSize_ = 0;
     int fileCount_ = 0;

@@ -31,7 +31,11 @@ public:
     QString DefaultArchiveName() const;
 
 private:
+    void makeSaveDialog();
+    // The archive just written, extracted again, gives the files it was made of.
+    bool ArchiveReadsBack(const QStringList& sources);
     int anoBase_;
+    int volumesAsked_ = 0;
     QString archiveName_;
 };
 

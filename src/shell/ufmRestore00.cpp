@@ -115,17 +115,21 @@ TfmRestore00::TfmRestore00(int anoBase, QWidget* parent)
       laRestore(progressLabel_),
       prRestore(progressBar_),
       anoBase_(anoBase) {
+    makeOpenDialog();
+
+    bkRestore.OnProgress = [this](TBackupFile* s, const QString& f, int p, bool& c) { bkRestoreProgress(s, f, p, c); };
+    bkRestore.OnNeedDisk = [this](TBackupFile* s, quint16 d, bool& c) { bkRestoreNeedDisk(s, d, c); };
+    bkRestore.OnError = [this](TBackupFile* s, int e, const QString& t) { bkRestoreError(s, e, t); };
+    bkRestore.OnRestoreFile = [this](TBackupFile* s, QString& f, int fa, bool& r) { bkRestoreRestoreFile(s, f, fa, r); };
+}
+
+void TfmRestore00::makeOpenDialog() {
     odRestore = new QFileDialog(this, QStringLiteral("Restaurar arquivo de Backup ..."));
     odRestore->setObjectName(QStringLiteral("odRestore"));
     odRestore->setAcceptMode(QFileDialog::AcceptOpen);
     odRestore->setFileMode(QFileDialog::AnyFile);
     odRestore->setNameFilter(QStringLiteral("Backup LOBRIX (BKP) (*.BKP *.bkp)"));
     odRestore->setDefaultSuffix(QStringLiteral("BKP"));
-
-    bkRestore.OnProgress = [this](TBackupFile* s, const QString& f, int p, bool& c) { bkRestoreProgress(s, f, p, c); };
-    bkRestore.OnNeedDisk = [this](TBackupFile* s, quint16 d, bool& c) { bkRestoreNeedDisk(s, d, c); };
-    bkRestore.OnError = [this](TBackupFile* s, int e, const QString& t) { bkRestoreError(s, e, t); };
-    bkRestore.OnRestoreFile = [this](TBackupFile* s, QString& f, int fa, bool& r) { bkRestoreRestoreFile(s, f, fa, r); };
 }
 
 TfmRestore00::~TfmRestore00() = default;
@@ -141,7 +145,13 @@ void TfmRestore00::bbActionClick() {
     if (!msg::AskYesNo(QStringLiteral("Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão "
                                       "perdidos.\nVocê confirma a operação?")))
         return;
+    if (!odRestore) makeOpenDialog();
     const QString chosen = forms::RunFileDialog(*odRestore);
+    // The dialog keeps looking at the files of the folder it showed, opening
+    // and closing them: that would drop the locks held on the tables while
+    // they are replaced.
+    delete odRestore;
+    odRestore = nullptr;
     if (chosen.isEmpty()) {
         finish();
         return;
@@ -209,7 +219,14 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
     DeleteFiles();
     if (done) {
         completed_ = true;
-        msg::ShowInformation(QStringLiteral("Restauração da cópia bem sucedida."));
+        QString text = QStringLiteral("Restauração da cópia bem sucedida.");
+        if (!keptFiles_.isEmpty())
+            text += QStringLiteral("\nAs tabelas substituídas ficam guardadas na pasta \"%1\", como %2, até o "
+                                   "próximo início do LOBRIX.")
+                        .arg(QDir::toNativeSeparators(AppPaths::dataFolder()),
+                             QStringLiteral("\"") + keptFiles_.join(QStringLiteral("\", \"")) +
+                                 QStringLiteral("\""));
+        msg::ShowInformation(text);
     }
     bbAction->setEnabled(true);
     return done;
@@ -279,6 +296,9 @@ bool TfmRestore00::CopyFiles() {
         msg::ShowError(kCopyFailed);
         return false;
     }
+    keptFiles_.clear();
+    for (const SwapFile& f : std::as_const(files))
+        if (f.hadOld && QFileInfo::exists(KeptOldFile(f.target))) keptFiles_ << QFileInfo(KeptOldFile(f.target)).fileName();
     return true;
 }
 

@@ -39,6 +39,8 @@ public:
     bool Restored() const { return Completed(); }
 
 private:
+    void makeOpenDialog();
+    QStringList keptFiles_;  // the replaced tables kept beside theirs by the last run
     bool extractedTablesUsable();
     int anoBase_;
     QString archiveName_;

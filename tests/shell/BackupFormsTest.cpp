@@ -11,8 +11,12 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/SmallDisk.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QProcess>
+#include <QSet>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -20,6 +24,10 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -37,8 +45,12 @@ public:
     QStringList texts;
     BoxHost() { previous_ = msg::SetMessageHost(this); }
     ~BoxHost() override { msg::SetMessageHost(previous_); }
+    QString restoreDoneText;  // the last success box of a restore, whole
     QString show(const msg::BoxRequest& r) override {
-        texts << r.text;
+        // The success box of a restore goes on to say where the replaced
+        // tables are kept; its first line stands for it here.
+        if (r.text.startsWith(kRestoreDone + "\n")) restoreDoneText = r.text;
+        texts << (r.text.startsWith(kRestoreDone + "\n") ? kRestoreDone : r.text);
         if (rule) {
             const QString a = rule(r);
             if (!a.isEmpty()) return a;
@@ -417,6 +429,26 @@ TEST_F(BackupForms, DriveNotReadyIsWaitedForAndErrorsAreReported) {
               QStringList{"Ocorreu um erro durante o processo de backup: [Cannot write to archive]."});
 }
 
+// The archive's disk fills during the backup (more room was reported than
+// there is): the box says so in the program's words, never as a success.
+TEST_F(BackupForms, DiskThatFillsDuringTheBackupIsToldInTheProgramsWords) {
+    fillDeclaration(3000);
+    SmallDisk disk(drive.filePath("pendrive"), 512 * 1024);
+    if (!disk.mounted()) GTEST_SKIP() << "no right to mount a small disk here";
+    disk.leaveFree(40 * 1024);
+    BoxHost host;
+    chosen = drive.filePath("pendrive/Zuvo2009_backup.bkp");
+    {
+        TfmBackup00 form(2009);
+        start(form, form.bbAction);
+    }
+    EXPECT_EQ(host.texts, QStringList{"Não há espaço suficiente no disco para gravar a cópia de segurança \"" +
+                                      QDir::toNativeSeparators(chosen) +
+                                      "\": a cópia não foi concluída.\nLibere espaço no disco, ou escolha outro disco, "
+                                      "e grave a cópia novamente."});
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
 TEST_F(BackupForms, MainWindowCommandsRunTheFormsModally) {
     fillDeclaration(10);
     BoxHost host;
@@ -752,4 +784,209 @@ TEST_F(BackupForms, BackupLeavesSideFilesAndJournalsOut) {
     for (const QString& f : DeclarationTableFiles(dados)) names << QFileInfo(f).fileName();
     names.sort(Qt::CaseInsensitive);
     EXPECT_EQ(names, (QStringList{"Bd8emp.DB", "bd8resp.DB", "Bd8vinc.DB"}));
+}
+
+// Another copy on the same Dados, as a process of its own, running in a loop
+// the jobs that change the two tables together: the contract-type change of
+// a whole establishment (all or nothing) and the deletion of a batch of its
+// contracts with the recount, the deleted contracts coming back in a job of
+// their own. Each job is one transaction over Bd8emp and Bd8vinc, under the
+// establishment's marker.
+namespace {
+
+const char* const kOtherCopyFolderVar = "LOBRIX_OTHER_COPY_FOLDER";
+constexpr int kLoopContracts = 6000;
+constexpr int kLoopBatch = 500;
+const QString kLoopEstablishment = "12345678000190";
+
+QMap<QString, QString> loopContract(int i, const QString& type) {
+    return {{"AnBase", "2009"},
+            {"CoCgcCeiEstabelecimento", kLoopEstablishment},
+            {"NuPrefixoEstabelecimento", "00"},
+            {"CoPisPasepEmpregado", QString::number(10000000000LL + i)},
+            {"DaAdmissaoEmpregado", "01032005"},
+            {"NoEmpregado", QString("EMPREGADO %1 DA SILVA SAURO %2").arg(i).arg(i * 31 % 97)},
+            {"CoVinculo", type},
+            {"TxtVinculo", "VINCULO " + type},
+            {"VaJaneiroEmpregado", QString::number(100000 + i * 37)},
+            {"TxtCBO", QString("OCUPACAO %1").arg(i % 13)}};
+}
+
+void fillLoopDeclaration() {
+    auto database = db::Database::forFolder(AppPaths::dataFolder());
+    db::Table emp(database, "Bd8emp");
+    emp.Open();
+    AppendRow(emp, {{"AnBase", "2009"}, {"CoCgcCeiEstabelecimento", kLoopEstablishment},
+                    {"NuPrefixoEstabelecimento", "00"}, {"NoRazaoEstabelecimento", "ESTABELECIMENTO"},
+                    {"NuVinculosEstabelecimento", QString("%1").arg(kLoopContracts, 6, 10, QChar('0'))}});
+    emp.Close();
+    db::Table vinc(database, "Bd8vinc");
+    vinc.Open();
+    db::Transaction t(*database);
+    for (int i = 0; i < kLoopContracts; ++i) AppendRow(vinc, loopContract(i, "10"));
+    t.commit();
+    vinc.Close();
+}
+
+void execIn(const std::shared_ptr<db::Database>& database, const QString& sql) {
+    db::Query q(database);
+    q.SetSQL(sql);
+    q.ExecSQL();
+}
+
+void setMarkerAndCount(const std::shared_ptr<db::Database>& database, const QString& marker) {
+    execIn(database, QString("update Bd8emp set InOpcaoAberta = '%1', NuVinculosEstabelecimento = "
+                             "substr('000000' || (select count(*) from Bd8vinc), -6)")
+                         .arg(marker));
+}
+
+// What the tables hold about the establishment, as one text: its count and
+// marker, and the contracts by type.
+struct LoopState {
+    QString count, marker;
+    QMap<QString, int> types;
+    int contracts() const {
+        int n = 0;
+        for (int v : types) n += v;
+        return n;
+    }
+    // Some job's end: the count stored is the contracts there, no job's marker
+    // is left, every contract has one type, and a batch is gone or none.
+    bool consistent() const {
+        return count.toInt() == contracts() && marker.isEmpty() && types.size() == 1 &&
+               (contracts() == kLoopContracts || contracts() == kLoopContracts - kLoopBatch);
+    }
+    std::string describe() const {
+        QStringList t;
+        for (auto it = types.begin(); it != types.end(); ++it) t << QString("%1 of type %2").arg(it.value()).arg(it.key());
+        return QString("count %1, marker '%2', %3").arg(count, marker, t.join(", ")).toStdString();
+    }
+};
+
+LoopState loopState(const QString& folder) {
+    auto database = std::make_shared<db::Database>(folder);
+    LoopState s;
+    const auto rows = [&](const QString& sql) {
+        db::Query q(database);
+        q.SetSQL(sql);
+        q.Open();
+        QList<QStringList> out;
+        for (q.First(); !q.Eof(); q.Next()) out << QStringList{q.Fields(0).AsString(), q.Fields(1).AsString()};
+        q.Close();
+        return out;
+    };
+    const auto emp = rows("select NuVinculosEstabelecimento, InOpcaoAberta from Bd8emp");
+    if (!emp.isEmpty()) {
+        s.count = emp.first().value(0);
+        s.marker = emp.first().value(1);
+    }
+    for (const QStringList& r : rows("select CoVinculo, count(*) from Bd8vinc group by CoVinculo"))
+        s.types[r.value(0)] = r.value(1).toInt();
+    return s;
+}
+
+}  // namespace
+
+// The other copy: its jobs, over and over, until it is ended. A job that
+// meets a table in use is tried again, as its user would.
+TEST(OtherCopyChild, DISABLED_ChangesContractsInALoop) {
+    const QByteArray folder = qgetenv(kOtherCopyFolderVar);
+    if (folder.isEmpty()) GTEST_SKIP();
+    auto database = std::make_shared<db::Database>(QString::fromLocal8Bit(folder));
+    QString type = "10";
+    for (int round = 0;; ++round) {
+        const int first = (round % (kLoopContracts / kLoopBatch)) * kLoopBatch;
+        const auto job = [&](const std::function<void()>& work) {
+            for (;;) {
+                try {
+                    db::Transaction t(*database);
+                    work();
+                    t.commit();
+                    return;
+                } catch (const db::DbError& e) {
+                    if (e.kind() != db::ErrorKind::Busy) throw;
+                }
+            }
+        };
+        job([&] {
+            const QString next = type == "10" ? "20" : "10";
+            setMarkerAndCount(database, "5");
+            execIn(database, QString("update Bd8vinc set CoVinculo = '%1', TxtVinculo = 'VINCULO %1'").arg(next));
+            setMarkerAndCount(database, "");
+            type = next;
+        });
+        job([&] {
+            setMarkerAndCount(database, "4");
+            execIn(database, QString("delete from Bd8vinc where CoPisPasepEmpregado >= '%1' and CoPisPasepEmpregado < '%2'")
+                                 .arg(10000000000LL + first)
+                                 .arg(10000000000LL + first + kLoopBatch));
+            setMarkerAndCount(database, "");
+        });
+        job([&] {
+            db::Table vinc(database, "Bd8vinc");
+            vinc.Open();
+            for (int i = first; i < first + kLoopBatch; ++i) AppendRow(vinc, loopContract(i, type));
+            vinc.Close();
+            setMarkerAndCount(database, "");
+        });
+        std::fputs("job\n", stdout);
+        std::fflush(stdout);
+    }
+}
+
+// A backup taken while another copy runs its jobs is one state of the tables
+// after some job, never inside one; every backup said to be good restores,
+// and to such a state. Many rounds, as the jobs and the copy meet anywhere.
+TEST_F(BackupForms, BackupWhileAnotherCopyChangesContractsIsOneJobsStateAndRestores) {
+    fillLoopDeclaration();
+    ASSERT_TRUE(loopState(AppPaths::dataFolder()).consistent()) << loopState(AppPaths::dataFolder()).describe();
+    QProcess other;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kOtherCopyFolderVar, AppPaths::dataFolder());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    other.setProcessEnvironment(env);
+    // The current folder may be a temporary one gone by now.
+    other.setWorkingDirectory(program.path());
+    other.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=OtherCopyChild.DISABLED_ChangesContractsInALoop", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(other.waitForReadyRead(60000)) << "the other copy never finished a job: "
+                                               << other.readAllStandardError().toStdString();
+
+    constexpr int kRounds = 20;
+    int good = 0;
+    QStringList archives, refusals;
+    for (int round = 0; round < kRounds; ++round) {
+        BoxHost host;
+        chosen = archiveOnDrive(QString("Zuvo2009_%1.bkp").arg(round));
+        {
+            TfmBackup00 form(2009);
+            start(form, form.bbAction);
+        }
+        if (host.count(kBackupDone) != 1) {
+            refusals << host.texts.join(" | ");
+            // Refused: said so, and no archive is left as if it were one.
+            EXPECT_FALSE(QFileInfo::exists(chosen)) << host.texts.join("\n").toStdString();
+            continue;
+        }
+        ++good;
+        archives << chosen;
+    }
+    other.kill();
+    other.waitForFinished();
+    const int jobs = int(QString::fromLatin1(other.readAllStandardOutput()).count("job\n"));
+    EXPECT_GE(jobs, kRounds / 4) << "the other copy hardly worked meanwhile";
+    EXPECT_GT(good, kRounds / 2) << "backups refused too often:\n" << refusals.join("\n").toStdString();
+
+    // Every archive said to be good, restored through the form.
+    QSet<QString> states;
+    for (const QString& archive : std::as_const(archives)) {
+        SCOPED_TRACE(archive.toStdString());
+        BoxHost host;
+        ASSERT_TRUE(restore(archive)) << host.texts.join("\n").toStdString();
+        const LoopState s = loopState(AppPaths::dataFolder());
+        EXPECT_TRUE(s.consistent()) << s.describe();
+        states.insert(QString::fromStdString(s.describe()));
+    }
+    // The backups met the other copy's jobs at different points.
+    EXPECT_GT(states.size(), 1) << jobs << " jobs";
 }

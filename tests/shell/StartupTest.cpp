@@ -11,6 +11,7 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmBackup00.h"
 #include "shell/ufmLOBRIX.h"
+#include "shell/ugMultInst.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -30,6 +31,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace {
 
@@ -198,6 +204,20 @@ TEST_F(StartupFixture, SecondStartInTheSameSessionOpensNoSecondWindow) {
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_EQ(fmLOBRIX, first);
     EXPECT_EQ(mainWindowCount(), 1);
+}
+
+// The first stage finds a running copy whose window cannot be woken (it
+// does not answer): the second start says so instead of ending unseen.
+TEST_F(StartupFixture, SecondStartThatCannotWakeTheRunningCopySaysSo) {
+    os::NamedMutex running(QString::fromLatin1(kMultInstMutexName));
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    EXPECT_EQ(StartProgram(), StartOutcome::OtherInstance);
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown().at(0).kind, msg::BoxKind::Warning);
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(
+        "O LOBRIX já está sendo executado neste computador, mas a janela dele não respondeu."));
+    EXPECT_EQ(mainWindowCount(), 0);
 }
 
 TEST_F(StartupFixture, SecondStageShowsAlreadyRunning) {
@@ -454,6 +474,7 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
         ASSERT_TRUE(bk.Backup(DeclarationTableFiles(program.dataFolder()), archive));
     }
     makeRandom(tablePath("BD8EMP.DB"));
+    const QByteArray damaged = fileDigest(tablePath("BD8EMP.DB"));
     forms::SetFileDialogRunner([&](QFileDialog&) { return archive; });
     FormsScript forms;
     forms.expect("fmRestore00", [](QWidget* form) {
@@ -471,13 +492,29 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
     EXPECT_TRUE(boxes.texts().at(0).startsWith("O arquivo \"" + QDir::toNativeSeparators(tablePath("BD8EMP.DB")) +
                                                "\" está danificado"));
     EXPECT_TRUE(boxes.texts().at(0).endsWith("Deseja restaurar agora a cópia de segurança mais recente da declaração?"));
-    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.");
+    // The replaced files stay beside their tables, and the box says where.
+    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.\nAs tabelas substituídas ficam guardadas na "
+                                   "pasta \"" + QDir::toNativeSeparators(program.dataFolder()) +
+                                   "\", como \"Bd8emp.DB.anterior\", \"Bd8vinc.DB.anterior\", \"bd8resp.DB.anterior\", "
+                                   "até o próximo início do LOBRIX.");
+    EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".anterior"), damaged);
     ASSERT_NE(dmLobrix, nullptr);
     EXPECT_EQ(mainWindowCount(), 1);
-    db::Table emp(db::Database::forFolder(program.dataFolder()), "Bd8emp");
-    emp.Open();
-    ASSERT_EQ(emp.RecordCount(), 1);
-    EXPECT_EQ(emp.FieldByName("NoRazaoEstabelecimento").AsString(), "ANTES");
+    {
+        db::Table emp(db::Database::forFolder(program.dataFolder()), "Bd8emp");
+        emp.Open();
+        ASSERT_EQ(emp.RecordCount(), 1);
+        EXPECT_EQ(emp.FieldByName("NoRazaoEstabelecimento").AsString(), "ANTES");
+    }
+    // They stay until the next start that succeeds, and no backup takes them.
+    EXPECT_EQ(DeclarationTableFiles(program.dataFolder()).size(), 3);
+    EndProgram();
+    ASSERT_TRUE(QFileInfo::exists(tablePath("BD8EMP.DB") + ".anterior"));
+    ScriptedMessages next;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_TRUE(next.texts().isEmpty());
+    for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"})
+        EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + "/" + table + ".anterior")) << table;
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {
@@ -552,4 +589,122 @@ TEST_F(StartupFixture, MainFileThatCannotBeOpenedIsNamedOnce) {
     EXPECT_EQ(mainWindowCount(), 1);
     // The program goes on; its tables open as before.
     EXPECT_NE(dmEntradaDados, nullptr);
+}
+
+// Another user of the computer, with fewer rights than the owner of Dados:
+// the start runs in a child process (this program again) that gives up root
+// for the user "nobody" before it starts.
+namespace {
+
+const char* const kAsUserFolderVar = "LOBRIX_AS_USER_FOLDER";
+const char* const kAsUserLocksVar = "LOBRIX_AS_USER_LOCKS";
+constexpr uid_t kNobody = 65534;
+
+struct StartAsUser {
+    QString outcome;      // the start's outcome, or what went wrong
+    QStringList texts;    // the boxes shown, in order
+    QStringList kinds;
+};
+
+// What the child printed between its marks.
+StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolder) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(kAsUserFolderVar, programFolder);
+    env.insert(kAsUserLocksVar, lockFolder);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("XDG_RUNTIME_DIR", lockFolder);
+    child.setProcessEnvironment(env);
+    child.setWorkingDirectory("/");
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_filter=StartAsUserChild.DISABLED_Start", "--gtest_also_run_disabled_tests"});
+    StartAsUser out;
+    if (!child.waitForFinished(60000)) {
+        child.kill();
+        child.waitForFinished();
+        out.outcome = "timed out";
+        return out;
+    }
+    const QString printed = QString::fromUtf8(child.readAllStandardOutput());
+    for (const QString& line : printed.split("\x1e")) {
+        if (line.startsWith("outcome=")) out.outcome = line.mid(8).trimmed();
+        if (line.startsWith("box=")) {
+            out.kinds << line.mid(4).section('\x1f', 0, 0);
+            out.texts << line.mid(4).section('\x1f', 1);
+        }
+    }
+    if (out.outcome.isEmpty()) out.outcome = "no outcome: " + printed.right(2000);
+    return out;
+}
+
+// A folder tree that "nobody" may enter and read; `writable` folders and
+// files it may write too.
+void openTo(const QString& path, bool writable) {
+    const bool dir = QFileInfo(path).isDir();
+    ::chmod(QFile::encodeName(path).constData(), dir ? (writable ? 0777 : 0755) : (writable ? 0666 : 0644));
+}
+
+}  // namespace
+
+TEST(StartAsUserChild, DISABLED_Start) {
+    const QByteArray folder = qgetenv(kAsUserFolderVar);
+    if (folder.isEmpty()) GTEST_SKIP();
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        std::printf("\x1eoutcome=cannot become nobody\x1e");
+        return;
+    }
+    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
+    os::SetLockFolder(QString::fromLocal8Bit(qgetenv(kAsUserLocksVar)));
+    QString outcome;
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    boxes.answer("mrNo");  // a question, if any, is not taken up
+    switch (StartProgram()) {
+    case StartOutcome::Started: outcome = "Started"; break;
+    case StartOutcome::NoAccess: outcome = "NoAccess"; break;
+    case StartOutcome::DamagedFile: outcome = "DamagedFile"; break;
+    case StartOutcome::TableInUse: outcome = "TableInUse"; break;
+    default: outcome = "other"; break;
+    }
+    EndProgram();
+    for (const msg::BoxRequest& r : boxes.shown())
+        std::printf("\x1e" "box=%d\x1f%s", int(r.kind), r.text.toUtf8().constData());
+    std::printf("\x1eoutcome=%s\x1e", outcome.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// A table this user may not read is no damaged table: the start says there
+// is no access and who can give it, offers no restore and leaves the file
+// as it was. A Dados this user may read but not write is told once, at the
+// start, before anything is typed; the program starts.
+TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir locks;
+    openTo(locks.path(), true);
+    {
+        TempProgramFolder program;
+        const QString dados = program.dataFolder();
+        openTo(QDir(program.path()).absolutePath(), false);
+        openTo(dados, true);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, true);
+        const QString vinc = AppPaths::findNoCase(dados, "Bd8vinc.DB");
+        const QByteArray before = fileDigest(vinc);
+        ::chmod(QFile::encodeName(vinc).constData(), 0);
+        const StartAsUser start = startAsNobody(program.path(), locks.path());
+        EXPECT_EQ(start.outcome, "NoAccess");
+        EXPECT_EQ(start.texts, QStringList{NoAccessTableMessage(vinc)});
+        EXPECT_EQ(start.kinds, QStringList{QString::number(int(msg::BoxKind::Warning))});
+        EXPECT_EQ(fileDigest(vinc), before);
+        EXPECT_TRUE(QDir(dados).entryList({"*.anterior", "*.restore-*"}).isEmpty());
+    }
+    {
+        TempProgramFolder program;
+        const QString dados = program.dataFolder();
+        openTo(QDir(program.path()).absolutePath(), false);
+        openTo(dados, false);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, false);
+        const StartAsUser start = startAsNobody(program.path(), locks.path());
+        EXPECT_EQ(start.outcome, "Started");
+        EXPECT_EQ(start.texts, QStringList{ReadOnlyDataFolderMessage(dados)});
+    }
 }

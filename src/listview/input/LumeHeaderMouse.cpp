@@ -58,10 +58,7 @@ void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
             const int newWidth = p.X - ResizeColumn->DisplayRect.Left;
             bool allow = true;
             lv->DoColumnSizeChanging(ResizeColumn, ResizeColumn->Width(), newWidth, allow);
-            if (allow) {
-                ResizeColumn->SetWidth(newWidth);
-                lv->OwnerGroups()->RebuildLayout(true);
-            }
+            if (allow) ResizeColumn->SetWidth(newWidth);  // which lays the rows out again
         }
     } else if (Has(ehfDragging)) {
         DragManager->DragMove(p, KeysToKeyStates(keys));
@@ -162,6 +159,21 @@ void TLumeHeader::ClickColumn(TLumeColumn* column) {
 void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
     ILumeOwner* lv = Owner();
     const LumePoint p = Adjusted(windowPoint);
+    // The press ends also when a handler of the release throws: a header
+    // left clicking or holding the mouse would take every later click.
+    struct EndPress {
+        TLumeHeader& header;
+        ~EndPress() {
+            if (header.Has(ehfCheckPending))
+                if (TLumeCollectionItem* pending = header.Owner()->OwnerCheckManager()->PendingObject()) {
+                    pending->SetCheckHot(false);
+                    pending->SetCheckPending(false);
+                    header.Owner()->OwnerCheckManager()->SetPendingObject(nullptr);
+                }
+            header.State &= ~(ehfLeftDown | ehfResizing | ehfClicking | ehfDragging | ehfDragPossible | ehfCheckPending);
+            if (!header.HotTrackColumn && !header.Has(ehfOverDivider)) header.ReleaseMouse();
+        }
+    } endPress{*this};
     if (Has(ehfCheckPending)) {
         if (CheckHit(p)) {
             TLumeColumn* column = Columns->ColumnAt(p);
@@ -190,8 +202,6 @@ void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
     if (!Has(ehfResizing) && !Has(ehfDragging))
         lv->DoHeaderMouseUp(TLumeMouseButton::embLeft, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
                             Columns->ColumnAt(p));
-    State &= ~(ehfLeftDown | ehfResizing | ehfClicking | ehfDragging | ehfDragPossible | ehfCheckPending);
-    if (!HotTrackColumn && !Has(ehfOverDivider)) ReleaseMouse();
 }
 
 void TLumeHeader::WMLButtonDblClk(uint32_t keys, LumePoint windowPoint) {

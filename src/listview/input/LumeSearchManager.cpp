@@ -70,12 +70,20 @@ void TLumeIncrementalSearchManager::HandleKeyPress(const QString& text) {
         if (SearchItem) lv->DoIncrementalSearch(SearchItem, SearchBuffer, result);
     }
     if (!SearchItem) {
-        SearchItem = fallback;
+        // Not the last hit if a handler asked meanwhile took it out of the list.
+        SearchItem = fallback && !fallback->Destroying() ? fallback : nullptr;
         return;
     }
+    // The handlers the selection and the focus fire may list the items again:
+    // the item found is then forgotten (or on its way out), and the search
+    // stops there.
+    auto gone = [this] { return !SearchItem || SearchItem->Destroying(); };
     lv->Selection()->ClearAll();
+    if (gone()) return;
     lv->Selection()->SetFocusedItem(SearchItem);
+    if (gone()) return;
     SearchItem->SetSelected(true);
+    if (gone()) return;
     SearchItem->MakeVisible(emvAuto);
 }
 

@@ -241,17 +241,32 @@ void TLumeSelectionManager::DragSelect(TLumeKeyStates keyStates) {
     }
 }
 
+// An item in a collapsed group keeps its selection out of sight (a collapse
+// leaves the selection alone, and Ctrl+A takes every item): First and Next
+// walk every group, so that they meet as many items as Count says.
 TLumeItem* TLumeSelectionManager::First() const {
-    TLumeGroups& groups = *Owner()->OwnerGroups();
-    for (TLumeItem* item = groups.FirstVisibleItem(); item; item = groups.NextVisibleItem(item))
-        if (item->Selected()) return item;
+    if (count_ <= 0) return nullptr;
+    const TLumeGroups& groups = *Owner()->OwnerGroups();
+    for (int g = 0; g < groups.Count(); ++g)
+        for (TLumeCollectionItem* item : groups.At(g)->Items()->List)
+            if (item->Selected()) return static_cast<TLumeItem*>(item);
     return nullptr;
 }
 
 TLumeItem* TLumeSelectionManager::Next(TLumeItem* item) const {
-    TLumeGroups& groups = *Owner()->OwnerGroups();
-    for (TLumeItem* next = groups.NextVisibleItem(item); next; next = groups.NextVisibleItem(next))
-        if (next->Selected()) return next;
+    if (!item || !item->OwnerGroup() || count_ <= 0) return nullptr;
+    const TLumeGroups& groups = *Owner()->OwnerGroups();
+    // An item's index is stale between an Add and the next layout pass.
+    const auto& own = item->OwnerGroup()->Items()->List;
+    int start = item->Index();
+    if (start < 0 || start >= int(own.size()) || own[size_t(start)] != item)
+        start = int(std::find(own.begin(), own.end(), item) - own.begin());
+    ++start;
+    for (int g = item->OwnerGroup()->Index(); g >= 0 && g < groups.Count(); ++g, start = 0) {
+        const auto& items = groups.At(g)->Items()->List;
+        for (size_t i = size_t(start); i < items.size(); ++i)
+            if (items[i]->Selected()) return static_cast<TLumeItem*>(items[i]);
+    }
     return nullptr;
 }
 

@@ -44,7 +44,9 @@ void TLumeColumn::SetWidth(int value) {
     width_ = std::max(0, value);
     ILumeOwner* lv = Owner();
     if (!lv) return;
-    lv->RebuildColumns(false);
+    // The rows are as wide as the columns: they are laid out again (after
+    // the update, when the program holds one).
+    lv->RebuildLayout(false);
     lv->InvalidateOwner(nullptr, false);
 }
 
@@ -255,7 +257,8 @@ TLumeColumns::TLumeColumns(TCustomLumeListview* owner, TLumeHeader* header)
 
 TLumeColumns::~TLumeColumns() = default;
 
-void TLumeColumns::DoStructureChange() { Owner()->RebuildColumns(false); }
+// A column added widens the rows as a width changed does.
+void TLumeColumns::DoStructureChange() { Owner()->RebuildLayout(false); }
 
 TLumeColumn* TLumeColumns::ColumnAt(LumePoint viewPoint) const {
     for (TLumeCollectionItem* c : List)

@@ -118,6 +118,12 @@ void TLumeGroup::SetExpanded(bool value) {
             while (next && !next->Enabled()) next = lv->OwnerGroups()->NextVisibleItem(next);
             sel.SetFocusedItem(next);
         }
+        // Nor does the anchor: the next Shift range starts where the focus is.
+        TLumeItem* anchor = sel.AnchorItem();
+        if (!value && anchor && anchor->OwnerGroup() == this) {
+            sel.SetAnchorItem(nullptr);
+            sel.SetAnchorItem(sel.FocusedItem());
+        }
     } catch (...) {
         lv->EndUpdate(true);
         throw;

@@ -58,6 +58,10 @@ public:
     TLumeItem* FirstInitializedItem() const { return FirstItem(eifInitialized); }
     TLumeItem* LastItem(int kind = eifAny) const;
     TLumeItem* LastVisibleItem() const { return LastItem(eifVisible); }
+    // The first and last items the keyboard can reach: shown, enabled, and in
+    // a group that is shown, expanded and enabled.
+    TLumeItem* FirstLaidOutItem() const { return LaidOutEnd(false); }
+    TLumeItem* LastLaidOutItem() const { return LaidOutEnd(true); }
     TLumeItem* LastInitializedItem() const { return LastItem(eifInitialized); }
     TLumeItem* NextItem(TLumeItem* item, int kind = eifAny) const { return Step(item, kind, false); }
     TLumeItem* NextVisibleItem(TLumeItem* item) const { return Step(item, eifVisible, false); }
@@ -81,6 +85,7 @@ public:
 
 private:
     TLumeItem* Step(TLumeItem* item, int kind, bool backward) const;
+    TLumeItem* LaidOutEnd(bool last) const;
     bool Meets(TLumeItem* item, int kind) const;
     // The area an item occupies for the rectangle walks: its cell, or in
     // report view its whole row.

@@ -68,6 +68,21 @@ TLumeItem* TLumeGroups::LastItem(int kind) const {
     return nullptr;
 }
 
+TLumeItem* TLumeGroups::LaidOutEnd(bool last) const {
+    const int n = Count();
+    for (int g = 0; g < n; ++g) {
+        TLumeGroup* group = At(last ? n - 1 - g : g);
+        if (!group->Visible() || !group->Expanded() || !group->Enabled()) continue;
+        TLumeItems* items = group->Items();
+        const int m = items->Count();
+        for (int i = 0; i < m; ++i) {
+            TLumeItem* item = items->At(last ? m - 1 - i : i);
+            if (item->Visible() && item->Enabled()) return item;
+        }
+    }
+    return nullptr;
+}
+
 TLumeItem* TLumeGroups::Step(TLumeItem* item, int kind, bool backward) const {
     if (!item || !item->OwnerGroup()) return nullptr;
     const int step = backward ? -1 : 1;

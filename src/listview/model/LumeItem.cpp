@@ -1,10 +1,13 @@
 #include "listview/model/LumeItem.h"
 
+#include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
+
+#include <algorithm>
 
 namespace lume {
 
@@ -314,7 +317,17 @@ void TLumeItem::MakeVisible(int position) {
     if (!Visible() || !lv) return;
     TLumeRectArrayObject rects;
     ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
-    const LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
+    LumeRect r = rects.IconRect.United(rects.FullFocusSelRect);
+    // A first column too narrow for the item's picture and caption leaves
+    // little or nothing painted there: the item's cell (a report row's whole
+    // height) comes into view all the same.
+    if (r.IsEmpty()) {
+        // Its left edge, not the whole row's width: the view does not move sideways for it.
+        r = {DisplayRect.Left, DisplayRect.Top, DisplayRect.Left, DisplayRect.Bottom};
+    } else if (lv->View() == TLumeListStyle::elsReport && !DisplayRect.IsEmpty()) {
+        r.Top = std::min(r.Top, DisplayRect.Top);
+        r.Bottom = std::max(r.Bottom, DisplayRect.Bottom);
+    }
     const LumeRect v = lv->ClientInViewportCoords();
     if (r.Inside(v)) return;
     const int headerHeight = lv->HeaderRuntimeHeight();
@@ -374,7 +387,14 @@ TLumeItem* TLumeGlobalItems::Add(void* data) {
     return static_cast<TLumeItem*>(groups.At(groups.Count() - 1)->Items()->Add(data));
 }
 
-void TLumeGlobalItems::Clear() { owner_->OwnerGroups()->Clear(true); }
+void TLumeGlobalItems::Clear() {
+    // From this many items on, what a clear frees is worth giving back.
+    constexpr int kManyItems = 10000;
+    const bool many = Count() >= kManyItems;
+    owner_->OwnerGroups()->Clear(true);
+    if (many)
+        if (ILumeHost* host = owner_->Host()) host->ReturnFreedMemory();
+}
 
 int TLumeGlobalItems::Count() const {
     int count = 0;

@@ -72,15 +72,24 @@ void TLumeSortManager::ApplySort() {
         explicit SortingFlag(bool& f) : flag(f) { flag = true; }
         ~SortingFlag() { flag = false; }
     } sorting(Sorting);
+    // A comparison's handler may list the objects again or empty the list:
+    // what it frees is kept until the sort is over, its objects are not
+    // compared once they are on their way out, and a list it changed is not
+    // written back (the sorter sees to that).
+    TLumeFreeingHold hold(lv);
+    auto going = [](TLumeCollectionItem* a, TLumeCollectionItem* b) { return a->Destroying() || b->Destroying(); };
     TLumeGroups& groups = *lv->OwnerGroups();
-    sorter_->Sort(groups.List, 0, groups.Count() - 1, [lv](TLumeCollectionItem* a, TLumeCollectionItem* b) {
+    sorter_->Sort(groups.List, 0, groups.Count() - 1, [lv, going](TLumeCollectionItem* a, TLumeCollectionItem* b) {
+        if (going(a, b)) return 0;
         return lv->DoGroupCompare(static_cast<TLumeGroup*>(a), static_cast<TLumeGroup*>(b));
     });
     TLumeColumn* column = lv->Selection()->FocusedColumn();
     const int index = column ? column->Index() : 0;
     const int sign = column && column->SortDirection() == TLumeSortDirection::esdDescending ? -1 : 1;
-    for (TLumeCollectionItem* g : groups.List) {
+    const std::vector<TLumeCollectionItem*> sortedGroups = groups.List;
+    for (TLumeCollectionItem* g : sortedGroups) {
         auto* group = static_cast<TLumeGroup*>(g);
+        if (group->Destroying()) continue;
         std::vector<TLumeCollectionItem*>& items = group->Items()->List;
         if (!lv->CustomItemCompare()) {
             // The default comparison reads each caption once, not once per comparison.
@@ -89,7 +98,8 @@ void TLumeSortManager::ApplySort() {
             SortByCaptions(algorithm_, items, captions, sign);
             continue;
         }
-        sorter_->Sort(items, 0, int(items.size()) - 1, [lv, column, group](TLumeCollectionItem* a, TLumeCollectionItem* b) {
+        sorter_->Sort(items, 0, int(items.size()) - 1, [lv, column, group, going](TLumeCollectionItem* a, TLumeCollectionItem* b) {
+            if (going(a, b)) return 0;
             return lv->DoItemCompare(column, group, static_cast<TLumeItem*>(a), static_cast<TLumeItem*>(b));
         });
     }

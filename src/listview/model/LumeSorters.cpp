@@ -15,7 +15,12 @@ void TLumeSorter::Sort(std::vector<TLumeCollectionItem*>& list, int min, int max
     // Sorting a copy keeps every object in the list exactly once, in its old
     // order, when a comparison throws half way.
     std::vector<TLumeCollectionItem*> work(list);
+    const std::vector<TLumeCollectionItem*> before(list);
     SortRange(work, min, max, compare);
+    // A comparison's handler that listed the objects again, emptied the list
+    // or moved its objects leaves the list as it made it: writing the old
+    // order back would put objects already freed into it.
+    if (list != before) return;
     list.swap(work);
 }
 
@@ -132,14 +137,56 @@ void TLumeMergeSort::SortRange(std::vector<TLumeCollectionItem*>& list, int min,
     MergeSortT(list, min, max, compare);
 }
 
+namespace {
+
+// A list in order already, or in the reverse order (a second click on a
+// column), is seen by one comparison of each pair of neighbours: it is left
+// as it is, or turned round with equal captions keeping their order, as the
+// stable merge sort would leave them.
+bool SortedOrReversed(std::vector<TLumeCollectionItem*>& list, const std::vector<QString>& captions, int sign) {
+    const size_t n = list.size();
+    std::vector<signed char> steps(n - 1);
+    bool ascending = true, descending = true;
+    for (size_t i = 0; i + 1 < n && (ascending || descending); ++i) {
+        const int r = sign * CompareWideTextNoCase(captions[i], captions[i + 1]);
+        steps[i] = static_cast<signed char>(r);
+        if (r > 0) ascending = false;
+        if (r < 0) descending = false;
+    }
+    if (ascending) return true;
+    if (!descending) return false;
+    std::vector<TLumeCollectionItem*> turned;
+    turned.reserve(n);
+    // Runs of equal captions, from the last run to the first, each in its own order.
+    size_t end = n;
+    while (end > 0) {
+        size_t begin = end - 1;
+        while (begin > 0 && steps[begin - 1] == 0) --begin;
+        turned.insert(turned.end(), list.begin() + std::ptrdiff_t(begin), list.begin() + std::ptrdiff_t(end));
+        end = begin;
+    }
+    list.swap(turned);
+    return true;
+}
+
+}  // namespace
+
 void SortByCaptions(TLumeSortAlgorithm algorithm, std::vector<TLumeCollectionItem*>& list,
                     const std::vector<QString>& captions, int sign) {
-    // Positions are sorted, comparing the captions read once; then the list follows.
     if (list.size() < 2) return;
+    if (algorithm == TLumeSortAlgorithm::esaMergeSort && SortedOrReversed(list, captions, sign)) return;
+    // Positions are sorted, comparing the captions' sort keys, made once
+    // (comparing two keys costs a fraction of comparing the texts, which a
+    // million rows do twenty million times); then the list follows.
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(captions.size());
+    const QCollator& collator = WideTextCollator();
+    for (const QString& caption : captions) keys.push_back(collator.sortKey(caption));
     std::vector<int> order(list.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = int(i);
-    auto compare = [&captions, sign](int a, int b) {
-        return sign * CompareWideTextNoCase(captions[size_t(a)], captions[size_t(b)]);
+    auto compare = [&keys, sign](int a, int b) {
+        const int r = keys[size_t(a)].compare(keys[size_t(b)]);
+        return sign * (r < 0 ? -1 : (r > 0 ? 1 : 0));
     };
     const int max = int(order.size()) - 1;
     switch (algorithm) {

@@ -142,6 +142,7 @@ void TLumeViewColumn::Paint(TLumeColumn* column, TLumeCanvas* canvas) {
     PaintBackground(column, canvas);
     PaintImage(column, canvas, r);
     PaintText(column, canvas, r);
+    if (column->Destroying()) return;  // its text handler rebuilt the columns
     PaintSortGlyph(column, canvas, r);
     PaintCheckBox(column, canvas, r);
     PaintDropMark(column, canvas);

@@ -135,10 +135,13 @@ void TLumeViewGroup::Paint(TLumeGroup* group, int pass, TLumeCanvas* canvas) {
     LumeCanvasSave save(this, canvas);
     TLumeRectArrayObject r;
     CalculateRects(group, pass, canvas, r);
+    // Its text handler may have emptied the list: the group goes unpainted.
+    if (group->Destroying()) return;
     if (pass == egpTop) PaintCheckBox(group, canvas, r);
     PaintSelection(group, canvas, r);
     PaintFocusRect(group, pass, canvas, r);
     PaintText(group, pass, canvas, r);
+    if (group->Destroying()) return;
     PaintBand(group, pass, canvas, r);
     if (pass == egpTop) PaintExpandButton(group, canvas, r);
     if (pass == egpTop || pass == egpBottom) PaintImage(group, pass, canvas, r);

@@ -146,13 +146,18 @@ void TLumeViewItem::Paint(TLumeItem* item, TLumeColumn* column, TLumeCanvas* can
     LumeCanvasSave save(this, canvas);
     const QString caption = column ? item->Captions(column->Index()) : item->Caption();
     TLumeRectArrayObject rects;
+    // The text handler, asked while measuring and painting, may have taken
+    // the item or the column out of the list: they go unpainted.
+    auto gone = [item, column] { return item->Destroying() || (column && column->Destroying()); };
     CalculateRects(item, column, canvas, rects);
+    if (gone()) return;
     PaintBefore(item, column, canvas, rects);
     TLumeItem* editing = Owner()->EditingItem();
     if (editing != item) PaintSelectionRect(item, column, canvas, rects, clip, forceSelection);
     PaintImage(item, column, canvas, rects);
     if (!(editing == item && ColumnIndex(column) == 0)) {
         PaintText(item, column, caption, canvas, rects, PaintTextLines(item, column));
+        if (gone()) return;
         if (Owner()->Selection()->UseFocusRect) PaintFocusRect(item, column, canvas, rects);
     }
     PaintCheckBox(item, column, canvas, rects);

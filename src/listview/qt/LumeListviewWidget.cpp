@@ -25,6 +25,10 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace lume {
 
 namespace {
@@ -163,6 +167,14 @@ bool TLumeListview::StopTimer(int id) {
     found->second->deleteLater();
     timers_.erase(found);
     return true;
+}
+
+void TLumeListview::ReturnFreedMemory() {
+    // After the handler that cleared the list, so that what it frees as well
+    // goes back in the same trim.
+#if defined(__GLIBC__)
+    QTimer::singleShot(0, qApp, [] { malloc_trim(0); });
+#endif
 }
 
 std::function<void()> TLumeListview::RememberFocus() {
@@ -311,12 +323,17 @@ bool TLumeListview::HasFocus() const { return hasFocus(); }
 
 void TLumeListview::Invalidate(const LumeRect* rect) {
     const QRect r = rect ? ToQRect(*rect) : viewport()->rect();
+    if (painting_) {
+        invalidWhilePainting_ += r;
+        return;
+    }
     invalid_ += r;
     if (core_ && core_->UpdateCount == 0) viewport()->update(r);
 }
 
 void TLumeListview::UpdateWindow() {
-    if (invalid_.isEmpty()) return;
+    // Painted after the paint under way, not from inside it.
+    if (painting_ || invalid_.isEmpty()) return;
     viewport()->repaint(invalid_);
 }
 
@@ -456,11 +473,36 @@ void TLumeListview::paintEvent(QPaintEvent* e) {
         // One pass over the bounding rectangle: a pass paints whole rows and
         // the band, so a pass per rectangle would draw them over themselves.
         const QRect toPaint = (e->region() + invalid_).boundingRect();
+        painting_ = true;
         {
             LumeQtCanvas canvas(&backBuffer_, this);
             Guarded([&] { core_->WMPaint(&canvas, FromQRect(toPaint)); });
         }
+        painting_ = false;
         invalid_ = QRegion();
+        if (resizedWhilePainting_) {
+            resizedWhilePainting_ = false;
+            EnsureBackBufferSize(viewport()->width(), viewport()->height());
+            if (coreSizeWhilePainting_)
+                Guarded([&] {
+                    core_->WMSize(sizeBeforePaint_.width(), sizeBeforePaint_.height(), viewport()->width(),
+                                  viewport()->height());
+                });
+            coreSizeWhilePainting_ = false;
+            invalidWhilePainting_ = viewport()->rect();
+        }
+        if (!invalidWhilePainting_.isEmpty()) {
+            // A handler changed the list while it was painted: the change is
+            // painted next, once this paint is on the screen.
+            QMetaObject::invokeMethod(
+                viewport(),
+                [this, region = invalidWhilePainting_] {
+                    invalid_ += region;
+                    if (core_ && core_->UpdateCount == 0) viewport()->update(region);
+                },
+                Qt::QueuedConnection);
+            invalidWhilePainting_ = QRegion();
+        }
     }
     QPainter p(viewport());
     for (const QRect& r : e->region()) p.drawImage(r, backBuffer_, r);
@@ -468,6 +510,14 @@ void TLumeListview::paintEvent(QPaintEvent* e) {
 
 void TLumeListview::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
+    if (painting_) {
+        // The back buffer is being painted: it grows, and the control hears
+        // of the new size, once the paint is over.
+        if (!resizedWhilePainting_) sizeBeforePaint_ = e->oldSize();
+        resizedWhilePainting_ = true;
+        if (inScrollInfo_ == 0) coreSizeWhilePainting_ = true;
+        return;
+    }
     EnsureBackBufferSize(viewport()->width(), viewport()->height());
     if (inScrollInfo_ > 0) return;  // the scroll bars' own relayout follows
     const QSize old = e->oldSize();

@@ -64,6 +64,7 @@ public:
     int StartTimer(int milliseconds, std::function<void()> callback) override;
     bool StopTimer(int id) override;
     std::function<void()> RememberFocus() override;
+    void ReturnFreedMemory() override;
     void RunEditLoop(const std::function<bool()>& done) override;
     TLumeCanvas* MeasureCanvas() override;
     std::unique_ptr<TLumeCanvas> ImageCanvas(QImage* image) override;
@@ -107,6 +108,13 @@ private:
     std::unique_ptr<LumeQtCanvas> measureCanvas_;
     QImage backBuffer_;
     QRegion invalid_;
+    // While the control paints, what its handlers invalidate waits for the
+    // paint to end, and a resize for the back buffer to be free.
+    bool painting_ = false;
+    QRegion invalidWhilePainting_;
+    bool resizedWhilePainting_ = false;
+    bool coreSizeWhilePainting_ = false;
+    QSize sizeBeforePaint_;
     void HoldImages(QPointer<LumeImageList>& field, LumeImageList* list,
                     void (TCustomLumeListview::*set)(TLumeImageList*));
     QPointer<LumeImageList> imagesSmall_, imagesLarge_, imagesExLarge_, imagesGroup_;
