@@ -14,12 +14,12 @@
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/QtTranslations.h"
 #include "rules/ufmVerInco00.h"
-#include "shell/LobrixStartup.h"
-#include "shell/UfmRelatorio03.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmBackup00.h"
+#include "shell/startup/LobrixStartup.h"
+#include "shell/reports/UfmRelatorio03.h"
+#include "shell/reports/udmRaveRelatorios.h"
+#include "shell/backup/ufmBackup00.h"
 #include "shell/ufmLOBRIX.h"
-#include "shell/ufmRestore00.h"
+#include "shell/backup/ufmRestore00.h"
 
 // Hands the main window's commands the forms of the subsystems built on top
 // of the shell; a command left without a handler stays disabled.

@@ -4,7 +4,7 @@
 
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QFrame>

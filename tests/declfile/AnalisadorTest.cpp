@@ -15,7 +15,7 @@
 #include "platform/ui/TickList.h"
 #include "rules/UgDadosResp.h"
 #include "shell/UdmLobrix.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"

@@ -20,9 +20,9 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio02.h"
-#include "shell/ufmRelatorio01.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/UfmRelatorio02.h"
+#include "shell/reports/ufmRelatorio01.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include "support/DataFolder.h"

@@ -21,7 +21,7 @@
 #include "rules/UgDadosResp.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"

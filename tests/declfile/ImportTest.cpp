@@ -18,7 +18,7 @@
 #include "shell/UdmLobrix.h"
 #include "platform/ui/LobrixApplication.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"

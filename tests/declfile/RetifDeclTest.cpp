@@ -16,7 +16,7 @@
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "support/DataFolder.h"

@@ -21,8 +21,8 @@
 #include "platform/os/Process.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio03.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/UfmRelatorio03.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include "support/DataFolder.h"

@@ -8,7 +8,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "rules/UgDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "support/DataFolder.h"
 #include "support/ScriptedMessages.h"
 

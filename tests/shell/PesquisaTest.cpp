@@ -3,7 +3,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
-#include "shell/Ufmpesq.h"
+#include "shell/helpmenu/Ufmpesq.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"

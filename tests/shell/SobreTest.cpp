@@ -1,5 +1,5 @@
 #include "shell/ufmLOBRIX.h"
-#include "shell/ufmSobre.h"
+#include "shell/helpmenu/ufmSobre.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"

@@ -14,7 +14,7 @@
 #include "platform/ui/MessageService.h"
 #include "rules/ugCriticaDeclaracao.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QDir>

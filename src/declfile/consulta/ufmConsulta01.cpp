@@ -6,7 +6,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio03.h"
+#include "shell/reports/UfmRelatorio03.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

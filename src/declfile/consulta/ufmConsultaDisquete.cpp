@@ -15,7 +15,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
 #include "platform/report/ReportEngine.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "platform/ui/FileDialogs.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/SilentAbort.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 

@@ -9,7 +9,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QLabel>

@@ -19,7 +19,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WizardPage.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugDigitos.h"
