@@ -1,5 +1,6 @@
 #include "DeclfileTestSupport.h"
 #include "declfile/DeclarationFolder.h"
+#include "shell/ProgramState.h"
 #include "WizardJourney.h"
 #include "declfile/DeclarationWriter.h"
 #include "declfile/MainWindowState.h"
@@ -352,7 +353,7 @@ TEST_F(Analisador, AmendmentFileNeedsAValidCreaAndIsWrittenAsAnAmendment) {
     script.expect("fmAnalis02", [](QWidget* p) { click(p, "bbFechar"); return int(forms::mrNone); });
     ShowAnalisador();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(CreaDeclaracao(), "590123456789");
+    EXPECT_EQ(Program().CreaDeclaracao, "590123456789");
     ASSERT_EQ(decFiles().size(), 1);
     const QString written = transmit(decFiles().first());
     EXPECT_TRUE(written.endsWith("R.dec"));

@@ -19,6 +19,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/reports/UfmRelatorio02.h"
 #include "shell/reports/ufmRelatorio01.h"
@@ -182,7 +183,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
     script.expect("fmConsulta01", [&](QWidget* form) -> int {
         auto* page = static_cast<TfmConsulta01*>(form);
         EXPECT_FALSE(consulta->isVisible());
-        EXPECT_EQ(fmLOBRIX->CreaRelatorio, "590512345678");
+        EXPECT_EQ(Program().CreaRelatorio, "590512345678");
         const QString cnpj = valid::EstablishmentCnpj(0);
         EXPECT_EQ(text(page, "edInscricao"), cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" +
                                                  cnpj.mid(8, 4) + "-" + cnpj.mid(12, 2));
@@ -276,7 +277,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
     EXPECT_TRUE(reachedContract);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
     EXPECT_EQ(fmConsulta01, nullptr);
     EXPECT_EQ(fmConsulta05, nullptr);
     EXPECT_EQ(declarationTablesDigest(program.dataFolder()), tablesBefore);
@@ -359,11 +360,11 @@ TEST_F(ConsultaWindow, ContractNavigationOrderAndCloseFromTheList) {
         EXPECT_FALSE(contracts->isVisible());
         return forms::mrNone;
     });
-    fmLOBRIX->CreaRelatorio = QStringLiteral("x");
+    Program().CreaRelatorio = QStringLiteral("x");
     openByTyping(consulta, file);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
     EXPECT_EQ(forms::GetModalResult(&consulta), forms::mrCancel);
 }
 
@@ -510,10 +511,10 @@ TEST_F(ConsultaWindow, FileWithoutReceiptGivesABlankReportCode) {
     FormsScript script;
     QString code;
     script.expect("fmConsulta01", [&](QWidget*) -> int {
-        code = fmLOBRIX->CreaRelatorio;
+        code = Program().CreaRelatorio;
         return forms::mrCancel;
     });
-    fmLOBRIX->CreaRelatorio = QStringLiteral("590111111111");
+    Program().CreaRelatorio = QStringLiteral("590111111111");
     openByTyping(consulta, file);
     EXPECT_EQ(code, " ");
 }
@@ -547,7 +548,7 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
     report::SetPrinterInstalledForTests(std::nullopt);
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(consulta.bbVisualizar->isEnabled());
-    EXPECT_TRUE(dmRaveRelatorios->rvprjErro.GetParam("Versao") == fmLOBRIX->Versao);
+    EXPECT_TRUE(dmRaveRelatorios->rvprjErro.GetParam("Versao") == Program().Versao);
 
     gui::click(consulta.bbVoltar);
     EXPECT_TRUE(consulta.paConsDisquete->isVisible());
@@ -565,7 +566,7 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
 // The transmission window analyses the file itself and opens this window on
 // its error panel, without the way back to a file choice.
 TEST_F(ConsultaWindow, ConsultationWithErrorsOpensOnTheErrorPanel) {
-    fmLOBRIX->ConsultaComErros = 1;
+    Program().ConsultaComErros = 1;
     TfmConsultaDisquete consulta;
     FormsScript script;
     script.expect("fmConsultaDisquete", [&](QWidget*) -> int {
@@ -575,7 +576,7 @@ TEST_F(ConsultaWindow, ConsultationWithErrorsOpensOnTheErrorPanel) {
         return forms::mrCancel;
     });
     forms::ShowModal(&consulta);
-    EXPECT_EQ(fmLOBRIX->ConsultaComErros, 0);
+    EXPECT_EQ(Program().ConsultaComErros, 0);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -605,7 +606,7 @@ TEST_F(ConsultaWindow, MissingFileWarnsAndCancelLeavesWithoutAnalysis) {
     ASSERT_TRUE(gui::showActive(window.get()));
     gui::chooseCommand(window->CommandAction(LobrixCommand::ConsDisq));
     EXPECT_EQ(script.shown(), QStringList({"fmConsultaDisquete"}));
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
 }
 
 // A copy that fails leaves nothing to show: the window stays on the file

@@ -81,7 +81,6 @@ public:
         dmRaveRelatorios = reports.get();
         report::SetPrinterInstalledForTests(true);
         report::SetPreviewRunnerForTests([](QPrintPreviewDialog&) {});
-        SetProgramAnoBase(2009);
     }
     void TearDown() override {
         forms::SetFileDialogRunner({});
@@ -742,7 +741,6 @@ TEST(ImportFullDisk, FullDataFolderAtConcluirImportsNothingAndSaysSo) {
             dmLobrix = nullptr;
         }
     } modules;
-    SetProgramAnoBase(2009);
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
     valid::WriteDeclaration(3, 2);

@@ -14,6 +14,7 @@
 #include "platform/ui/TickList.h"
 #include "rules/UgDadosResp.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
 #include "shell/reports/udmRaveRelatorios.h"
@@ -263,7 +264,7 @@ protected:
         dmRaveRelatorios = reports.get();
         report::SetPrinterInstalledForTests(true);
         StoreWriterState(WriterState{});
-        SetCreaDeclaracao(QString());
+        Program().CreaDeclaracao = QString();
         QDir().mkpath(program.path() + "Transmite");
     }
     void TearDown() override {
@@ -354,11 +355,11 @@ TEST_F(RetifWizard, UserAmendsTwoContractsOfOneEstablishmentAndAnotherWithoutEmp
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray header = written.readLine();
     EXPECT_EQ(header.mid(222, 17), "11501201015012010");
-    SetCreaDeclaracao(QString());
+    Program().CreaDeclaracao = QString();
     const FileVerdict verdict = CheckWrittenFile(file, program.dataFolder());
     EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
     EXPECT_EQ(verdict.analysis, kAnaliseRetificacao);
-    EXPECT_EQ(CreaDeclaracao(), kCrea);
+    EXPECT_EQ(Program().CreaDeclaracao, kCrea);
     EXPECT_EQ(working("Te8Emp", "CoCgcCeiEstabelecimento"), QStringList({firstInscription, withoutEmployees}));
     EXPECT_EQ(working("Te8Vinc", "CoPisPasepEmpregado"), chosenPis);
 }

@@ -70,7 +70,6 @@ struct Part {
 class SplitPartsRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProgramAnoBase(2009);
         StoreWriterState(WriterState{});
         os::SetExecSeam({});
         // One establishment of four contracts and one of two, cut after the

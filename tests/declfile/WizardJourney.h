@@ -8,6 +8,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "rules/UgDadosResp.h"
+#include "shell/ProgramState.h"
 #include "shell/reports/udmRaveRelatorios.h"
 #include "support/DataFolder.h"
 #include "support/ScriptedMessages.h"
@@ -31,7 +32,7 @@ public:
         report::SetPrinterInstalledForTests(true);
         report::SetPreviewRunnerForTests([](QPrintPreviewDialog&) {});
         declfile::StoreWriterState(declfile::WriterState{});
-        declfile::SetCreaDeclaracao(QString());
+        Program().CreaDeclaracao = QString();
         QDir().mkpath(transmit());
     }
     void TearDown() override {

@@ -13,9 +13,9 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "rules/ugCriticaDeclaracao.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
 #include "shell/reports/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +283,7 @@ void TfmAnalis00::bbAvancarClick() {
             },
             [&] {
                 forms::ProgressBarHost host(pbEstrutura);
-                result = analyser_->AnalyseFile(fileName, quint16(declfile::ProgramAnoBase()), host, dataFolder,
+                result = analyser_->AnalyseFile(fileName, quint16(Program().AnoBase), host, dataFolder,
                                                 false, establishments, contracts, false);
             });
     } catch (...) {

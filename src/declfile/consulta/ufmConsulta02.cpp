@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 
 #include <QAbstractButton>
@@ -74,7 +75,7 @@ void TfmConsulta02::FormShow() {
         rows_->Open();
         model_->Reload();
     }
-    paInfo->setText(QStringLiteral("Declaração do Ano-Base ") + QString::number(declfile::ProgramAnoBase()));
+    paInfo->setText(QStringLiteral("Declaração do Ano-Base ") + QString::number(Program().AnoBase));
     selectCurrentEstablishment();
     grEmp->setFocus();
 }

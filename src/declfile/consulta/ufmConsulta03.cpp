@@ -6,6 +6,7 @@
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Table.h"
 #include "platform/ui/PageControl.h"
+#include "shell/ProgramState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,7 +141,7 @@ void TfmConsulta03::FillEstablishmentView() {
     ClearEstablishmentView();
     db::Table& t = empresa(owner());
     if (!t.Active() || t.IsEmpty()) return;
-    declfile::ShowViewContent(this, declfile::EstablishmentViewContent(declfile::ValuesOf(t), declfile::ProgramAnoBase(),
+    declfile::ShowViewContent(this, declfile::EstablishmentViewContent(declfile::ValuesOf(t), Program().AnoBase,
                                                                        declfile::LobrixLookupNames()));
 }
 

@@ -8,7 +8,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/SilentAbort.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/LobrixCommand.h"
+#include "shell/ProgramState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -282,14 +283,14 @@ void TfmPesq::BtCancelClick() {
 
 void ShowPesquisa() {
     {
-        TfmPesq form(fmLOBRIX);
+        TfmPesq form(LobrixMainWindow());
         fmPesq = &form;
         forms::ShowModal(&form);
         fmPesq = nullptr;
     }
-    if (!fmLOBRIX) return;
-    const QString next = fmLOBRIX->ProximoAssistente;
-    fmLOBRIX->ProximoAssistente.clear();
-    if (next == QLatin1String("1")) fmLOBRIX->RunCommand(LobrixCommand::Gravar);
-    else if (next == QLatin1String("2")) fmLOBRIX->RunCommand(LobrixCommand::Retif);
+    if (!LobrixMainWindow()) return;
+    const QString next = Program().ProximoAssistente;
+    Program().ProximoAssistente.clear();
+    if (next == QLatin1String("1")) RunLobrixCommand(LobrixCommand::Gravar);
+    else if (next == QLatin1String("2")) RunLobrixCommand(LobrixCommand::Retif);
 }

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Forms.h"
 #include "shell/ufmLOBRIX.h"
+#include "shell/LobrixCommand.h"
+#include "shell/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -153,7 +155,7 @@ TfmSobre::TfmSobre(QWidget* parent) : QDialog(parent), sequence_(SequenceLetters
     });
 
     lblBuild->setText(BuildLabel(QCoreApplication::applicationFilePath()));
-    const bool development = fmLOBRIX && fmLOBRIX->Ambiente == QLatin1String("Desenvolvimento");
+    const bool development = Program().Ambiente == QLatin1String("Desenvolvimento");
     lblAmbiente->setText(development ? QStringLiteral("Desenvolvimento") : QStringLiteral(" "));
 }
 
@@ -163,7 +165,7 @@ void TfmSobre::showEvent(QShowEvent* event) {
 }
 
 void TfmSobre::FormActivate() {
-    versao->setText(QStringLiteral("Versão ") + (fmLOBRIX ? fmLOBRIX->Versao : QString()));
+    versao->setText(QStringLiteral("Versão ") + (Program().Versao));
     forms::CenterOnScreen(this);
 }
 
@@ -176,7 +178,7 @@ void TfmSobre::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
     Image2->setGeometry(Image2->x(), 96, 161, 209);
     Image2->setVisible(true);
     edText->setText(QString(63, QLatin1Char(' ')) + FullTitle() + QStringLiteral(" - Versão ") +
-                    (fmLOBRIX ? fmLOBRIX->Versao : QString()) + QStringLiteral("   ") + Credit());
+                    (Program().Versao) + QStringLiteral("   ") + Credit());
 }
 
 void TfmSobre::keyPressEvent(QKeyEvent* event) {
@@ -207,7 +209,7 @@ void TfmSobre::edTextChange() { lblMarquee->setText(edText->text()); }
 void TfmSobre::Timer1Timer() { lblMarquee->setText(RotateMarquee(lblMarquee->text())); }
 
 void ShowSobre() {
-    TfmSobre form(fmLOBRIX);
+    TfmSobre form(LobrixMainWindow());
     fmSobre = &form;
     forms::ShowModal(&form);
     fmSobre = nullptr;

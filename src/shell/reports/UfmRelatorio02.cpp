@@ -1,11 +1,11 @@
 #include "shell/reports/UfmRelatorio02.h"
 
 #include "shell/reports/UfmRelatorio03.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/reports/ufmRelatorio00.h"
 #include "shell/reports/ufmRelatorio01.h"
 
 #include "platform/ui/EntryWidgets.h"
+#include "shell/ProgramState.h"
 
 #include <QLabel>
 #include <QRadioButton>
@@ -54,6 +54,6 @@ void TfmRelatorio02::BtAvancarClick() {
 }
 
 void TfmRelatorio02::BtCancelarClick() {
-    if (fmLOBRIX) fmLOBRIX->CreaRelatorio = QStringLiteral(" ");
+    Program().CreaRelatorio = QStringLiteral(" ");
     CancelWizard();
 }

@@ -1,7 +1,6 @@
 #include "shell/reports/UfmRelatorio03.h"
 
 #include "shell/reports/UfmRelatorio02.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/reports/ufmPrintOpc.h"
 #include "shell/reports/ufmRelatorio00.h"
 #include "shell/reports/ufmRelatorio01.h"
@@ -9,6 +8,8 @@
 #include "shell/ugFuncoes.h"
 
 #include "platform/ui/Forms.h"
+#include "shell/LobrixCommand.h"
+#include "shell/ProgramState.h"
 
 #include <QDir>
 #include <QGroupBox>
@@ -72,7 +73,7 @@ TfmRelatorio03::TfmRelatorio03(QWidget* parent)
     BackButton()->setEnabled(false);
     // Printing a receipt goes through the transmission window, the main
     // window's "Protocolo de Transmissão".
-    rbProtocolo->setEnabled(fmLOBRIX && fmLOBRIX->HasCommandHandler(LobrixCommand::ImprimirProtocolo));
+    rbProtocolo->setEnabled(HasLobrixCommand(LobrixCommand::ImprimirProtocolo));
     for (QRadioButton* choice : {rbDeclaracao, rbProtocolo})
         connect(choice, &QRadioButton::toggled, this, [this] { updateNext(); });
 }
@@ -89,7 +90,7 @@ TfmRelatorio03::~TfmRelatorio03() {
 }
 
 void TfmRelatorio03::PageShown() {
-    const bool none = fmLOBRIX && fmLOBRIX->NoEstablishments == 1;
+    const bool none = Program().NoEstablishments == 1;
     rbDeclaracao->setEnabled(!none);
     rbDeclaracao->setChecked(!none);
     if (none) {
@@ -107,12 +108,12 @@ void TfmRelatorio03::PageShown() {
 void TfmRelatorio03::BtAvancarClick() {
     if (rbDeclaracao->isChecked()) {
         GoNext(fmRelatorio02);
-    } else if (rbProtocolo->isChecked() && fmLOBRIX) {
+    } else if (rbProtocolo->isChecked() && LobrixMainWindow()) {
         // The transmission window in print mode takes over; the wizard's
         // forms stay for its consultation's report.
-        fmLOBRIX->AssistenteImpressaoAberto = 1;
+        Program().AssistenteImpressaoAberto = 1;
         hide();
-        fmLOBRIX->RunCommand(LobrixCommand::ImprimirProtocolo);
+        RunLobrixCommand(LobrixCommand::ImprimirProtocolo);
         Finish(forms::mrCancel);
     }
 }
@@ -130,7 +131,7 @@ void ShowPrintWizardDeclaration() {
 
 void ShowDeclarationReport(const QString& tabelaEmp, const QString& tabelaVinc, const QString& tabelaResp,
                            const QString& anoRelatorio) {
-    if (fmLOBRIX && fmLOBRIX->AssistenteImpressaoAberto == 1 && fmRelatorio02 && fmRelatorio01) {
+    if (Program().AssistenteImpressaoAberto == 1 && fmRelatorio02 && fmRelatorio01) {
         fmRelatorio01->TabelaEmp = tabelaEmp;
         fmRelatorio01->TabelaVinc = tabelaVinc;
         fmRelatorio01->TabelaResp = tabelaResp;

@@ -1,10 +1,10 @@
 #include "shell/reports/ufmRelatorio00.h"
 
 #include "shell/reports/UfmRelatorio03.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/reports/ufmRelatorio01.h"
 
 #include "platform/ui/EntryWidgets.h"
+#include "shell/ProgramState.h"
 
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -44,6 +44,6 @@ void TfmRelatorio00::BtAvancarClick() {
 }
 
 void TfmRelatorio00::BtCancelarClick() {
-    if (fmLOBRIX) fmLOBRIX->CreaRelatorio = QStringLiteral(" ");
+    Program().CreaRelatorio = QStringLiteral(" ");
     CancelWizard();
 }

@@ -2,12 +2,12 @@
 
 #include "shell/reports/UfmRelatorio03.h"
 #include "shell/reports/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TickList.h"
+#include "shell/ProgramState.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -303,8 +303,8 @@ void TfmRelatorio01::bbVisualizarClick() {
         msg::ShowWarning(QStringLiteral("Não é possível imprimir: não há impressoras instaladas."));
     }
     dm->RvSystem1.setDestination(report::Destination::Preview);
-    RunDeclarationReport(ModoCompleto == 1, TituloRelatorio, ClassificacaoRelatorio, fmLOBRIX ? fmLOBRIX->Versao : QString(),
-                         fmLOBRIX ? fmLOBRIX->AnoBase : 2009, fmLOBRIX ? fmLOBRIX->CreaRelatorio : QStringLiteral(" "));
+    RunDeclarationReport(ModoCompleto == 1, TituloRelatorio, ClassificacaoRelatorio, Program().Versao,
+                         Program().AnoBase, Program().CreaRelatorio);
     dm->qrConsulta.Close();
     dm->qrConsulta.SetUniDirectional(false);
 }
@@ -312,6 +312,6 @@ void TfmRelatorio01::bbVisualizarClick() {
 void TfmRelatorio01::bbVoltarClick() { GoBack(); }
 
 void TfmRelatorio01::btCancelarClick() {
-    if (fmLOBRIX) fmLOBRIX->CreaRelatorio = QStringLiteral(" ");
+    Program().CreaRelatorio = QStringLiteral(" ");
     CancelWizard();
 }

@@ -17,6 +17,7 @@
 #include "shell/ufmLOBRIX.h"
 #include "shell/startup/ufmSplash.h"
 #include "shell/startup/ugMultInst.h"
+#include "shell/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -86,7 +87,7 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
         splash.hide();
         const bool restore = msg::ShowBox(msg::BoxKind::Error, DamagedTableRestoreQuestion(problem.path),
                                           msg::BoxButtons::YesNo) == QLatin1String("mrYes");
-        if (!restore || !ShowRestoreForm(TfmLOBRIX::kAnoBase)) return StartOutcome::DamagedFile;
+        if (!restore || !ShowRestoreForm(Program().AnoBase)) return StartOutcome::DamagedFile;
         // The tables restored are checked again, as any others.
         splash.show();
         QApplication::processEvents();
@@ -96,6 +97,7 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
 }  // namespace
 
 StartOutcome StartProgram(const std::function<void()>& createForms) {
+    ResetProgramState();
     // The main window installs it too; before it exists, start-up failures are fatal all the same.
     InstallFatalErrorHandler();
     if (!MultInstInitialize()) {

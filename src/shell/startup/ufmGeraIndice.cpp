@@ -6,7 +6,7 @@
 #include "shell/UdmLobrix.h"
 #include "shell/startup/Ugvertab.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/ProgramState.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -133,7 +133,7 @@ void TfmGeraIndice::bbIniciarClick() {
     prIndexar->setVisible(true);
     prIndexar->setValue(0);
 
-    const int year = fmLOBRIX ? fmLOBRIX->AnoBase : 2009;
+    const int year = Program().AnoBase;
     bool allDone = true;
     for (const Step& step : kSteps) {
         const QString indexFile = QString::fromLatin1(step.indexFile);
