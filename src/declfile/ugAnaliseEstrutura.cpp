@@ -1,7 +1,6 @@
 #include "declfile/ugAnaliseEstrutura.h"
 
 #include "declfile/DeclarationFolder.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/RecordReader.h"
 #include "declfile/Windows1252.h"
 #include "declfile/ugAnaliseEstrutura2008.h"

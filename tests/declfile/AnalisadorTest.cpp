@@ -3,7 +3,6 @@
 #include "shell/ProgramState.h"
 #include "WizardJourney.h"
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/analis/ufmAnalis02.h"

@@ -3,7 +3,6 @@
 // copy that fails.
 #include "AnalyserFixture.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/RecordReader.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
 #include "declfile/ugEstrutura.h"

@@ -5,7 +5,6 @@
 #include "DeclfileTestSupport.h"
 #include "declfile/DeclarationFolder.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta02.h"

@@ -2,7 +2,7 @@
 #include "WizardJourney.h"
 #include "declfile/transmite/ufmTransmite.h"
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl01.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"

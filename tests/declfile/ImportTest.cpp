@@ -2,7 +2,6 @@
 // over an analysed file, and a failure in the middle of it.
 #include "AnalyserFixture.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/import/ufmImport00.h"
 #include "declfile/import/ufmImport02.h"
 #include "declfile/ugImportacao.h"

@@ -4,7 +4,7 @@
 // may take another's name, and each keeps its own contracts.
 #include "DeclfileTestSupport.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/transmite/ufmTransmite.h"

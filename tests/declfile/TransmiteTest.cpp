@@ -6,7 +6,6 @@
 #include "DeclfileTestSupport.h"
 
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
 #include "declfile/transmite/ufmTransmite.h"

@@ -4,7 +4,7 @@
 // answered OK, the report module with a printer and a silent preview, and
 // the main window's writer state cleared.
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "rules/UgDadosResp.h"

@@ -1,6 +1,5 @@
 #include "declfile/analis/AnalisWidgets.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 
 #include "shell/ProgramState.h"

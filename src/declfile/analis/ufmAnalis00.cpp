@@ -1,7 +1,6 @@
 #include "declfile/analis/ufmAnalis00.h"
 
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugTamanhoImportacao.h"

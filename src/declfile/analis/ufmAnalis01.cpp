@@ -2,7 +2,7 @@
 
 #include "declfile/DeclarationWriter.h"
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis02.h"
 #include "declfile/analis/ufmAnalisRegras.h"

@@ -1,7 +1,7 @@
 #include "declfile/analis/ufmAnalis02.h"
 
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/transmite/ufmTransmite.h"

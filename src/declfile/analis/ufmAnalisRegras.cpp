@@ -1,6 +1,5 @@
 #include "declfile/analis/ufmAnalisRegras.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/import/ufmImport02.h"
 

@@ -1,7 +1,6 @@
 #include "declfile/consulta/ufmConsulta01.h"
 
 #include "declfile/consulta/ConsultationViews.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"

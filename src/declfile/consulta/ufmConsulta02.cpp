@@ -1,6 +1,5 @@
 #include "declfile/consulta/ufmConsulta02.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta03.h"
 #include "platform/db/Query.h"

@@ -1,7 +1,6 @@
 #include "declfile/consulta/ufmConsulta03.h"
 
 #include "declfile/consulta/ConsultationViews.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Table.h"

@@ -1,7 +1,6 @@
 #include "declfile/consulta/ufmConsultaDisquete.h"
 
 #include "declfile/DeclarationFolder.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "declfile/consulta/ufmConsulta03.h"

@@ -1,6 +1,5 @@
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"
 
 #include "platform/ui/Forms.h"

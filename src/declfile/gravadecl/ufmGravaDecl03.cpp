@@ -1,7 +1,7 @@
 #include "declfile/gravadecl/ufmGravaDecl03.h"
 
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/ugDriveDisquete.h"

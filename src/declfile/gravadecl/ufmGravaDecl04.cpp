@@ -1,6 +1,6 @@
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/transmite/ufmTransmite.h"
 

@@ -1,6 +1,5 @@
 #include "declfile/import/ufmImport00.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/import/ufmImport01.h"
 #include "declfile/import/ufmImport02.h"
 #include "declfile/import/ufmImport03.h"

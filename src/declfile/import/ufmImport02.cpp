@@ -1,6 +1,5 @@
 #include "declfile/import/ufmImport02.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"
 #include "declfile/import/ufmImport03.h"
 #include "declfile/ugImportacao.h"

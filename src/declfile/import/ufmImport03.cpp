@@ -1,6 +1,5 @@
 #include "declfile/import/ufmImport03.h"
 
-#include "declfile/MainWindowState.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"

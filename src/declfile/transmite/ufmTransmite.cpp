@@ -1,6 +1,6 @@
 #include "declfile/transmite/ufmTransmite.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/Windows1252.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"

@@ -1,4 +1,4 @@
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 
 #include "shell/ProgramState.h"
 
