@@ -2,7 +2,7 @@
 // What the journeys through the writing and the analysis wizards share: a
 // program folder with its data modules and the folder Transmite, boxes
 // answered OK, the report module with a printer and a silent preview, and
-// the main window's writer state cleared.
+// the program's writer state cleared.
 #include "declfile/DeclarationWriter.h"
 #include "declfile/ProgramWriterState.h"
 #include "platform/report/ReportEngine.h"

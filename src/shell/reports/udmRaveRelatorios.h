@@ -41,7 +41,7 @@ public:
     report::ReportProject RvProject2;
     report::ReportProject rvprjErro;
 
-    // The base year the termination dates complete (the main window's AnoBase).
+    // The base year the termination dates complete (the program's AnoBase).
     int AnoBase = 2009;
 
     // The values remembered from a row for the fields that follow it.
