@@ -13,9 +13,9 @@
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
 #include "rules/UgDadosResp.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"
@@ -170,13 +170,13 @@ void TfmConEmpreg::hideEvent(QHideEvent* event) {
 }
 
 void TfmConEmpreg::FormShow() {
-    const int next = DeclarationBaseYear() + 1;
+    const int next = Program().AnoBase + 1;
     const QString closing = dmEntradaDados->ta8Empresa.Active()
                                 ? dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("DaEncerramentoAtividade")).AsString()
                                 : QString();
     paAnoBase->setText(closing.mid(4, 4) == QString::number(next)
                            ? QStringLiteral("Encerramento de Atividades - %1").arg(next)
-                           : QStringLiteral("Declaração Ano-Base %1").arg(DeclarationBaseYear()));
+                           : QStringLiteral("Declaração Ano-Base %1").arg(Program().AnoBase));
     const CurrentEstablishmentValues& e = CurrentEstablishment;
     if (e.InscriptionType == QLatin1String("1")) {
         ui::SetDesignMask(mdInscricao, kMaskCnpj);

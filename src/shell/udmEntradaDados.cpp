@@ -1,7 +1,7 @@
-#include "udmEntradaDados.h"
+#include "shell/udmEntradaDados.h"
 
-#include "DeclarationTables.h"
-#include "UdmLobrix.h"
+#include "shell/DeclarationTables.h"
+#include "shell/UdmLobrix.h"
 
 TdmEntradaDados* dmEntradaDados = nullptr;
 
