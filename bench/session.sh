@@ -52,23 +52,26 @@ kb() { awk -v k="$1:" '$1 == k { print $2 }' "/proc/$prog/status"; }
 mb() { echo "$(kb "$1") / 1024" | bc -l; }
 ticks="$work/ticks"
 : > "$ticks"
-# The longest the event loop was kept since $1: once the probe's timer has
-# come after now (a wait in progress has ended), the longest time between two
-# of its ticks since $1, up to that one.
+# The longest the event loop was kept since $1 and, of that time, how much
+# the program worked (the rest it waited for a processor of the shared
+# machine), once the probe's timer has come after now (a wait in progress has
+# ended): between two of its ticks since $1, up to that one.
 kept() {
     local from=$(( $1 / 1000000 )) to=$(( $(now) / 1000000 ))
     until awk -v t="$to" '$1 >= t { found = 1 } END { exit !found }' "$ticks"; do
         sleep 0.02
         [ $(( $(now) / 1000000 - to )) -gt 60000 ] && break
     done
-    awk -v a="$from" -v b="$to" '$1 - $2 >= a && !done { if ($2 > m) m = $2; if ($1 >= b) done = 1 }
-                                 END { print m + 0 }' "$ticks"
+    awk -v a="$from" -v b="$to" '$1 - $2 >= a && !done { if ($2 > m) { m = $2; w = $3 }; if ($1 >= b) done = 1 }
+                                 END { printf "%5d ms (working %3d)", m, w }' "$ticks"
 }
 load() { cut -d' ' -f1 /proc/loadavg; }
 # A step's line; the event loop is looked at from the step's start, $s.
+# Of what it holds: its own allocations (anonymous) and the images it shares
+# with the display server (shared).
 note() {
-    printf "%-42s %6s ms | loop kept %5s ms | held %6.1f MB | peak %6.1f MB | load %s\n" "$1" "$2" \
-           "$(kept "$s")" "$(mb VmRSS)" "$(mb VmHWM)" "$(load)"
+    printf "%-42s %6s ms | loop kept %s | held %6.1f MB (anonymous %5.1f, shared %4.1f) | peak %6.1f MB | load %s\n" \
+           "$1" "$2" "$(kept "$s")" "$(mb VmRSS)" "$(mb RssAnon)" "$(mb RssShmem)" "$(mb VmHWM)" "$(load)"
 }
 # The time since $1 until a window whose name matches $2 shows.
 window() {
@@ -80,16 +83,22 @@ window() {
 }
 crop() { import -window root -crop "$1" rgb:- 2>/dev/null | md5sum | cut -c1-32; }
 # The time since $1 until the region $2 changed from $3 and then held still
-# for 300 ms: the time of its last change.
+# for 300 ms while the program used no processor time either (a long list may
+# hold the screen still while it is read): the time of its last change.
+cpu() { awk '{ print $14 + $15 }' "/proc/$prog/stat"; }
 settled() {
-    local changed= last= cur ms
+    local changed= last= cur ms used busy=0 was
+    was=$(cpu)
     while true; do
         cur=$(crop "$2")
         ms=$(( ($(now) - $1) / 1000000 ))
+        used=$(cpu)
+        [ $((used - was)) -ge 1 ] && busy=$ms   # it worked since the last look
+        was=$used
         if [ -z "$changed" ] && [ "$cur" != "$3" ]; then changed=$ms; last=$cur; fi
         if [ -n "$changed" ]; then
             [ "$cur" != "$last" ] && { changed=$ms; last=$cur; }
-            [ $ms -gt $((changed + 300)) ] && break
+            [ $ms -gt $((changed + 300)) ] && [ $ms -gt $((busy + 300)) ] && break
         fi
         [ $ms -gt 60000 ] && break
     done
@@ -154,4 +163,4 @@ sleep 1; s=$(now); note "session end, every window closed" 0
 printf "peak of the whole session: %.1f MB (target under 120 MB)\n" "$(mb VmHWM)"
 printf "held at the end: %+.1f MB against once started (target within 10 MB)\n" \
        "$(echo "($(kb VmRSS) - $started) / 1024" | bc -l)"
-echo "longest wait of the event loop in the session: $(kept "$first") ms"
+echo "longest wait of the event loop in the session: $(kept "$first")"

@@ -1,5 +1,6 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/os/FreedMemory.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/WindowSystemKeys.h"
 
@@ -364,6 +365,23 @@ void KeysToModal::handOver() {
     }
 }
 
+namespace {
+// A window that was shown modally is done with once its loop ends, and is
+// often freed by its caller right after: what it and its work freed is handed
+// back to the system once control is back in the event loop, so that the
+// program's size goes down again as its windows close (a check or a file read
+// frees tens of megabytes in small pieces, which the allocator keeps).
+void ReturnFreedMemorySoon() {
+    static bool pending = false;
+    if (pending || !qApp) return;
+    pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        os::ReturnFreedMemory();
+    });
+}
+}  // namespace
+
 int ShowModal(QWidget* form) {
     if (!form) return mrCancel;
     // After a fatal error nothing is shown any more; the program is ending.
@@ -421,6 +439,7 @@ int ShowModal(QWidget* form) {
     delete state;
     form->hide();
     if (form->isWindow()) form->setWindowModality(oldModality);
+    ReturnFreedMemorySoon();
     // Without a window manager (or before it acts) no window would get the keys.
     if (previous && previous != form && previous->isVisible() && QApplication::activeWindow() != previous)
         previous->activateWindow();
