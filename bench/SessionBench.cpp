@@ -20,8 +20,12 @@
 #include "declfile/consulta/ufmConsulta05.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
 #include "declfile/ugAnaliseEstrutura.h"
+#include "declfile/transmite/ufmTransmite.h"
 #include "entry/QueryGrid.h"
+#include "entry/pickers/StartupPickers.h"
 #include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmSemEmpregados.h"
 #include "entry/maintenance/ufmCopEstab00.h"
 #include "entry/maintenance/ufmCopEstab02.h"
 #include "entry/ufmDadosEmpreg.h"
@@ -34,6 +38,7 @@
 #include "rules/ugCriticaDeclaracao.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
+#include "shell/udmRaveRelatorios.h"
 
 #include "support/ValidDeclaration.h"
 
@@ -45,6 +50,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -162,13 +168,22 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     AppPaths::setProgramFolder(folder);
     const QString dados = QDir(folder).filePath(QStringLiteral("Dados"));
     Session s;
+    // The windows and modules that live for the whole run, as the program
+    // makes them at start (its pickers hold their lookup tables' lines).
     s.Step("start", [] {
         dmLobrix = new TdmLobrix;
         dmEntradaDados = new TdmEntradaDados;
+        CreateStartupPickers();
         fmConEmpreg = new TfmConEmpreg;
+        fmConEstab = new TfmConEstab;
+        fmSemEmpregados = new TfmSemEmpregados;
+        dmRaveRelatorios = new TdmRaveRelatorios;
+        fmConsultaDisquete = new TfmConsultaDisquete;
+        fmTransmite = new TfmTransmite;
         fmDadosEmpreg = new TfmDadosEmpreg;
         return true;
     });
+    const long startedKb = bench::StatusKb("VmRSS");
     const valid::Row e = valid::Establishment(0, contracts);
     CurrentEstablishment = {e.value("AnBase"),         e.value("NuPrefixoEstabelecimento"),
                             e.value("NoRazaoEstabelecimento"), e.value("InInscrEstabelecimento"),
@@ -244,9 +259,11 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
         return moved;
     });
     // The consultation as its window loads the file: the analysis with the
-    // window's progress bar, then its pages.
+    // window's progress bar, then its pages; the window is made for the
+    // command and freed after it, as the program's menu does.
     bool listed = false;
-    TfmConsultaDisquete consulta;
+    auto owned = std::make_unique<TfmConsultaDisquete>();
+    TfmConsultaDisquete& consulta = *owned;
     int barMoves = 0;
     QObject::connect(consulta.prCarregarArq, &QProgressBar::valueChanged, [&] { ++barMoves; });
     QElapsedTimer analysis;
@@ -295,11 +312,28 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
         std::printf("the consultation did not reach its contract list\n");
         s.ok = false;
     }
-    std::printf("session peak %.1f MB (target under 150 MB)\n", Mb(s.peakKb));
+    owned.reset();
+    // What the closed windows freed goes back to the system in the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    std::printf("session peak %.1f MB (target under 120 MB)\n", Mb(s.peakKb));
+    std::printf("every window closed: held %.1f MB, %+.1f MB against once started (target within 10 MB)\n",
+                Mb(bench::StatusKb("VmRSS")), Mb(bench::StatusKb("VmRSS") - startedKb));
     delete fmDadosEmpreg;
     fmDadosEmpreg = nullptr;
+    delete fmTransmite;
+    fmTransmite = nullptr;
+    delete fmConsultaDisquete;
+    fmConsultaDisquete = nullptr;
+    delete dmRaveRelatorios;
+    dmRaveRelatorios = nullptr;
+    delete fmSemEmpregados;
+    fmSemEmpregados = nullptr;
+    delete fmConEstab;
+    fmConEstab = nullptr;
     delete fmConEmpreg;
     fmConEmpreg = nullptr;
+    FreeStartupPickers();
     delete dmEntradaDados;
     delete dmLobrix;
     msg::SetMessageHost(nullptr);

@@ -55,14 +55,15 @@ ticks="$work/ticks"
 # The longest the event loop was kept since $1 and, of that time, how much
 # the program worked (the rest it waited for a processor of the shared
 # machine), once the probe's timer has come after now (a wait in progress has
-# ended): between two of its ticks since $1, up to that one.
+# ended): between two of its ticks, of those that came since $1 up to that
+# one (a wait under way at $1 counts whole).
 kept() {
     local from=$(( $1 / 1000000 )) to=$(( $(now) / 1000000 ))
     until awk -v t="$to" '$1 >= t { found = 1 } END { exit !found }' "$ticks"; do
         sleep 0.02
         [ $(( $(now) / 1000000 - to )) -gt 60000 ] && break
     done
-    awk -v a="$from" -v b="$to" '$1 - $2 >= a && !done { if ($2 > m) { m = $2; w = $3 }; if ($1 >= b) done = 1 }
+    awk -v a="$from" -v b="$to" '$1 >= a && !done { if ($2 > m) { m = $2; w = $3 }; if ($1 >= b) done = 1 }
                                  END { printf "%5d ms (working %3d)", m, w }' "$ticks"
 }
 load() { cut -d' ' -f1 /proc/loadavg; }

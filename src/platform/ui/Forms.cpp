@@ -1,5 +1,6 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/db/Database.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/WindowSystemKeys.h"
@@ -370,13 +371,15 @@ namespace {
 // often freed by its caller right after: what it and its work freed is handed
 // back to the system once control is back in the event loop, so that the
 // program's size goes down again as its windows close (a check or a file read
-// frees tens of megabytes in small pieces, which the allocator keeps).
+// frees tens of megabytes in small pieces, which the allocator keeps), and
+// so are the table pages the engine keeps cached for the tables it read.
 void ReturnFreedMemorySoon() {
     static bool pending = false;
     if (pending || !qApp) return;
     pending = true;
     QTimer::singleShot(0, qApp, [] {
         pending = false;
+        db::Database::ReleaseCachedPages();
         os::ReturnFreedMemory();
     });
 }
