@@ -383,6 +383,23 @@ void ReturnFreedMemorySoon() {
         os::ReturnFreedMemory();
     });
 }
+
+// A widget's native window, made again the next time it is shown; the
+// widget itself, its children and its state stay.
+struct NativeWindow : QWidget {
+    static void Destroy(QWidget* widget) { (widget->*(&NativeWindow::destroy))(true, true); }
+};
+
+// A window done with and hidden gives back what it holds on the display: its
+// image there (a few megabytes for a form, kept otherwise while a window
+// that lives for the whole run is hidden). It gets a new one when next shown.
+void ReleaseWindowSoon(QWidget* form) {
+    if (!form->isWindow()) return;
+    QTimer::singleShot(0, form, [guard = QPointer<QWidget>(form)] {
+        if (guard && !guard->isVisible() && guard->testAttribute(Qt::WA_WState_Created) && !IsShowingModal(guard))
+            NativeWindow::Destroy(guard);
+    });
+}
 }  // namespace
 
 int ShowModal(QWidget* form) {
@@ -442,6 +459,7 @@ int ShowModal(QWidget* form) {
     delete state;
     form->hide();
     if (form->isWindow()) form->setWindowModality(oldModality);
+    ReleaseWindowSoon(form);
     ReturnFreedMemorySoon();
     // Without a window manager (or before it acts) no window would get the keys.
     if (previous && previous != form && previous->isVisible() && QApplication::activeWindow() != previous)
