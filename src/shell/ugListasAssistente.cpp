@@ -157,7 +157,13 @@ private:
 class FillProgress {
 public:
     // The clock starts now, before the rows are read.
-    FillProgress() { clock_.start(); }
+    explicit FillProgress(QListWidget* list) : list_(list) { clock_.start(); }
+    // The list shows its lines again, laid out once.
+    ~FillProgress() {
+        if (!hidden_) return;
+        list_->show();
+        list_->setSizePolicy(policy_);
+    }
     void SetTotal(int total) { total_ = total; }
     // Until the progress shows, the screen may still paint (the user's keys
     // and clicks wait for the list): while the rows are read and sorted too.
@@ -169,6 +175,17 @@ public:
         if (!dialog_) {
             paint_();
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
+            // A list on show would lay out all its lines anew each time the
+            // progress lets the screen paint, in time and memory that grow
+            // with the lines: it keeps its place empty until it is filled.
+            if (list_->isVisible()) {
+                policy_ = list_->sizePolicy();
+                QSizePolicy kept = policy_;
+                kept.setRetainSizeWhenHidden(true);
+                list_->setSizePolicy(kept);
+                list_->hide();
+                hidden_ = true;
+            }
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
                 QApplication::activeWindow());
@@ -184,6 +201,9 @@ public:
     }
 
 private:
+    QListWidget* list_;
+    QSizePolicy policy_;
+    bool hidden_ = false;
     int total_ = 0;
     forms::ScreenPaints paint_;
     QElapsedTimer clock_;
@@ -260,7 +280,7 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
     q.ParamByName(QStringLiteral("anobase")).AsString = establishment.year;
     q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
     q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
-    FillProgress progress;
+    FillProgress progress(list);
     const auto paints = [&progress] { progress.Paint(); };
     // The key's columns after the establishment's, in key order: the first
     // three also make the line.
