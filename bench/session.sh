@@ -8,9 +8,9 @@
 # key or click until its window shows (or, inside a window, until what it
 # shows stops changing), the longest the program's event loop was kept from
 # running meanwhile (no window of it could repaint that long: a timer due
-# every 10 ms, preloaded from bench/EventLoopProbe, notes how late it comes),
-# the memory the
-# process holds and its peak (VmHWM), and the machine's load.
+# every 10 ms, preloaded from bench/EventLoopProbe, notes how late it comes,
+# and how much of that time the program worked), the memory the process holds
+# and its peak (VmHWM), and the machine's load.
 # Targets: the peak under 120 MB; no step keeps the event loop over 300 ms
 # unless it shows its progress; with every window closed again, the program
 # holds within 10 MB of what it held once started.
