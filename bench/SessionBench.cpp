@@ -15,7 +15,7 @@
 //
 // The figures of record come from the real program, bench/session.sh. This
 // bench leaves out, and so reads lower than the program: the display (the
-// libraries, fonts and connection an X11 program maps, some 15 MB more at
+// libraries, fonts and connection an X11 program maps, some 11 MB more at
 // start, and the image each window shown shares with the display server,
 // about 2 MB a window, kept while a window that lives for the whole run is
 // hidden), the establishment list and form the user passes through (and the
