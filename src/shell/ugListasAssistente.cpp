@@ -124,19 +124,20 @@ void addEstablishment(QListWidget* list, const QString& text, const Establishmen
 
 // A contract's line, made from the columns of its key each time it is shown:
 // a list of many thousand contracts keeps no text per line, only the line's
-// row in the list's keys, whose first three columns make the line.
+// row in the list's keys, whose first three columns make the line. The keys
+// are found through the list the line is in, not kept by each line.
 class ContractLine : public QListWidgetItem {
 public:
-    ContractLine(const LineKeyRows& keys, int row) : keys_(keys), row_(row) {
-        setFlags(flags() | Qt::ItemIsUserCheckable);
-    }
+    explicit ContractLine(int row) : row_(row) { setFlags(flags() | Qt::ItemIsUserCheckable); }
     QVariant data(int role) const override {
         QVariant set = QListWidgetItem::data(role);  // a text or tick given to the line since
         if (set.isValid()) return set;
         // A line never ticked holds no tick of its own: it reads as unticked.
         if (role == Qt::CheckStateRole) return int(Qt::Unchecked);
         if (role != Qt::DisplayRole && role != Qt::EditRole) return set;
-        return keys_.Line(row_);
+        const QListWidget* list = listWidget();
+        const LineKeys* keys = list ? LineKeys::Of(list) : nullptr;
+        return keys ? QVariant(keys->Rows()->Line(row_)) : set;
     }
     void setData(int role, const QVariant& value) override {
         // Unticking a line never ticked changes nothing, and keeps no tick.
@@ -149,7 +150,6 @@ public:
     bool MadeByKey() const { return !QListWidgetItem::data(Qt::DisplayRole).isValid(); }
 
 private:
-    const LineKeyRows& keys_;  // the list's, which lives as long as its lines
     int row_;
 };
 
@@ -306,7 +306,7 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
     progress.SetTotal(lines);
     for (int row = 0; row < lines;) {
         // Made whole before the list takes it, like every line.
-        list->addItem(new ContractLine(keys, row));
+        list->addItem(new ContractLine(row));
         progress.Step(++row);
     }
     q.Close();
