@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Open.h"
 #include "Table.h"
 
 #include <QDir>
@@ -92,7 +93,7 @@ bool RecoverHotJournal(const QString& path) {
     if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArrayLiteral("SQLite format 3\0")) return true;
     f.close();
     sqlite3* c = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = OpenConnection(path, &c, SQLITE_OPEN_READWRITE) == SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(c, 2000);
         ok = sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -125,10 +126,7 @@ namespace {
 sqlite3* openMainFile(const QString& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* c = nullptr;
-        // The program uses a connection from its one thread alone: without
-        // SQLite's lock around every call, as each column read takes it.
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = OpenConnection(path, &c);
         if (rc == SQLITE_OK &&
             sqlite3_exec(c, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
             return c;
@@ -148,10 +146,8 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
     }
     if (!conn_) {
         // Without a main file (a read-only folder) each table file commits on its own.
-        const int rc = sqlite3_open_v2(":memory:", &conn_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc = OpenConnection(QStringLiteral(":memory:"), &conn_,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
     sqlite3_busy_timeout(conn_, 250);
@@ -438,7 +434,7 @@ void Database::createTable(const TableDef& def) {
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);
     sqlite3* c = nullptr;
-    int rc = sqlite3_open_v2(temp.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = OpenConnection(temp, &c);
     QString sql;
     if (rc == SQLITE_OK) {
         QStringList cols;
