@@ -3,6 +3,7 @@
 // of their record type, the current row's fields and the small text steps
 // they repeat.
 
+#include "rules/Latin1.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <QString>
@@ -13,12 +14,7 @@
 namespace critica {
 
 // Equal to the Latin-1 text; inline, as every rule's result is compared.
-inline bool Equals(QStringView value, std::string_view text) {
-    if (value.size() != qsizetype(text.size())) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (value[qsizetype(i)].unicode() != static_cast<unsigned char>(text[i])) return false;
-    return true;
-}
+inline bool Equals(QStringView value, std::string_view text) { return rules::SameAsLatin1(value, text); }
 
 inline bool Ok(QStringView result) { return Equals(result, "0000"); }
 
