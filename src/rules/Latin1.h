@@ -2,6 +2,7 @@
 // The two text steps the rules take most often, on every field of every
 // contract: a text equal to a Latin-1 code, and a digit text's value.
 #include <QStringView>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -10,6 +11,9 @@
 #endif
 
 namespace rules {
+
+// The words below hold characters in memory order, lowest first.
+static_assert(std::endian::native == std::endian::little);
 
 // Equal to the Latin-1 text. Four characters are compared at once: result
 // codes are four long, and with a literal the other side is a constant.

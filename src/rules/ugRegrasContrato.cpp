@@ -89,11 +89,14 @@ QString CheckMinorAdmission(const QString& permit, const QString& birthDate, con
     const QDate birth = toDate(b);
     const QDate adm = toDate(a);
     if (!birth.isValid() || !adm.isValid()) return u"0000"_s;  // the date rules report it
-    // A birthday on 29 February falls on 28 February in common years.
-    const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
     const long long y = kAnoBase - Num(b.mid(4, 4));
     const bool hasPermit = Is(TrimView(permit), "1");
+    // Admitted in the seventeenth calendar year after birth or later, as
+    // nearly every contract is: past the sixteenth birthday, whatever the days.
+    if (adm.year() - birth.year() >= 17) return y < 16 || !hasPermit ? u"0000"_s : u"3531"_s;
     const bool apprentice = Is(TrimView(contractType), "55");
+    // A birthday on 29 February falls on 28 February in common years.
+    const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
     if (b14 <= adm && adm < b16 && y <= 16) {
         if (!hasPermit) return apprentice ? u"0000"_s : u"3133"_s;
         return apprentice ? u"3531"_s : u"0000"_s;

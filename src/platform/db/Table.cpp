@@ -151,6 +151,7 @@ void Table::Open() {
     blank_.clear();
     buildFields(defs);
     textFieldsRead_.clear();
+    textFieldsInOrder_ = false;
     selectList_.clear();
     findKeyWhere_.clear();
     state_ = DataSetState::Browse;
@@ -380,9 +381,26 @@ bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
         for (const int f : fields)
             if (f < 0 || f >= int(fields_.size()) || fields_[std::size_t(f)]->DataType() != FieldType::Text) return false;
         textFieldsRead_.assign(fields.begin(), fields.end());
+        textFieldsInOrder_ = true;
+        for (std::size_t k = 1; k < fields.size(); ++k)
+            if (fields[k] != fields[k - 1] + 1) textFieldsInOrder_ = false;
     }
     const Row& row = batch_.at(pos_);
     const Block& b = *row.block;
+    if (textFieldsInOrder_ && !fields.empty()) {
+        // Fields side by side, as a reader of a whole row asks for them: each
+        // value begins where the one before ends.
+        const int at0 = row.first + row.keys + fields[0];
+        const quint32* ends = b.ends.data() + at0;
+        quint32 begin = at0 ? (b.ends[std::size_t(at0 - 1)] & kEndMask) : 0;
+        const char* raw = b.raw.data();
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const quint32 e = ends[k], end = e & kEndMask;
+            out[k] = e >> kKindShift == kNull ? QByteArrayView() : QByteArrayView(raw + begin, qsizetype(end - begin));
+            begin = end;
+        }
+        return true;
+    }
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int at = row.first + row.keys + fields[k];
         const quint32 e = b.ends[std::size_t(at)];

@@ -289,6 +289,7 @@ private:
     mutable QVector<int> keyColumn_;  // per key: its own column among those read, -1 when read as its field
     mutable int extraKeys_ = 0;       // the key columns read before the fields
     std::vector<int> textFieldsRead_;  // the fields ReadBytes last found all text
+    bool textFieldsInOrder_ = false;   // and each the one after the field before
     // An edited row is written only over the row as this dataset read it:
     // another user's change since is refused, not overwritten unseen.
     const Row& rowAsRead() const;
