@@ -472,7 +472,14 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
     QVector<Row> rows;
     auto block = std::make_shared<Block>();
     while (rows.size() < most && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (rows.isEmpty()) block->raw.reserve(std::size_t(rawHint_));
+        if (rows.isEmpty()) {
+            // Room for the rows a batch holds, as large as the rows read
+            // before: grown a row at a time, the block would be copied over
+            // and over as it fills.
+            const std::size_t expected = std::size_t(std::min(most, kBatch));
+            block->raw.reserve(std::size_t(rawHint_) * expected);
+            block->ends.reserve(std::size_t(extraKeys_ + int(fields_.size())) * expected);
+        }
         Row r;
         r.block = block;
         readRow(st, *block, r);
