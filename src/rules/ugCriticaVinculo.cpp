@@ -37,13 +37,14 @@ void ContractRow::Read(ValidationRun& run) {
         for (const db::Field* f : run.contractFields) indexes_.push_back(f->Index());
     }
     // The whole row in one call, as nearly always; field by field otherwise.
-    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data());
+    QByteArrayView whole;
+    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data(), &whole);
     if (!sideBySide)
         for (std::size_t i = 0; i < kCount; ++i) bytes_[i] = run.contractFields[i]->AsUtf8();
-    Widen(sideBySide);
+    Widen(sideBySide, whole);
 }
 
-void ContractRow::Widen(bool sideBySide) {
+void ContractRow::Widen(bool sideBySide, QByteArrayView whole) {
     // The room of the contract before is overwritten: a text still held from
     // it reads as nothing a field holds.
     if (used_[std::size_t(room_)])
@@ -52,7 +53,11 @@ void ContractRow::Widen(bool sideBySide) {
     room_ ^= 1;
     const char* first = nullptr;
     const char* end = nullptr;
-    if (sideBySide) {
+    if (whole.data()) {
+        // The values one after another: they span the bytes from the first to the last.
+        first = whole.data();
+        end = whole.data() + whole.size();
+    } else if (sideBySide) {
         for (const QByteArrayView b : bytes_) {
             if (!b.data()) continue;
             if (!first || b.data() < first) first = b.data();

@@ -374,7 +374,8 @@ bool Table::rawBytes(int index, QByteArrayView& out) {
     return true;
 }
 
-bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
+bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole) {
+    if (whole) *whole = QByteArrayView();
     if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) return false;
     // A reader asks for the same fields row after row: they are checked once.
     if (!std::equal(fields.begin(), fields.end(), textFieldsRead_.begin(), textFieldsRead_.end())) {
@@ -394,11 +395,13 @@ bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
         const quint32* ends = b.ends.data() + at0;
         quint32 begin = at0 ? (b.ends[std::size_t(at0 - 1)] & kEndMask) : 0;
         const char* raw = b.raw.data();
+        const quint32 start = begin;
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const quint32 e = ends[k], end = e & kEndMask;
             out[k] = e >> kKindShift == kNull ? QByteArrayView() : QByteArrayView(raw + begin, qsizetype(end - begin));
             begin = end;
         }
+        if (whole) *whole = QByteArrayView(raw + start, qsizetype(begin - start));
         return true;
     }
     for (std::size_t k = 0; k < fields.size(); ++k) {

@@ -73,8 +73,10 @@ public:
     // bytes read, each as Field::AsUtf8 gives it and valid as long: one call
     // for a reader that takes many columns of every row. False, with nothing
     // given, when the row is not as read (posted or being edited) or a field
-    // is not text: then each field is asked on its own.
-    bool ReadBytes(std::span<const int> fields, QByteArrayView* out);
+    // is not text: then each field is asked on its own. With `whole`, the
+    // bytes from the first value to the last when the values lie one after
+    // another in the order asked (fields side by side); otherwise none.
+    bool ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole = nullptr);
     // Copies of the rows of another table's range (`low`, `high` as SetRange
     // takes them; the source's own range and cursor are left alone)
     // appended without being read into the process, a block at a time, in
