@@ -490,8 +490,9 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
     }
     if (!rows.isEmpty()) {
         rawHint_ = std::max(rawHint_, qsizetype(block->raw.size()) / rows.size());
-        // Rows found by key may be kept for a long time: without spare room.
-        if (rows.size() < 8) {
+        // Rows found by key may be kept for a long time: without spare room,
+        // nor the room of a whole batch that a short one did not fill.
+        if (rows.size() < 8 || rows.size() < std::min(most, kBatch) / 2) {
             block->raw.shrink_to_fit();
             block->ends.shrink_to_fit();
         }
