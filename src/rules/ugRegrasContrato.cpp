@@ -178,7 +178,7 @@ QString CheckCbo(const QString& cbo) {
     if (InSet(v, kCbosNaoAceitos)) return u"3747"_s;
     if (v.isEmpty()) return u"0261"_s;
     if (v.size() != 6) return u"0030"_s;
-    const QString c = CheckDigitsLength(v, u"6"_s);
+    const QString c = DigitsLengthCode(v, 6);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0261"_s;
     return IsKnownCode(dmLobrix->taCBO, v, 6) ? u"0000"_s : u"0260"_s;
@@ -207,7 +207,7 @@ QString CheckCboForSchooling(const QString& schooling, const QString& cbo) {
 QString CheckWeeklyHours(const QString& hours) {
     const QString v = Trim(hours);
     if (v.isEmpty()) return u"0251"_s;
-    const QString c = CheckDigitsLength(v, u"2"_s);
+    const QString c = DigitsLengthCode(v, 2);
     if (!Is(c, "0000")) return c;
     if (IsZero(v)) return u"0251"_s;
     return Num(v) > 44 ? u"0250"_s : u"0000"_s;
@@ -217,7 +217,7 @@ QString CheckSalaryType(const QString& salaryType) {
     return CheckCodedField(salaryType, 1, dmLobrix->taSalario, u"0241"_s, u"0240"_s);
 }
 
-QString CheckContractSalary(const QString& salary) { return CheckDigitsLength(Trim(salary), u"9"_s); }
+QString CheckContractSalary(const QString& salary) { return DigitsLengthCode(Trim(salary), 9); }
 
 QString CheckContractSalaryVsType(const QString& salary, const QString& salaryType, const QString& contractType) {
     const QString s = Trim(salary);
@@ -240,7 +240,7 @@ QString CheckContractSalaryRequired(const QString& contractType, const QString& 
     const QString ct = Trim(contractType);
     if (!IsAllDigits(ct) || !Contains(kVinculosComSalario, int(Num(ct)))) return u"0000"_s;
     const QString s = Trim(salary);
-    const QString c = CheckDigitsLength(s, u"9"_s);
+    const QString c = DigitsLengthCode(s, 9);
     if (!Is(c, "0000")) return c;
     return IsZero(s) ? u"0232"_s : u"0000"_s;
 }
@@ -257,7 +257,7 @@ QString CheckDismissalCause(const QString& cause) {
 QString CheckDismissalDate(const QString& dismissalDate, const QString& year) {
     const QString v = Trim(dismissalDate);
     if (v.isEmpty()) return u"0292"_s;
-    const QString c = CheckDigitsLength(v, u"4"_s);
+    const QString c = DigitsLengthCode(v, 4);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0000"_s;
     return IsValidDate8(v + Trim(year)) ? u"0000"_s : u"0292"_s;
