@@ -6,6 +6,7 @@
 // costs beyond SQLite's own work (attaching by name, the shared hold of its
 // tables); no target.
 #include "platform/db/Database.h"
+#include "platform/db/Open.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 
@@ -42,7 +43,7 @@ QString key(int i) { return QStringLiteral("%1").arg(10000000000000LL + i); }
 
 double rawCommits(const QString& dados) {
     sqlite3* c = nullptr;
-    sqlite3_open(QDir(dados).filePath(QStringLiteral(".raw-main")).toUtf8().constData(), &c);
+    db::OpenConnection(QDir(dados).filePath(QStringLiteral(".raw-main")), &c);
     exec(c, QStringLiteral("ATTACH '%1' AS e; ATTACH '%2' AS v; ATTACH '%3' AS r")
                 .arg(QDir(dados).filePath("Bd8emp.DB"), QDir(dados).filePath("Bd8vinc.DB"),
                      QDir(dados).filePath("bd8resp.DB")));
@@ -85,7 +86,7 @@ double storeCommits(const QString& dados) {
 
 double rawQueries(const QString& dados) {
     sqlite3* c = nullptr;
-    sqlite3_open(":memory:", &c);
+    db::OpenConnection(QStringLiteral(":memory:"), &c);
     exec(c, QStringLiteral("ATTACH '%1' AS e").arg(QDir(dados).filePath("Bd8emp.DB")));
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(c, "SELECT count(*) FROM e.Bd8emp WHERE AnBase = ?", -1, &st, nullptr);

@@ -7,6 +7,7 @@
 // under 200 ms, on two cores.
 #include "BenchSupport.h"
 #include "entry/EmployeeContract.h"
+#include "platform/db/Open.h"
 #include "platform/AppPaths.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
@@ -91,7 +92,7 @@ int main(int argc, char** argv) {
     // The baseline: the same file read with raw SQLite, one PIS/PASEP at a time.
     const QString file = dmLobrix->dbZuvo->resolve(QStringLiteral("BD8Vinc.db"));
     sqlite3* raw = nullptr;
-    sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr);
+    db::OpenConnection(file, &raw, SQLITE_OPEN_READONLY);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(raw, "SELECT * FROM BD8Vinc WHERE CoPisPasepEmpregado = ?", -1, &st, nullptr);
     std::vector<double> queryMs;

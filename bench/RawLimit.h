@@ -9,6 +9,7 @@
 #include "BenchSupport.h"
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Open.h"
 #include "platform/db/Table.h"
 #include "shell/UdmLobrix.h"
 
@@ -256,13 +257,13 @@ inline bool Report(const char* job, const Timing& t, const char* baseline, const
     return limit <= 0 || within;
 }
 
-// A raw connection to one table file, as SQLite comes: rollback journal,
-// synchronous FULL, like the store's.
+// A raw connection to one table file, opened as the program opens its own
+// (no lock around each call) and otherwise as SQLite comes: rollback
+// journal, synchronous FULL, like the store's.
 class RawFile {
 public:
     explicit RawFile(const QString& path) {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                            nullptr) != SQLITE_OK)
+        if (db::OpenConnection(path, &db_) != SQLITE_OK)
             std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
     }
     ~RawFile() { sqlite3_close_v2(db_); }

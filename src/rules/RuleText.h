@@ -4,6 +4,7 @@
 // contract.
 
 #include "platform/db/Table.h"
+#include "rules/Latin1.h"
 #include "rules/ugConstantes.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ugDigitos.h"
@@ -47,26 +48,16 @@ inline QStringView TrimView(QStringView s) {
 // characters of code 32 or below are trimmed from both ends.
 inline bool AllDigits(QStringView s) {
     const QStringView t = TrimView(s);
-    if (t.isEmpty()) return false;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return false;
-    return true;
+    return !t.isEmpty() && AllDigitChars(t);
 }
 
 // IsAllZeros of a view: not empty, and every character "0".
-inline bool AllZeros(QStringView s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c != u'0') return false;
-    return true;
-}
+inline bool AllZeros(QStringView s) { return !s.isEmpty() && AllZeroChars(s); }
 
 // CheckDigitsLength of a view with the length as a number.
 inline QString DigitsLengthCode(QStringView s, qsizetype length) {
     const QStringView t = TrimView(s);
-    if (t.isEmpty()) return u"0040"_s;
-    for (QChar c : t)
-        if (c < u'0' || c > u'9') return u"0040"_s;
+    if (t.isEmpty() || !AllDigitChars(t)) return u"0040"_s;
     if (t.size() > length) return u"X"_s;
     if (t.size() < length) return u"0040"_s;
     return u"0000"_s;
@@ -74,23 +65,13 @@ inline QString DigitsLengthCode(QStringView s, qsizetype length) {
 
 // The value of a digit text; 0 for anything that is not one.
 inline long long Num(QStringView s) {
-    if (s.isEmpty() || s.size() > 18) return 0;
-    long long n = 0;
-    for (QChar c : s) {
-        if (c < u'0' || c > u'9') return 0;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
+    const long long n = DigitsOf(s);
+    return n < 0 ? 0 : n;
 }
 
 // Every character 0-9 and at least one; unlike IsAllDigits nothing is trimmed,
 // for parts of a text whose blanks matter.
-inline bool DigitsOnly(QStringView s) {
-    if (s.isEmpty()) return false;
-    for (QChar c : s)
-        if (c < u'0' || c > u'9') return false;
-    return true;
-}
+inline bool DigitsOnly(QStringView s) { return !s.isEmpty() && AllDigitChars(s); }
 
 // A text counts as zero when it is not a number or its value is 0.
 inline bool IsZero(QStringView s) { return Num(s) == 0; }
@@ -104,12 +85,7 @@ inline QString Mmdd(const QString& ddmm) { return ddmm.mid(2, 2) + ddmm.left(2);
 
 // Equal to the Latin-1 text, compared here rather than out of line: the
 // rules ask it of every result and code set many times per record.
-inline bool Is(QStringView s, std::string_view v) {
-    if (s.size() != qsizetype(v.size())) return false;
-    for (qsizetype i = 0; i < s.size(); ++i)
-        if (s[i].unicode() != static_cast<unsigned char>(v[std::size_t(i)])) return false;
-    return true;
-}
+inline bool Is(QStringView s, std::string_view v) { return SameAsLatin1(s, v); }
 
 // The text is one of the set's texts.
 template <class Array>

@@ -217,6 +217,7 @@ private:
         db::Table& emp = *run_.emp;
         db::Table& vinc = *run_.vinc;
         run_.currentBaseYear = emp.FieldByName("AnBase").AsString();
+        run_.establishmentValuesRead = false;
         CheckEstablishmentRecord(run_);
         StepValidationProgress();
         if (PollValidationStop() || run_.AboveLimit()) return true;

@@ -70,6 +70,10 @@ struct ValidationRun {
     std::shared_ptr<critica::ContractRow> contractRow;  // the contract being checked, its texts kept for the next
     std::array<std::pair<QString, QString>, 5> contributionCnpjAnswers;  // the last number of each step, its answer
     std::vector<db::Field*> establishmentFields;  // of emp the contract checks read, taken once per run
+    // Their values, read at the establishment's first contract: its row
+    // stays current while its contracts are checked.
+    std::vector<QString> establishmentValues;
+    bool establishmentValuesRead = false;
     int errorCount = 0;
     int errorLimit = 250;
     bool errorsWritten = false;

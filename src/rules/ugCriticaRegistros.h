@@ -3,9 +3,12 @@
 // of their record type, the current row's fields and the small text steps
 // they repeat.
 
+#include "rules/Latin1.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <QString>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string_view>
 #include <utility>
@@ -13,14 +16,16 @@
 namespace critica {
 
 // Equal to the Latin-1 text; inline, as every rule's result is compared.
-inline bool Equals(QStringView value, std::string_view text) {
-    if (value.size() != qsizetype(text.size())) return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (value[qsizetype(i)].unicode() != static_cast<unsigned char>(text[i])) return false;
-    return true;
-}
+inline bool Equals(QStringView value, std::string_view text) { return rules::SameAsLatin1(value, text); }
 
-inline bool Ok(QStringView result) { return Equals(result, "0000"); }
+// "0000", the result of a rule that found nothing: one comparison of the
+// four characters.
+inline bool Ok(QStringView result) {
+    if (result.size() != 4) return false;
+    std::uint64_t a;
+    std::memcpy(&a, result.utf16(), sizeof a);
+    return a == 0x0030003000300030u;
+}
 
 inline bool IsOneOf(QStringView value, std::initializer_list<std::string_view> codes) {
     for (std::string_view c : codes)

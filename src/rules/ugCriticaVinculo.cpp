@@ -37,13 +37,14 @@ void ContractRow::Read(ValidationRun& run) {
         for (const db::Field* f : run.contractFields) indexes_.push_back(f->Index());
     }
     // The whole row in one call, as nearly always; field by field otherwise.
-    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data());
+    QByteArrayView whole;
+    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data(), &whole);
     if (!sideBySide)
         for (std::size_t i = 0; i < kCount; ++i) bytes_[i] = run.contractFields[i]->AsUtf8();
-    Widen(sideBySide);
+    Widen(sideBySide, whole);
 }
 
-void ContractRow::Widen(bool sideBySide) {
+void ContractRow::Widen(bool sideBySide, QByteArrayView whole) {
     // The room of the contract before is overwritten: a text still held from
     // it reads as nothing a field holds.
     if (used_[std::size_t(room_)])
@@ -52,7 +53,11 @@ void ContractRow::Widen(bool sideBySide) {
     room_ ^= 1;
     const char* first = nullptr;
     const char* end = nullptr;
-    if (sideBySide) {
+    if (whole.data()) {
+        // The values one after another: they span the bytes from the first to the last.
+        first = whole.data();
+        end = whole.data() + whole.size();
+    } else if (sideBySide) {
         for (const QByteArrayView b : bytes_) {
             if (!b.data()) continue;
             if (!first || b.data() < first) first = b.data();
@@ -114,13 +119,18 @@ namespace {
 enum class E { DaEncerramentoAtividade, CoNaturezaJuridica, InEncerramentoAtividade, InInscrEstabelecimento,
                CoCnae2, CoCgcCeiEstabelecimento };
 
-QString Get(ValidationRun& run, E field) {
+const QString& Get(ValidationRun& run, E field) {
     if (run.establishmentFields.empty()) {
         for (const char* name : {"DaEncerramentoAtividade", "CoNaturezaJuridica", "InEncerramentoAtividade",
                                  "InInscrEstabelecimento", "CoCnae2", "CoCgcCeiEstabelecimento"})
             run.establishmentFields.push_back(&run.emp->FieldByName(QLatin1String(name)));
     }
-    return run.establishmentFields[std::size_t(field)]->AsString();
+    if (!run.establishmentValuesRead) {
+        run.establishmentValues.clear();
+        for (const db::Field* f : run.establishmentFields) run.establishmentValues.push_back(f->AsString());
+        run.establishmentValuesRead = true;
+    }
+    return run.establishmentValues[std::size_t(field)];
 }
 
 // The run's copy of a contract's value, in its own room: sharing the row's
@@ -156,24 +166,16 @@ long long DigitsValue(QStringView text) {
     if (text.isEmpty() || text.size() > 18) return 0;
     // Plain digits, nearly always, are added up in one pass; toLongLong reads
     // the rest (blanks below code 32 around them).
-    long long n = 0;
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9') return rules::AllDigits(text) ? text.toLongLong() : 0;
-        n = n * 10 + (c.unicode() - u'0');
-    }
-    return n;
+    const long long n = rules::DigitsOf(text);
+    if (n >= 0) return n;
+    return rules::AllDigits(text) ? text.toLongLong() : 0;
 }
 
 // The same of a field by its bytes, which nearly always are plain digits;
 // its text is read otherwise.
 long long DigitsValue(QByteArrayView bytes, const QString& text) {
-    if (bytes.isEmpty() || bytes.size() > 18) return DigitsValue(text);
-    long long n = 0;
-    for (const char b : bytes) {
-        if (b < '0' || b > '9') return DigitsValue(text);
-        n = n * 10 + (b - '0');
-    }
-    return n;
+    const long long n = rules::DigitsOf(std::string_view(bytes.data(), std::size_t(bytes.size())));
+    return n >= 0 ? n : DigitsValue(text);
 }
 
 // TrimBoth as a view: blanks off both ends.

@@ -80,7 +80,7 @@ private:
     static bool Same(QByteArrayView a, QByteArrayView b) {
         return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
     }
-    void Widen(bool sideBySide);
+    void Widen(bool sideBySide, QByteArrayView whole);
     // Rows longer than this (never one the store cut to its widths) make
     // each text on its own.
     static constexpr std::size_t kRoom = 4096;

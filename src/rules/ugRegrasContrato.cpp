@@ -90,11 +90,14 @@ QString CheckMinorAdmission(const QString& permit, const QString& birthDate, con
     const QDate birth = toDate(b);
     const QDate adm = toDate(a);
     if (!birth.isValid() || !adm.isValid()) return u"0000"_s;  // the date rules report it
-    // A birthday on 29 February falls on 28 February in common years.
-    const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
     const long long y = Program().AnoBase - Num(b.mid(4, 4));
     const bool hasPermit = Is(TrimView(permit), "1");
+    // Admitted in the seventeenth calendar year after birth or later, as
+    // nearly every contract is: past the sixteenth birthday, whatever the days.
+    if (adm.year() - birth.year() >= 17) return y < 16 || !hasPermit ? u"0000"_s : u"3531"_s;
     const bool apprentice = Is(TrimView(contractType), "55");
+    // A birthday on 29 February falls on 28 February in common years.
+    const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
     if (b14 <= adm && adm < b16 && y <= 16) {
         if (!hasPermit) return apprentice ? u"0000"_s : u"3133"_s;
         return apprentice ? u"3531"_s : u"0000"_s;
@@ -176,7 +179,7 @@ QString CheckCbo(const QString& cbo) {
     if (InSet(v, kCbosNaoAceitos)) return u"3747"_s;
     if (v.isEmpty()) return u"0261"_s;
     if (v.size() != 6) return u"0030"_s;
-    const QString c = CheckDigitsLength(v, u"6"_s);
+    const QString c = DigitsLengthCode(v, 6);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0261"_s;
     return IsKnownCode(dmLobrix->taCBO, v, 6) ? u"0000"_s : u"0260"_s;
@@ -205,7 +208,7 @@ QString CheckCboForSchooling(const QString& schooling, const QString& cbo) {
 QString CheckWeeklyHours(const QString& hours) {
     const QString v = Trim(hours);
     if (v.isEmpty()) return u"0251"_s;
-    const QString c = CheckDigitsLength(v, u"2"_s);
+    const QString c = DigitsLengthCode(v, 2);
     if (!Is(c, "0000")) return c;
     if (IsZero(v)) return u"0251"_s;
     return Num(v) > 44 ? u"0250"_s : u"0000"_s;
@@ -215,7 +218,7 @@ QString CheckSalaryType(const QString& salaryType) {
     return CheckCodedField(salaryType, 1, dmLobrix->taSalario, u"0241"_s, u"0240"_s);
 }
 
-QString CheckContractSalary(const QString& salary) { return CheckDigitsLength(Trim(salary), u"9"_s); }
+QString CheckContractSalary(const QString& salary) { return DigitsLengthCode(Trim(salary), 9); }
 
 QString CheckContractSalaryVsType(const QString& salary, const QString& salaryType, const QString& contractType) {
     const QString s = Trim(salary);
@@ -238,7 +241,7 @@ QString CheckContractSalaryRequired(const QString& contractType, const QString& 
     const QString ct = Trim(contractType);
     if (!IsAllDigits(ct) || !Contains(kVinculosComSalario, int(Num(ct)))) return u"0000"_s;
     const QString s = Trim(salary);
-    const QString c = CheckDigitsLength(s, u"9"_s);
+    const QString c = DigitsLengthCode(s, 9);
     if (!Is(c, "0000")) return c;
     return IsZero(s) ? u"0232"_s : u"0000"_s;
 }
@@ -255,7 +258,7 @@ QString CheckDismissalCause(const QString& cause) {
 QString CheckDismissalDate(const QString& dismissalDate, const QString& year) {
     const QString v = Trim(dismissalDate);
     if (v.isEmpty()) return u"0292"_s;
-    const QString c = CheckDigitsLength(v, u"4"_s);
+    const QString c = DigitsLengthCode(v, 4);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0000"_s;
     return IsValidDate8(v + Trim(year)) ? u"0000"_s : u"0292"_s;

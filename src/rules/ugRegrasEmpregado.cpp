@@ -22,7 +22,7 @@ QString CheckPisPasep(const QString& pisPasep) {
     if (IsAllZeros(v)) return u"0150"_s;
     if (v.isEmpty()) return u"0153"_s;
     if (InSet(v, kPisRecusados)) return u"0150"_s;
-    const QString c = CheckDigitsLength(v, u"11"_s);
+    const QString c = DigitsLengthCode(v, 11);
     if (!Is(c, "0000")) return c;
     return IsValidPisPasep(v) ? u"0000"_s : u"0150"_s;
 }
@@ -52,7 +52,7 @@ QString CheckEmployeeName(QString& name, const QString& pisPasep) {
 QString CheckBirthDate(const QString& birthDate) {
     const QString v = Trim(birthDate);
     if (v.isEmpty() || IsAllZeros(v)) return u"0170"_s;
-    const QString c = CheckDigitsLength(v, u"8"_s);
+    const QString c = DigitsLengthCode(v, 8);
     if (!Is(c, "0000")) return c;
     if (!IsValidDate8(v) || Num(QStringView(v).mid(4, 4)) <= 1900) return u"0175"_s;
     return u"0000"_s;
@@ -73,7 +73,7 @@ QString CheckNationality(const QString& nationality) {
     return CheckCodedField(nationality, 2, dmLobrix->taNacionalidade, u"0180"_s, u"0181"_s);
 }
 
-QString CheckArrivalYear(const QString& arrivalYear) { return CheckDigitsLength(Trim(arrivalYear), u"4"_s); }
+QString CheckArrivalYear(const QString& arrivalYear) { return DigitsLengthCode(Trim(arrivalYear), 4); }
 
 QString CheckArrivalYearVsNationality(const QString& arrivalYear, const QString& nationality) {
     const QString y = Trim(arrivalYear);
@@ -143,7 +143,7 @@ QString CheckDisability(const QString& disabilityType, const QString& indicator,
 
 QString CheckWorkCardNumber(const QString& number, const QString&) {
     const QString v = Trim(number);
-    if (!v.isEmpty() && !Is(v, "00000000")) return CheckDigitsLength(v, u"8"_s);
+    if (!v.isEmpty() && !Is(v, "00000000")) return DigitsLengthCode(v, 8);
     return u"0000"_s;
 }
 
@@ -178,7 +178,7 @@ QString CheckWorkCardSeriesFormat(const QString& series, const QString& national
 QString CheckCpf(const QString& cpf) {
     const QString v = Trim(cpf);
     if (v.isEmpty()) return u"0000"_s;
-    const QString c = CheckDigitsLength(v, u"11"_s);
+    const QString c = DigitsLengthCode(v, 11);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0000"_s;
     return IsValidCpf(v) && IsNotRepeatedDigits(v) ? u"0000"_s : u"0210"_s;

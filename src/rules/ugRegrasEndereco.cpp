@@ -12,7 +12,7 @@ QString CheckStreet(QString& street) {
     return CheckName(street);
 }
 
-QString CheckStreetNumber(const QString& number) { return CheckDigitsLength(Trim(number), u"6"_s); }
+QString CheckStreetNumber(const QString& number) { return DigitsLengthCode(Trim(number), 6); }
 
 QString CheckComplement(QString& complement) {
     complement = Trim(complement);
@@ -45,7 +45,7 @@ QString CheckEmail(QString& email) {
 QString CheckMunicipality(const QString& municipality, QString* foundName) {
     const QString v = Trim(municipality);
     if (v.isEmpty()) return u"0092"_s;
-    const QString c = CheckDigitsLength(v, u"7"_s);
+    const QString c = DigitsLengthCode(v, 7);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0092"_s;
     if (!Lookup(dmLobrix->taMunicipio, v, 7)) return u"0090"_s;
@@ -55,7 +55,7 @@ QString CheckMunicipality(const QString& municipality, QString* foundName) {
 
 QString CheckWorkMunicipality(const QString& municipality) {
     const QString v = Trim(municipality);
-    const QString c = CheckDigitsLength(v, u"7"_s);
+    const QString c = DigitsLengthCode(v, 7);
     if (!Is(c, "0000")) return c;
     // Nothing reads the row found: the check's run remembers each answer.
     return IsKnownCode(dmLobrix->taMunicipio, v, 7) ? u"0000"_s : u"0090"_s;
@@ -90,7 +90,7 @@ QString CheckStateForMunicipality(const QString& municipality, const QString& ab
 QString CheckCep(const QString& cep) {
     const QString v = Trim(cep);
     if (v.isEmpty()) return u"0081"_s;
-    const QString c = CheckDigitsLength(v, u"8"_s);
+    const QString c = DigitsLengthCode(v, 8);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0081"_s;
     if (v.startsWith(u"00")) return u"0080"_s;

@@ -23,7 +23,7 @@ bool absentCnpj(const QString& v, int fileMode) {
 QString CheckCnae(const QString& cnae) {
     const QString v = Trim(cnae);
     if (v.isEmpty()) return u"0360"_s;
-    const QString c = CheckDigitsLength(v, u"7"_s);
+    const QString c = DigitsLengthCode(v, 7);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0360"_s;
     return IsKnownCode(dmLobrix->taCNAE, v, 7) ? u"0000"_s : u"0361"_s;
@@ -32,7 +32,7 @@ QString CheckCnae(const QString& cnae) {
 QString CheckLegalNature(const QString& legalNature) {
     const QString v = Trim(legalNature);
     if (v.isEmpty()) return u"0370"_s;
-    const QString c = CheckDigitsLength(v, u"4"_s);
+    const QString c = DigitsLengthCode(v, 4);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0370"_s;
     return IsKnownCode(dmLobrix->taNatJu, v, 4) ? u"0000"_s : u"0371"_s;
@@ -56,7 +56,7 @@ QString CheckCnaeForName(const QString& cnae, const QString& name) {
 QString CheckBaseMonth(const QString& baseMonth) {
     const QString v = Trim(baseMonth);
     if (v.isEmpty()) return u"0030"_s;
-    const QString c = CheckDigitsLength(v, u"2"_s);
+    const QString c = DigitsLengthCode(v, 2);
     if (!Is(c, "0000")) return c;
     return Num(v) > 12 ? u"0071"_s : u"0000"_s;
 }
@@ -94,7 +94,7 @@ QString CheckClosingOfActivity(const QString& closingFlag, const QString& closin
     }
     const QString d = Trim(closingDate);
     if (d.isEmpty() || IsAllZeros(d)) return u"3513"_s;
-    const QString c = CheckDigitsLength(d, u"8"_s);
+    const QString c = DigitsLengthCode(d, 8);
     if (!Is(c, "0000")) return c;
     if (!IsValidDate8(d)) return u"3514"_s;
     // Between 1 January of the establishment's year and 31 December of the next.
@@ -113,7 +113,7 @@ QString CheckPatParticipation(const QString& participates) {
 QString CheckPatWorkerCount(const QString& count) {
     const QString v = Trim(count);
     if (v.isEmpty()) return u"0000"_s;
-    return CheckDigitsLength(v, u"6"_s);
+    return DigitsLengthCode(v, 6);
 }
 
 QString CheckPatWorkers(const QString& participates, const QString& countAbove5, const QString& countUpTo5) {
@@ -125,7 +125,7 @@ QString CheckPatWorkers(const QString& participates, const QString& countAbove5,
 QString CheckPercentage(const QString& percentage) {
     const QString v = Trim(percentage);
     if (v.isEmpty()) return u"0000"_s;
-    const QString c = CheckDigitsLength(v, u"3"_s);
+    const QString c = DigitsLengthCode(v, 3);
     if (!Is(c, "0000")) return c;
     return Num(v) > 100 ? u"3521"_s : u"0000"_s;
 }
@@ -139,7 +139,7 @@ QString CheckPatModalities(const QString& participates, const std::array<QString
 
 QString CheckCentralisingCnpj(const QString& centralisingCnpj, const QString& ownInscription, int zerosAllowed) {
     const QString v = Trim(centralisingCnpj);
-    const QString c = CheckDigitsLength(v, u"14"_s);
+    const QString c = DigitsLengthCode(v, 14);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return zerosAllowed == 1 ? u"0000"_s : u"3746"_s;
     const QString own = Trim(ownInscription);

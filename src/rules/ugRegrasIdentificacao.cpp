@@ -48,7 +48,7 @@ QString CheckPrefix(const QString& prefix) {
 QString CheckInscription(const QString& inscription) {
     const QString v = Trim(inscription);
     if (v.isEmpty()) return u"0055"_s;
-    const QString c = CheckDigitsLength(v, u"14"_s);
+    const QString c = DigitsLengthCode(v, 14);
     if (!Is(c, "0000")) return c;
     return cnpjOrCeiCode(v, u"0050"_s, u"0053"_s);
 }
@@ -56,7 +56,7 @@ QString CheckInscription(const QString& inscription) {
 QString CheckInscriptionType(const QString& inscriptionType) {
     const QString v = Trim(inscriptionType);
     if (v.isEmpty()) return u"0132"_s;
-    const QString c = CheckDigitsLength(v, u"1"_s);
+    const QString c = DigitsLengthCode(v, 1);
     if (!Is(c, "0000")) return c;
     return Is(v, "1") || Is(v, "3") ? u"0000"_s : u"0130"_s;
 }
@@ -87,7 +87,7 @@ QString CheckInscriptionOrCpf(const QString& number, int typedLength) {
 QString CheckResponsibleInscriptionType(const QString& inscriptionType) {
     const QString v = Trim(inscriptionType);
     if (v.isEmpty()) return u"0128"_s;
-    const QString c = CheckDigitsLength(v, u"1"_s);
+    const QString c = DigitsLengthCode(v, 1);
     if (!Is(c, "0000")) return c;
     return Is(v, "1") || Is(v, "3") || Is(v, "4") ? u"0000"_s : u"0129"_s;
 }
@@ -109,7 +109,7 @@ QString CheckResponsibleInscriptionByType(const QString& number, const QString& 
 QString CheckCeiNumber(const QString& linkedCei) {
     const QString v = Trim(linkedCei);
     if (v.isEmpty()) return u"0431"_s;
-    const QString c = CheckDigitsLength(v, u"14"_s);
+    const QString c = DigitsLengthCode(v, 14);
     if (!Is(c, "0000")) return c;
     return IsAllZeros(v) || IsValidCei(v) ? u"0000"_s : u"0430"_s;
 }
@@ -123,7 +123,7 @@ QString CheckLinkedCeiForInscriptionType(const QString& inscriptionType, const Q
 QString CheckNegativeDeclarationFlag(const QString& flag) {
     const QString v = Trim(flag);
     if (v.isEmpty()) return u"0140"_s;
-    const QString c = CheckDigitsLength(v, u"1"_s);
+    const QString c = DigitsLengthCode(v, 1);
     if (!Is(c, "0000")) return c;
     return Is(v, "0") || Is(v, "1") ? u"0000"_s : u"0140"_s;
 }
@@ -168,7 +168,7 @@ QString CheckDeclarantName(QString& name) {
 
 QString CheckGenerationDate(const QString& date) {
     const QString v = Trim(date);
-    const QString c = CheckDigitsLength(v, u"8"_s);
+    const QString c = DigitsLengthCode(v, 8);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0420"_s;
     if (!IsValidDate8(v)) return u"0421"_s;
@@ -180,7 +180,7 @@ QString CheckGenerationDate(const QString& date) {
 
 QString CheckAmendmentDate(bool amendment, const QString& date) {
     const QString v = Trim(date);
-    const QString c = CheckDigitsLength(v, u"8"_s);
+    const QString c = DigitsLengthCode(v, 8);
     if (!Is(c, "0000")) return c;
     if (!amendment) return IsAllZeros(v) ? u"0000"_s : u"0411"_s;
     if (IsAllZeros(v)) return u"0410"_s;
@@ -211,7 +211,7 @@ QString CheckReceiptNumberForAmendment(const QString& receipt, const QString& am
 QString CheckDeclarantCpf(const QString& cpf) {
     const QString v = Trim(cpf);
     if (v.isEmpty()) return u"3718"_s;
-    const QString c = CheckDigitsLength(v, u"11"_s);
+    const QString c = DigitsLengthCode(v, 11);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v) || !IsValidCpf(v) || !IsNotRepeatedDigits(v)) return u"0210"_s;
     return u"0000"_s;

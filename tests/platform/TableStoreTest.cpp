@@ -12,7 +12,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -992,6 +994,40 @@ TEST_F(TableStore, QueriesJoinTableFilesWithBoundParameters) {
     count.ParamByName("n").AsString = "C'; --";
     count.Open();
     EXPECT_EQ(count.FieldByName("COUNT(*)").AsInteger(), 1);
+}
+
+// A query attaches the table files it names as the folder holds them now:
+// one that another copy of the program made after the query before, however
+// soon after, is found.
+TEST_F(TableStore, QueriesSeeTheTableFilesTheFolderHoldsNow) {
+    add("1", "A", "RIO");
+    const auto rows = [&](const QString& table) {
+        Query q(database);
+        q.SetSQL(QStringLiteral("select count(*) as n from %1").arg(table));
+        q.Open();
+        return q.FieldByName("n").AsInteger();
+    };
+    const auto makeElsewhere = [&](const QString& table) {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(dir.filePath(table + QStringLiteral(".db")).toUtf8().constData(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other,
+                               QStringLiteral("CREATE TABLE %1 (Code TEXT); INSERT INTO %1 VALUES ('x'), ('y')")
+                                   .arg(table)
+                                   .toUtf8()
+                                   .constData(),
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(other);
+    };
+    // A folder unchanged for a minute, listed by the first query.
+    const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 60, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), times, 0), 0);
+    EXPECT_EQ(rows(QStringLiteral("People")), 1);
+    makeElsewhere(QStringLiteral("Others"));
+    EXPECT_EQ(rows(QStringLiteral("Others")), 2);
+    // And at once again, the folder changed a moment before.
+    makeElsewhere(QStringLiteral("Third"));
+    EXPECT_EQ(rows(QStringLiteral("Third")), 2);
 }
 
 // A query's cursor goes both ways and reports its ends as a table's does; a

@@ -79,6 +79,14 @@ TEST_F(ContractRules, MinorAdmission) {
     EXPECT_CODE(CheckMinorAdmission("2", "29021996", "55", "28022010"), "0000");
     EXPECT_CODE(CheckMinorAdmission("2", "29021996", "55", "27022010"), "3133");
     EXPECT_CODE(CheckMinorAdmission("2", "30021994", "10", "01032009"), "0000");  // not a date
+    // Around the seventeenth calendar year after birth.
+    EXPECT_CODE(CheckMinorAdmission("1", "31121992", "10", "01012009"), "3531");
+    EXPECT_CODE(CheckMinorAdmission("2", "31121992", "55", "01012009"), "0000");
+    EXPECT_CODE(CheckMinorAdmission("1", "01011993", "10", "31122009"), "3531");
+    EXPECT_CODE(CheckMinorAdmission("1", "02011993", "55", "01012009"), "3531");
+    EXPECT_CODE(CheckMinorAdmission("2", "02011993", "10", "01012009"), "3133");
+    // Admitted in a later year, born after the base year's sixteen: no permit needed.
+    EXPECT_CODE(CheckMinorAdmission("1", "10011994", "10", "01032011"), "0000");
 }
 
 TEST_F(ContractRules, ContractType) {

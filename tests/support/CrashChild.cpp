@@ -22,6 +22,9 @@ ChildOutcome RunCrashChild(const QString& childTest, const QString& programFolde
     env.insert(QString::fromLatin1(kStepVar), QString::number(step));
     env.insert(QString::fromLatin1(kPrefixVar), prefix);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child runs the one test asked, whichever shard of the tests its parent runs.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     // The parent's current folder may be a temporary one gone by now.

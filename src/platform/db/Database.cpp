@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "Open.h"
 #include "Table.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -116,7 +118,7 @@ bool RecoverHotJournal(const QString& path) {
     if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArrayLiteral("SQLite format 3\0")) return true;
     f.close();
     sqlite3* c = nullptr;
-    bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK;
+    bool ok = OpenConnection(path, &c, SQLITE_OPEN_READWRITE) == SQLITE_OK;
     if (ok) {
         sqlite3_busy_timeout(c, 2000);
         ok = sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -149,10 +151,7 @@ namespace {
 sqlite3* openMainFile(const QString& path) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* c = nullptr;
-        // The program uses a connection from its one thread alone: without
-        // SQLite's lock around every call, as each column read takes it.
-        const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &c,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+        const int rc = OpenConnection(path, &c);
         if (rc == SQLITE_OK &&
             sqlite3_exec(c, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
             return c;
@@ -172,10 +171,8 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
     }
     if (!conn_) {
         // Without a main file (a read-only folder) each table file commits on its own.
-        const int rc = sqlite3_open_v2(":memory:", &conn_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI |
-                                           SQLITE_OPEN_NOMUTEX,
-                                       nullptr);
+        const int rc = OpenConnection(QStringLiteral(":memory:"), &conn_,
+                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
     sqlite3_busy_timeout(conn_, 250);
@@ -381,20 +378,54 @@ const Connection::Attached& Connection::attach(const QString& fileName) {
     return attached_[path];
 }
 
+namespace {
+qint64 nanoseconds(const timespec& t) { return qint64(t.tv_sec) * 1000000000 + t.tv_nsec; }
+}  // namespace
+
+const QHash<QString, QString>& Database::tableFilesByStem() {
+    // Listing the folder costs far more than the query that asks: the list
+    // is kept while the folder's change time stays what it was. A change in
+    // the same tick of the file system's clock as the listing would keep
+    // that time, so a list made soon after a change is not trusted: within
+    // a tenth of a second where times carry fractions of a second (their
+    // clock ticks in milliseconds), two seconds where they do not.
+    struct stat st {};
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const bool known = ::stat(QFile::encodeName(folder_).constData(), &st) == 0;
+    const qint64 changed = known ? nanoseconds(st.st_mtim) : -1;
+    const qint64 settled = st.st_mtim.tv_nsec ? 100000000 : 2000000000;
+    if (known && changed == stemsFolderTime_ && stemsListedAt_ - changed >= settled) return stems_;
+    stems_.clear();
+    for (const QString& e : QDir(folder_).entryList(QDir::Files)) {
+        const QString lower = e.toLower();
+        if (lower.endsWith(QStringLiteral(".db"))) stems_.insert(lower.left(lower.size() - 3), e);
+    }
+    stemsFolderTime_ = changed;
+    stemsListedAt_ = nanoseconds(now);
+    return stems_;
+}
+
 QStringList Database::attachAllNamedIn(const QString& sql) {
     QStringList paths;
-    static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
-    const QStringList entries = QDir(folder_).entryList(QDir::Files);
-    QHash<QString, QString> byStem;
-    for (const QString& e : entries) {
-        const QString lower = e.toLower();
-        if (lower.endsWith(QStringLiteral(".db"))) byStem.insert(lower.left(lower.size() - 3), e);
+    auto words = wordsOf_.constFind(sql);
+    if (words == wordsOf_.constEnd()) {
+        // Each word once, in lower case; texts made with values in them
+        // would fill the memory, so it is emptied now and then.
+        if (wordsOf_.size() >= 512) wordsOf_.clear();
+        static const QRegularExpression word(QStringLiteral("[A-Za-z_][A-Za-z0-9_]*"));
+        QStringList found;
+        QSet<QString> seen;
+        for (auto m = word.globalMatch(sql); m.hasNext();) {
+            const QString w = m.next().captured(0).toLower();
+            if (seen.contains(w)) continue;
+            seen.insert(w);
+            found << w;
+        }
+        words = wordsOf_.insert(sql, found);
     }
-    QSet<QString> seen;
-    for (auto m = word.globalMatch(sql); m.hasNext();) {
-        const QString w = m.next().captured(0).toLower();
-        if (seen.contains(w)) continue;
-        seen.insert(w);
+    const QHash<QString, QString>& byStem = tableFilesByStem();
+    for (const QString& w : *words) {
         auto it = byStem.find(w);
         if (it != byStem.end()) paths << attach(*it).path;
     }
@@ -462,7 +493,7 @@ void Database::createTable(const TableDef& def) {
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);
     sqlite3* c = nullptr;
-    int rc = sqlite3_open_v2(temp.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = OpenConnection(temp, &c);
     QString sql;
     if (rc == SQLITE_OK) {
         QStringList cols;

@@ -157,6 +157,12 @@ private:
     QString folder_;
     mutable QHash<QString, QString> resolved_;   // name as asked -> path found
     mutable QHash<QString, QString> caseNames_;  // lower-case file name -> name on disk
+    // The folder's table files by lower-case stem, as last listed, and the
+    // folder's change time then; the words of each query text.
+    const QHash<QString, QString>& tableFilesByStem();
+    QHash<QString, QString> stems_;
+    qint64 stemsFolderTime_ = -1, stemsListedAt_ = -1;
+    QHash<QString, QStringList> wordsOf_;
     QString mainFileProblem_;  // set while main_ is made
     Connection main_{*this, folder_ + QLatin1Char('/') + MainFileName()};
     Connection& readerFor(const QString& fileName);

@@ -151,6 +151,7 @@ void Table::Open() {
     blank_.clear();
     buildFields(defs);
     textFieldsRead_.clear();
+    textFieldsInOrder_ = false;
     selectList_.clear();
     findKeyWhere_.clear();
     state_ = DataSetState::Browse;
@@ -373,16 +374,36 @@ bool Table::rawBytes(int index, QByteArrayView& out) {
     return true;
 }
 
-bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
+bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole) {
+    if (whole) *whole = QByteArrayView();
     if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) return false;
     // A reader asks for the same fields row after row: they are checked once.
     if (!std::equal(fields.begin(), fields.end(), textFieldsRead_.begin(), textFieldsRead_.end())) {
         for (const int f : fields)
             if (f < 0 || f >= int(fields_.size()) || fields_[std::size_t(f)]->DataType() != FieldType::Text) return false;
         textFieldsRead_.assign(fields.begin(), fields.end());
+        textFieldsInOrder_ = true;
+        for (std::size_t k = 1; k < fields.size(); ++k)
+            if (fields[k] != fields[k - 1] + 1) textFieldsInOrder_ = false;
     }
     const Row& row = batch_.at(pos_);
     const Block& b = *row.block;
+    if (textFieldsInOrder_ && !fields.empty()) {
+        // Fields side by side, as a reader of a whole row asks for them: each
+        // value begins where the one before ends.
+        const int at0 = row.first + row.keys + fields[0];
+        const quint32* ends = b.ends.data() + at0;
+        quint32 begin = at0 ? (b.ends[std::size_t(at0 - 1)] & kEndMask) : 0;
+        const char* raw = b.raw.data();
+        const quint32 start = begin;
+        for (std::size_t k = 0; k < fields.size(); ++k) {
+            const quint32 e = ends[k], end = e & kEndMask;
+            out[k] = e >> kKindShift == kNull ? QByteArrayView() : QByteArrayView(raw + begin, qsizetype(end - begin));
+            begin = end;
+        }
+        if (whole) *whole = QByteArrayView(raw + start, qsizetype(begin - start));
+        return true;
+    }
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const int at = row.first + row.keys + fields[k];
         const quint32 e = b.ends[std::size_t(at)];
@@ -454,7 +475,14 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
     QVector<Row> rows;
     auto block = std::make_shared<Block>();
     while (rows.size() < most && (rc = sqlite3_step(st)) == SQLITE_ROW) {
-        if (rows.isEmpty()) block->raw.reserve(std::size_t(rawHint_));
+        if (rows.isEmpty()) {
+            // Room for the rows a batch holds, as large as the rows read
+            // before: grown a row at a time, the block would be copied over
+            // and over as it fills.
+            const std::size_t expected = std::size_t(std::min(most, kBatch));
+            block->raw.reserve(std::size_t(rawHint_) * expected);
+            block->ends.reserve(std::size_t(extraKeys_ + int(fields_.size())) * expected);
+        }
         Row r;
         r.block = block;
         readRow(st, *block, r);
@@ -462,8 +490,9 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
     }
     if (!rows.isEmpty()) {
         rawHint_ = std::max(rawHint_, qsizetype(block->raw.size()) / rows.size());
-        // Rows found by key may be kept for a long time: without spare room.
-        if (rows.size() < 8) {
+        // Rows found by key may be kept for a long time: without spare room,
+        // nor the room of a whole batch that a short one did not fill.
+        if (rows.size() < 8 || rows.size() < std::min(most, kBatch) / 2) {
             block->raw.shrink_to_fit();
             block->ends.shrink_to_fit();
         }

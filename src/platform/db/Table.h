@@ -73,8 +73,10 @@ public:
     // bytes read, each as Field::AsUtf8 gives it and valid as long: one call
     // for a reader that takes many columns of every row. False, with nothing
     // given, when the row is not as read (posted or being edited) or a field
-    // is not text: then each field is asked on its own.
-    bool ReadBytes(std::span<const int> fields, QByteArrayView* out);
+    // is not text: then each field is asked on its own. With `whole`, the
+    // bytes from the first value to the last when the values lie one after
+    // another in the order asked (fields side by side); otherwise none.
+    bool ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole = nullptr);
     // Copies of the rows of another table's range (`low`, `high` as SetRange
     // takes them; the source's own range and cursor are left alone)
     // appended without being read into the process, a block at a time, in
@@ -289,6 +291,7 @@ private:
     mutable QVector<int> keyColumn_;  // per key: its own column among those read, -1 when read as its field
     mutable int extraKeys_ = 0;       // the key columns read before the fields
     std::vector<int> textFieldsRead_;  // the fields ReadBytes last found all text
+    bool textFieldsInOrder_ = false;   // and each the one after the field before
     // An edited row is written only over the row as this dataset read it:
     // another user's change since is refused, not overwritten unseen.
     const Row& rowAsRead() const;
