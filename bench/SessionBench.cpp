@@ -229,7 +229,7 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("check", [&] {
         QuietCheck host;
-        return ValidateDeclaration(host, dados, 0, nullptr, QString(), 0, 0, 0) == 0;
+        return ValidateDeclaration(host, {.dataFolder = dados}) == 0;
     });
     QString written;
     s.Step("writer", [&] {

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -209,14 +208,16 @@ void TfmGravaDecl01::bbAvancarClick() {
     prDecl01->setValue(0);
     ValidationResult result = 0;
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
-    // The amendment checks the working tables, which hold only the chosen establishments.
-    const QList<EstablishmentKey> chosen =
-        amendment ? QList<EstablishmentKey>() : fmGravaDecl00->ChosenEstablishments();
+    // The amendment checks the working tables, which hold only the chosen
+    // establishments. The person responsible was checked field by field above.
+    const ValidationRequest request{.dataFolder = TdmLobrix::OpenAlias()->folder(),
+                                    .workingTables = amendment,
+                                    .establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments,
+                                    .baseYear = dmDadosResp->AnoBaseAssistente};
     RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost bar(prDecl01);
         WidgetValidationHost host(bar);
-        result = ValidateDeclaration(host, TdmLobrix::OpenAlias()->folder(), dmDadosResp->ModoRetificacao,
-                                     amendment ? nullptr : &chosen, dmDadosResp->AnoBaseAssistente, 0, 0, 0);
+        result = ValidateDeclaration(host, request);
     });
     dmDadosResp->ResultadoCritica = result;
 
