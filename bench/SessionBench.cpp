@@ -202,10 +202,8 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("multi-delete list by name", [&] {
         TfmExclMult00 wizard;
-        wizard.AnoBase = e.value("AnBase");
-        wizard.KeyInscricao = inscricao;
+        wizard.Key = {e.value("AnBase"), inscricao, e.value("NuPrefixoEstabelecimento")};
         wizard.Inscricao = inscricao;
-        wizard.Prefixo = e.value("NuPrefixoEstabelecimento");
         TfmExclMult02* orderPage = wizard.fmExclMult02.get();
         orderPage->rgOrdem->SetItemIndex(1);
         orderPage->show();

@@ -764,9 +764,7 @@ TEST_F(MaintenanceWizards, AFailureHalfWayLeavesTheTablesAsTheyWere) {
     {
         SCOPED_TRACE("multi-delete");
         TfmExclMult00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.KeyInscricao = inscricao;
-        wizard.Prefixo = "00";
+        wizard.Key = {"2009", inscricao, "00"};
         wizard.Linhas = ticked(e, '0', [](const QStringList&) { return true; });
         wizard.fmExclMult04->show();
         activate(wizard.fmExclMult04.get());
