@@ -214,9 +214,7 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("transfer list", [&] {
         TfmCopEstab00 wizard;
-        wizard.AnoBase = e.value("AnBase");
-        wizard.Inscricao = inscricao;
-        wizard.Prefixo = e.value("NuPrefixoEstabelecimento");
+        wizard.Key = {e.value("AnBase"), inscricao, e.value("NuPrefixoEstabelecimento")};
         TfmCopEstab02* page = wizard.fmCopEstab02.get();
         PaintWatch painted(page);
         page->show();

@@ -322,9 +322,7 @@ protected:
                          const QString& typed, const QString& prefixo) {
         messages.clear();
         TfmCopEstab00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.Inscricao = source.value("CoCgcCeiEstabelecimento");
-        wizard.Prefixo = source.value("NuPrefixoEstabelecimento");
+        wizard.Key = {"2009", source.value("CoCgcCeiEstabelecimento"), source.value("NuPrefixoEstabelecimento")};
         wizard.Linhas = ticked(source, '0', pick);
         TfmCopEstab03* page = wizard.fmCopEstab03.get();
         page->show();
@@ -477,9 +475,7 @@ TEST_F(Transfer, TheDestinationIsTypedAsDigitsAndShownInTheMaskOfItsType) {
         SCOPED_TRACE(c.type);
         messages.clear();
         TfmCopEstab00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.Inscricao = source.value("CoCgcCeiEstabelecimento");
-        wizard.Prefixo = source.value("NuPrefixoEstabelecimento");
+        wizard.Key = {"2009", source.value("CoCgcCeiEstabelecimento"), source.value("NuPrefixoEstabelecimento")};
         wizard.Linhas = ticked(source, '0', [](const QStringList&) { return true; });
         TfmCopEstab03* page = wizard.fmCopEstab03.get();
         ASSERT_TRUE(gui::showActive(page));
