@@ -115,7 +115,7 @@ constexpr LayoutItem kType2[] = {
     {101, 2, I::TableText, "CoInstrucao", nullptr},
     {103, 11, I::TableText, "CoCpfEmpregado", nullptr},
     {114, 8, I::TableText, "NuCartTrabEmpregado", nullptr},
-    {122, 5, I::TableText, "SeCartTrabEmpregado", "00000"},
+    {122, 5, I::ZeroFilled, "SeCartTrabEmpregado", "00000"},
     {127, 8, I::TableText, "DaAdmissaoEmpregado", nullptr},
     {135, 1, I::TableText, "CoTipoAdmissao", nullptr},
     {136, 9, I::TableText, "VaSalContratualEmpregado", nullptr},
@@ -580,6 +580,13 @@ void RecordBuilder::BuildInto(char* base, const RecordContext& c) const {
             if (it.fill && isBlankBytes(bytes)) putLatin(out, it.fill, it.width);
             else putTableTextBytes(out, bytes, it.width);
             break;
+        case Item::ZeroFilled: {
+            // A series stored short ("123") is the same series as "00123": the file carries one shape.
+            const QString value = textOf(bytes).trimmed();
+            if (value.isEmpty()) putLatin(out, it.fill, it.width);
+            else putTableText(out, value.rightJustified(it.width, QLatin1Char('0')), it.width);
+            break;
+        }
         case Item::Literal: putLatin(out, it.fill, it.width); break;
         case Item::Blanks:
         case Item::Digest: break;  // already blank

@@ -22,6 +22,7 @@ constexpr int kRecordBytes = 552;  // with CR LF
 // What fills a stretch of columns of a record.
 enum class Item : quint8 {
     TableText,       // the table text of `field`; the literal `fill` when blank
+    ZeroFilled,      // `field` trimmed, with zeros in front up to the width; the literal `fill` when blank
     Literal,         // `fill` as it stands
     Blanks,
     Sequence,        // position of the record in its file, 6 digits

@@ -518,6 +518,15 @@ void TImportacao::PlanContractColumns() {
         else if (previous && is("QtDiasAfas")) {
             sql = from ? QStringLiteral("CASE WHEN trim(%1, %2) = '' THEN %3 ELSE %1 END").arg(value, kBlanks, zeros)
                        : zeros;
+        } else if (is("SeCartTrabEmpregado") && width > 0) {
+            // The series in the one shape the form and the file keep: zeros in front up to the width, zeros
+            // for none ("123  " of a file becomes "00123").
+            const QString filled = SqlText(QByteArray(width, '0'));
+            const QString series = from ? QStringLiteral("trim(%1, %2)").arg(value, kBlanks) : blank;
+            sql = QStringLiteral("CASE WHEN coalesce(%1, '') = '' THEN %2 WHEN length(%1) < %3 "
+                                 "THEN substr(%2 || %1, -%3, %3) ELSE %1 END")
+                      .arg(series, filled)
+                      .arg(width);
         } else if (kUnionCnpjContract.contains(name, Qt::CaseInsensitive)) {
             sql = from ? QStringLiteral("CASE WHEN %1 = '%2' THEN '' ELSE %1 END").arg(value, kZeroCnpj) : blank;
         } else if (!from) {

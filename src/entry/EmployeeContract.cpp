@@ -130,7 +130,9 @@ void PadContractFields(db::DataSet& c) {
     };
     for (const auto& [name, width] : widths) padField(c, name, width);
     const QString series = field(c, "SeCartTrabEmpregado").trimmed();
-    setField(c, "SeCartTrabEmpregado", series.isEmpty() ? QStringLiteral("00000") : series);
+    // One shape for the series, as the form shows it and the file carries it: five characters filled with
+    // zeros in front.
+    setField(c, "SeCartTrabEmpregado", series.isEmpty() ? QStringLiteral("00000") : PadLeftZeros(series, 5));
 }
 
 // ---- Duplicates -------------------------------------------------------------

@@ -566,7 +566,12 @@ void TfmDadosEmpreg::connectHandlers() {
     picker(bbCodMunicipio, [this] { bbCodMunicipioClick(); });
     for (int s = 0; s < 3; ++s) picker(sbAfast[s], [this, s] { sbAfastClick(s); });
 
-    connect(BtOk, &QPushButton::clicked, this, [this] { kit_->RunAction([this] { BtOkClick(); }); });
+    // Only Cancelar, Excluir and Ajuda leave a field unchecked: a field left for Ok (a click quicker than the
+    // form) runs its exit check first, and a refusal there keeps the save from running.
+    connect(BtOk, &QPushButton::clicked, this, [this] {
+        if (!kit_->RunPendingChecks()) return;
+        kit_->RunAction([this] { BtOkClick(); });
+    });
     connect(BtExcluir, &QPushButton::clicked, this, [this] { kit_->RunAction([this] { BtExcluirClick(); }); });
     connect(BtCancelar, &QPushButton::clicked, this, [this] { kit_->RunAction([this] { BtCancelarClick(); }); });
     connect(BtAjuda, &QPushButton::clicked, this, [this] { BtAjudaClick(); });
@@ -979,8 +984,10 @@ void TfmDadosEmpreg::MonthCheck(int month) {
                                                 F("DaInicioTerceiroAfas"), F("DaFinalTerceiroAfas"), salary));
     if (code == QLatin1String("3728")) {
         pcEmpregados->SetCurrentPage(kPay);
-        if (!msg::AskYesNo(QStringLiteral("Atenção: O valor da remuneração declarada é menor do que o valor do "
-                                          "salário contratual informado. Confirma?"))) {
+        // The month is named: a question raised by a click on Ok would not say which one it is about.
+        if (!msg::AskYesNo(QStringLiteral("Atenção: O valor da remuneração declarada em %1 é menor do que o valor do "
+                                          "salário contratual informado. Confirma?")
+                               .arg(MonthName(mm)))) {
             edit->setText(RemoveDots(value));
             ui::FocusBack(edit);
             throw SilentAbort();

@@ -248,6 +248,7 @@ void TfmDadosEmpreg::buildAbsencePage() {
              .hint = "Informe a Data Final de Afastamento no formato dia/mês.", .edit = &deAfastFinal[s]},
         });
         setGreyed(edTxAfast[s]);
+        ui::ShowFromStart(edTxAfast[s]);  // a long reason is read from its start
         sbAfast[s] = PickerButton(tAfastamento, names[s][1]);
     }
     controls_->Add(ControlRow{
@@ -344,6 +345,14 @@ void TfmDadosEmpreg::buildUnionPage() {
                                       .items = {"Sim", "Não"}, .values = {"1", "2"}, .columns = 2,
                                       .group = &dbrSindicalizado});
     }
+    // The association rows look as the answer chosen leaves them as soon as it is chosen; leaving
+    // the group still empties them for a "Não" and moves on.
+    connect(dbrSindicalizado, &ui::RadioGroup::itemIndexChanged, this, [this](int index) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (index < 0 || !focus || !dbrSindicalizado->isAncestorOf(focus)) return;
+        if (index == 0) SetAssociationEdits(true, false, true);
+        else SetAssociationEdits(false, false, false);
+    });
     auto* outer = new QVBoxLayout(tSindicais);
     Compact(outer);
     auto* box = Group("Informações Sindicais Laborais", tSindicais);

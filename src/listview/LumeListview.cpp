@@ -39,9 +39,15 @@ TCustomLumeListview::~TCustomLumeListview() {
     for (TLumeCollectionItem* object : disposed_) delete object;
 }
 
-ILumeOwner* AsOwner(TCustomLumeListview* control) { return control; }
-
-TLumeOwnedPersistent::TLumeOwnedPersistent(TCustomLumeListview* owner) : OwnerListview(owner), owner_(owner) {}
+template <class I>
+I* LumeOwnerAs(TCustomLumeListview* control) {
+    return control;
+}
+template ILumeModelOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeLayoutOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumePaintOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeInputOwner* LumeOwnerAs(TCustomLumeListview*);
+template ILumeDragOwner* LumeOwnerAs(TCustomLumeListview*);
 
 bool TCustomLumeListview::HotTrackLook(const TLumeCollectionItem* object, TColor& color, bool& underline) const {
     if (!HotTrack->Enabled || HotTrack->HotObject() != object) return false;

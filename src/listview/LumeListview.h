@@ -7,24 +7,35 @@
 #include "listview/LumeListviewEvents.h"
 #include "listview/LumeOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/input/LumeCheckManager.h"
 #include "listview/input/LumeEditManager.h"
 #include "listview/input/LumeHintInfo.h"
 #include "listview/input/LumeHotTrackManager.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/input/LumeSearchManager.h"
 #include "listview/input/LumeSelectionManager.h"
 #include "listview/layout/LumeCellSizes.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/paint/LumeBackground.h"
 #include "listview/paint/LumeGlobalImages.h"
+#include "listview/paint/LumePaintOwner.h"
 
 namespace lume {
 
-class TCustomLumeListview : public TLumeCanvasControl, public TLumeListviewEventHandlers, public ILumeOwner {
+class TCustomLumeListview : public TLumeCanvasControl,
+                            public TLumeListviewEventHandlers,
+                            public ILumeModelOwner,
+                            public ILumeLayoutOwner,
+                            public ILumePaintOwner,
+                            public ILumeInputOwner,
+                            public ILumeDragOwner {
 public:
     TCustomLumeListview();
     ~TCustomLumeListview() override;
@@ -130,7 +141,8 @@ public:
     ILumeMeasurer* Measurer() const override { return host_ ? &host_->Measurer() : nullptr; }
     // The canvas handed to the painters for measuring; none until painting exists.
     TLumeCanvas* MeasureCanvas() const override { return host_ ? host_->MeasureCanvas() : nullptr; }
-    // The parts' view of the control (ILumeOwner).
+    // What the parts ask of the control: each folder sees only its own interface
+    // (ILumeModelOwner, ILumeLayoutOwner, ILumePaintOwner, ILumeInputOwner, ILumeDragOwner).
     TLumeGroups* OwnerGroups() const override { return Groups.get(); }
     TLumeHeader* OwnerHeader() const override { return Header.get(); }
     TLumeColumns* OwnerColumns() const override { return Header->Columns.get(); }
@@ -264,7 +276,8 @@ public:
     // Widths of check boxes by their size (the painters' bound manager).
     int CheckBoundWidth(int checkSize) const override;
 
-    // Dispatch (ILumeEventSink): every object of the control fires its events through these.
+    // Dispatch: each part fires through these the events its folder's interface
+    // names; the control and its window fire the rest (declared virtual here).
     void DoItemCheckChanging(TLumeItem* item, bool& allow) override;
     void DoItemCheckChange(TLumeItem* item) override;
     void DoItemEnableChanging(TLumeItem* item, bool& allow) override;
@@ -283,10 +296,10 @@ public:
     void DoGroupVisibilityChanged(TLumeGroup* group) override;
     void DoGroupSelectionChanging(TLumeGroup* group, bool& allow) override;
     void DoGroupSelectionChanged(TLumeGroup* group) override;
-    void DoGroupCollapsing(TLumeGroup* group, bool& allow) override;
-    void DoGroupCollapse(TLumeGroup* group) override;
-    void DoGroupExpanding(TLumeGroup* group, bool& allow) override;
-    void DoGroupExpand(TLumeGroup* group) override;
+    virtual void DoGroupCollapsing(TLumeGroup* group, bool& allow);
+    virtual void DoGroupCollapse(TLumeGroup* group);
+    virtual void DoGroupExpanding(TLumeGroup* group, bool& allow);
+    virtual void DoGroupExpand(TLumeGroup* group);
     void DoGroupInitialize(TLumeGroup* group) override;
     void DoGroupFreeing(TLumeGroup* group) override;
     void DoColumnCheckChanging(TLumeColumn* column, bool& allow) override;
@@ -331,35 +344,36 @@ public:
     void DoColumnSetCaption(TLumeColumn* column, const QString& caption) override;
     void DoColumnGetImageIndex(TLumeColumn* column, TLumeImageKind kind, int& imageIndex) override;
     void DoColumnSetImageIndex(TLumeColumn* column, TLumeImageKind kind, int imageIndex) override;
-    void DoColumnGetImageList(TLumeColumn* column, TLumeImageList*& imageList) override;
+    virtual void DoColumnGetImageList(TLumeColumn* column, TLumeImageList*& imageList);
     void DoColumnGetDetail(TLumeColumn* column, int line, int& detail) override;
     void DoColumnSetDetail(TLumeColumn* column, int line, int detail) override;
     void DoColumnGetDetailCount(TLumeColumn* column, int& count) override;
     void DoItemPaintText(TLumeItem* item, TLumeCanvas* canvas) override;
     void DoGroupPaintText(TLumeGroup* group, TLumeCanvas* canvas) override;
     void DoColumnPaintText(TLumeColumn* column, TLumeCanvas* canvas) override;
-    void DoItemClick(TLumeItem* item, TLumeKeyStates keys, TLumeItemHitTestInfos hitInfo) override;
-    void DoGroupClick(TLumeGroup* group, TLumeKeyStates keys, TLumeGroupHitTestInfos hitInfo) override;
+    virtual void DoItemClick(TLumeItem* item, TLumeKeyStates keys, TLumeItemHitTestInfos hitInfo);
+    virtual void DoGroupClick(TLumeGroup* group, TLumeKeyStates keys, TLumeGroupHitTestInfos hitInfo);
     void DoColumnClick(TLumeMouseButton button, TLumeColumn* column) override;
-    void DoItemDblClick(TLumeMouseButton button, LumePoint mousePos, const TLumeHitInfoItem& hitInfo) override;
-    void DoGroupDblClick(TLumeMouseButton button, LumePoint mousePos, const TLumeHitInfoGroup& hitInfo) override;
+    virtual void DoItemDblClick(TLumeMouseButton button, LumePoint mousePos, const TLumeHitInfoItem& hitInfo);
+    virtual void DoGroupDblClick(TLumeMouseButton button, LumePoint mousePos, const TLumeHitInfoGroup& hitInfo);
     void DoColumnDblClick(TLumeMouseButton button, TShiftState shift, TLumeColumn* column, LumePoint mousePos) override;
-    void DoDblClick(TLumeMouseButton button, LumePoint mousePos, TShiftState shift) override;
+    virtual void DoDblClick(TLumeMouseButton button, LumePoint mousePos, TShiftState shift);
     void DoHeaderDblClick(TLumeMouseButton button, LumePoint mousePos, TShiftState shift) override;
     void DoHeaderMouseDown(TLumeMouseButton button, TShiftState shift, int x, int y, TLumeColumn* column) override;
     void DoHeaderMouseUp(TLumeMouseButton button, TShiftState shift, int x, int y, TLumeColumn* column) override;
     void DoHeaderMouseMove(TShiftState shift, int x, int y) override;
-    void DoItemContextMenu(const TLumeHitInfoItem& hitInfo, LumePoint windowPoint, QObject*& menu, bool& handled) override;
-    void DoGroupContextMenu(const TLumeHitInfoGroup& hitInfo, LumePoint windowPoint, QObject*& menu,
-                            bool& handled) override;
+    virtual void DoItemContextMenu(const TLumeHitInfoItem& hitInfo, LumePoint windowPoint, QObject*& menu,
+                                   bool& handled);
+    virtual void DoGroupContextMenu(const TLumeHitInfoGroup& hitInfo, LumePoint windowPoint, QObject*& menu,
+                                    bool& handled);
     void DoColumnContextMenu(const TLumeHitInfoColumn& hitInfo, LumePoint windowPoint, QObject*& menu) override;
     void DoItemHotTrack(TLumeItem* item, TLumeHotTrackState state, LumePoint mousePos) override;
     void DoGroupHotTrack(TLumeGroup* group, TLumeHotTrackState state, LumePoint mousePos) override;
-    void DoKeyAction(uint16_t& charCode, TShiftState& shift, bool& doDefault) override;
+    virtual void DoKeyAction(uint16_t& charCode, TShiftState& shift, bool& doDefault);
     void DoIncrementalSearch(TLumeCollectionItem* item, const QString& searchBuffer, int& compareResult) override;
     int DoItemCompare(TLumeColumn* column, TLumeGroup* group, TLumeItem* item1, TLumeItem* item2) override;
     int DoGroupCompare(TLumeGroup* group1, TLumeGroup* group2) override;
-    void DoViewChange() override;
+    virtual void DoViewChange();
     // The group for an item regrouped under a new key: the handler's, else a
     // new group added to the groups.
     void DoAutoSortGroupCreate(TLumeItem* item, int columnIndex, TLumeGroups* groups, TLumeGroup*& group,
@@ -378,36 +392,36 @@ public:
     void DoColumnImageGetSize(TLumeColumn* column, int& width, int& height) override;
     void DoColumnImageDraw(TLumeColumn* column, TLumeCanvas* canvas, const TLumeRectArrayObject& rects,
                            TLumeAlphaBlender* blender) override;
-    void DoHintPopup(TLumeCollectionItem* target, TLumeHintType hintType, LumePoint mousePos, QString& text,
-                     int& hideTimeout, int& reShowTimeout, bool& allow) override;
-    void DoHintPauseTime(bool hintWindowShown, int& pauseDelay) override;
+    virtual void DoHintPopup(TLumeCollectionItem* target, TLumeHintType hintType, LumePoint mousePos, QString& text,
+                             int& hideTimeout, int& reShowTimeout, bool& allow);
+    virtual void DoHintPauseTime(bool hintWindowShown, int& pauseDelay);
     void DoHintCustomInfo(TLumeCollectionItem* target, TLumeHintInfo* info) override;
-    void DoHintCustomDraw(TLumeCollectionItem* target, TLumeHintInfo* info) override;
+    virtual void DoHintCustomDraw(TLumeCollectionItem* target, TLumeHintInfo* info);
     // The in-place editor: the handler's, else the default one.
     void DoItemCreateEditor(TLumeItem* item, ILumeCellEditor*& editor) override;
-    void DoItemEdited(TLumeItem* item, QVariant& newValue, bool& accept) override;
+    virtual void DoItemEdited(TLumeItem* item, QVariant& newValue, bool& accept);
     void DoOLEDragStart(ILumeDataObject* data, TLumeDropEffects& available, bool& allowDrag) override;
     void DoOLEDragEnd(ILumeDataObject* data, TLumeOLEDragResult result, TLumeDropEffects effect) override;
     void DoOLEQueryContineDrag(bool escapePressed, TLumeKeyStates keys, TLumeQueryDragResult& result) override;
     void DoOLEGiveFeedback(TLumeDropEffects effect, bool& useDefaultCursors) override;
     // Without a handler the control takes no drop: the effect becomes edeNone.
-    void DoOLEDragEnter(ILumeDataObject* data, TLumeKeyStates keys, LumePoint screenPoint,
-                        TLumeDropEffects available, TLumeDropEffect& desired) override;
-    void DoOLEDragOver(TLumeKeyStates keys, LumePoint screenPoint, TLumeDropEffects available,
-                       TLumeDropEffect& desired) override;
-    void DoOLEDragLeave() override;
+    virtual void DoOLEDragEnter(ILumeDataObject* data, TLumeKeyStates keys, LumePoint screenPoint,
+                                TLumeDropEffects available, TLumeDropEffect& desired);
+    virtual void DoOLEDragOver(TLumeKeyStates keys, LumePoint screenPoint, TLumeDropEffects available,
+                               TLumeDropEffect& desired);
+    virtual void DoOLEDragLeave();
     // Without a handler nobody takes the data: the effect becomes edeNone.
-    void DoOLEDragDrop(ILumeDataObject* data, TLumeKeyStates keys, LumePoint screenPoint,
-                       TLumeDropEffects available, TLumeDropEffect& desired) override;
+    virtual void DoOLEDragDrop(ILumeDataObject* data, TLumeKeyStates keys, LumePoint screenPoint,
+                               TLumeDropEffects available, TLumeDropEffect& desired);
     void DoOLEGetCustomFormats(std::vector<TLumeFormatEtc>& formats) override;
     void DoOLEGetData(const TLumeFormatEtc& format, TLumeStgMedium& medium, bool& handled) override;
     void DoOLEQueryData(const TLumeFormatEtc& format, bool& available, bool& handled) override;
     void DoOLEGetDataObject(ILumeDataObject*& dataObject) override;
     void DoGetDragImage(QImage* image, LumePoint dragStart, LumePoint& hotSpot, TColor& transparent,
                         bool& handled) override;
-    void DoClipboardCopy(bool& handled) override;
-    void DoClipboardCut(bool& markAsCut, bool& handled) override;
-    void DoClipboardPaste(bool& handled) override;
+    virtual void DoClipboardCopy(bool& handled);
+    virtual void DoClipboardCut(bool& markAsCut, bool& handled);
+    virtual void DoClipboardPaste(bool& handled);
 
     // True when items are compared by a handler; a descendant that overrides
     // DoItemCompare answers true as well.

@@ -1,7 +1,7 @@
 // The selection as the parts of the control see it: the settings its
 // painters, rows and rubber band read, the focus and anchor, and what the
 // items tell it as they change. The selection manager (input/) implements
-// it; the control hands it out through ILumeOwner::Selection().
+// it; the control hands it out through Selection() of its folders' interfaces.
 #pragma once
 
 #include "listview/LumeTypes.h"

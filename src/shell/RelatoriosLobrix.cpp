@@ -82,6 +82,7 @@ QString yearLine(const QString& anoBase) {
 }  // namespace
 
 void StandardPageHeader(Canvas& canvas, const QString& title, const QStringList& lines) {
+    canvas.setTitle(title);
     canvas.y = canvas.top();
     canvas.text(canvas.left(), canvas.y, canvas.width(), QStringLiteral("LOBRIX - Gerador de Declaração Zuvo"), kSmall);
     canvas.y += canvas.lineHeight(kSmall) + 4;

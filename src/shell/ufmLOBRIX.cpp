@@ -27,7 +27,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QFontMetrics>
 #include <QToolButton>
+#include <algorithm>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -253,11 +255,15 @@ void TfmLOBRIX::buildToolBar() {
             b->setIcon(style()->standardIcon(icon));
             b->setIconSize(QSize(24, 24));
         } else {
-            // Four digits must fit the 34-pixel button.
+            // A year is read at a glance: the button as wide as its four digits
+            // need, with room on both sides, so that two years side by side
+            // never run together.
             QFont small = b->font();
             small.setPixelSize(10);
             b->setFont(small);
             b->setText(caption);
+            const int digits = QFontMetrics(small).horizontalAdvance(QStringLiteral("0000"));
+            b->setFixedSize(std::max(34, digits + 16), 34);
         }
         connect(b, &QToolButton::clicked, this, [this, command] { RunCommand(command); });
         row->addWidget(b);
@@ -276,8 +282,11 @@ void TfmLOBRIX::buildToolBar() {
     // sbRelatorio has no menu item of its own: it starts the print wizard from its first page.
     add(C::Relatorio, "sbRelatorio", QStringLiteral("Imprimir Declaração / Protocolo de Transmissão"),
         QStyle::SP_FileDialogContentsView);
+    row->addSpacing(4);
     add(C::ImpAnoAnterior, "sbImpAnoAnterior", QString(), QStyle::SP_ArrowDown, yearWithAccessKey(kAnoAnterior));
+    row->addSpacing(6);
     add(C::ImpAnoAtual, "sbImpAnoAtual", QString(), QStyle::SP_ArrowDown, yearWithAccessKey(kAnoAtual));
+    row->addSpacing(4);
     add(C::Analisador, "sbAnalisador", QStringLiteral("Analisador"), QStyle::SP_FileDialogInfoView);
     add(C::ConsDisq, "sbConsDisq", QStringLiteral("Consultar  Arquivo do Ano"), QStyle::SP_DriveFDIcon);
     add(C::Transmite, "sbTransmite", QStringLiteral("Transmitir Declaração"), QStyle::SP_DriveNetIcon);

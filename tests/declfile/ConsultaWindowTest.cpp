@@ -472,6 +472,72 @@ TEST_F(ConsultaWindow, ContractPageButtonsOnFirstAndLastRow) {
     EXPECT_EQ(script.pending(), 0);
 }
 
+namespace {
+// The columns of a painted box that hold ink (dark pixels), from the first to the last.
+int inkWidth(const QImage& image) {
+    int first = -1, last = -1;
+    for (int x = 3; x < image.width() - 3; ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (qGray(image.pixel(x, y)) < 110) {
+                if (first < 0) first = x;
+                last = x;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Every amount of a page's tabs, as the screen shows it: the whole amount,
+// not the blanks that line it up in front of it.
+void amountsShownWhole(QWidget* page, QTabWidget* tabs) {
+    for (int t = 0; t < tabs->count(); ++t) {
+        gui::clickTab(tabs->tabBar(), t);
+        for (QLineEdit* box : page->findChildren<QLineEdit*>()) {
+            const QString amount = box->text().trimmed();
+            if (!box->isVisible() || !box->text().startsWith(QLatin1Char(' ')) || !amount.contains(QLatin1Char(',')))
+                continue;
+            SCOPED_TRACE(box->objectName().toStdString() + " \"" + box->text().toStdString() + "\"");
+            QLineEdit reference;  // the amount alone in a box of the same size and font
+            reference.setFont(box->font());
+            reference.setFixedSize(box->size());
+            reference.setText(amount);
+            reference.setCursorPosition(0);
+            ASSERT_GE(box->width(), box->fontMetrics().horizontalAdvance(amount) + 8);
+            EXPECT_GE(inkWidth(box->grab().toImage()), inkWidth(reference.grab().toImage()) - 1);
+        }
+    }
+    gui::clickTab(tabs->tabBar(), 0);
+}
+}  // namespace
+
+// The amounts of a contract and of an establishment show in their boxes,
+// the 13th salary's narrow ones too ("750,00"), on the test's screen and on
+// a wide one.
+TEST_F(ConsultaWindow, AmountsShowInTheirBoxes) {
+    valid::WriteDeclaration(1, 1);
+    const QString file = saveOutside("UM.DEC", analyserfixture::WriteFile(program.dataFolder(), false));
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "1366 x 768" : "800 x 600");
+        TfmConsultaDisquete consulta;
+        FormsScript script;
+        scriptToEstablishment(script, consulta, [&](QWidget* form) -> int {
+            auto* est = static_cast<TfmConsulta03*>(form);
+            if (wide) forms::ScaleFormForScreen(est, {1366, 768}, {780, 500}, {860, 550});
+            amountsShownWhole(est, est->pcEstabelecimento);
+            gui::click(est->bbEmpregados);
+            gui::click(consulta.Page04()->bbConsultar);
+            TfmConsulta05* page = consulta.Page05();
+            if (wide) forms::ScaleFormForScreen(page, {1366, 768}, {780, 540}, {860, 590});
+            EXPECT_EQ(text(page, "edValorAdiantamento").trimmed(), "750,00");
+            EXPECT_EQ(text(page, "edValorFinal").trimmed(), "750,00");
+            amountsShownWhole(page, page->pcEmpregado);
+            gui::click(page->bbFechar);
+            return forms::mrNone;
+        });
+        openByTyping(consulta, file);
+        EXPECT_EQ(script.pending(), 0);
+    }
+}
+
 // An establishment without a prefix: its contracts are found by the empty
 // text the store keeps, not by "is null".
 TEST_F(ConsultaWindow, EmptyPrefixFindsItsContracts) {

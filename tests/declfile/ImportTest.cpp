@@ -952,3 +952,34 @@ TEST_F(Import, AStoredContractWithAPisOfZerosImportedAgainIsOneDuplicate) {
     EXPECT_NE(zeroNames.value(0), zeroNames.value(1));
     for (const Row& stored : before) EXPECT_TRUE(after.contains(stored)) << stored["NoEmpregado"].toStdString();
 }
+
+// The work-card series in each shape a file may hold it (as the writer writes
+// it, a text left in its columns, blanks): the import keeps it in the one shape
+// the form keeps, five characters with zeros in front, and writes it so again.
+TEST_F(Import, AWorkCardSeriesIsStoredAndWrittenInTheFormsShape) {
+    emptyDeclaration();
+    analyse(file, false);
+    const QList<Row> loaded = rows("select * from Te8Vinc order by CoCgcCeiEstabelecimento, CoPisPasepEmpregado");
+    ASSERT_EQ(loaded.size(), 6);
+    const struct {
+        const char* inFile;
+        const char* stored;
+    } shapes[] = {{"00123", "00123"}, {"123  ", "00123"}, {"  123", "00123"},
+                  {"     ", "00000"}, {"A1234", "A1234"}, {"00000", "00000"}};
+    for (int i = 0; i < 6; ++i)
+        exec(QStringLiteral("update Te8Vinc set SeCartTrabEmpregado = '%1' where CoPisPasepEmpregado = '%2'")
+                 .arg(QLatin1String(shapes[i].inFile), loaded[i]["CoPisPasepEmpregado"]));
+    runImport(2009, false);
+    const QList<Row> vinc = rows("select * from BD8Vinc order by CoCgcCeiEstabelecimento, CoPisPasepEmpregado");
+    ASSERT_EQ(vinc.size(), 6);
+    QStringList written;
+    const QByteArray out = analyserfixture::WriteFile(data(), false);
+    for (qsizetype at = 0; at + 552 <= out.size(); at += 552)
+        if (out.at(at + 22) == '2') written << QString::fromLatin1(out.mid(at + 121, 5));
+    ASSERT_EQ(written.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(shapes[i].inFile);
+        EXPECT_EQ(vinc[i]["SeCartTrabEmpregado"], QLatin1String(shapes[i].stored));
+        EXPECT_EQ(written[i], QLatin1String(shapes[i].stored));
+    }
+}

@@ -291,8 +291,12 @@ TEST(GoldenRecords, EveryValueTakesTheColumnsOfItsTableText) {
         EXPECT_EQ(asRead, asEdited) << v.toStdString();
         for (const auto& f : fields) {
             const QString stored = vinc.FieldByName(f.field).AsString();
+            // The work-card series is written as a number is: zeros in front.
+            const QString text = QLatin1String(f.field) == QLatin1String("SeCartTrabEmpregado")
+                                     ? stored.trimmed().rightJustified(f.width, QLatin1Char('0'))
+                                     : stored;
             const QByteArray expected = f.fill && stored.trimmed().isEmpty() ? QByteArray(f.fill)
-                                                                             : cp1252::Encode(TableText(stored, f.width));
+                                                                             : cp1252::Encode(TableText(text, f.width));
             EXPECT_EQ(Cols(asRead, f.column, f.column + f.width - 1), expected) << f.field << ": " << v.toStdString();
         }
     }

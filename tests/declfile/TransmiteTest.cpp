@@ -600,6 +600,59 @@ TEST_F(Transmite, KeyboardOnlyFromTheMainWindowToATransmittedFile) {
     EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
 }
 
+// The transmission window opened after an amendment was written shows that
+// amendment selected and painted so, not the transmitted file listed first.
+TEST_F(Transmite, TheFileJustWrittenIsTheOneHighlighted) {
+    const QString original = writeDeclaration();
+    const QString name = QFileInfo(original).fileName();
+    writeBytes(transmite() + name.left(28) + QStringLiteral(".rec"), receiptFor(original) + "\r\n");
+    QByteArray bytes = readFile(original);
+    analyserfixture::Put(bytes, 1, 223, "1");
+    const QString amendment = transmite() + name.left(27) + QStringLiteral("R.dec");
+    writeBytes(amendment, bytes);
+    ASSERT_EQ(declfile::StampFileDigest(amendment), declfile::StampResult::Stamped);
+
+    TfmLOBRIX window;
+    window.SetCommandHandler(LobrixCommand::Transmite, [] { ShowTransmite(fmLOBRIX); });
+    ASSERT_TRUE(gui::showActive(&window));
+    declfile::WriterState state = declfile::WriterStateFromProgram();
+    state.ArquivoGerado = amendment;
+    state.NomeArquivoGerado = QFileInfo(amendment).completeBaseName();
+    declfile::StoreWriterState(state);
+    HandOverWrittenFile();  // as the writing wizard's last page leaves it
+
+    // The part of a row painted other than in the list's white.
+    auto painted = [](TfmTransmite* form, int row) {
+        auto* core = form->LumeListview1->Core();
+        const QImage shot = gui::onScreen(form->LumeListview1->viewport());
+        const lume::LumeRect r = core->Items()[row]->DisplayRect;
+        const int top = core->Header->RuntimeHeight() + r.Top;
+        int coloured = 0, all = 0;
+        for (int x = 2; x < std::min(r.Right, shot.width()) - 2; ++x)
+            for (int y = top + 2; y < top + r.Bottom - r.Top - 2; ++y, ++all)
+                if (qGray(shot.pixel(x, y)) < 250) ++coloured;
+        return all ? double(coloured) / all : 0.0;
+    };
+    FormsScript forms;
+    forms.expect(QStringLiteral("fmTransmite"), [&](QWidget* w) {
+        auto* form = static_cast<TfmTransmite*>(w);
+        EXPECT_TRUE(gui::showActive(form));
+        const int written = form->Paths().indexOf(amendment);
+        const int sent = form->Paths().indexOf(original);
+        EXPECT_EQ(form->Paths().size(), 2);
+        if (written < 0 || sent < 0) return forms::mrCancel;
+        EXPECT_EQ(sent, 0);  // listed first
+        EXPECT_EQ(form->SelectedIndex(), written);
+        EXPECT_GT(painted(form, written), 0.5);
+        EXPECT_LT(painted(form, sent), 0.3);
+        gui::click(form->btnCancelar);
+        return forms::mrNone;
+    });
+    gui::chooseCommand(window.CommandAction(LobrixCommand::Transmite));
+    EXPECT_EQ(forms.pending(), 0);
+    EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
+}
+
 // A click on a column's title sorts nothing, so the header draws no sort
 // arrow over the title it was sized to.
 TEST_F(Transmite, HeaderClickShowsNoSortArrow) {

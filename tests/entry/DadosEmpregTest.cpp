@@ -30,6 +30,8 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
@@ -386,7 +388,7 @@ TEST_F(DadosEmpreg, ANewContractTypedThroughThreePagesIsStoredWithTheCounts) {
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
         {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
         {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
-        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "00123"},
         {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
         {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
         {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
@@ -1562,7 +1564,7 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
         {"CoPisPasepEmpregado", pis}, {"NoEmpregado", "MARIA DA SILVA"}, {"DaNascimentoEmpregado", "15051980"},
         {"CoTipoRaca", "2"}, {"TxtRaca", "Branca"}, {"InDeficienteFisico", "2"}, {"CoDeficienteFisico", "0"},
         {"InSexo", "2"}, {"CoNacionalidade", "10"}, {"TxtNacionalidade", "Brasileira"}, {"CoInstrucao", "07"},
-        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "123"},
+        {"TxtInstrucao", "Ensino médio completo"}, {"NuCartTrabEmpregado", "01234567"}, {"SeCartTrabEmpregado", "00123"},
         {"CoCpfEmpregado", valid::ContractCpf(7)}, {"DaAdmissaoEmpregado", "01032005"}, {"CoTipoAdmissao", "2"},
         {"TxtAdmisao", "Admissão de empregado com emprego anterior (reemprego)"},
         {"VaSalContratualEmpregado", "000150000"}, {"HoSemanaisEmpregado", "44"}, {"CoTipoSalarioContratual", "1"},
@@ -1688,8 +1690,14 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
     const struct Case {
         const char* kind;
         Row overrides;
+        Row savedAs = {};  // what the save puts in the row's place, the file staying as it was
     } cases[] = {
         {"no disability (type \"0\")", {}},
+        // The work-card series as the form and the import store it, and as rows stored before kept it.
+        {"no work card", {{"NuCartTrabEmpregado", "00000000"}, {"SeCartTrabEmpregado", "00000"}}},
+        {"a foreigner's series", {{"CoNacionalidade", "50"}, {"AnChegadaEmpregado", "1995"},
+                                  {"SeCartTrabEmpregado", "A1234"}}},
+        {"a series stored short", {{"SeCartTrabEmpregado", "123"}}, {{"SeCartTrabEmpregado", "00123"}}},
         {"disabled worker", {{"InDeficienteFisico", "1"}, {"CoDeficienteFisico", "2"}}},
         {"foreigner", {{"CoNacionalidade", "20"}, {"AnChegadaEmpregado", "1995"}}},
         {"dismissed with notice and termination pay",
@@ -1714,13 +1722,94 @@ TEST_F(DadosEmpreg, AStoredContractSavedWithoutAnEditKeepsEveryColumn) {
         clickOk();
         EXPECT_EQ(messages.codes(), QStringList());
         ASSERT_FALSE(form->isVisible());
-        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), valid::With(before, c.savedAs), false);
         EXPECT_TRUE(WrittenDeclaration(program.dataFolder()) == file) << "the declaration file changed";
     }
 }
 
-// Text pasted into a field is stored as the same text typed: without the
-// blanks and the line break it was copied with; nothing else changes.
+namespace {
+// How many dark pixels each column of a painted box holds.
+QList<int> inkProfile(const QImage& shot) {
+    const QImage image = shot.convertToFormat(QImage::Format_RGB32);
+    QList<int> columns(image.width(), 0);
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 3; y < image.height() - 3; ++y)
+            if (qGray(image.pixel(x, y)) < 110) ++columns[x];
+    return columns;
+}
+}  // namespace
+
+// A reason whose name is longer than its description box shows the name's
+// start there, as the screen paints it.
+TEST_F(DadosEmpreg, AnAbsenceReasonsDescriptionShowsItsStart) {
+    db::Table& reasons = dmLobrix->TaAfastamento;
+    QString code, name;
+    for (reasons.First(); !reasons.Eof(); reasons.Next()) {
+        const QString n = reasons.FieldByName(QStringLiteral("NoAfastamento")).AsString();
+        if (n.size() > name.size()) {
+            name = n;
+            code = reasons.FieldByName(QStringLiteral("CoAfastamento")).AsString();
+        }
+    }
+    ASSERT_FALSE(code.isEmpty());
+    const Row stored = storeContract(1, {{"CoMotivoPrimAfas", code}, {"DaInicioprimeiroAfas", "0105"},
+                                         {"DaFinalPrimeiroAfas", "1505"}, {"QtDiasAfas", "015"}});
+    openStored(stored);
+    showForm();
+    clickTab(3);
+    QLineEdit* box = form->edTxAfast[0];
+    ASSERT_EQ(box->text(), name);
+    ASSERT_GT(box->fontMetrics().horizontalAdvance(name), box->width()) << "a name the box shows whole";
+    QLineEdit reference;  // the same text, from its start, in a box of the same size
+    reference.setFont(box->font());
+    reference.setPalette(box->palette());
+    reference.setReadOnly(true);
+    reference.setFixedSize(box->size());
+    reference.setText(name);
+    reference.setCursorPosition(0);
+    EXPECT_EQ(inkProfile(gui::onScreen(box)), inkProfile(reference.grab().toImage()));
+    messages.answer("mrYes");
+    gui::click(form->BtCancelar);
+}
+
+// Choosing "Sim" for the membership opens the association rows to the eye at
+// once; "Não" closes them; the rows' background shows which.
+TEST_F(DadosEmpreg, TheAssociationRowsLookAsTheMembershipChosen) {
+    const Row stored = storeContract(1, {{"InSindicalizadoVinculo", ""}});
+    openStored(stored);
+    showForm();
+    clickTab(4);
+    const QColor open = QApplication::palette().color(QPalette::Base);
+    auto background = [](QLineEdit* edit) {  // the colour most of the box's inside is painted in
+        const QImage shot = gui::onScreen(edit);
+        QHash<QRgb, int> seen;
+        for (int x = 3; x < shot.width() - 3; ++x)
+            for (int y = 3; y < shot.height() - 3; ++y) ++seen[shot.pixel(x, y)];
+        QRgb most = 0;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > seen.value(most)) most = it.key();
+        return QColor(most);
+    };
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        ASSERT_NE(background(e), open) << e->objectName().toStdString();
+    gui::click(form->deUnionValue[0]);
+    gui::tab();  // into the membership group, on "Sim" not chosen
+    ASSERT_EQ(focused(), form->dbrSindicalizado->Button(0));
+    gui::key(Qt::Key_Space);
+    ASSERT_EQ(form->dbrSindicalizado->ItemIndex(), 0);
+    ASSERT_EQ(focused(), form->dbrSindicalizado->Button(0));
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        EXPECT_EQ(background(e), open) << e->objectName().toStdString();
+    gui::key(Qt::Key_Right);  // "Não"
+    ASSERT_EQ(form->dbrSindicalizado->ItemIndex(), 1);
+    for (QLineEdit* e : {form->deUnionCnpj[1], form->deUnionValue[1], form->deUnionCnpj[2], form->deUnionValue[2]})
+        EXPECT_NE(background(e), open) << e->objectName().toStdString();
+    messages.answer("mrYes");
+    gui::click(form->BtCancelar);
+}
+
+// Text pasted into a field is stored as the same text typed: with the blanks
+// in front of it, without the line end it was copied with; nothing else changes.
 TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
     // The work municipality's name and state as the form stores them with its code.
     storeContract(1, {{"TxUsoEmpregado", ""}, {"NoMunicipioTrabalho", "SAO PAULO"}, {"SgUfTrabalho", "SP"}});
@@ -1729,14 +1818,14 @@ TEST_F(DadosEmpreg, TextPastedIntoAFieldIsStoredAsTyped) {
     showForm();
     gui::click(form->deUsoEmpregado);
     ASSERT_EQ(focused(), form->deUsoEmpregado);
-    QGuiApplication::clipboard()->setText(QStringLiteral("  texto cola\r\n"));
+    QGuiApplication::clipboard()->setText(QStringLiteral("  uso joao\r\n"));
     gui::key(Qt::Key_V, Qt::ControlModifier);
     clickOk();
     EXPECT_EQ(messages.codes(), QStringList());
     ASSERT_FALSE(form->isVisible());
     const Row after = contracts().value(0);
     Row expected = before;
-    expected["TxUsoEmpregado"] = "TEXTO COLA";
+    expected["TxUsoEmpregado"] = "  USO JOAO";
     ASSERT_EQ(after.size(), expected.size());
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (it.key().startsWith("Txt")) continue;  // taken afresh from the lookup tables
@@ -1826,3 +1915,151 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnp
 }
 
 }  // namespace
+
+namespace {
+// The ways a user leaves December for Ok with the mouse: a quick click (the
+// button comes up before the form has handled the press) and a click held
+// down a moment.
+enum class OkClick { Quick, Held };
+
+void clickOkButton(QPushButton* ok, OkClick how) {
+    if (how == OkClick::Quick) {
+        QTest::mouseClick(ok, Qt::LeftButton);
+    } else {
+        QTest::mousePress(ok, Qt::LeftButton);
+        gui::settle();
+        QTest::mouseRelease(ok, Qt::LeftButton);
+    }
+    gui::settle();
+}
+}  // namespace
+
+// A December below the minimum wage and below the contract salary, left by a
+// click on Ok: its warning and its question come once each, the question names
+// the month, and Sim lets the save go on; Não keeps the form open on the month.
+TEST_F(DadosEmpreg, AMonthLeftForOkRunsItsCheckAndSimSaves) {
+    const QString question = QStringLiteral(
+        "Atenção: O valor da remuneração declarada em Dezembro é menor do que o valor do salário contratual "
+        "informado. Confirma?");
+    const struct Case {
+        const char* kind;
+        OkClick how;
+        const char* answer;
+    } cases[] = {{"quick click, Sim", OkClick::Quick, "mrYes"},
+                 {"held click, Sim", OkClick::Held, "mrYes"},
+                 {"quick click, Não", OkClick::Quick, "mrNo"},
+                 {"held click, Não", OkClick::Held, "mrNo"}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const Row before = storeContract(++n);
+        openStored(before);
+        showForm();
+        clickTab(5);
+        ASSERT_TRUE(gui::enter(form->edMonths[11]));
+        gui::type("110");
+        messages.clear();
+        messages.answer("mrOk").answer(QString::fromLatin1(c.answer));
+        clickOkButton(form->BtOk, c.how);
+        EXPECT_EQ(messages.codes(), (QStringList{"0312", ""}));
+        EXPECT_EQ(messages.texts().value(1), question);
+        EXPECT_EQ(messages.pendingAnswers(), 0);
+        const Row stored = contractOf(before.value("CoPisPasepEmpregado"));
+        if (QLatin1String(c.answer) == QLatin1String("mrYes")) {
+            EXPECT_FALSE(form->isVisible());
+            ExpectEveryColumn(stored, valid::With(before, {{"VaDezembroEmpregado", "000011000"}}), false);
+        } else {
+            ASSERT_TRUE(form->isVisible());
+            EXPECT_EQ(gui::focused(), form->edMonths[11]);
+            ExpectEveryColumn(stored, before, false);
+            messages.clear();
+            messages.answer("mrYes");  // leave without saving
+            gui::click(form->BtCancelar);
+            ASSERT_FALSE(form->isVisible());
+        }
+    }
+}
+
+// The same with the program's own boxes, answered by a click on their buttons
+// while the mouse button that clicked Ok may still be down.
+TEST_F(DadosEmpreg, AMonthLeftForOkAsksOnceOverTheRealBoxesAndSimSaves) {
+    for (OkClick how : {OkClick::Quick, OkClick::Held}) {
+        SCOPED_TRACE(how == OkClick::Quick ? "quick click" : "held click");
+        const Row before = storeContract(how == OkClick::Quick ? 1 : 2);
+        openStored(before);
+        showForm();
+        clickTab(5);
+        ASSERT_TRUE(gui::enter(form->edMonths[11]));
+        gui::type("110");
+        QStringList shown;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible()) return;
+            shown << box->text();
+            for (QAbstractButton* b : box->buttons())
+                if (b->text() == QStringLiteral("&Sim") || b->text() == QStringLiteral("OK")) return b->click();
+        });
+        answer.start(20);
+        {
+            RealMessageBoxes real;
+            clickOkButton(form->BtOk, how);
+            gui::waitUntil([&] { return !form->isVisible(); }, "the form to close after Sim");
+        }
+        answer.stop();
+        ASSERT_EQ(shown.size(), 2) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(shown.at(0).contains(QStringLiteral("abaixo do salário mínimo")));
+        EXPECT_TRUE(shown.at(1).contains(QStringLiteral("em Dezembro é menor do que o valor do salário contratual")));
+        ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")),
+                          valid::With(before, {{"VaDezembroEmpregado", "000011000"}}), false);
+    }
+}
+
+// A stored contract, a picker opened by its button over each coded field and
+// answered by Enter: the field keeps its code, and the save that follows
+// leaves every column as it was.
+TEST_F(DadosEmpreg, APickerOpenedOverAStoredCodeAndAnsweredByEnterKeepsIt) {
+    const Row before = storeContract(1, {{"CoVinculo", "50"}, {"CoMunicipioTrabalho", "3550308"},
+                                         {"CoInstrucao", "11"}, {"CoTipoSalarioContratual", "1"}});
+    const struct Case {
+        const char* picker;
+        int page;
+        QToolButton* TfmDadosEmpreg::*button;
+        const char* field;
+    } cases[] = {
+        {"fmTb8Instr", 0, &TfmDadosEmpreg::sbInstrucao, "CoInstrucao"},
+        {"fmTb8Raca", 0, &TfmDadosEmpreg::sbRaca, "CoTipoRaca"},
+        {"fmTp8adm", 1, &TfmDadosEmpreg::sbAdmissao, "CoTipoAdmissao"},
+        {"fmTb8TpSal", 1, &TfmDadosEmpreg::sbSalarioContratual, "CoTipoSalarioContratual"},
+        {"fmTb8CBO", 1, &TfmDadosEmpreg::sbCBO, "CoCbo"},
+        {"fmTb8Vinc", 2, &TfmDadosEmpreg::sbVinculo, "CoVinculo"},
+        {"frmT8Munic", 2, &TfmDadosEmpreg::bbCodMunicipio, "CoMunicipioTrabalho"},
+        {"fmMesesAno", 5, &TfmDadosEmpreg::sbMesParcelaFinal, "Me13ParcelaFinalEmpregado"},
+    };
+    openStored(before);
+    showForm();
+    FormsScript script;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        QString highlighted;
+        script.expect(QString::fromLatin1(c.picker), [&](QWidget* picker) {
+            auto* tree = picker->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+            gui::settle();
+            if (tree->currentItem() && tree->currentItem()->isSelected()) highlighted = tree->currentItem()->text(0);
+            gui::press(tree, Qt::Key_Return);
+            return picker->isVisible() ? int(forms::mrCancel) : int(forms::mrNone);
+        });
+        clickTab(c.page);
+        gui::click(form->*c.button);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(highlighted.startsWith(before.value(QLatin1String(c.field)) + QLatin1Char(' ')))
+            << highlighted.toStdString();
+        EXPECT_EQ(field(c.field), before.value(QLatin1String(c.field)));
+    }
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(QLatin1Char(',')).toStdString();
+    messages.clear();
+    clickOk();
+    EXPECT_EQ(messages.codes(), QStringList());
+    ASSERT_FALSE(form->isVisible());
+    ExpectEveryColumn(contractOf(before.value("CoPisPasepEmpregado")), before, false);
+}

@@ -4,7 +4,9 @@
 #include "entry/pickers/ufmTb8CBO.h"
 #include "entry/pickers/ufmTb8Munic.h"
 #include "entry/pickers/ufmTb8NatJu.h"
+#include "entry/pickers/ufmTb8Nacio.h"
 #include "entry/pickers/ufmTb8Raca.h"
+#include "entry/pickers/ufmTb8TpAdm.h"
 #include "entry/pickers/ufmTb8TpSal.h"
 #include "entry/pickers/ufmTb8Vinc.h"
 #include "entry/pickers/ufmTb8cnae.h"
@@ -28,6 +30,7 @@
 #include <QTest>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -325,28 +328,127 @@ TEST_F(Pickers, TheLongestEntryOfAPickerShowsWhole) {
     }
 }
 
-// Enter in a picker that has just opened takes the entry drawn as the current
-// one, whether the picker chooses on a single click (the months) or on a
-// double click (the contract types).
-TEST_F(Pickers, EnterInAJustOpenedPickerTakesTheHighlightedEntry) {
-    PickAdvanceMonth = false;
-    TfmMesesAno months;
-    TfmTb8Vinc types;
-    const struct {
-        TLookupPicker* picker;
+// Every picker opened over a stored code shows that code highlighted and in
+// view (its branch opened), and Enter keeps it; over a code it does not list,
+// or over nothing, nothing is highlighted and Enter chooses nothing.
+TEST_F(Pickers, APickerOpenedOverAStoredCodeShowsItAndEnterKeepsIt) {
+    db::Table& establishment = dmEntradaDados->ta8Empresa;
+    establishment.Open();
+    establishment.Append();
+    using Make = std::function<QDialog*()>;
+    auto make = [](Make factory) { return factory; };
+    const struct Case {
+        const char* form;
+        db::Table* record;
         const char* field;
-    } cases[] = {{&months, "Me13ParcelaFinalEmpregado"}, {&types, "CoVinculo"}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.field);
-        ASSERT_TRUE(gui::showActive(c.picker));
-        ASSERT_EQ(gui::focused(), c.picker->TreeView1);
-        QTreeWidgetItem* current = c.picker->TreeView1->currentItem();
-        ASSERT_NE(current, nullptr);
-        gui::key(Qt::Key_Return);
-        EXPECT_FALSE(c.picker->isVisible());
-        EXPECT_FALSE(field(c.field).isEmpty());
-        EXPECT_TRUE(current->text(0).startsWith(field(c.field))) << current->text(0).toStdString();
+        Make picker;
+        const char* stored;
+        const char* chosen;  // what Enter leaves in the field; null: nothing is highlighted
+    } cases[] = {
+        {"fmTb8Instr", &contract, "CoInstrucao", make([] { return new TfmTb8Instr; }), "11", "11"},
+        {"fmTp8adm", &contract, "CoTipoAdmissao", make([] { return new TfmTp8adm; }), "8", "8"},
+        {"fmTb8TpSal", &contract, "CoTipoSalarioContratual", make([] { return new TfmTb8TpSal; }), "7", "7"},
+        {"fmTb8Vinc", &contract, "CoVinculo", make([] { return new TfmTb8Vinc; }), "97", "97"},
+        {"fmTb8Vinc", &contract, "CoVinculo", make([] { return new TfmTb8Vinc; }), "50", "50"},
+        {"fmTb8Vinc", &contract, "CoVinculo", make([] { return new TfmTb8Vinc; }), "99", nullptr},
+        {"fmTb8Vinc", &contract, "CoVinculo", make([] { return new TfmTb8Vinc; }), "", nullptr},
+        {"fmTb8Desl", &contract, "CoCausaDesligamento", make([] { return new TfmTb8Desl; }), "80", "80"},
+        {"fmTb8Desl", &contract, "CoCausaDesligamento", make([] { return new TfmTb8Desl; }), "00", nullptr},
+        {"fmTb8Nacio", &contract, "CoNacionalidade", make([] { return new TfmTb8Nacio; }), "50", "50"},
+        {"fmTb8Raca", &contract, "CoTipoRaca", make([] { return new TfmTb8Raca; }), "9", "9"},
+        {"fmTb8Deficiente", &contract, "CoDeficienteFisico", make([] { return new TfmTb8Deficiente; }), "6", "6"},
+        {"fmTb8Deficiente", &contract, "CoDeficienteFisico", make([] { return new TfmTb8Deficiente; }), "0", nullptr},
+        {"fmTb8Afast", &contract, "CoMotivoTercAfas", make([] { AbsenceSlot = 3; return new TfmTb8Afast; }), "70", "70"},
+        {"fmMesesAno", &contract, "Me13AdiantamentoEmpregado",
+         make([] { PickAdvanceMonth = true; return new TfmMesesAno; }), "12", "12"},
+        // A month typed without its zero is the same month.
+        {"fmMesesAno", &contract, "Me13ParcelaFinalEmpregado",
+         make([] { PickAdvanceMonth = false; return new TfmMesesAno; }), "5", "05"},
+        {"fmMesesAno", &contract, "Me13ParcelaFinalEmpregado",
+         make([] { PickAdvanceMonth = false; return new TfmMesesAno; }), "00", nullptr},
+        {"fmTb8CBO", &contract, "CoCbo", make([] { return new TfmTb8CBO; }), "992225", "992225"},
+        {"fmTb8CBO", &contract, "CoCbo", make([] { return new TfmTb8CBO; }), "2124", nullptr},  // a family
+        {"fmTb8Cnae", &establishment, "CoCnae2", make([] { return new TfmTb8Cnae; }), "9900800", "9900800"},
+        {"fmTb8NatJu", &establishment, "CoNaturezaJuridica", make([] { return new TfmTb8NatJu; }), "5037", "5037"},
+        {"fmTb8NatJu", &establishment, "CoNaturezaJuridica", make([] { return new TfmTb8NatJu; }), "", nullptr},
+        // The municipality picker is handed its field.
+        {"frmT8Munic", &contract, "CoMunicipioTrabalho", nullptr, "5300108", "5300108"},
+        {"frmT8Munic", &contract, "CoMunicipioTrabalho", nullptr, "5300199", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.form) + " over \"" + c.stored + "\"");
+        db::Field& target = c.record->FieldByName(QString::fromLatin1(c.field));
+        target.SetAsString(QString::fromLatin1(c.stored));
+        QString highlighted;
+        bool inView = false;
+        bool stayedOpen = false;
+        FormsScript script;
+        script.expect(QString::fromLatin1(c.form), [&](QWidget* form) {
+            auto* tree = form->findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+            gui::settle();
+            if (!tree->selectedItems().isEmpty()) {
+                QTreeWidgetItem* node = tree->selectedItems().first();
+                highlighted = node->text(0);
+                inView = tree->currentItem() == node &&
+                         tree->viewport()->rect().contains(tree->visualItemRect(node));
+            } else if (tree->currentItem()) {
+                highlighted = QStringLiteral("(current, not selected) ") + tree->currentItem()->text(0);
+            }
+            gui::press(tree, Qt::Key_Return);
+            stayedOpen = form->isVisible();
+            return stayedOpen ? int(forms::mrCancel) : int(forms::mrNone);
+        });
+        if (c.picker) {
+            const std::unique_ptr<QDialog> picker(c.picker());
+            forms::ShowModal(picker.get());
+        } else {
+            TfrmT8Munic::SelectMunicipality(target);
+        }
+        EXPECT_EQ(script.pending(), 0);
+        if (c.chosen) {
+            EXPECT_TRUE(highlighted.startsWith(QString::fromLatin1(c.chosen) + QLatin1Char(' '))) << highlighted.toStdString();
+            EXPECT_TRUE(inView);
+            EXPECT_FALSE(stayedOpen);
+            EXPECT_EQ(target.AsString(), QString::fromLatin1(c.chosen));
+        } else {
+            EXPECT_EQ(highlighted, QString());
+            EXPECT_EQ(target.AsString(), QString::fromLatin1(c.stored));
+        }
     }
+    establishment.Cancel();
+    establishment.Close();
+    PickAdvanceMonth = false;
+    AbsenceSlot = 1;
+}
+
+// The pickers kept for the whole run open over the field's code, not over the
+// entry chosen last time, which may have been for another form.
+TEST_F(Pickers, AKeptPickerOpensOverTheFieldNotOverTheLastChoice) {
+    CreateStartupPickers();
+    db::Field& workplace = contract.FieldByName(QStringLiteral("CoMunicipioTrabalho"));
+    FormsScript script;
+    script.expect(QStringLiteral("frmT8Munic"), [](QWidget* form) {
+        auto* picker = static_cast<TfrmT8Munic*>(form);
+        clickNode(picker->TreeView1, nodeStartingWith(picker->TreeView1, QStringLiteral("5300108")), true);
+        return int(forms::mrNone);
+    });
+    QString highlighted;
+    script.expect(QStringLiteral("frmT8Munic"), [&](QWidget* form) {
+        auto* tree = static_cast<TfrmT8Munic*>(form)->TreeView1;
+        gui::settle();
+        if (tree->currentItem() && tree->currentItem()->isSelected()) highlighted = tree->currentItem()->text(0);
+        gui::press(tree, Qt::Key_Return);
+        return int(forms::mrNone);
+    });
+    db::Field& elsewhere = dmEntradaDados->ta8Empreg.FieldByName(QStringLiteral("CoMunicipioTrabalho"));
+    EXPECT_TRUE(TfrmT8Munic::SelectMunicipality(elsewhere));
+    EXPECT_EQ(elsewhere.AsString(), QStringLiteral("5300108"));
+    workplace.SetAsString(QStringLiteral("3550308"));
+    EXPECT_TRUE(TfrmT8Munic::SelectMunicipality(workplace));
+    EXPECT_TRUE(highlighted.startsWith(QStringLiteral("3550308"))) << highlighted.toStdString();
+    EXPECT_EQ(workplace.AsString(), QStringLiteral("3550308"));
+    EXPECT_EQ(script.pending(), 0);
+    FreeStartupPickers();
 }
 
 }  // namespace

@@ -246,8 +246,8 @@ TEST(FormKit, AnActionDropsPendingChecksAndWritesTheBoundEdits) {
 }
 
 // Pasted text goes in as the same text typed would: no line breaks or tabs,
-// no blanks in front of the field's text or behind it, capitals where typing
-// gives capitals, the mask's digits only; whatever the way of pasting.
+// its blanks where it has them, capitals where typing gives capitals, the
+// mask's digits only; whatever the way of pasting.
 TEST(FormKit, PastedTextGoesInAsTypedText) {
     enum Way { kCtrlV, kShiftInsert, kMenu, kDrop };
     enum Field { kPlain, kUpper, kMasked };
@@ -260,15 +260,15 @@ TEST(FormKit, PastedTextGoesInAsTypedText) {
         const char* pasted;
         const char* value;
     } cases[] = {
-        {"blanks and a line break round an empty field's text", kCtrlV, kPlain, "", {}, "  TEXTO COLA\r\n",
-         "TEXTO COLA"},
-        {"a blank after typed text stays", kShiftInsert, kPlain, "JOAO", {}, " SILVA ", "JOAO SILVA"},
+        {"blanks in front stay, the copied line's end goes", kCtrlV, kPlain, "", {}, "  TEXTO COLA\r\n",
+         "  TEXTO COLA"},
+        {"blanks after typed text stay", kShiftInsert, kPlain, "JOAO", {}, " SILVA ", "JOAO SILVA "},
         {"blanks round the middle stay", kCtrlV, kPlain, "ABCD", {{Qt::Key_Left, {}}, {Qt::Key_Left, {}}}, " X ",
          "AB X CD"},
         {"tabs and breaks inside become one blank", kMenu, kUpper, "OUTRO",
-         {{Qt::Key_A, Qt::ControlModifier}}, "\trua a\r\ncasa 2 ", "RUA A CASA 2"},
+         {{Qt::Key_A, Qt::ControlModifier}}, "\trua a\r\ncasa 2 ", " RUA A CASA 2 "},
         {"a masked field takes its digits only", kCtrlV, kMasked, "", {}, " 70040-010\n", "70040010"},
-        {"a drop from elsewhere", kDrop, kUpper, "", {}, "  filial ", "FILIAL"},
+        {"a drop from elsewhere", kDrop, kUpper, "", {}, "  filial ", "  FILIAL "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -455,6 +455,61 @@ TEST(FormKit, KeysTypedAfterABoxWaitUntilTheFormHasTheKeyboardBack) {
     EXPECT_EQ(f.edB->text(), QStringLiteral("XY"));
     EXPECT_EQ(f.edC->text(), QStringLiteral("Z"));
     EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC"}));
+}
+
+// A text typed and the same text pasted are stored alike, blanks at its ends
+// as well, in a plain field, a field of capitals and a masked one.
+TEST(FormKit, TypedAndPastedTextAreStoredAlike) {
+    TempProgramFolder folder;
+    auto database = db::Database::forFolder(folder.dataFolder());
+    db::TableDef def;
+    def.fileName = QStringLiteral("kit.db");
+    def.fields = {db::textField(QStringLiteral("Chave"), 4), db::textField(QStringLiteral("Uso"), 12),
+                  db::textField(QStringLiteral("Nome"), 12), db::textField(QStringLiteral("Cep"), 8, QStringLiteral("99999-999;0;"))};
+    def.indexes = {db::primaryIndex(QStringLiteral("Chave"))};
+    database->createTable(def);
+    db::Table table(database, QStringLiteral("kit.db"));
+    table.SetFieldDefs(def.fields);
+    table.Open();
+
+    const struct Case {
+        const char* field;
+        const char* text;
+        const char* stored;  // what both roads store
+    } cases[] = {
+        {"Uso", "  USO JOAO", "  USO JOAO"},  // the blanks in front are the clerk's
+        {"Uso", "USO JOAO  ", "USO JOAO"},    // the table keeps no blanks behind
+        {"Uso", " A  B ", " A  B"},
+        {"Nome", "  joao", "  JOAO"},
+        {"Cep", "70040-010", "70040010"},
+        {"Cep", " 70040010 ", "70040010"},
+    };
+    int key = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");
+        QStringList stored;
+        for (const bool paste : {false, true}) {
+            table.Append();
+            table.FieldByName(QStringLiteral("Chave")).SetAsString(QString::number(++key));
+            KitForm f;
+            f.kit->Bind(f.edA, &table, QString::fromLatin1(c.field));
+            if (QLatin1String(c.field) == QLatin1String("Nome")) ui::SetUpperCase(f.edA);
+            f.kit->LoadAll();
+            f.focus(f.edA);
+            if (paste) {
+                QGuiApplication::clipboard()->setText(QString::fromUtf8(c.text));
+                QTest::keyClick(f.edA, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(f.edA, QString::fromUtf8(c.text));
+            }
+            f.tab(f.edA);
+            table.Post();
+            stored << table.FieldByName(QString::fromLatin1(c.field)).AsString();
+        }
+        EXPECT_EQ(stored.value(0).toStdString(), c.stored) << "typed";
+        EXPECT_EQ(stored.value(1).toStdString(), c.stored) << "pasted";
+    }
+    table.Close();
 }
 
 TEST(FormKit, AFailedCheckRefusesThePageChange) {

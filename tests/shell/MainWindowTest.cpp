@@ -23,6 +23,8 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QHash>
+#include <QImage>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -175,7 +177,8 @@ TEST_F(MainWindowFixture, ToolButtonsInOrderWithHints) {
         if (auto* b = qobject_cast<QToolButton*>(row->itemAt(i)->widget())) {
             names << b->objectName();
             hints << b->toolTip();
-            EXPECT_EQ(b->size(), QSize(34, 34));
+            if (b->text().isEmpty()) EXPECT_EQ(b->size(), QSize(34, 34)) << b->objectName().toStdString();
+            else EXPECT_EQ(b->height(), 34) << b->objectName().toStdString();  // a year: as wide as it needs
             EXPECT_TRUE(b->autoRaise());
         }
     }
@@ -193,6 +196,45 @@ TEST_F(MainWindowFixture, ToolButtonsInOrderWithHints) {
     EXPECT_EQ(window.CommandButton(C::ImpAnoAtual)->text(), "200&9");
     EXPECT_FALSE(window.CommandButton(C::Pesquisa)->isVisibleTo(&window));
     EXPECT_TRUE(window.CommandButton(C::Nova)->isVisibleTo(&window));
+}
+
+// The two import buttons show their years apart, each inside its own
+// button: the painted digits of "2008" and of "2009" never run together.
+TEST_F(MainWindowFixture, TheImportYearsArePaintedApart) {
+    window.SetCommandHandler(C::ImpAnoAnterior, [] {});  // enabled, in the text colour
+    window.SetCommandHandler(C::ImpAnoAtual, [] {});
+    ASSERT_TRUE(gui::showActive(&window));
+    QToolButton* earlier = window.CommandButton(C::ImpAnoAnterior);
+    QToolButton* current = window.CommandButton(C::ImpAnoAtual);
+    const QRect both = earlier->geometry().united(current->geometry());
+    gui::settle();
+    const QImage shot = window.Panel1->grab().toImage().copy(both);
+    // The columns holding ink (what stands out of the panel's colour), in the
+    // panel's coordinates.
+    QHash<int, int> grays;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y) ++grays[qGray(shot.pixel(x, y))];
+    int panel = 0;
+    for (auto it = grays.cbegin(); it != grays.cend(); ++it)
+        if (it.value() > grays.value(panel)) panel = it.key();
+    QList<int> ink;
+    for (int x = 0; x < shot.width(); ++x)
+        for (int y = 0; y < shot.height(); ++y)
+            if (std::abs(qGray(shot.pixel(x, y)) - panel) > 60) {
+                ink << both.left() + x;
+                break;
+            }
+    ASSERT_FALSE(ink.isEmpty());
+    QList<int> earlierInk, currentInk;
+    for (int x : ink) (x <= earlier->geometry().right() ? earlierInk : currentInk) << x;
+    ASSERT_FALSE(earlierInk.isEmpty());
+    ASSERT_FALSE(currentInk.isEmpty());
+    // Each year inside its button with a margin, and a clear gap between them.
+    EXPECT_GE(earlierInk.first(), earlier->geometry().left() + 3);
+    EXPECT_LE(earlierInk.last(), earlier->geometry().right() - 3);
+    EXPECT_GE(currentInk.first(), current->geometry().left() + 3);
+    EXPECT_LE(currentInk.last(), current->geometry().right() - 3);
+    EXPECT_GE(currentInk.first() - earlierInk.last(), 12) << "the years run together";
 }
 
 TEST_F(MainWindowFixture, MenusWithAccessKeysAndSeparators) {

@@ -311,7 +311,7 @@ TEST_F(PrintWizard, WithoutAPrinterTheReportIsPrintedToAPdfFile) {
     ShowPrintWizardDeclaration();
     EXPECT_EQ(script.pending(), 0);
     EXPECT_EQ(previews, 1);
-    EXPECT_EQ(offered, QStringLiteral("RelatorioCompleto.pdf"));
+    EXPECT_EQ(offered.toStdString(), "Relatório Completo do Estabelecimento.pdf");  // named after its title
     const QString printed = PdfText(pdf);
     EXPECT_TRUE(printed.contains("Relatório Completo do Estabelecimento")) << printed.toStdString();
     EXPECT_TRUE(printed.contains(kCeiShown));

@@ -1,6 +1,21 @@
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/QtTranslations.h"
+#include "support/GuiDriver.h"
 
+#include <QAbstractItemModel>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QListView>
+#include <QMap>
+#include <QPainter>
+#include <QPersistentModelIndex>
+#include <QStyleOptionViewItem>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
@@ -52,4 +67,91 @@ TEST(QtDialogs, SaveDialogAndEditMenuInPortuguese) {
     // Removed again, the library speaks its own language: nothing else of the
     // test program changed.
     EXPECT_EQ(saveDialogTexts(), QStringList({"Look in:", "File &name:", "Files of type:", "&Save", "Cancel"}));
+}
+
+// Every file dialog the program shows says the kind of each entry and its
+// date in the program's words and shows its places and column titles whole:
+// no "Folder", no "Com…".
+TEST(QtDialogs, AFileDialogSpeaksTheProgramsWordsWithNothingCut) {
+    ASSERT_TRUE(ui::InstallQtTranslations());
+    QTemporaryDir folder;
+    QDir(folder.path()).mkdir(QStringLiteral("Transmite"));
+    QFile file(QDir(folder.path()).filePath(QStringLiteral("Zuvo2009.dec")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QDateTime changed(QDate(2010, 1, 15), QTime(10, 15));
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(changed, QFileDevice::FileModificationTime));
+    file.close();
+
+    QFileDialog dialog(nullptr, QStringLiteral("Abrir arquivo"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.setDirectory(folder.path());
+    bool seen = false;
+    forms::SetFileDialogRunner([&](QFileDialog& d) {
+        d.show();
+        auto* details = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* places = d.findChild<QListView*>(QStringLiteral("sidebar"));
+        EXPECT_NE(details, nullptr);
+        EXPECT_NE(places, nullptr);
+        if (!details || !places) return QString();
+        QAbstractItemModel* model = details->model();
+        const QModelIndex root = details->rootIndex();
+        gui::waitUntil([&] { return model->rowCount(root) == 2; }, "the folder listed");
+        gui::settle();  // sorted and measured
+        QMap<QString, QPersistentModelIndex> rows;
+        for (int r = 0; r < model->rowCount(root); ++r) rows[model->index(r, 0, root).data().toString()] = model->index(r, 0, root);
+        EXPECT_EQ(rows.keys(), QStringList({"Transmite", "Zuvo2009.dec"}));
+        for (const auto& [name, kind] : {std::pair{"Transmite", "Pasta"}, std::pair{"Zuvo2009.dec", "Arquivo DEC"}}) {
+            const QModelIndex row = rows.value(QString::fromLatin1(name));
+            EXPECT_EQ(row.siblingAtColumn(2).data().toString().toStdString(), kind) << name;
+        }
+        // The date as the list paints it: the cell's text drawn by its delegate.
+        const QModelIndex date = QModelIndex(rows.value(QStringLiteral("Zuvo2009.dec"))).siblingAtColumn(3);
+        QStyleOptionViewItem option;
+        option.initFrom(details);
+        option.rect = details->visualRect(date);
+        QImage painted(option.rect.size(), QImage::Format_RGB32);
+        painted.fill(Qt::white);
+        {
+            QPainter p(&painted);
+            p.translate(-option.rect.topLeft());
+            details->itemDelegateForColumn(3) ? details->itemDelegateForColumn(3)->paint(&p, option, date)
+                                              : details->itemDelegate()->paint(&p, option, date);
+        }
+        QLabel reference(QStringLiteral("15/01/2010 10:15"));  // the same text, unpainted by any list
+        reference.setFont(details->font());
+        const int inkReference = details->fontMetrics().horizontalAdvance(reference.text());
+        int first = -1, last = -1;
+        for (int x = 0; x < painted.width(); ++x)
+            for (int y = 0; y < painted.height(); ++y)
+                if (qGray(painted.pixel(x, y)) < 128) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        EXPECT_GE(last - first + 1, inkReference - 4) << "the date painted cut or otherwise";
+        EXPECT_LE(last - first + 1, inkReference + 2) << "the date painted in other words";
+        // Each place and each column title whole.
+        for (int r = 0; r < places->model()->rowCount(); ++r) {
+            const QModelIndex place = places->model()->index(r, 0);
+            EXPECT_GE(places->visualRect(place).width(),
+                      places->fontMetrics().horizontalAdvance(place.data().toString()) + places->iconSize().width())
+                << place.data().toString().toStdString();
+        }
+        for (int c = 0; c < model->columnCount(root); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            EXPECT_GE(details->header()->sectionSize(c), details->header()->fontMetrics().horizontalAdvance(title) + 8)
+                << title.toStdString();
+        }
+        EXPECT_GE(details->columnWidth(3), details->fontMetrics().horizontalAdvance(QStringLiteral("15/01/2010 10:15")) + 8);
+        seen = true;
+        d.hide();
+        return QString();
+    });
+    EXPECT_EQ(forms::RunFileDialog(dialog), QString());
+    forms::SetFileDialogRunner({});
+    ui::RemoveQtTranslations();
+    EXPECT_TRUE(seen);
 }

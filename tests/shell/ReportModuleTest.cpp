@@ -297,6 +297,30 @@ TEST_F(ReportModule, FindingsReportIsTitledByTheKindOfListAskedFor) {
     }
 }
 
+// Without a printer of the system's own the preview saves to a PDF file
+// named after the report the user sees: "Relatório de Avisos", not the
+// report's inner name; so for every report with a title.
+TEST_F(ReportModule, APreviewSavedAsPdfIsNamedAfterItsTitle) {
+    fill(Te8ErrWaDef(), {});
+    report::SetSystemPrinterForTests(false);
+    QString proposed;
+    report::SetPreviewRunnerForTests([&proposed](QPrintPreviewDialog& dialog) {
+        proposed = QFileInfo(dialog.printer()->outputFileName()).fileName();
+    });
+    for (const auto& [kind, name] : {std::pair{"war", "Relatório de Avisos.pdf"}, std::pair{"err", "Relatório de Erros.pdf"}}) {
+        proposed.clear();
+        ShowFindingsReport(QString::fromLatin1(kind), 2009, QStringLiteral("2009.01.00"));
+        EXPECT_EQ(proposed.toStdString(), name) << kind;
+    }
+    // The structure report as well.
+    fill(Te8struDef(), {});
+    dm->RvSystem1.setDestination(report::Destination::Preview);
+    ASSERT_TRUE(dm->rvprjErro.SelectReport(QStringLiteral("rptErrosEstrutura")));
+    dm->rvprjErro.Execute();
+    dm->rvprjErro.Close();
+    EXPECT_EQ(proposed.toStdString(), "Relatório de Erros na Estrutura do Arquivo.pdf");
+}
+
 TEST_F(ReportModule, StructureReportShowsTheFindingWithItsRows) {
     fill(Te8struDef(),
          {{{"AnBase", "2009"}, {"CoMsg", "1919"}, {"Sequencia", "000005"}, {"InscricaoPrefixo", "1234567800019501"},
@@ -460,7 +484,9 @@ TEST_F(ReportModule, LayoutCardWithoutSystemPrinterPrintsToAPdfFile) {
     // Cancelling the print dialog prints nothing and says nothing.
     answer.clear();
     EmitirCartela(QStringLiteral("2009.01.00"), 2009);
-    EXPECT_EQ(offered, QStringList({"Cartela.pdf", "Cartela.pdf", "Cartela.pdf"}));
+    // The file offered is named after the title the card's pages show.
+    const QString named = QStringLiteral("Descrição do arquivo ZUVO2009.pdf");
+    EXPECT_EQ(offered, QStringList({named, named, named}));
     EXPECT_TRUE(boxes.shown().isEmpty());
     EXPECT_TRUE(dm->RvSystem1.allowPrintFromPreview);
     EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 2);

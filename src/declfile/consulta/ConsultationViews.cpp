@@ -345,8 +345,12 @@ void ShowViewContent(QWidget* form, const ViewContent& content) {
     for (auto it = content.texts.cbegin(); it != content.texts.cend(); ++it) {
         QWidget* w = form->findChild<QWidget*>(it.key());
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(it.value());
-            e->setCursorPosition(0);  // a long text shows its start
+            const QString& value = it.value();
+            e->setText(value);
+            // A long text shows its start; an amount's blanks in front only line it up, and a box
+            // narrower than them shows the amount, not the blanks.
+            const bool lined = value.startsWith(QLatin1Char(' ')) && !value.trimmed().isEmpty();
+            e->setCursorPosition(lined ? int(value.size()) : 0);
         }
         else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(it.value());
     }

@@ -116,10 +116,11 @@ TfmConsulta05::TfmConsulta05(declfile::ConsultaOwner& owner, QWidget* parent)
                     {"edOutubro", "Outubro", 2},       {"edHorasOutubro", "Horas", 1},
                     {"edNovembro", "Novembro", 2},     {"edHorasNovembro", "Horas", 1},
                     {"edDezembro", "Dezembro", 2},     {"edHorasDezembro", "Horas", 1},
+                    // The 13th salary's amounts as wide as a month's: the largest shows whole.
                     {"edAdiantamento", "13 Salário Adiantamento - Mês", 2},
-                    {"edValorAdiantamento", "Valor", 1},
+                    {"edValorAdiantamento", "Valor", 2},
                     {"edFinal", "13 Salário Parcela Final - Mês", 2},
-                    {"edValorFinal", "Valor", 1}},
+                    {"edValorFinal", "Valor", 2}},
                    9);
 
     BuildFieldGrid(addTab(QStringLiteral("Verbas Pagas na Rescisão")),

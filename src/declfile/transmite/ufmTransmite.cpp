@@ -273,7 +273,7 @@ void TfmTransmite::showEvent(QShowEvent* event) {
         const QString written = WriterStateFromProgram().ArquivoGerado;
         const QString rootA = drives::RootFolder(QLatin1Char('A'));
         driveA_ = !rootA.isEmpty() && written.startsWith(rootA);
-        ListFolder();
+        ListFolder(written);
     }
 }
 
@@ -314,7 +314,7 @@ void TfmTransmite::ClearList() {
 
 void TfmTransmite::BitBtnCClick() { ListFolder(); }
 
-void TfmTransmite::ListFolder() {
+void TfmTransmite::ListFolder(const QString& chosen) {
     BitBtnC->setEnabled(false);
     BitBtnA->setEnabled(false);
     const bool fromA = driveA_;
@@ -348,12 +348,17 @@ void TfmTransmite::ListFolder() {
     } else if (listing.writeInterrupted) {
         msg::ShowWarning(InterruptedWriteText());
     }
-    // The first file selected and focused, so that a keyboard user reaches
-    // every action (the list's first key would only show the focus).
+    // The file the user has just written or sent selected and focused, or
+    // else the first, so that a keyboard user reaches every action (the
+    // list's first key would only show the focus).
     if (core->Items().Count() > 0) {
-        lume::TLumeItem* first = core->Items()[0];
-        first->SetSelected(true);
-        first->SetFocused(true);
+        int index = 0;
+        for (int i = 0; !chosen.isEmpty() && i < rows_.size(); ++i)
+            if (QFileInfo(rows_.at(i).path) == QFileInfo(chosen)) index = i;
+        lume::TLumeItem* item = core->Items()[index];
+        item->SetSelected(true);
+        item->SetFocused(true);
+        item->MakeVisible(lume::emvAuto);
         SetActionsEnabled(SelectedIndex() >= 0);
     }
     BitBtnC->setEnabled(true);
@@ -414,7 +419,7 @@ void TfmTransmite::btnTransmiteClick() {
         const ReceiptFile before = ReadReceipt(path).file;
         const os::ExecOutcome outcome = os::ExecAndWaitOutcome(transmitterPath(certified));
         driveA_ = lastListedA_;
-        ListFolder();
+        ListFolder(path);
         ReportTransmission(path, before, outcome);
         return;
     }

@@ -89,7 +89,8 @@ protected:
 
 private:
     void buildControls();
-    void ListFolder();
+    // Lists the chosen drive's files again, selecting `chosen` when listed.
+    void ListFolder(const QString& chosen = QString());
     void ClearList();
     void SetActionsEnabled(bool enabled);
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <utility>
 
 QList<QTreeWidgetItem*> TreeNodesInDisplayOrder(QTreeWidget* tree) {
     QList<QTreeWidgetItem*> nodes;
@@ -123,6 +124,7 @@ void THierarchyPicker::FillFromTable(db::Table& table) {
         if (level > 0 && !parentNode) continue;  // a row without its upper level has nowhere to go
         auto* node = parentNode ? new QTreeWidgetItem(parentNode, {text}) : new QTreeWidgetItem(TreeView1, {text});
         node->setData(0, Qt::UserRole, level);
+        SetNodeCode(node, code);
         node->setIcon(0, level == setup_.chosenLevel ? document : folder);
         while (last.size() <= level) last.append(nullptr);
         last[level] = node;
@@ -225,4 +227,10 @@ bool THierarchyPicker::eventFilter(QObject* watched, QEvent* event) {
 void THierarchyPicker::showEvent(QShowEvent* event) {
     FitPickerToEntries(this, TreeView1);
     QDialog::showEvent(event);
+    const QString value = Target ? ValueOpenedOver(Target) : std::exchange(openedOver_, QString());
+    if (value.trimmed().isEmpty()) {
+        if (TreeView1->selectedItems().isEmpty()) TreeView1->setCurrentItem(nullptr);
+        return;
+    }
+    ShowStoredCode(TreeView1, value, [this](const QTreeWidgetItem* node) { return levelOf(node) == setup_.chosenLevel; });
 }

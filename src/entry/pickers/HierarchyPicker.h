@@ -65,8 +65,12 @@ public:
     // The code chosen since ResetChoice (empty when none).
     const QString& ChosenCode() const { return chosen_; }
     void ResetChoice() { chosen_.clear(); }
+    // The value of the field the next showing is for, when the picker has no Target of its own.
+    void OpenOver(const QString& value) { openedOver_ = value; }
 
 protected:
+    // Opens over the field's code: that entry highlighted and in view, or none. Over an empty field a
+    // picker kept for the whole run stays as it was left.
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -81,6 +85,7 @@ private:
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;
     QString chosen_;
+    QString openedOver_;
 };
 
 // Node order of a tree as it is displayed, every level, expanded or not.

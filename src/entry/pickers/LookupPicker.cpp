@@ -1,8 +1,10 @@
 #include "entry/pickers/LookupPicker.h"
 
 #include "entry/pickers/PickerIcons.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
+#include "shell/ugFuncoes.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -17,6 +20,61 @@
 
 QString LookupNodeText(const QString& code, const QString& description) {
     return code + QStringLiteral("  - ") + description;
+}
+
+namespace {
+constexpr int kCodeRole = Qt::UserRole + 1;
+}
+
+QString NodeCode(const QTreeWidgetItem* node) { return node ? node->data(0, kCodeRole).toString() : QString(); }
+
+void SetNodeCode(QTreeWidgetItem* node, const QString& code) { node->setData(0, kCodeRole, code.trimmed()); }
+
+QString ValueOpenedOver(const std::function<db::Field*()>& target) {
+    try {
+        const db::Field* field = target ? target() : nullptr;
+        return field ? field->AsString() : QString();
+    } catch (const db::DbError& e) {
+        // No record open (a picker shown on its own): nothing is stored to show.
+        if (e.kind() != db::ErrorKind::Usage) throw;
+        return QString();
+    }
+}
+
+bool IsSameCode(const QString& value, const QString& code) {
+    const QString v = value.trimmed();
+    const QString c = code.trimmed();
+    if (v.isEmpty() || c.isEmpty()) return false;
+    if (v == c) return true;
+    return v.size() < c.size() && IsAllDigits(v) && IsAllDigits(c) && PadLeftZeros(v, int(c.size())) == c;
+}
+
+void ShowStoredCode(QTreeWidget* tree, const QString& value, const std::function<bool(const QTreeWidgetItem*)>& accepts) {
+    QTreeWidgetItem* found = nullptr;
+    if (!value.trimmed().isEmpty()) {
+        QList<QTreeWidgetItem*> nodes;
+        for (int i = tree->topLevelItemCount() - 1; i >= 0; --i) nodes.append(tree->topLevelItem(i));
+        while (!nodes.isEmpty() && !found) {
+            QTreeWidgetItem* node = nodes.takeLast();
+            if ((!accepts || accepts(node)) && IsSameCode(value, NodeCode(node))) found = node;
+            for (int i = node->childCount() - 1; i >= 0; --i) nodes.append(node->child(i));
+        }
+    }
+    tree->clearSelection();
+    if (!found) {
+        // Nothing current either: a tree given the focus would otherwise draw its first entry as the one
+        // Enter takes.
+        tree->setCurrentItem(nullptr);
+        return;
+    }
+    for (QTreeWidgetItem* p = found->parent(); p; p = p->parent()) p->setExpanded(true);
+    tree->setCurrentItem(found);
+    found->setSelected(true);
+    tree->scrollToItem(found, QAbstractItemView::PositionAtCenter);
+    // The entries take their heights once the list has its width: in view again after that.
+    QTimer::singleShot(0, tree, [tree, node = found] {
+        if (tree->currentItem() == node) tree->scrollToItem(node, QAbstractItemView::PositionAtCenter);
+    });
 }
 
 TLookupPicker::TLookupPicker(const QString& caption, ChooseOn chooseOn, int charsCopied, QWidget* parent)
@@ -50,7 +108,9 @@ void TLookupPicker::FillFromTable(db::Table& table) {
     if (!table.Active()) table.Open();
     const QIcon icon = PickerIcons::Document();
     for (table.First(); !table.Eof(); table.Next()) {
-        auto* node = new QTreeWidgetItem(TreeView1, {LookupNodeText(table.Fields(0).AsString(), table.Fields(1).AsString())});
+        const QString code = table.Fields(0).AsString();
+        auto* node = new QTreeWidgetItem(TreeView1, {LookupNodeText(code, table.Fields(1).AsString())});
+        SetNodeCode(node, code);
         node->setIcon(0, icon);
     }
 }
@@ -58,7 +118,11 @@ void TLookupPicker::FillFromTable(db::Table& table) {
 void TLookupPicker::FillFromTexts(const QStringList& texts) {
     TreeView1->clear();
     const QIcon icon = PickerIcons::Document();
-    for (const QString& text : texts) (new QTreeWidgetItem(TreeView1, {text}))->setIcon(0, icon);
+    for (const QString& text : texts) {
+        auto* node = new QTreeWidgetItem(TreeView1, {text});
+        SetNodeCode(node, text.left(charsCopied_));
+        node->setIcon(0, icon);
+    }
 }
 
 void TLookupPicker::SelectCode() {
@@ -84,10 +148,6 @@ bool TLookupPicker::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (watched == TreeView1 && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
-            // A picker just opened draws its current entry highlighted before any is selected:
-            // Enter takes that entry.
-            if (QTreeWidgetItem* current = TreeView1->currentItem(); current && TreeView1->selectedItems().isEmpty())
-                current->setSelected(true);
             SelectCode();
             return true;
         }
@@ -102,6 +162,7 @@ bool TLookupPicker::eventFilter(QObject* watched, QEvent* event) {
 void TLookupPicker::showEvent(QShowEvent* event) {
     FitPickerToEntries(this, TreeView1);
     QDialog::showEvent(event);
+    ShowStoredCode(TreeView1, ValueOpenedOver(Target));
 }
 
 namespace {

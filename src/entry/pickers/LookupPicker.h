@@ -40,6 +40,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Opens over the target field's code: that entry highlighted, or none.
     void showEvent(QShowEvent* event) override;
     // Called after a code has been written (the disability picker adds its description).
     virtual void AfterChoice(const QString&) {}
@@ -53,6 +54,20 @@ private:
 
 // The node text of a lookup row: code, two blanks, a hyphen, a blank, description.
 QString LookupNodeText(const QString& code, const QString& description);
+
+// The code a picker's node stands for (kept with the node when the tree is filled).
+QString NodeCode(const QTreeWidgetItem* node);
+void SetNodeCode(QTreeWidgetItem* node, const QString& code);
+// The value of the field a picker opens over; empty while its record is not open.
+QString ValueOpenedOver(const std::function<db::Field*()>& target);
+// Whether a field's value is that code: the same once trimmed, or the digits typed without their
+// leading zeros ("5" for "05").
+bool IsSameCode(const QString& value, const QString& code);
+// Shows a picker opened over a field's value: the node of that code current, selected and in view
+// (its branch opened); no node of it (an empty field, a code not in the list): none current nor
+// selected, so that Enter chooses nothing. `accepts` limits the nodes that can be chosen.
+void ShowStoredCode(QTreeWidget* tree, const QString& value,
+                    const std::function<bool(const QTreeWidgetItem*)>& accepts = {});
 
 // Widens a picker so that its longest entry shows whole, branches not yet
 // opened included, as far as the screen allows: a long entry is not cut

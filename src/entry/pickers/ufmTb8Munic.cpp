@@ -34,6 +34,7 @@ bool TfrmT8Munic::SelectMunicipality(db::Field& field) {
         picker = own.get();
     }
     picker->ResetChoice();
+    picker->OpenOver(field.AsString());
     forms::ShowModal(picker);
     if (picker->ChosenCode().isEmpty()) return false;
     field.SetAsString(picker->ChosenCode());

@@ -1,8 +1,8 @@
 #include "listview/dragdrop/LumeDataObject.h"
 
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/paint/LumeGlyphs.h"
-#include "listview/LumeOwner.h"
 
 namespace lume {
 
@@ -74,7 +74,7 @@ std::unique_ptr<TLumeEnumFormatEtcManager> TLumeDataObjectManager::EnumFormatEtc
     return std::make_unique<TLumeEnumFormatEtcManager>(std::move(formats));
 }
 
-uint32_t QueryContinueDrag(ILumeOwner* lv, bool escapePressed, uint32_t keys) {
+uint32_t QueryContinueDrag(ILumeDragOwner* lv, bool escapePressed, uint32_t keys) {
     const TLumeKeyStates ks = KeyStatesToLumeKeyStates(keys);
     TLumeQueryDragResult q = !ks.Has(TLumeKeyState::eksButton) ? TLumeQueryDragResult::eqdrDrop
                              : escapePressed                   ? TLumeQueryDragResult::eqdrQuit
@@ -88,7 +88,7 @@ uint32_t QueryContinueDrag(ILumeOwner* lv, bool escapePressed, uint32_t keys) {
     return E_UNEXPECTED_;
 }
 
-uint32_t GiveFeedback(ILumeOwner* lv, TLumeDropEffects effect) {
+uint32_t GiveFeedback(ILumeDragOwner* lv, TLumeDropEffects effect) {
     bool useDefault = true;
     if (lv) lv->DoOLEGiveFeedback(effect, useDefault);
     return useDefault ? DRAGDROP_S_USEDEFAULTCURSORS_ : S_OK_;

@@ -10,7 +10,7 @@
 
 namespace lume {
 
-class ILumeOwner;
+class ILumeDragOwner;
 
 // Result codes of the drag-and-drop protocol.
 enum LumeResult : uint32_t {
@@ -53,8 +53,8 @@ public:
 
 class TLumeDataObjectManager : public ILumeDataObject {
 public:
-    explicit TLumeDataObjectManager(ILumeOwner* owner) : Owner(owner) {}
-    ILumeOwner* Owner;
+    explicit TLumeDataObjectManager(ILumeDragOwner* owner) : Owner(owner) {}
+    ILumeDragOwner* Owner;
     struct Info {
         TLumeFormatEtc FormatEtc;
         TLumeStgMedium Medium;
@@ -79,8 +79,8 @@ public:
 };
 
 // The drop source's answers while a drag runs.
-uint32_t QueryContinueDrag(ILumeOwner* lv, bool escapePressed, uint32_t keys);
-uint32_t GiveFeedback(ILumeOwner* lv, TLumeDropEffects effect);
+uint32_t QueryContinueDrag(ILumeDragOwner* lv, bool escapePressed, uint32_t keys);
+uint32_t GiveFeedback(ILumeDragOwner* lv, TLumeDropEffects effect);
 
 // The header format: what a column drag carries.
 TLumeFormatEtc HeaderFormatEtc();

@@ -18,13 +18,13 @@ class TLumeColumn;
 class TLumeCanvas;
 
 class ILumeDataObject;
-class ILumeOwner;
+class ILumeDragOwner;
 class TLumeDataObjectManager;
 
 // Both kinds of item drag take the window system's drag here.
 enum class TLumeDragType { edtOLE, edtVCL };
 
-class TLumeDragManager : public TLumeOwnedPersistent {
+class TLumeDragManager : public TLumeOwnedPart<ILumeDragOwner> {
 public:
     explicit TLumeDragManager(TCustomLumeListview* owner);
     ~TLumeDragManager() override;
@@ -50,7 +50,7 @@ public:
     }
     // The selected items as they look on screen, centred on dragStart (client
     // coordinates) and cut to the client area; the hot spot follows the cut.
-    void DefaultDragImage(ILumeOwner* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
+    void DefaultDragImage(ILumeDragOwner* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
                           TColor& transparent, bool& handled);
     // The window system's drag of a data object with the effects it may
     // have; answers the effect chosen, edeNone when cancelled.
@@ -92,9 +92,9 @@ struct TLumeHeaderDragRecord {
 };
 extern const char* const kHeaderMimeType;
 
-class TLumeHeaderDragManager : public TLumeOwnedPersistent {
+class TLumeHeaderDragManager : public TLumeOwnedPart<ILumeDragOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     bool Enabled = true;
     bool Dragging = false;
     TLumeColumn* Column = nullptr;
@@ -114,9 +114,9 @@ public:
 };
 
 // The rubber band: its previous and current rectangles in view coordinates.
-class TLumeDragRectManager : public TLumeOwnedPersistent {
+class TLumeDragRectManager : public TLumeOwnedPart<ILumeDragOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     bool Enabled = false;
     TLumeMouseButtons MouseButton;
     bool AutoScroll = true;

@@ -4,8 +4,8 @@
 
 #include "listview/LumeCanvas.h"
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/paint/LumeBlend.h"
@@ -62,7 +62,7 @@ void TLumeDragRectManager::ScrollBy(int deltaX, int deltaY) {
 
 void TLumeDragRectManager::HandleKeyDown(uint16_t key) {
     enum : uint16_t { kPrior = 0x21, kNext = 0x22, kEnd = 0x23, kHome = 0x24, kLeft = 0x25, kUp = 0x26, kRight = 0x27, kDown = 0x28 };
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
     switch (key) {
     case kPrior: ScrollBy(0, -lv->ClientHeight()); break;
@@ -87,7 +87,7 @@ void TLumeDragRectManager::DragEnd(LumePoint, TLumeKeyStates) {
 }
 
 void TLumeDragRectManager::PaintRubberBand(TLumeCanvas* canvas) {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     if (!Dragging || DragRect.IsEmpty()) return;
     LumeRect r = lv->OwnerScrollbars()->MapViewRectToWindow(DragRect).Intersected(lv->ClientRect());
     if (lv->IsHeaderView() && lv->OwnerHeader()->Visible()) r.Top = std::max(r.Top, lv->OwnerHeader()->Height());
@@ -111,12 +111,12 @@ void TLumeDragRectManager::PaintRubberBand(TLumeCanvas* canvas) {
 }
 
 bool TLumeDragRectManager::InScrollZoneUp(LumePoint p) const {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     return p.Y - lv->OwnerHeader()->RuntimeHeight() < AutoScrollMargin && lv->OwnerScrollbars()->OffsetY() > 0;
 }
 
 bool TLumeDragRectManager::InScrollZoneDown(LumePoint p) const {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     const TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
     return p.Y > lv->ClientHeight() - AutoScrollMargin && sb.OffsetY() < sb.MaxOffsetY();
 }
@@ -126,7 +126,7 @@ bool TLumeDragRectManager::InScrollZoneLeft(LumePoint p) const {
 }
 
 bool TLumeDragRectManager::InScrollZoneRight(LumePoint p) const {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     const TLumeScrollbarManager& sb = *lv->OwnerScrollbars();
     return p.X > lv->ClientWidth() - AutoScrollMargin && sb.OffsetX() < sb.MaxOffsetX();
 }
@@ -168,7 +168,7 @@ void TLumeDragRectManager::AutoScrollTimerTick() {
 }
 
 void TLumeDragRectManager::DoAutoScroll() {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     if (!lv->HasWindow() || !FastScrolling) return;
     const LumePoint p = LastPoint;
     const int a = AutoScrollAccelerator;

@@ -1,7 +1,7 @@
 // Dragging a column button to another place in the header.
 #include "listview/dragdrop/LumeDragManagers.h"
 
-#include "listview/LumeOwner.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/layout/LumeHeader.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 // the drop target mark while something is dragged over it.
 #include "listview/LumeCanvas.h"
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/dragdrop/LumeDataObject.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/dragdrop/LumeDragOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/paint/LumeColors.h"
@@ -13,17 +13,17 @@
 
 namespace lume {
 
-TLumeDragManager::TLumeDragManager(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {
+TLumeDragManager::TLumeDragManager(TCustomLumeListview* owner) : TLumeOwnedPart(owner) {
     DefaultImageHandler = [this](TCustomLumeListview* sender, QImage* image, LumePoint dragStart, LumePoint& hotSpot,
                                  TColor& transparent, bool& handled) {
-        DefaultDragImage(AsOwner(sender), image, dragStart, hotSpot, transparent, handled);
+        DefaultDragImage(LumeOwnerAs<ILumeDragOwner>(sender), image, dragStart, hotSpot, transparent, handled);
     };
 }
 
 TLumeDragManager::~TLumeDragManager() = default;
 
 void TLumeDragManager::BeginDrag(LumePoint windowPoint, TLumeKeyStates) {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     Dragging = false;
     if (!Enabled || !DragItem) return;
     // The application may drag an object of its own; it keeps owning it.
@@ -65,7 +65,7 @@ void TLumeDragManager::BeginDrag(LumePoint windowPoint, TLumeKeyStates) {
     data_.reset();
 }
 
-void TLumeDragManager::DefaultDragImage(ILumeOwner* sender, QImage* image, LumePoint dragStart,
+void TLumeDragManager::DefaultDragImage(ILumeDragOwner* sender, QImage* image, LumePoint dragStart,
                                         LumePoint& hotSpot, TColor& transparent, bool& handled) {
     if (!image || image->isNull() || !sender || !sender->Host()) return;
     transparent = sender->OwnerColor();
@@ -97,7 +97,7 @@ void TLumeDragManager::DefaultDragImage(ILumeOwner* sender, QImage* image, LumeP
 }
 
 void TLumeDragManager::DragOver(LumePoint clientPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeDragOwner* lv = Owner();
     if (lv->IsHeaderMouseMsg(clientPoint, true)) return;
     const LumePoint p = lv->OwnerScrollbars()->MapWindowToView(clientPoint);
     TLumeItem* item = lv->OwnerGroups()->ItemAt(p);

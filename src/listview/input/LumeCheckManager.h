@@ -5,11 +5,13 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeCollectionItem;
 
-class TLumeCheckManager : public TLumeOwnedPersistent {
+class TLumeCheckManager : public TLumeOwnedPart<ILumeInputOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     int CheckedCount = 0;
     TLumeCollectionItem* PendingObject() const { return pending_; }
     void SetPendingObject(TLumeCollectionItem* object);

@@ -3,6 +3,7 @@
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 
@@ -39,7 +40,7 @@ void TLumeEditManager::BeginEdit(TLumeItem* item) {
     // Only an item laid out can be edited: the box goes over its caption.
     TLumeGroup* group = item->OwnerGroup();
     if (item->Destroying() || !item->Visible() || !group || !group->Visible() || !group->Expanded()) return;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     TLumeFreeingHold hold(lv);
     EditFinished = false;
     EditItem = item;
@@ -91,7 +92,7 @@ void TLumeEditManager::BeginEdit(TLumeItem* item) {
 void TLumeEditManager::EndEdit() {
     if (ended_) return;
     ended_ = true;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     if (editor_) editor_->HideEditor();
     Editing = false;
     if (EditItem) lv->DoItemEditEnd(EditItem);
@@ -137,7 +138,7 @@ bool TLumeEditManager::PressAt(LumePoint clientPoint, bool insideControl, bool& 
 
 void TLumeEditManager::LayoutChanged() {
     if (!Editing || EditFinished || !EditItem) return;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     if (lv->OwnerScrollbars()->MapViewRectToWindow(EditItem->DisplayRect) != placedAt_ || lv->View() != placedView_) EndEdit();
 }
 

@@ -10,6 +10,8 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeItem;
 
 class ILumeCellEditor {
@@ -25,9 +27,9 @@ public:
     virtual void ShowEditor() = 0;
 };
 
-class TLumeEditManager : public TLumeOwnedPersistent {
+class TLumeEditManager : public TLumeOwnedPart<ILumeInputOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     ~TLumeEditManager() override;
 
     int AutoEditDelayTime = 300;

@@ -4,11 +4,11 @@
 #include "listview/layout/LumeHeader.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/dragdrop/LumeDragManagers.h"
 #include "listview/input/LumeCheckManager.h"
 #include "listview/input/LumeHotTrackManager.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/model/LumeSortManager.h"
@@ -17,8 +17,10 @@
 
 namespace lume {
 
+ILumeInputOwner* TLumeHeader::InputOwner() const { return LumeOwnerAs<ILumeInputOwner>(OwnerListview); }
+
 LumePoint TLumeHeader::Adjusted(LumePoint windowPoint) const {
-    return {windowPoint.X + Owner()->OwnerScrollbars()->OffsetX(), windowPoint.Y};
+    return {windowPoint.X + InputOwner()->OwnerScrollbars()->OffsetX(), windowPoint.Y};
 }
 
 void TLumeHeader::DropHotColumn() {
@@ -47,7 +49,7 @@ void TLumeHeader::UpdateHotTracking(LumePoint p, LumePoint windowPoint) {
 }
 
 void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     const LumePoint p = Adjusted(windowPoint);
     if (!Has(ehfCaptured) && HotTrackColumn) CaptureMouse();
     if (lv->PaintInfoColumn()->HotTrack) UpdateHotTracking(p, windowPoint);
@@ -109,7 +111,7 @@ void TLumeHeader::WMMouseMove(uint32_t keys, LumePoint windowPoint) {
 }
 
 void TLumeHeader::WMLButtonDown(uint32_t keys, LumePoint windowPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     const LumePoint p = Adjusted(windowPoint);
     State |= ehfLeftDown;
     if (Has(ehfOverDivider)) {
@@ -133,7 +135,7 @@ void TLumeHeader::WMLButtonDown(uint32_t keys, LumePoint windowPoint) {
 }
 
 void TLumeHeader::ClickColumn(TLumeColumn* column) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     lv->BeginUpdate(true);
     try {
         ILumeSelection& selection = *lv->Selection();
@@ -157,7 +159,7 @@ void TLumeHeader::ClickColumn(TLumeColumn* column) {
 }
 
 void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     const LumePoint p = Adjusted(windowPoint);
     // The press ends also when a handler of the release throws: a header
     // left clicking or holding the mouse would take every later click.
@@ -165,10 +167,10 @@ void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
         TLumeHeader& header;
         ~EndPress() {
             if (header.Has(ehfCheckPending))
-                if (TLumeCollectionItem* pending = header.Owner()->OwnerCheckManager()->PendingObject()) {
+                if (TLumeCollectionItem* pending = header.InputOwner()->OwnerCheckManager()->PendingObject()) {
                     pending->SetCheckHot(false);
                     pending->SetCheckPending(false);
-                    header.Owner()->OwnerCheckManager()->SetPendingObject(nullptr);
+                    header.InputOwner()->OwnerCheckManager()->SetPendingObject(nullptr);
                 }
             header.State &= ~(ehfLeftDown | ehfResizing | ehfClicking | ehfDragging | ehfDragPossible | ehfCheckPending);
             if (!header.HotTrackColumn && !header.Has(ehfOverDivider)) header.ReleaseMouse();
@@ -205,7 +207,7 @@ void TLumeHeader::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
 }
 
 void TLumeHeader::WMLButtonDblClk(uint32_t keys, LumePoint windowPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     const TLumeMouseButton button = (keys & MK_RBUTTON)   ? TLumeMouseButton::embRight
                                     : (keys & MK_MBUTTON) ? TLumeMouseButton::embMiddle
                                                           : TLumeMouseButton::embLeft;
@@ -218,18 +220,18 @@ void TLumeHeader::WMLButtonDblClk(uint32_t keys, LumePoint windowPoint) {
 
 void TLumeHeader::WMRButtonDown(uint32_t keys, LumePoint windowPoint) {
     State |= ehfRightDown;
-    Owner()->DoHeaderMouseDown(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
+    InputOwner()->DoHeaderMouseDown(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
                                      Columns->ColumnAt(Adjusted(windowPoint)));
 }
 
 void TLumeHeader::WMRButtonUp(uint32_t keys, LumePoint windowPoint) {
     State &= ~(ehfRightDown | ehfResizing | ehfClicking | ehfDragging | ehfDragPossible);
-    Owner()->DoHeaderMouseUp(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
+    InputOwner()->DoHeaderMouseUp(TLumeMouseButton::embRight, KeysToShiftState(keys), windowPoint.X, windowPoint.Y,
                                    Columns->ColumnAt(Adjusted(windowPoint)));
 }
 
 bool TLumeHeader::WMContextMenu(LumePoint screenPoint) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = InputOwner();
     if (!lv->HasWindow()) return false;
     QObject* menu = lv->OwnerPopupMenuHeader();
     const LumePoint client = lv->Host()->ScreenToClient(screenPoint);
@@ -244,7 +246,7 @@ bool TLumeHeader::WMContextMenu(LumePoint screenPoint) {
 }
 
 void TLumeHeader::WMSize() {
-    const int clientWidth = Owner()->ClientWidth();
+    const int clientWidth = InputOwner()->ClientWidth();
     if (LastClientWidth < 0) LastClientWidth = clientWidth;
     SpringColumns();
     LastClientWidth = clientWidth;
@@ -255,15 +257,15 @@ bool TLumeHeader::CheckHit(LumePoint p) const {
     TLumeColumn* column = Columns->ColumnAt(p);
     if (!column || !Columns->ColumnView) return false;
     TLumeRectArrayObject rects;
-    Columns->ColumnView->CalculateRects(column, Owner()->MeasureCanvas(), rects);
+    Columns->ColumnView->CalculateRects(column, InputOwner()->MeasureCanvas(), rects);
     return rects.CheckRect.Contains(p);
 }
 
 bool TLumeHeader::HotHit(LumePoint p, TLumeColumn*& found) const {
     found = nullptr;
-    if (!Owner()->PaintInfoColumn()->HotTrack) return false;
-    const int offset = Owner()->OwnerScrollbars()->OffsetX();
-    const LumeRect client = Owner()->ClientRect().Offset(offset, 0);
+    if (!InputOwner()->PaintInfoColumn()->HotTrack) return false;
+    const int offset = InputOwner()->OwnerScrollbars()->OffsetX();
+    const LumeRect client = InputOwner()->ClientRect().Offset(offset, 0);
     for (TLumeColumn* column : ColumnsByPosition) {
         LumeRect r = column->DisplayRect;
         r.Right += 5;
@@ -289,7 +291,7 @@ bool TLumeHeader::PressHit(LumePoint p) {
 bool TLumeHeader::DividerHit(LumePoint p) {
     if (!Sizeable) return false;
     ResizeColumn = nullptr;
-    const int clientRight = Owner()->ClientWidth() + Owner()->OwnerScrollbars()->OffsetX();
+    const int clientRight = InputOwner()->ClientWidth() + InputOwner()->OwnerScrollbars()->OffsetX();
     for (auto it = ColumnsByPosition.rbegin(); it != ColumnsByPosition.rend(); ++it) {
         const int r = (*it)->DisplayRect.Right;
         if (r - 4 < p.X && p.X <= r + 4 && 0 < p.Y && p.Y < height_ && r <= clientRight) {

@@ -1,11 +1,11 @@
 #include "listview/input/LumeHintInfo.h"
 
-#include "listview/LumeOwner.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {
 
-LumeRect CalcHintRect(ILumeOwner* lv, TLumeCollectionItem* target, TLumeCanvas* canvas, int maxWidth,
+LumeRect CalcHintRect(ILumeInputOwner* lv, TLumeCollectionItem* target, TLumeCanvas* canvas, int maxWidth,
                       const QString& text) {
     TLumeHintInfo& info = *lv->OwnerHintInfo();
     info.Canvas = canvas;

@@ -6,11 +6,13 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeCollectionItem;
 
-class TLumeHintInfo : public TLumeOwnedPersistent {
+class TLumeHintInfo : public TLumeOwnedPart<ILumeInputOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     LumeRect Bounds;
     TLumeCanvas* Canvas = nullptr;
     TColor Color = 0xFF000018;  // info background
@@ -25,7 +27,7 @@ public:
 
 // The hint window's rectangle for a text: measured in the canvas, 6 wider
 // and 2 higher; for a custom-drawn hint the one its handler gives.
-LumeRect CalcHintRect(ILumeOwner* listview, TLumeCollectionItem* target, TLumeCanvas* canvas,
+LumeRect CalcHintRect(ILumeInputOwner* listview, TLumeCollectionItem* target, TLumeCanvas* canvas,
                       int maxWidth, const QString& text);
 
 }  // namespace lume

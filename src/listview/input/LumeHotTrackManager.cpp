@@ -1,7 +1,7 @@
 #include "listview/input/LumeHotTrackManager.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/model/LumeCollection.h"
 
 namespace lume {

@@ -6,11 +6,13 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeCollectionItem;
 
-class TLumeHotTrackManager : public TLumeOwnedPersistent {
+class TLumeHotTrackManager : public TLumeOwnedPart<ILumeInputOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     TColor Color = clHighlight;
     bool Enabled = false;
     bool Underline = true;

@@ -1,8 +1,8 @@
 #include "listview/input/LumeSearchManager.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {
@@ -62,7 +62,7 @@ void TLumeIncrementalSearchManager::HandleKeyPress(const QString& text) {
     TLumeItem* fallback = StartType != TLumeIncrementalSearchStart::eissStartOver ? SearchItem : nullptr;
     SearchBuffer += text;
     if (!SearchItem) return;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     int result = 0;
     lv->DoIncrementalSearch(SearchItem, SearchBuffer, result);
     while (result != 0 && SearchItem) {

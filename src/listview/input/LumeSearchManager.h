@@ -8,15 +8,17 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeItem;
 
 enum class TLumeIncrementalSearchDir { eisdForward, eisdBackward };
 enum class TLumeIncrementalSearchItemType { eisiAll, eisiInitializedOnly, eisiVisible };
 enum class TLumeIncrementalSearchStart { eissStartOver, eissLastHit, eissFocusedNode };
 
-class TLumeIncrementalSearchManager : public TLumeOwnedPersistent {
+class TLumeIncrementalSearchManager : public TLumeOwnedPart<ILumeInputOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     ~TLumeIncrementalSearchManager() override;
 
     TLumeIncrementalSearchDir Direction = TLumeIncrementalSearchDir::eisdForward;

@@ -2,6 +2,7 @@
 
 #include "listview/LumeOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/input/LumeInputOwner.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
 #include "listview/paint/LumeViews.h"
@@ -36,7 +37,7 @@ void TLumeSelectionManager::SetMultiSelect(bool value) {
 void TLumeSelectionManager::SetGroupSelections(bool value) {
     if (value == groupSelections_) return;
     groupSelections_ = value;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     lv->BeginUpdate(true);
     try {
         BuildSelectionGroupings(true);
@@ -93,7 +94,7 @@ void TLumeSelectionManager::SetFocusedItem(TLumeItem* value) {
     focusedItem_ = value;
     value->SetFocused(true);
     if (focusedItem_ != value || value->Destroying()) return;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     TLumeRectArrayObject rects;
     value->ItemRectArray(nullptr, lv->MeasureCanvas(), rects);
     // Let the group grow so that the focused item's whole caption shows.
@@ -138,7 +139,7 @@ void TLumeSelectionManager::ForgetColumn(TLumeColumn* column) {
 
 void TLumeSelectionManager::Bulk(bool select, TLumeItem* except) {
     if (!enabled_) return;
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     {
         // A handler may list the items again meanwhile: the objects walked
         // are kept alive, and the lists are read afresh at every step.
@@ -276,7 +277,7 @@ void TLumeSelectionManager::GroupSelectEndUpdate() {
 }
 
 void TLumeSelectionManager::BuildSelectionGroupings(bool force) {
-    ILumeOwner* lv = Owner();
+    ILumeInputOwner* lv = Owner();
     if (lv->OwnerLoading()) return;
     if (!force && (!groupSelections_ || GroupSelectUpdateCount > 0 || lv->OwnerUpdateCount() > 0)) return;
     TLumeGroups& groups = *lv->OwnerGroups();

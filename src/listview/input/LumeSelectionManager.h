@@ -11,12 +11,14 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+
 class TLumeItem;
 class TLumeColumn;
 
-class TLumeSelectionManager : public TLumeOwnedPersistent, public ILumeSelection {
+class TLumeSelectionManager : public TLumeOwnedPart<ILumeInputOwner>, public ILumeSelection {
 public:
-    explicit TLumeSelectionManager(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {}
+    explicit TLumeSelectionManager(TCustomLumeListview* owner) : TLumeOwnedPart(owner) {}
 
     int GroupSelectUpdateCount = 0;
 

@@ -7,10 +7,12 @@
 
 namespace lume {
 
-class TLumeCellSize : public TLumeOwnedPersistent {
+class ILumeLayoutOwner;
+
+class TLumeCellSize : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
     TLumeCellSize(TCustomLumeListview* owner, int width, int height)
-        : TLumeOwnedPersistent(owner), width_(width), height_(height) {}
+        : TLumeOwnedPart(owner), width_(width), height_(height) {}
     // Never below 1.
     int Width() const { return width_ > 0 ? width_ : 1; }
     int Height() const { return height_ > 0 ? height_ : 1; }
@@ -24,7 +26,7 @@ private:
     int height_;
 };
 
-class TLumeCellSizes : public TLumeOwnedPersistent {
+class TLumeCellSizes : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
     explicit TLumeCellSizes(TCustomLumeListview* owner);
     std::unique_ptr<TLumeCellSize> Icon, SmallIcon, Thumbnail, Tile, List, Report, FilmStrip, Grid;

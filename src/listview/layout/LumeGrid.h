@@ -8,13 +8,15 @@
 
 namespace lume {
 
+class ILumeLayoutOwner;
+
 class TLumeGroup;
 class TLumeItem;
 
 // Rows that wrap: icon, small icon, thumbnail and tile views.
-class TLumeGridGroup : public TLumeOwnedPersistent {
+class TLumeGridGroup : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
-    TLumeGridGroup(TCustomLumeListview* owner, TLumeGroup* group) : TLumeOwnedPersistent(owner), OwnerGroup(group) {}
+    TLumeGridGroup(TCustomLumeListview* owner, TLumeGroup* group) : TLumeOwnedPart(owner), OwnerGroup(group) {}
 
     int ColumnCount = 0;
     TLumeGroup* OwnerGroup;

@@ -2,9 +2,9 @@
 #include "listview/layout/LumeGrid.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
-#include "listview/model/LumeGroups.h"
 #include "listview/LumeWideStrings.h"
+#include "listview/layout/LumeLayoutOwner.h"
+#include "listview/model/LumeGroups.h"
 
 namespace lume {
 
@@ -12,7 +12,7 @@ TLumeCellSize* TLumeGridListGroup::GetCellSize() { return Owner()->OwnerCellSize
 TLumeCellSize* TLumeGridFilmStripGroup::GetCellSize() { return Owner()->OwnerCellSizes()->FilmStrip.get(); }
 
 void TLumeGridListGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     TLumeGroup* group = OwnerGroup;
     const int w = GetCellSize()->Width();
     const int h = GetCellSize()->Height();

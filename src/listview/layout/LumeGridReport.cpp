@@ -2,8 +2,8 @@
 // header column).
 #include "listview/layout/LumeGrid.h"
 
-#include "listview/LumeOwner.h"
 #include "listview/layout/LumeHeader.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {
@@ -105,7 +105,7 @@ void TLumeGridGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
 
 TLumeItem* TLumeGridReportGroup::AdjacentItem(TLumeItem* item, TLumeAdjacentDirection direction) {
     if (!item) return nullptr;
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     TLumeGroups& groups = *lv->OwnerGroups();
     const int h = GetCellSize()->Height();
     // Probe along the rows' left edge: x 0 would miss every row behind a left group margin.

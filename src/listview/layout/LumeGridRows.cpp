@@ -3,8 +3,8 @@
 #include "listview/layout/LumeGrid.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 #include "listview/model/LumeGroups.h"
 
@@ -20,7 +20,7 @@ int TLumeGridGroup::CalcColumnCount(TLumeGroup* group, int width) {
 }
 
 void TLumeGridGroup::Rebuild(TLumeGroup* prevGroup, int& nextVisibleIndex) {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     TLumeGroup* group = OwnerGroup;
     const int w = GetCellSize()->Width();
     const int h = GetCellSize()->Height();
@@ -118,7 +118,7 @@ TLumeGroup* TLumeGridGroup::NextGroupWithMore(int k) const {
 }
 
 TLumeItem* TLumeGridGroup::PageProbe(TLumeItem* item, bool down) {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     TLumeGroups& groups = *lv->OwnerGroups();
     const int w = GetCellSize()->Width();
     const int h = GetCellSize()->Height();

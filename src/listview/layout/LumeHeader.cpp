@@ -3,6 +3,7 @@
 #include "listview/LumeHost.h"
 #include "listview/LumeOwner.h"
 #include "listview/dragdrop/LumeDragManagers.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/layout/LumeScrollbarManager.h"
 
 #include <algorithm>
@@ -11,7 +12,7 @@
 namespace lume {
 
 TLumeHeader::TLumeHeader(TCustomLumeListview* owner)
-    : TLumeOwnedPersistent(owner),
+    : TLumeOwnedPart(owner),
       Columns(std::make_unique<TLumeColumns>(owner, this)),
       DragManager(std::make_unique<TLumeHeaderDragManager>(owner)) {}
 
@@ -51,7 +52,7 @@ void TLumeHeader::SetVisible(bool value) {
 }
 
 void TLumeHeader::RebuildColumns(bool force) {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     if (!force && (lv->OwnerUpdateCount() > 0 || lv->OwnerLoading() || !lv->HasWindow())) return;
     ColumnsByPosition.clear();
     for (TLumeCollectionItem* c : Columns->List) ColumnsByPosition.push_back(static_cast<TLumeColumn*>(c));

@@ -8,6 +8,10 @@
 
 namespace lume {
 
+class ILumeInputOwner;
+class ILumeLayoutOwner;
+class ILumePaintOwner;
+
 class TLumeHeaderDragManager;
 
 enum LumeHeaderState : uint16_t {
@@ -22,7 +26,7 @@ enum LumeHeaderState : uint16_t {
     ehfRightDown = 0x0100,
 };
 
-class TLumeHeader : public TLumeOwnedPersistent {
+class TLumeHeader : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
     explicit TLumeHeader(TCustomLumeListview* owner);
     ~TLumeHeader() override;
@@ -86,6 +90,9 @@ public:
     void ReleaseMouse();
 
 private:
+    // The control as the header's mouse (input/) and its painting (paint/) see it.
+    ILumeInputOwner* InputOwner() const;
+    ILumePaintOwner* PaintOwner() const;
     LumePoint Adjusted(LumePoint windowPoint) const;
     void UpdateHotTracking(LumePoint p, LumePoint windowPoint);
     void DropHotColumn();

@@ -1,12 +1,12 @@
 #include "listview/layout/LumeMargins.h"
 
-#include "listview/LumeOwner.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/paint/LumePaintInfo.h"
 
 namespace lume {
 
 void TLumeMargin::Relayout() {
-    if (ILumeOwner* owner = Owner()) owner->RebuildLayout(false);
+    if (ILumeLayoutOwner* owner = Owner()) owner->RebuildLayout(false);
 }
 
 void TLumeMargin::SetSize(int value) {

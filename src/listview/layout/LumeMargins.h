@@ -8,11 +8,13 @@
 
 namespace lume {
 
+class ILumeLayoutOwner;
+
 class TLumePaintInfoBaseGroup;
 
-class TLumeMargin : public TLumeOwnedPersistent {
+class TLumeMargin : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
-    explicit TLumeMargin(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {}
+    explicit TLumeMargin(TCustomLumeListview* owner) : TLumeOwnedPart(owner) {}
     int Size() const { return size_; }
     bool Visible() const { return visible_; }
     void SetSize(int value);

@@ -1,7 +1,7 @@
 #include "listview/layout/LumeScrollbarManager.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
+#include "listview/layout/LumeLayoutOwner.h"
 #include "listview/model/LumeGroups.h"
 
 namespace lume {
@@ -86,7 +86,7 @@ void TLumeScrollbarManager::SetViewRect(const LumeRect& rect, bool forceInvalida
 }
 
 void TLumeScrollbarManager::ReCalculateScrollbars(bool redraw, bool force) {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     if (!lv || !lv->HasWindow() || (lv->OwnerUpdateCount() > 0 && !force)) return;
     ILumeHost* host = lv->Host();
     ValidateOffsets(offsetX_, offsetY_);
@@ -115,7 +115,7 @@ void TLumeScrollbarManager::ReCalculateScrollbars(bool redraw, bool force) {
 }
 
 int TLumeScrollbarManager::ScrollDelta(int code, bool vertical) const {
-    ILumeOwner* lv = Owner();
+    ILumeLayoutOwner* lv = Owner();
     const LumeScrollBar bar = vertical ? LumeScrollBar::Vert : LumeScrollBar::Horz;
     const int offset = vertical ? offsetY_ : offsetX_;
     const int page = vertical ? lv->ClientHeight() : lv->ClientWidth();

@@ -7,15 +7,17 @@
 
 namespace lume {
 
+class ILumeLayoutOwner;
+
 // Scroll bar codes.
 enum LumeScrollCode {
     SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4, SB_THUMBTRACK = 5,
     SB_TOP = 6, SB_BOTTOM = 7, SB_ENDSCROLL = 8
 };
 
-class TLumeScrollbarManager : public TLumeOwnedPersistent {
+class TLumeScrollbarManager : public TLumeOwnedPart<ILumeLayoutOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
 
     int OffsetX() const { return offsetX_; }
     int OffsetY() const { return offsetY_; }

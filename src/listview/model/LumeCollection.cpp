@@ -1,6 +1,7 @@
 #include "listview/model/LumeCollection.h"
 
 #include "listview/LumeOwner.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeStreamHelper.h"
 
 #include <unordered_set>
@@ -16,14 +17,14 @@ TCustomLumeListview* TLumeCollectionItem::OwnerListview() const {
 }
 
 void TLumeCollectionItem::BeforeDestroy() {
-    if (ILumeOwner* lv = Owner()) lv->ForgetObject(this);
+    if (ILumeModelOwner* lv = Owner()) lv->ForgetObject(this);
     PaintInfo.reset();
     State |= ecisDestroying;
     Freeing();
 }
 
 TLumeImageList* TLumeCollectionItem::GetImageList(int sizeKind) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!lv) return nullptr;
     switch (sizeKind) {
     case 0: return lv->ImagesSmall();
@@ -175,16 +176,16 @@ TLumeCollectionItem* TLumeCollection::Add(void* data) {
 }
 
 void TLumeCollection::BeginUpdate(bool reIndex) {
-    if (ILumeOwner* lv = Owner()) lv->BeginUpdate(reIndex);
+    if (ILumeModelOwner* lv = Owner()) lv->BeginUpdate(reIndex);
 }
 
 void TLumeCollection::EndUpdate(bool invalidate) {
-    if (ILumeOwner* lv = Owner()) lv->EndUpdate(invalidate);
+    if (ILumeModelOwner* lv = Owner()) lv->EndUpdate(invalidate);
 }
 
 void TLumeCollection::Clear(bool freeItems) {
     if (List.empty()) return;
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     // A freeing handler may empty the collection or list it again: what it
     // frees is kept until this clearing ends.
     TLumeFreeingHold hold(lv);

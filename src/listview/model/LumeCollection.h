@@ -12,6 +12,7 @@
 
 namespace lume {
 
+class ILumeModelOwner;
 class TLumeCollection;
 class TLumeImageList;
 
@@ -33,7 +34,7 @@ public:
 
     TCustomLumeListview* OwnerListview() const;
     // The control as its parts see it (null outside a collection).
-    ILumeOwner* Owner() const;
+    ILumeModelOwner* Owner() const;
     bool Has(uint16_t bit) const { return (State & bit) != 0; }
     // For the bits their owners set and clear directly (Clicking, DropMark, Destroying).
     void SetStateBit(uint16_t bit, bool on) { State = on ? (State | bit) : (State & ~bit); }
@@ -145,9 +146,9 @@ private:
     void Lose(uint16_t bit);
 };
 
-class TLumeCollection : public TLumeOwnedPersistent {
+class TLumeCollection : public TLumeOwnedPart<ILumeModelOwner> {
 public:
-    explicit TLumeCollection(TCustomLumeListview* owner) : TLumeOwnedPersistent(owner) {}
+    explicit TLumeCollection(TCustomLumeListview* owner) : TLumeOwnedPart(owner) {}
     ~TLumeCollection() override;
 
     std::vector<TLumeCollectionItem*> List;
@@ -174,6 +175,6 @@ public:
     bool IsEmpty() const { return List.empty(); }
 };
 
-inline ILumeOwner* TLumeCollectionItem::Owner() const { return Collection ? Collection->Owner() : nullptr; }
+inline ILumeModelOwner* TLumeCollectionItem::Owner() const { return Collection ? Collection->Owner() : nullptr; }
 
 }  // namespace lume

@@ -1,10 +1,10 @@
 #include "listview/model/LumeColumn.h"
 
 #include "listview/LumeCanvas.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/model/LumeStreamHelper.h"
 #include "listview/paint/LumePaintInfo.h"
@@ -17,7 +17,7 @@ TLumeColumn::TLumeColumn(TLumeCollection* collection)
 
 void TLumeColumn::BeforeDestroy() {
     State |= ecisDestroying;
-    if (ILumeOwner* lv = Owner()) {
+    if (ILumeModelOwner* lv = Owner()) {
         lv->Selection()->ForgetColumn(this);
         lv->ForgetColumn(this);
     }
@@ -42,7 +42,7 @@ void TLumeColumn::SetAlignment(TAlignment value) {
 void TLumeColumn::SetWidth(int value) {
     if (value == width_) return;
     width_ = std::max(0, value);
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!lv) return;
     // The rows are as wide as the columns: they are laid out again (after
     // the update, when the program holds one).
@@ -71,7 +71,7 @@ void TLumeColumn::SetPosition(int value) {
         }
     }
     position_ = value;
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->RebuildColumns(false);
     lv->InvalidateHeader(false);
 }
@@ -79,7 +79,7 @@ void TLumeColumn::SetPosition(int value) {
 void TLumeColumn::SetSortDirection(TLumeSortDirection value) {
     if (value == sortDirection_) return;
     sortDirection_ = value;
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->InvalidateHeader(false);
     if (value != TLumeSortDirection::esdNone && lv->OwnerSort()->AutoSort) {
         lv->Selection()->SetFocusedColumn(this);
@@ -88,7 +88,7 @@ void TLumeColumn::SetSortDirection(TLumeSortDirection value) {
 }
 
 void TLumeColumn::AutoSizeToFit() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     const TLumePaintInfoBaseColumn& paint = ColumnPaint();
     const int column = Index();
     int widest = 0;
@@ -157,7 +157,7 @@ bool TLumeColumn::CanChangeVisibility(bool) {
 }
 
 TLumeImageList* TLumeColumn::GetImageList(int) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     return lv ? lv->HeaderImages() : nullptr;
 }
 TLumePaintInfoBasic* TLumeColumn::GetDefaultPaintInfo() { return Owner()->PaintInfoColumn(); }
@@ -210,7 +210,7 @@ void TLumeColumn::SetColumnImageOverlayIndex(int, int value) {
 }
 
 void TLumeColumn::Invalidate(bool immediate) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!lv || lv->OwnerUpdateCount() > 0) return;
     const LumeRect band{0, 0, lv->ClientWidth(), lv->HeaderHeight()};
     lv->InvalidateOwner(&band, immediate);

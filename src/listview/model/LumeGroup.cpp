@@ -4,6 +4,7 @@
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/paint/LumePaintInfo.h"
 #include "listview/paint/LumeViews.h"
 
@@ -103,7 +104,7 @@ void TLumeGroup::SetItem(int index, TLumeItem* item) {
 
 void TLumeGroup::SetExpanded(bool value) {
     if (value == expanded_) return;
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     TLumeFreeingHold hold(lv);
     lv->BeginUpdate(false);
     try {
@@ -289,7 +290,7 @@ bool TLumeGroup::SelectionHitPt(LumePoint viewPoint, bool) {
 }
 
 void TLumeGroup::Invalidate(bool immediate) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!lv || lv->OwnerUpdateCount() > 0 || !lv->HasWindow()) return;
     const LumeRect window = lv->MapViewRectToWindow(DisplayRect).Intersected(lv->ClientRect());
     if (!window.IsEmpty()) lv->InvalidateOwner(&window, immediate);

@@ -1,8 +1,8 @@
 #include "listview/model/LumeGroups.h"
 
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeModelOwner.h"
 #include "listview/model/LumeSortManager.h"
 #include "listview/paint/LumeViews.h"
 
@@ -17,7 +17,7 @@ TLumeGroups::TLumeGroups(TCustomLumeListview* owner) : TLumeCollection(owner) {
 TLumeGroups::~TLumeGroups() = default;
 
 void TLumeGroups::RebuildLayout(bool force) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (lv->OwnerLoading() || !lv->HasWindow()) return;
     if (lv->OwnerUpdateCount() > 0 && !force) {
         LayoutWaiting = true;

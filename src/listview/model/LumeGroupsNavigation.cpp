@@ -2,8 +2,8 @@
 // rectangle walks over groups and items.
 #include "listview/model/LumeGroups.h"
 
-#include "listview/LumeOwner.h"
 #include "listview/layout/LumeGrid.h"
+#include "listview/model/LumeModelOwner.h"
 
 #include <algorithm>
 

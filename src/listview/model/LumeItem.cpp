@@ -1,11 +1,11 @@
 #include "listview/model/LumeItem.h"
 
 #include "listview/LumeHost.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 
 #include <algorithm>
 
@@ -16,7 +16,7 @@ TLumeGroup* TLumeItem::OwnerGroup() const { return Collection ? OwnerItems()->Ow
 TLumeViewItem* TLumeItem::ItemView() const { return OwnerGroup() ? OwnerGroup()->ItemView() : nullptr; }
 
 void TLumeItem::BeforeDestroy() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     // Marked first: a handler the forgetting fires must not destroy it again.
     State |= ecisDestroying;
     if (lv) lv->ForgetItemEdit(this);
@@ -52,7 +52,7 @@ void TLumeItem::ItemRectArray(TLumeColumn* column, TLumeCanvas* canvas, TLumeRec
 
 bool TLumeItem::HitTestAt(LumePoint viewPoint, TLumeItemHitTestInfos& hitInfo) {
     hitInfo = {};
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     TLumeRectArrayObject r;
     ItemRectArray(lv ? lv->FirstColumn() : nullptr, lv ? lv->MeasureCanvas() : nullptr, r);
     const std::pair<const LumeRect*, TLumeItemHitTestInfo> areas[] = {
@@ -124,7 +124,7 @@ void TLumeItem::GainEnable() {
 }
 
 void TLumeItem::GainFocus() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->DoItemFocusChanged(this);
     lv->Selection()->SetFocusedItem(this);
     if (lv->Selection()->FocusedItem() != this) {
@@ -145,7 +145,7 @@ void TLumeItem::GainHotTracking(LumePoint mousePos) {
 }
 
 void TLumeItem::GainSelection() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->Selection()->ItemSelected(this);
     // Deselecting the others may have listed the items again, this one gone.
     if (Destroying()) return;
@@ -187,7 +187,7 @@ void TLumeItem::LoseEnable() {
 }
 
 void TLumeItem::LoseFocus() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->Selection()->FocusLost(this);
     lv->DoItemFocusChanged(this);
     if (Destroying()) return;
@@ -199,7 +199,7 @@ void TLumeItem::LoseFocus() {
 }
 
 void TLumeItem::LoseSelection() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->Selection()->ItemUnselected(this);
     lv->DoItemSelectionChanged(this);
     if (Destroying()) return;
@@ -289,7 +289,7 @@ bool TLumeItem::SelectionHitPt(LumePoint viewPoint, bool dragSelect) {
 }
 
 void TLumeItem::Invalidate(bool immediate) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!lv || !lv->HasWindow() || Destroying()) return;
     if (!DisplayRect.Meets(lv->ClientInViewportCoords())) return;
     TLumeRectArrayObject rects;
@@ -301,7 +301,7 @@ void TLumeItem::Invalidate(bool immediate) {
 
 void TLumeItem::ReadFromStream(QIODevice& stream, int version) {
     TLumeCollectionItem::ReadFromStream(stream, version);
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (Has(ecisChecked)) lv->CountChecked(1);
     if (Has(ecisSelected)) lv->Selection()->ItemReadSelected(this);
     lv->DoItemReadStream(this, stream, version);
@@ -313,7 +313,7 @@ void TLumeItem::WriteToStream(QIODevice& stream, int version) {
 }
 
 void TLumeItem::MakeVisible(int position) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!Visible() || !lv) return;
     TLumeRectArrayObject rects;
     ItemRectArray(lv->FirstColumn(), lv->MeasureCanvas(), rects);
@@ -361,7 +361,7 @@ void TLumeItem::MakeVisible(int position) {
 }
 
 int TLumeItemStored::ColumnSlots() const {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     return lv ? lv->OwnerColumns()->Count() : 0;
 }
 
@@ -376,10 +376,10 @@ TLumeItems::~TLumeItems() = default;
 void TLumeItems::DoItemAdd(TLumeCollectionItem* item, int index) { static_cast<TLumeItem*>(item)->IndexField = index; }
 
 void TLumeItems::DoStructureChange() {
-    if (ILumeOwner* lv = Owner()) lv->OwnerGroups()->RebuildLayout(false);
+    if (ILumeModelOwner* lv = Owner()) lv->OwnerGroups()->RebuildLayout(false);
 }
 
-TLumeGlobalItems::TLumeGlobalItems(TCustomLumeListview* owner) : Owner(owner), owner_(AsOwner(owner)) {}
+TLumeGlobalItems::TLumeGlobalItems(TCustomLumeListview* owner) : Owner(owner), owner_(LumeOwnerAs<ILumeModelOwner>(owner)) {}
 
 TLumeItem* TLumeGlobalItems::Add(void* data) {
     TLumeGroups& groups = *owner_->OwnerGroups();

@@ -133,7 +133,7 @@ public:
     TLumeItem* operator[](int index) const;
 
 private:
-    ILumeOwner* owner_;
+    ILumeModelOwner* owner_;
 };
 
 }  // namespace lume

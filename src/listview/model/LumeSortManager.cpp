@@ -5,6 +5,7 @@
 #include "listview/LumeWideStrings.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroups.h"
+#include "listview/model/LumeModelOwner.h"
 
 namespace lume {
 
@@ -22,7 +23,7 @@ std::unique_ptr<TLumeSorter> MakeSorter(TLumeSortAlgorithm algorithm, TLumeSortM
 }  // namespace
 
 TLumeSortManager::TLumeSortManager(TCustomLumeListview* owner)
-    : TLumeOwnedPersistent(owner), sorter_(MakeSorter(TLumeSortAlgorithm::esaMergeSort, this)) {}
+    : TLumeOwnedPart(owner), sorter_(MakeSorter(TLumeSortAlgorithm::esaMergeSort, this)) {}
 
 TLumeSortManager::~TLumeSortManager() = default;
 
@@ -41,7 +42,7 @@ void TLumeSortManager::SetAutoSort(bool value) {
 
 void TLumeSortManager::SetAutoRegroup(bool value) {
     if (value == AutoRegroup) return;
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->BeginUpdate(false);
     try {
         lv->SetShowGroupMargins(value);
@@ -61,7 +62,7 @@ int TLumeSortManager::DefaultSortCompare(TLumeColumn* column, TLumeCollectionIte
 }
 
 void TLumeSortManager::ApplySort() {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     if (!sorter_ || !lv || Sorting) return;
     if (lv->OwnerUpdateCount() > 0) {
         SortPending = true;
@@ -108,7 +109,7 @@ void TLumeSortManager::ApplySort() {
 }
 
 void TLumeSortManager::RegroupBy(TLumeColumn* column) {
-    ILumeOwner* lv = Owner();
+    ILumeModelOwner* lv = Owner();
     lv->BeginUpdate(false);
     std::vector<TLumeItem*> regroup;
     try {

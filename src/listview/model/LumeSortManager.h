@@ -10,6 +10,7 @@
 
 namespace lume {
 
+class ILumeModelOwner;
 class TLumeColumn;
 class TLumeCollection;
 class TLumeCollectionItem;
@@ -62,7 +63,7 @@ protected:
 void SortByCaptions(TLumeSortAlgorithm algorithm, std::vector<TLumeCollectionItem*>& list,
                     const std::vector<QString>& captions, int sign);
 
-class TLumeSortManager : public TLumeOwnedPersistent {
+class TLumeSortManager : public TLumeOwnedPart<ILumeModelOwner> {
 public:
     explicit TLumeSortManager(TCustomLumeListview* owner);
     ~TLumeSortManager() override;

@@ -2,12 +2,12 @@
 
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
-#include "listview/LumeOwner.h"
+#include "listview/paint/LumePaintOwner.h"
 
 namespace lume {
 
 void TLumeBackgroundManager::Repaint() {
-    if (ILumeOwner* owner = Owner()) owner->InvalidateOwner(nullptr, false);
+    if (ILumePaintOwner* owner = Owner()) owner->InvalidateOwner(nullptr, false);
 }
 
 void TLumeBackgroundManager::SetImage(const QImage& image) {
@@ -35,7 +35,7 @@ void TLumeBackgroundManager::TrackResize(int oldWidth, int oldHeight, int newWid
 }
 
 void TLumeBackgroundManager::PaintTo(TLumeCanvas* canvas, const LumeRect& rect, bool fillIfNoImage) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     canvas->BrushStyle = LumeBrushStyle::Solid;
     canvas->BrushColor = lv->OwnerColor();
     if (image_.isNull() || !enabled_) {

@@ -8,9 +8,11 @@
 
 namespace lume {
 
-class TLumeBackgroundManager : public TLumeOwnedPersistent {
+class ILumePaintOwner;
+
+class TLumeBackgroundManager : public TLumeOwnedPart<ILumePaintOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
 
     bool AlphaBlend() const { return alphaBlend_; }
     void SetAlphaBlend(bool value) { Set(alphaBlend_, value); }

@@ -1,10 +1,10 @@
 #include "listview/paint/LumeBlend.h"
 
 #include "listview/LumeCanvas.h"
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/model/LumeItem.h"
 #include "listview/paint/LumeColors.h"
+#include "listview/paint/LumePaintOwner.h"
 
 #include <algorithm>
 #include <cstring>
@@ -159,7 +159,7 @@ void BlendBitmapRect(const QImage* source, QImage* dest, LumeRect sourceRect, Lu
     }
 }
 
-void TLumeAlphaBlender::GetBlendParams(ILumeOwner* listview, TLumeItem* item, bool& doBlend, TColor& color,
+void TLumeAlphaBlender::GetBlendParams(ILumePaintOwner* listview, TLumeItem* item, bool& doBlend, TColor& color,
                                        int& alpha) {
     doBlend = false;
     color = 0;
@@ -181,7 +181,7 @@ void TLumeAlphaBlender::GetBlendParams(ILumeOwner* listview, TLumeItem* item, bo
     doBlend = item->Selected() || item->DropTarget() || (!item->Enabled() && focused);
 }
 
-void TLumeAlphaBlender::Blend(ILumeOwner* listview, TLumeItem* item, TLumeCanvas* canvas,
+void TLumeAlphaBlender::Blend(ILumePaintOwner* listview, TLumeItem* item, TLumeCanvas* canvas,
                               const LumeRect& rect, const QImage& bitmap) {
     if (rect.IsEmpty() || !canvas) return;
     bool doBlend;

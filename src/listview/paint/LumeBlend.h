@@ -10,7 +10,7 @@
 
 namespace lume {
 
-class ILumeOwner;
+class ILumePaintOwner;
 class TLumeItem;
 class TLumeCanvas;
 
@@ -37,8 +37,8 @@ void BlendBitmapRect(const QImage* source, QImage* dest, LumeRect sourceRect, Lu
 class TLumeAlphaBlender {
 public:
     virtual ~TLumeAlphaBlender() = default;
-    void GetBlendParams(ILumeOwner* listview, TLumeItem* item, bool& doBlend, TColor& color, int& alpha);
-    virtual void Blend(ILumeOwner* listview, TLumeItem* item, TLumeCanvas* canvas, const LumeRect& rect,
+    void GetBlendParams(ILumePaintOwner* listview, TLumeItem* item, bool& doBlend, TColor& color, int& alpha);
+    virtual void Blend(ILumePaintOwner* listview, TLumeItem* item, TLumeCanvas* canvas, const LumeRect& rect,
                        const QImage& bitmap);
 };
 

@@ -7,9 +7,11 @@
 
 namespace lume {
 
-class TLumeGlobalImageManager : public TLumeOwnedPersistent {
+class ILumePaintOwner;
+
+class TLumeGlobalImageManager : public TLumeOwnedPart<ILumePaintOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     // Each loads its default picture the first time it is read while empty.
     const QImage& GroupExpandButton();
     const QImage& GroupCollapseButton();

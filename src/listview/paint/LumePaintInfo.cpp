@@ -1,11 +1,11 @@
 #include "listview/paint/LumePaintInfo.h"
 
-#include "listview/LumeOwner.h"
+#include "listview/paint/LumePaintOwner.h"
 
 namespace lume {
 
 void TLumePaintInfoBasic::Invalidate(bool immediateUpdate) {
-    if (ILumeOwner* owner = Owner()) owner->InvalidateOwner(nullptr, immediateUpdate);
+    if (ILumePaintOwner* owner = Owner()) owner->InvalidateOwner(nullptr, immediateUpdate);
 }
 
 void TLumePaintInfoBasic::Assign(const TLumePaintInfoBasic& source) {
@@ -56,7 +56,7 @@ void TLumePaintInfoBaseGroup::SetMarginBottom(TCustomLumeFooterMargin* margin) {
 }
 
 void TLumePaintInfoBaseColumn::Invalidate(bool immediateUpdate) {
-    if (ILumeOwner* owner = Owner()) owner->InvalidateHeader(immediateUpdate);
+    if (ILumePaintOwner* owner = Owner()) owner->InvalidateHeader(immediateUpdate);
 }
 
 }  // namespace lume

@@ -10,13 +10,15 @@
 
 namespace lume {
 
+class ILumePaintOwner;
+
 enum class TLumeHeaderImagePosition { ehpLeft, ehpTop, ehpRight, ehpBottom };
 enum class TLumeSortGlyphAlign { esgaLeft, esgaRight };
 enum class TLumeHeaderButtonStyle { ehbsThick, ehbsFlat, ehbsPlate, ehbsThemed };
 
-class TLumePaintInfoBasic : public TLumeOwnedPersistent {
+class TLumePaintInfoBasic : public TLumeOwnedPart<ILumePaintOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
 
     // Stores a changed value and repaints the control.
     template <typename T>

@@ -9,6 +9,7 @@
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlobalImages.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {
@@ -24,7 +25,7 @@ uint32_t AlignFlag(TAlignment a) {
 }  // namespace
 
 QSize TLumeViewColumn::ImageSize(TLumeColumn* column) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     bool custom = false;
     lv->DoColumnImageDrawIsCustom(column, custom);
     if (custom) {
@@ -149,7 +150,7 @@ void TLumeViewColumn::Paint(TLumeColumn* column, TLumeCanvas* canvas) {
 }
 
 void TLumeViewColumn::PaintBackground(TLumeColumn* column, TLumeCanvas* canvas) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const TLumePaintInfoBaseColumn& paint = column->ColumnPaint();
     if (lv->DrawWithThemes()) {
         const bool dragging = lv->OwnerStates() & (ebcsDragging | ebcsDragSelecting);
@@ -187,7 +188,7 @@ void TLumeViewColumn::PaintBackground(TLumeColumn* column, TLumeCanvas* canvas) 
 }
 
 void TLumeViewColumn::PaintImage(TLumeColumn* column, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     bool custom = false;
     lv->DoColumnImageDrawIsCustom(column, custom);
     if (custom) {
@@ -242,14 +243,16 @@ void TLumeViewColumn::PaintDropMark(TLumeColumn* column, TLumeCanvas* canvas) {
     canvas->FillRect({d.Right - 2, d.Top, d.Right, d.Bottom});
 }
 
+ILumePaintOwner* TLumeHeader::PaintOwner() const { return LumeOwnerAs<ILumePaintOwner>(OwnerListview); }
+
 // The band the column buttons stand on, and the buttons that meet the rectangle.
 void TLumeHeader::Paint(TLumeCanvas* canvas, const LumeRect& rect) {
-    if (Owner()->DrawWithThemes()) {
+    if (PaintOwner()->DrawWithThemes()) {
         canvas->ThemePart(LumeHeaderItem, 1, DisplayRect);
     } else {
         canvas->BrushStyle = LumeBrushStyle::Solid;
         canvas->BrushColor = Color;
-        canvas->FillRect(HeaderRect().Offset(Owner()->OwnerScrollbars()->OffsetX(), 0));
+        canvas->FillRect(HeaderRect().Offset(PaintOwner()->OwnerScrollbars()->OffsetX(), 0));
     }
     for (TLumeColumn* column = FirstColumnInRect(rect); column; column = NextColumnInRect(column, rect))
         if (Columns->ColumnView) {

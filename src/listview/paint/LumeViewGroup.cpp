@@ -8,6 +8,7 @@
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
 #include "listview/paint/LumePaintInfo.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>
@@ -36,7 +37,7 @@ void TLumeViewGroup::ExpandButtonSize(TLumeGroup*, int& width, int& height) {
 }
 
 void TLumeViewGroup::ImageSize(TLumeGroup* group, int& width, int& height) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     width = height = 0;
     bool custom = false;
     lv->DoGroupImageDrawIsCustom(group, custom);
@@ -121,7 +122,7 @@ void TLumeViewGroup::CalculateRects(TLumeGroup* group, int pass, TLumeCanvas* ca
 }
 
 void TLumeViewGroup::PrepareTextFont(TLumeGroup* group, TLumeCanvas* canvas) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     canvas->Font = lv->OwnerGroupFont();
     canvas->FontColor = lv->OwnerFontColor();
     canvas->BrushStyle = LumeBrushStyle::Clear;
@@ -148,7 +149,7 @@ void TLumeViewGroup::Paint(TLumeGroup* group, int pass, TLumeCanvas* canvas) {
 }
 
 void TLumeViewGroup::PaintCheckBox(TLumeGroup* group, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const TLumePaintInfoBaseGroup& paint = group->GroupPaint();
     const bool pressedFace = (lv->OwnerStates() & ebcsCheckPending) && lv->CheckPendingObject() == group;
     PaintCheck(paint.CheckType, canvas, r.CheckRect, group->Enabled(), group->Checked(), pressedFace, paint.CheckFlat,
@@ -253,7 +254,7 @@ void TLumeViewGroup::PaintBand(TLumeGroup* group, int pass, TLumeCanvas* canvas,
 }
 
 void TLumeViewGroup::PaintExpandButton(TLumeGroup* group, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     if (lv->DrawWithThemes() && !lv->HasCustomExpandButtons()) {
         canvas->ThemePart(group->Expanded() ? LumeTreeGlyphOpened : LumeTreeGlyphClosed, 1, r.ExpandButtonRect);
         return;
@@ -266,7 +267,7 @@ void TLumeViewGroup::PaintExpandButton(TLumeGroup* group, TLumeCanvas* canvas, c
 }
 
 void TLumeViewGroup::PaintImage(TLumeGroup* group, int pass, TLumeCanvas* canvas, const TLumeRectArrayObject& r) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     bool custom = false;
     lv->DoGroupImageDrawIsCustom(group, custom);
     if (custom) {

@@ -2,7 +2,6 @@
 // focus rectangle, check box and hit tests.
 #include "listview/paint/LumeViews.h"
 
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeColumn.h"
@@ -10,6 +9,7 @@
 #include "listview/paint/LumeBlend.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 namespace lume {
@@ -90,7 +90,7 @@ TLumeImageList* TLumeViewItem::ImageList(TLumeColumn* column, TLumeItem* item) {
 }
 
 QSize TLumeViewItem::ImageSize(TLumeItem* item, TLumeColumn* column) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     bool custom = false;
     lv->DoItemImageDrawIsCustom(item, column, custom);
     if (custom) {
@@ -123,7 +123,7 @@ void TLumeViewItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas*, TLume
 }
 
 void TLumeViewItem::PrepareTextFont(TLumeItem* item, TLumeCanvas* canvas, bool selectedLook) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     canvas->Font = lv->OwnerFont();
     canvas->FontColor = lv->OwnerFontColor();
     canvas->BrushStyle = LumeBrushStyle::Clear;
@@ -183,7 +183,7 @@ LumeRect TLumeViewItem::FullCellRect(TLumeItem* item) {
 
 void TLumeViewItem::PaintSelectionRect(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                        const TLumeRectArrayObject& rects, const LumeRect&, bool forceSelection) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const ILumeSelection& sel = *lv->Selection();
     const bool looksSelected = (item->Selected() || item->DropTarget()) && ColumnIndex(column) == 0;
     if (!((looksSelected && !FullRowSelect()) || forceSelection)) return;
@@ -251,7 +251,7 @@ void TLumeViewItem::PaintSelectionRect(TLumeItem* item, TLumeColumn* column, TLu
 
 void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                const TLumeRectArrayObject& rects) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     LumeRect imageRect = rects.IconRect;
     const bool clipped = !rects.IconRect.Inside(rects.BoundsRect);
     const int clip = clipped ? canvas->SaveClip() : 0;
@@ -302,7 +302,7 @@ void TLumeViewItem::PaintImage(TLumeItem* item, TLumeColumn* column, TLumeCanvas
 void TLumeViewItem::PaintText(TLumeItem* item, TLumeColumn* column, const QString& caption, TLumeCanvas* canvas,
                               const TLumeRectArrayObject& rects, int lines) {
     if (rects.TextRect.IsEmpty()) return;
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const bool selectedLook = (item->Selected() || item->DropTarget()) &&
                               (ColumnIndex(column) == 0 || FullRowSelect() || lv->Selection()->GroupSelections());
     PrepareTextFont(item, canvas, selectedLook);
@@ -324,7 +324,7 @@ void TLumeViewItem::PaintText(TLumeItem* item, TLumeColumn* column, const QStrin
 
 void TLumeViewItem::PaintFocusRect(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas,
                                    const TLumeRectArrayObject& rects) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     if (FullRowSelect() || !item->Focused() || !lv->Focused() || ColumnIndex(column) != 0) return;
     LumeRect r;
     if (lv->Selection()->FullCellPaint()) {

@@ -1,13 +1,13 @@
 // The rectangles of an item in each view style.
 #include "listview/paint/LumeViews.h"
 
-#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/model/LumeGroup.h"
 #include "listview/paint/LumeColors.h"
 #include "listview/paint/LumeGlyphs.h"
+#include "listview/paint/LumePaintOwner.h"
 #include "listview/paint/LumeText.h"
 
 #include <cmath>
@@ -228,7 +228,7 @@ bool TLumeViewThumbnailItem::HitTestPoint(TLumeItem* item, LumePoint point, bool
 
 void TLumeViewThumbnailItem::PaintAfter(TLumeItem* item, TLumeColumn*, TLumeCanvas* canvas,
                                         const TLumeRectArrayObject& r) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     canvas->BrushStyle = LumeBrushStyle::Clear;
     if (item->Selected() || item->DropTarget()) {
         canvas->PenColor = lv->Focused() || item->DropTarget() ? lv->Selection()->Color : lv->Selection()->InactiveColor;
@@ -253,7 +253,7 @@ LumeRect TLumeViewTileItem::TextHitRect(TLumeItem*, const TLumeRectArrayObject& 
 
 void TLumeViewTileItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas* canvas, TLumeRectArrayObject& r,
                                   QSize image) {
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const TLumePaintInfoBasic& paint = item->Paint();
     r.BoundsRect = Grow(item->DisplayRect, -paint.Border);
     const LumeRect& b = r.BoundsRect;
@@ -323,7 +323,7 @@ void TLumeViewTileItem::CalcRects(TLumeItem* item, TLumeColumn*, TLumeCanvas* ca
 void TLumeViewTileItem::PaintText(TLumeItem* item, TLumeColumn*, const QString&, TLumeCanvas* canvas,
                                   const TLumeRectArrayObject& r, int) {
     if (r.TextRects.empty()) return;
-    ILumeOwner* lv = Owner();
+    ILumePaintOwner* lv = Owner();
     const uint32_t flags = wtfEndEllipsis | wtfTop | wtfLeft;
     for (size_t i = 0; i < r.TextRects.size(); ++i) {
         PrepareTextFont(item, canvas, item->Selected());

@@ -11,6 +11,8 @@
 
 namespace lume {
 
+class ILumePaintOwner;
+
 class TLumeCollectionItem;
 class TLumeItem;
 class TLumeGroup;
@@ -28,9 +30,9 @@ enum LumeGroupPass { egpWhole = 0, egpTop = 1, egpBottom = 2, egpLeft = 3, egpRi
 
 // The base of every painter: it saves and restores the canvas's pen, brush
 // and font around a paint and draws check boxes.
-class TLumeOwnedPersistentView : public TLumeOwnedPersistent {
+class TLumeOwnedPersistentView : public TLumeOwnedPart<ILumePaintOwner> {
 public:
-    using TLumeOwnedPersistent::TLumeOwnedPersistent;
+    using TLumeOwnedPart::TLumeOwnedPart;
     void SaveCanvas(TLumeCanvas* canvas);
     void RestoreCanvas(TLumeCanvas* canvas);
     void PaintCheck(TLumeCheckType kind, TLumeCanvas* canvas, const LumeRect& rect, bool enabled, bool checked,

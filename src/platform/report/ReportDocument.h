@@ -65,6 +65,12 @@ public:
 
     // Drawn at the top of every page, starting from top(); it leaves y below it.
     void setPageHeader(std::function<void(Canvas&)> header) { header_ = std::move(header); }
+    // The report's title as its pages show it (the first one given); a file
+    // the report is saved to is named after it.
+    void setTitle(const QString& title) {
+        if (title_.isEmpty()) title_ = title.trimmed();
+    }
+    const QString& title() const { return title_; }
     // Drawn below the page header on every page after the one it was set on
     // (the column titles of a table that runs over several pages).
     void setRepeatHeader(std::function<void(Canvas&)> header) { repeat_ = std::move(header); }
@@ -128,6 +134,7 @@ private:
     double footerSpace_ = 24.0;
     double contentTop_ = kMargin;
     bool inHeader_ = false;
+    QString title_;
 };
 
 // The Qt font a report font is measured and drawn with: its pixel size is

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -54,7 +55,12 @@ void preparePrinter(QPrinter& printer, const QString& jobTitle, const QString& r
     if (HasSystemPrinter()) return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists()) folder = QDir::homePath();
-    const QString name = reportName.isEmpty() ? QStringLiteral("Relatorio") : reportName;
+    // The title, without the characters a file name cannot hold.
+    QString name = reportName;
+    static const QRegularExpression notInNames(QStringLiteral("[\\\\/:*?\"<>|\\x00-\\x1f]"));
+    name.replace(notInNames, QStringLiteral(" "));
+    name = name.simplified();
+    if (name.isEmpty()) name = QStringLiteral("Relatorio");
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(QDir(folder).filePath(name + QStringLiteral(".pdf")));
 }
@@ -210,6 +216,7 @@ int ReportProject::LayoutPages(const Canvas::PageSink& sink, int knownPageCount)
         (*it)(run, canvas);
     }
     canvas.finish();
+    laidOutTitle_ = canvas.title();
     return canvas.pageCount();
 }
 
@@ -230,7 +237,14 @@ bool ReportProject::Execute() {
     PageSource pages{count, [this, count](const std::function<void(const Page&)>& sink) {
                          LayoutPages([&sink](const Page& page, int) { sink(page); }, count);
                      }};
-    return engine_->output(pages, selected_);
+    // A report whose pages carry no title is named after itself, without the
+    // "rpt" its name starts with.
+    QString title = laidOutTitle_;
+    if (title.isEmpty()) {
+        title = selected_;
+        if (title.startsWith(QLatin1String("rpt"), Qt::CaseInsensitive) && title.size() > 3) title.remove(0, 3);
+    }
+    return engine_->output(pages, title);
 }
 
 void ReportProject::Close() {

@@ -154,6 +154,7 @@ private:
     QList<ReportDataSet*> dataSets_;
     QHash<QString, QString> params_;     // by lower-case name
     QString selected_;
+    QString laidOutTitle_;  // the title the last layout gave its pages
     QList<db::DataSet*> opened_;
     friend class ReportRun;
 };

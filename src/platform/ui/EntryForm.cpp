@@ -33,29 +33,24 @@ namespace {
 constexpr int kHeldButtonPollMs = 50;
 
 // Pasted text goes in as if it had been typed: a clerk's keys bring no line
-// breaks or tabs (each run of them becomes one blank), and no blanks in front
-// of a field's text or behind it. Blanks between the pasted text and what the
-// field holds around it stay, as typed ones would.
+// breaks or tabs (each run of them becomes one blank, and the line end a copied
+// line carries goes), and the blanks it holds stay where they are, at its ends
+// too, as typed ones do. A masked edit holds codes, numbers and dates, where a
+// typed blank takes no place: there the blanks at the ends go.
 void insertAsTyped(QLineEdit* edit, const QString& pasted) {
     if (edit->isReadOnly()) return;
+    QString source = pasted;
+    while (!source.isEmpty() && (source.back() == QLatin1Char('\r') || source.back() == QLatin1Char('\n')))
+        source.chop(1);
     QString text;
     bool inBreak = false;
-    for (const QChar c : pasted) {
+    for (const QChar c : source) {
         const bool control = c.unicode() < 32 || c.unicode() == 127;
         if (control && !inBreak) text += QLatin1Char(' ');
         if (!control) text += c;
         inBreak = control;
     }
-    const QString shown = edit->text();
-    const int start = edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition();
-    const int end = edit->hasSelectedText() ? start + int(edit->selectedText().size()) : start;
-    // A masked edit holds codes, numbers and dates: blanks never belong in them.
-    const bool masked = !edit->inputMask().isEmpty();
-    const auto blank = [](QChar c) { return c == QLatin1Char(' '); };
-    if (masked || shown.left(start).trimmed().isEmpty())
-        while (!text.isEmpty() && blank(text.front())) text.remove(0, 1);
-    if (masked || shown.mid(end).trimmed().isEmpty())
-        while (!text.isEmpty() && blank(text.back())) text.chop(1);
+    if (!edit->inputMask().isEmpty()) text = text.trimmed();
     if (text.isEmpty() && !edit->hasSelectedText()) return;
     edit->insert(text);
 }

@@ -53,8 +53,9 @@ class RadioGroup;
 //   come while a handler runs (after the box it showed is answered), and
 //   those that come while held ones still wait for their turn;
 // - pasted text goes into an edit as typed text would: line breaks and tabs
-//   become blanks, and no blanks land at the start or the end of the field
-//   (paste keys, the context menu, the middle button, a drop);
+//   become blanks, a copied line's end goes, its blanks stay where they are
+//   (in a masked edit, none at its ends) (paste keys, the context menu, the
+//   middle button, a drop);
 // - Enter acts as Tab (and presses a focused button), Esc presses the Cancel
 //   button, F1 opens the help of the focused control, the Help button that of
 //   the control entered last.

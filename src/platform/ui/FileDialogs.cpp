@@ -1,6 +1,16 @@
 #include "platform/ui/FileDialogs.h"
 
+#include <QAbstractItemModel>
 #include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QListView>
+#include <QDateTime>
+#include <QFileSystemModel>
+#include <QStyledItemDelegate>
+#include <QTreeView>
+#include <algorithm>
 
 namespace forms {
 
@@ -11,11 +21,86 @@ FileDialogRunner& runnerSlot() {
     return runner;
 }
 
+// The kind of each entry in the program's words: the library names them in
+// English whatever its translation holds.
+class EntryKinds : public QFileIconProvider {
+public:
+    QString type(const QFileInfo& info) const override {
+        if (info.isRoot()) return QStringLiteral("Unidade");
+        if (info.isSymLink() && !info.isDir()) return QStringLiteral("Atalho");
+        if (info.isDir()) return QStringLiteral("Pasta");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? QStringLiteral("Arquivo") : QStringLiteral("Arquivo ") + suffix.toUpper();
+    }
+};
+
+// The date an entry was changed, written as the program writes dates.
+class ChangedDate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    static QString text(const QString& path) {
+        const QDateTime changed = QFileInfo(path).lastModified();
+        return changed.isValid() ? changed.toString(QStringLiteral("dd/MM/yyyy hh:mm")) : QString();
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QString path = index.data(QFileSystemModel::FilePathRole).toString();
+        if (!path.isEmpty()) option->text = text(path);
+    }
+};
+
+EntryKinds& entryKinds() {
+    static EntryKinds kinds;
+    return kinds;
+}
+
+// The dialog's places list as wide as its longest name, and the columns of
+// its detail view as wide as their titles: no name of either is cut.
+void fitTexts(QFileDialog& dialog) {
+    constexpr int kIconAndMargins = 40;
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        int widest = 0;
+        if (QAbstractItemModel* model = places->model())
+            for (int row = 0; row < model->rowCount(); ++row)
+                widest = std::max(widest, places->fontMetrics().horizontalAdvance(
+                                              model->index(row, 0).data(Qt::DisplayRole).toString()));
+        const int needed = widest + kIconAndMargins;
+        places->setMinimumWidth(needed);  // the splitter keeps it so
+    }
+    if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* header = details->header();
+        const QAbstractItemModel* model = details->model();
+        for (int c = 1; model && c < header->count(); ++c) {
+            const QString title = model->headerData(c, Qt::Horizontal).toString();
+            // The title, its sort arrow and margins; a date with its time, as the list writes it.
+            int needed = header->fontMetrics().horizontalAdvance(title) + 28;
+            if (c == 3) {
+                if (!dynamic_cast<ChangedDate*>(details->itemDelegateForColumn(3)))
+                    details->setItemDelegateForColumn(3, new ChangedDate(details));
+                needed = std::max(needed, details->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) + 16);
+            }
+            if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
+        }
+    }
+    // Room for all of it.
+    const QSize room(std::max(dialog.width(), 760), std::max(dialog.height(), 420));
+    if (room != dialog.size()) dialog.resize(room);
+}
+
+// Every file dialog of the program speaks its words and shows its texts whole.
+void prepare(QFileDialog& dialog) {
+    dialog.setIconProvider(&entryKinds());
+    fitTexts(dialog);
+}
+
 }  // namespace
 
 void SetFileDialogRunner(FileDialogRunner runner) { runnerSlot() = std::move(runner); }
 
 QString RunFileDialog(QFileDialog& dialog) {
+    prepare(dialog);
     if (runnerSlot()) return runnerSlot()(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
