@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTimer>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -1917,6 +1918,96 @@ TEST_F(DadosEmpreg, TheAssociationAmountTypedAheadAfterTheEnterThatAnswersItsCnp
 }  // namespace
 
 namespace {
+
+// Keys a clerk types ahead on the contract page through a chain of boxes, the
+// Enters that answer them among the keys, however the keys come in (all queued
+// before any is handled, or in groups between which the form does its work):
+// each box is answered by its own Enter on its default button, and the keys
+// after it go on in their order where the answer puts the focus.
+struct Burst {
+    const char* kind;
+    QLineEdit* TfmDadosEmpreg::*start;  // the field the burst starts in
+    const char* keys;
+    Row stored;                         // what the contract then holds
+    QStringList boxes;                  // the boxes shown, in order, and the buttons that answered them
+    const char* endsIn;                 // the field the focus is in after the burst
+};
+
+// Records the text of each box shown and the caption of the button that answered it.
+class BoxWatch : public QObject {
+public:
+    explicit BoxWatch(QStringList& shown) : shown_(shown) { qApp->installEventFilter(this); }
+    ~BoxWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* box = qobject_cast<QMessageBox*>(watched);
+        if (box && event->type() == QEvent::Hide && box->clickedButton())
+            shown_ << box->text() + QStringLiteral(" -> ") + box->clickedButton()->text();
+        return false;
+    }
+
+private:
+    QStringList& shown_;
+};
+
+}  // namespace
+
+TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
+    const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
+                                          "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
+    const Burst bursts[] = {
+        {"absences through the base-year notice", &TfmDadosEmpreg::deMunicipioTrabalho,
+         "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
+         {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
+          {"CoMotivoSeguAfas", "10"}, {"DaInicioSegundoAfas", "0107"}, {"DaFinalSegundoAfas", "1507"},
+          {"CoMotivoTercAfas", "70"}, {"DaInicioTerceiroAfas", "0109"}, {"DaFinalTerceiroAfas", "3009"},
+          {"QtDiasAfas", "060"}},
+         {notice + QStringLiteral(" -> OK")},
+         "deCNPJSindical"},
+        {"dismissal through a notice and the notice-pay question", &TfmDadosEmpreg::deVinculo,
+         "10\t11\t3011\t\n\n1500,75\t3550308\t",
+         {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
+          {"VaAvisoPrevioEmpregado", "000150075"}},
+         {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
+          QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
+         "dePrimCod"},
+    };
+    int n = 0;
+    for (const Burst& b : bursts) {
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << b.kind << ", " << together << " together");
+            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                                   {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            clickTab(2);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                // Each box as it comes up, and the button that answered it.
+                BoxWatch watch(shown);
+                gui::typeAhead(QString::fromUtf8(b.keys), together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered");
+                settle();
+            }
+            EXPECT_EQ(shown, b.boxes);
+            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
+            messages.clear();
+            clickOk();
+            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                                {"SgUfTrabalho", "SP"}});
+            expected = valid::With(expected, b.stored);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        }
+    }
+}
+
+namespace {
+
 // The ways a user leaves December for Ok with the mouse: a quick click (the
 // button comes up before the form has handled the press) and a click held
 // down a moment.

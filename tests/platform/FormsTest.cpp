@@ -1,7 +1,14 @@
 #include "platform/ui/Forms.h"
 #include "support/FormsScript.h"
+#include "support/GuiDriver.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -10,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+
+// Readable values in the failures.
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 using namespace forms;
 
@@ -236,4 +246,60 @@ TEST(Forms, CentredWhenShownAndActivated) {
     EXPECT_NEAR(frame.center().x(), area.center().x(), 2);
     EXPECT_NEAR(frame.center().y(), area.center().y(), 2);
     EXPECT_EQ(d.findChildren<QObject*>("lobrixCenterOnActivate", Qt::FindDirectChildrenOnly).size(), 1);
+}
+
+// Under X11 with a window manager (the suite runs offscreen and skips it; run
+// it with QT_QPA_PLATFORM=xcb on a display with a window manager): a PIS typed
+// at once after the command that hides a list and opens a form, as a fast
+// clerk types Alt+N and the number, reaches the form's field whole and in
+// order, however the keys fall between the list going and the form coming.
+TEST(Forms, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder) {
+    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
+        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+        GTEST_SKIP() << "needs X11, a window manager and xdotool";
+    QWidget main;
+    main.resize(500, 400);
+    ASSERT_TRUE(gui::showActive(&main));
+    QDialog list;
+    auto* listLayout = new QVBoxLayout(&list);
+    auto* search = new QLineEdit(&list);
+    listLayout->addWidget(search);
+    QDialog form;
+    auto* formLayout = new QVBoxLayout(&form);
+    auto* pis = new QLineEdit(&form);
+    formLayout->addWidget(pis);
+    auto* novo = new QAction(&list);
+    novo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
+    list.addAction(novo);
+    QElapsedTimer shownFor;
+    QStringList typed;
+    QObject::connect(novo, &QAction::triggered, &list, [&] {
+        list.hide();
+        pis->clear();
+        shownFor.start();
+        forms::ShowModal(&form);
+        list.show();
+    });
+    // The form is done once its field holds the whole number, or after a while.
+    QTimer done;
+    QObject::connect(&done, &QTimer::timeout, &form, [&] {
+        if (!form.isVisible() || (pis->text().size() < 11 && shownFor.elapsed() < 2000)) return;
+        typed << pis->text();
+        forms::SetModalResult(&form, forms::mrOk);
+    });
+    done.start(50);
+    constexpr int kRuns = 10;
+    QTimer::singleShot(200, &list, [&] {
+        for (int run = 0; run < kRuns; ++run) {
+            if (!gui::waitUntil([&] { return list.isActiveWindow(); }, "the list to have the keyboard")) break;
+            QTest::qWait(300);
+            const int before = int(typed.size());
+            QProcess::startDetached(QStringLiteral("xdotool"),
+                                    QStringLiteral("key --delay 0 alt+n 1 2 3 4 5 6 7 8 9 0 1").split(' '));
+            if (!gui::waitUntil([&] { return typed.size() > before && list.isVisible(); }, "the form done")) break;
+        }
+        forms::SetModalResult(&list, forms::mrOk);
+    });
+    forms::ShowModal(&list);
+    EXPECT_EQ(typed, QStringList(kRuns, QStringLiteral("12345678901")));
 }

@@ -2,17 +2,21 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
+#include "platform/ui/SilentAbort.h"
 #include "platform/ui/WizardPage.h"
 #include "shell/ugHtmlHelpAPI.h"
 #include "shell/ugOSInfo.h"
 #include "support/DataFolder.h"
 #include "support/GuiDriver.h"
+#include "support/ScriptedMessages.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
@@ -274,6 +278,70 @@ TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
     forms::ShowModal(&form);
     gui::settle();
     EXPECT_EQ(rowAfter, rowBefore + 1) << "the Down key typed in the help did not move its contents list";
+}
+
+// With the help open beside a form (moved aside by the user), a box that a
+// field's check shows and the user answers gives the keyboard back to the
+// form: what is typed next goes where the answer put the focus, never to the
+// help, which stays where the user put it.
+TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
+    TempProgramFolder program(false);
+    copyShippedHelp(program.path());
+    const struct {
+        const char* kind;
+        bool refused;
+        const char* cnpj;
+        const char* name;
+    } cases[] = {{"a refusal", true, "14455", ""}, {"a question answered Sim", false, "1", "4455"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        RealMessageBoxes real;
+        QDialog form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* cnpj = new QLineEdit(&form);
+        auto* name = new QLineEdit(&form);
+        layout->addWidget(cnpj);
+        layout->addWidget(name);
+        ui::SetHelpContext(cnpj, 63);
+        ui::EntryFormController kit(&form);
+        kit.OnExit(cnpj, [&] {
+            if (!c.refused) {
+                msg::AskYesNo(QStringLiteral("Confirma?"));
+                return;
+            }
+            msg::ShowError(QStringLiteral("CNPJ inválido."));
+            ui::FocusBack(cnpj);
+            throw SilentAbort();
+        });
+        help::HelpWindow* w = nullptr;
+        QPoint movedTo;
+        forms::SetModalHandler([&](QWidget*) {
+            if (!gui::enter(cnpj)) ADD_FAILURE() << "the field took no focus";
+            QTest::keyClick(cnpj, Qt::Key_F1);
+            w = help::CurrentHelpWindow();
+            if (!w || !gui::waitUntil([&] { return w->isVisible(); }, "the help shown after F1", 2000))
+                return int(forms::mrCancel);
+            w->move(w->pos() + QPoint(-40, 30));  // dragged aside
+            gui::settle();
+            movedTo = w->pos();
+            // Back in the form, the clerk types on through the box.
+            if (!gui::enter(cnpj)) ADD_FAILURE() << "the field took no focus again";
+            gui::typeAhead(QStringLiteral("1\t\n4455"));
+            gui::waitUntil([] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
+                           "the box answered");
+            gui::settle();
+            EXPECT_EQ(QApplication::activeWindow(), &form);
+            return int(forms::mrOk);
+        });
+        forms::ShowModal(&form);
+        forms::SetModalHandler(nullptr);
+        EXPECT_EQ(cnpj->text(), QString::fromLatin1(c.cnpj));
+        EXPECT_EQ(name->text(), QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->pos(), movedTo);
+        w->close();
+        gui::settle();
+    }
 }
 
 TEST(Help, MissingHelpFolderSaysSoInTheWindow) {

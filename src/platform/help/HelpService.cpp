@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -111,10 +112,10 @@ QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSiz
 
 HelpWindow* CurrentHelpWindow() { return window(); }
 
-// A dialog-type window, so that the window manager keeps it above its owner
-// (the modal form that is open, or the program's other windows).
+// A window of its own, beside the forms rather than kept above them: a click on
+// a form brings that form to the front, a click on the help the help.
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Ajuda do LOBRIX"));
@@ -167,24 +168,20 @@ bool HelpWindow::eventFilter(QObject* watched, QEvent* event) {
 void HelpWindow::standBesideModalForm() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == this || !windowHandle()) return;
+    // A message box is answered and gone: the help waits beside the form, which gets the keyboard
+    // back, and stays where it is.
+    if (qobject_cast<QMessageBox*>(modal)) return;
     if (modal && !modal->windowHandle()) modal->winId();
-    // A window that is transient for the modal one is neither blocked by it
-    // nor hidden behind it.
+    // A window that is transient for the modal one is not blocked by it.
     QWindow* owner = modal ? modal->windowHandle() : nullptr;
     if (windowHandle()->transientParent() == owner) return;
     // When that form goes, the help goes on beside the next one, or alone.
     if (owner_) owner_->removeEventFilter(this);
     owner_ = modal;
     if (modal) modal->installEventFilter(this);
+    // Only the program's own bookkeeping: the window manager is not told (the help is a window of its own,
+    // kept above nothing), so the help stays where the user put it and the keyboard with the form.
     windowHandle()->setTransientParent(owner);
-    // The window manager reads the owner when the window is mapped: an open
-    // help is shown again, where it was.
-    if (isVisible()) {
-        const QRect where = geometry();
-        hide();
-        setGeometry(where);
-        show();
-    }
 }
 
 void HelpWindow::placeOnScreen() {

@@ -263,6 +263,13 @@ KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     for (const QPointer<QWindow>& window : holdingWindows()) reading = reading || (window && blocked(window));
     if (reading) QCoreApplication::processEvents();
     takeHeldKeys();
+    // Under X11, keys typed straight after the command that brings this window up (a PIS after Alt+N)
+    // may have come from the window system for the window below before the command ran: once this
+    // window blocks that one, Qt would throw them away unseen. They are read now and kept for it.
+    if (reading || QGuiApplication::platformName() != QLatin1String("xcb")) return;
+    collecting_ = true;
+    QCoreApplication::processEvents();
+    collecting_ = false;
 }
 
 void KeysToModal::takeHeldKeys() {
@@ -295,6 +302,16 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     }
     if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease) return false;
     auto* window = qobject_cast<QWindow*>(watched);
+    if (collecting_) {
+        if (!window || !event->spontaneous() || !blocked(window)) return false;
+        const auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) {
+            kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            if (!origin_) origin_ = window;
+        }
+        if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
+        return true;
+    }
     QWindow* own = modal_->windowHandle();
     if (!window || !own) return false;
     if (window == own) {

@@ -135,6 +135,7 @@ private:
     QPointer<QWindow> origin_;  // the window the kept keys were typed into
     QList<Kept> afterAnswer_;   // kept keys typed after the one that answered the modal window
     QList<Kept> kept_;
+    bool collecting_ = false;  // reading the keys the window system has for the window below
 };
 
 }  // namespace forms

@@ -79,13 +79,28 @@ private:
     QList<forms::HeldKey> kept_;
 };
 
+// The window a box is about, which has the keyboard back once it is answered: the one the user works
+// in. A box that follows another at once (a notice, then a question) comes before that window has the
+// keyboard back from the first: it is about the same window as the first.
+QPointer<QWidget>& windowOfLastBox() {
+    static QPointer<QWidget> window;
+    return window;
+}
+
+QWidget* windowBelowBox() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* last = windowOfLastBox(); last && last->isVisible()) return last;
+    return QApplication::activeModalWidget();
+}
+
 class DialogHost : public MessageHost {
 public:
     QString show(const BoxRequest& request) override {
         const QString title = request.title.isEmpty() ? titleFor(request.kind) : request.title;
         QString text = displayText(request.text);
         if (!request.field.isEmpty()) text = QStringLiteral("Campo: %1\n\n%2").arg(request.field, text);
-        QMessageBox box(iconFor(request.kind), title, text, QMessageBox::NoButton, QApplication::activeWindow());
+        const QPointer<QWidget> previous = windowBelowBox();
+        QMessageBox box(iconFor(request.kind), title, text, QMessageBox::NoButton, previous);
         QPushButton* yes = nullptr;
         QPushButton* no = nullptr;
         QPushButton* ok = nullptr;
@@ -114,11 +129,11 @@ public:
         if (request.defaultButton == ModalResultName(7) && no) defaultButton = no;
         if (request.defaultButton == ModalResultName(2) && cancel) defaultButton = cancel;
         box.setDefaultButton(defaultButton);
-        const QPointer<QWidget> previous = QApplication::activeWindow();
         new forms::KeysToModal(&box);  // keys typed before the box has the keyboard answer it
         std::optional<TypedThroughNotice> typed;
         if (request.buttons == BoxButtons::Ok) typed.emplace(&box);
         box.exec();
+        windowOfLastBox() = previous;
         // Without a window manager (or before it acts) the window below would not get the keys again.
         if (previous && previous->isVisible() && QApplication::activeWindow() != previous) previous->activateWindow();
         if (typed && previous && previous->isVisible()) typed->handTo(previous);

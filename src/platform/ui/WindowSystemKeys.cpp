@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 #ifdef LOBRIX_HAVE_XCB
@@ -34,25 +36,63 @@ class HeldWindowSystemKeys : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit HeldWindowSystemKeys(xcb_connection_t* connection) : QObject(qApp), connection_(connection) {
         qApp->installNativeEventFilter(this);
+        qApp->installEventFilter(this);
         connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* focus) { sendAgain(focus); });
     }
     ~HeldWindowSystemKeys() override { qApp->removeNativeEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A window being hidden is deactivated before the window system is told: the keyboard is handed
+        // on before the window goes, so that no key falls between the two.
+        if (event->type() == QEvent::WindowDeactivate && watched->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(watched);
+            if (w->isWindow() && w->testAttribute(Qt::WA_WState_Hidden) && w->testAttribute(Qt::WA_WState_Visible) &&
+                w->windowHandle())
+                keepKeyboard(w->windowHandle());
+        }
+        if (event->type() == QEvent::Hide && watched->isWindowType()) keepKeyboard(static_cast<QWindow*>(watched));
+        return false;
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
-        QWindow* modal = QGuiApplication::modalWindow();
-        if (!modal) return false;
         xcb_key_press_event_t key;
         std::memcpy(&key, event, sizeof key);
+        // Keys sent again come back through the window system after a round trip: a key typed later that
+        // arrives first waits behind them.
+        const bool sentAgain = (event->response_type & 0x80) != 0;
+        if (sentAgain && onTheirWay_ > 0) --onTheirWay_;
+        if (!sentAgain && onTheirWay_ > 0) {
+            held_.push_back(key);
+            return true;
+        }
         // Qt hands a key to the window that has the keyboard, or to the one it came for while none has (a box
         // just answered, before the window below has it back); it throws away a key for a window a modal one
         // blocks (the modal window does not have the keyboard yet) and one for a window that is gone.
         QWindow* to = QGuiApplication::focusWindow();
         if (!to) to = windowOf(key.event);
-        if (to && !blockedBy(to, modal)) return false;
+        QWindow* modal = QGuiApplication::modalWindow();
+        if (!to && !modal && lastTarget_) {
+            // No window of the program has the keyboard and the key is for none of them (the one typed into
+            // went away, the window coming after it is not up yet): it goes on for the window the keys before
+            // it went to, in its turn, where whatever takes that window's keys over finds it.
+            key.event = xcb_window_t(lastTarget_->winId());
+            key.child = XCB_WINDOW_NONE;
+            std::memcpy(message, &key, sizeof key);
+            to = lastTarget_;
+        }
+        if (to) lastTarget_ = to;
+        if (!modal) {
+            if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
+            return false;
+        }
+        if (to && !blockedBy(to, modal)) {
+            if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
+            return false;
+        }
         held_.push_back(key);
         return true;
     }
@@ -64,9 +104,51 @@ private:
         return nullptr;
     }
 
+    // A window that has the keyboard goes away (a form hiding itself to show the next one, a box answered):
+    // the window system would hand the keys typed meanwhile to no window of the program until the window
+    // manager gives the keyboard to another; they go on to the window that stays in front meanwhile (the one
+    // the box was about, the main window), where they are read and held for whichever window wants them.
+    void keepKeyboard(QWindow* hidden) {
+        if (hidden != QGuiApplication::focusWindow() || hidden->type() == Qt::Popup || hidden->type() == Qt::ToolTip)
+            return;
+        const auto usable = [hidden](QWindow* w) {
+            return w && w != hidden && w->isVisible() && w->handle() && w->type() != Qt::Popup &&
+                   w->type() != Qt::ToolTip;
+        };
+        QWindow* to = hidden->transientParent();
+        if (!usable(to)) to = QGuiApplication::modalWindow();
+        if (!usable(to)) {
+            to = nullptr;
+            for (QWindow* w : QGuiApplication::topLevelWindows())
+                if (usable(w) && w->type() == Qt::Window && !w->transientParent()) to = w;
+        }
+        if (!to) return;
+        const auto id = xcb_window_t(to->winId());
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
+        // That window may have kept the keyboard all along (a box the window manager never gave it to): the
+        // window system then tells nothing, and the program would take no window for the active one. It is
+        // told as the window system would.
+        xcb_focus_in_event_t in{};
+        in.response_type = XCB_FOCUS_IN;
+        in.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        in.event = id;
+        in.mode = XCB_NOTIFY_MODE_NORMAL;
+        char event[32] = {};
+        std::memcpy(event, &in, sizeof in);
+        xcb_send_event(connection_, 0, id, XCB_EVENT_MASK_NO_EVENT, event);
+        xcb_flush(connection_);
+    }
+
     void sendAgain(QWindow* focus) {
         if (held_.empty() || !focus || !focus->handle()) return;
         if (QWindow* modal = QGuiApplication::modalWindow(); modal && blockedBy(focus, modal)) return;
+        onTheirWay_ += int(held_.size());
+        // One that never comes back (its window went meanwhile) holds up no key for long.
+        QTimer::singleShot(500, this, [this, sent = ++sending_] {
+            if (sent != sending_ || onTheirWay_ == 0) return;
+            onTheirWay_ = 0;
+            sendAgain(QGuiApplication::focusWindow());
+        });
         for (xcb_key_press_event_t key : std::exchange(held_, {})) {
             // Qt gives a key to the window that has the keyboard, whichever it came for, but throws away one
             // for a window that is gone (a box answered meanwhile): it goes for the window it was typed into
@@ -81,6 +163,9 @@ private:
 
     xcb_connection_t* connection_;
     std::vector<xcb_key_press_event_t> held_;
+    QPointer<QWindow> lastTarget_;  // the window the last key the program read was for
+    int onTheirWay_ = 0;            // keys sent again that have not come back yet
+    quint64 sending_ = 0;           // the last batch sent again
 };
 #endif
 

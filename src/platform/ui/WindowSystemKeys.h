@@ -8,8 +8,12 @@ namespace forms {
 // throws them away unseen; so it does with keys that come while no window has
 // the keyboard (a box just answered) for a window that is blocked or gone.
 // From the first call on, such keys are held and sent again, in their order,
-// once a window that is not blocked has the keyboard. Elsewhere it does
-// nothing.
+// once a window that is not blocked has the keyboard; keys typed after them
+// wait until they are back. A window of the program that has the keyboard and
+// goes away (a form hiding itself for the next one, a box answered) hands it
+// to the window that stays in front (the one the box was about, else the main
+// window) before it goes, so that the keys typed meanwhile reach the program
+// and not a window of the window manager. Elsewhere it does nothing.
 void KeepKeysForTheModalWindow();
 
 }  // namespace forms
