@@ -12,6 +12,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgressHost.h"
 #include "rules/UgDadosResp.h"
 #include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
@@ -199,6 +200,8 @@ void TfmConEmpreg::FormShow() {
 
 void TfmConEmpreg::MontaQuery() {
     db::Query& q = dmEntradaDados->quConVinculo;
+    // The grid shows no rows while they are read anew: it may paint meanwhile.
+    DBGridVinculo->Clear();
     q.Close();
     QStringList& sql = q.SQL();
     sql.clear();
@@ -231,7 +234,10 @@ void TfmConEmpreg::MontaQuery() {
     }
     sql << QStringLiteral("order by AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, CoPisPasepEmpregado, "
                           "DaAdmissaoEmpregado, NoEmpregado, NuSequencialRegistro");
-    dmEntradaDados->OpenConVinculo();
+    // A whole large establishment takes some tenths of a second to read: the
+    // screen paints meanwhile, the user's keys and clicks waiting for the list.
+    forms::ScreenPaints paint;
+    dmEntradaDados->OpenConVinculo([&paint] { paint(); });
     DBGridVinculo->Load(q);
 }
 

@@ -61,8 +61,8 @@ QString CoCboDisplayText(const QString& stored) {
     return stored;
 }
 
-void TdmEntradaDados::OpenConVinculo() {
-    quConVinculo.Open();
+void TdmEntradaDados::OpenConVinculo(const std::function<void()>& whileReading) {
+    quConVinculo.Open(whileReading);
     if (db::Field* f = quConVinculo.FindField(QStringLiteral("CoCbo")))
         f->OnGetText = [](const db::Field& field) { return CoCboDisplayText(field.AsString()); };
 }
