@@ -8,7 +8,7 @@
 #include "DeclarationFileBench.h"
 #include "RawLimit.h"
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/ugAnaliseEstrutura.h"

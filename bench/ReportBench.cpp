@@ -8,8 +8,8 @@
 #include "platform/AppPaths.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/UdmLobrix.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmRelatorio01.h"
+#include "shell/reports/udmRaveRelatorios.h"
+#include "shell/reports/ufmRelatorio01.h"
 
 // The test generator of valid records, built into this program as it stands.
 #include "support/Builders.h"

@@ -1,14 +1,28 @@
 // A whole session over one establishment of 200,000 contracts with varied
-// names, in one process as a user has it: the employee list opened and
-// closed, a contract opened from it, the multi-delete and the transfer
-// wizards' contract lists, the whole-declaration check, the writer and the
-// consultation of the file written (its analysis, the contract list and its
-// re-sort by name). After each step: its time, how long the event loop was
-// kept from running (a repaint waits that long), the memory the process
-// holds and its peak so far. Targets on two cores: the peak under 150 MB;
-// each list painted within 1 s, no repaint kept waiting over 0.3 s while a
-// list opens. (The writer runs here without a window and lets no event
-// through: its line gives its time, not a wait the user sees.)
+// names, in one process as a user has it, offscreen: the windows and modules
+// the program makes at start, the employee list opened and closed, a
+// contract opened from it, the multi-delete and the transfer wizards'
+// contract lists, the whole-declaration check, the writer (to drive C: in
+// parts of 50,000) and the consultation of its first part (its analysis, the
+// contract list and its re-sort by name), its window freed after it. After
+// each step: its time, how long the event loop was kept from running (a
+// repaint waits that long), the memory the process holds and its peak so
+// far; at the end, with every window closed, what it holds against once
+// started. Targets on two cores: the peak under 120 MB, within 10 MB of the
+// start at the end, no repaint kept waiting over 0.3 s. (The writer runs
+// here without a window and lets no event through: its line gives its time,
+// not a wait the user sees.)
+//
+// The figures of record come from the real program, bench/session.sh. This
+// bench leaves out, and so reads lower than the program: the display (the
+// libraries, fonts and connection an X11 program maps, some 11 MB more at
+// start, and the image each window shown shares with the display server,
+// about 2 MB a window, kept while a window that lives for the whole run is
+// hidden), the establishment list and form the user passes through (and the
+// form's save with its two recounts of the contracts before the employee
+// list opens), the check the writing wizard runs again, and a machine shared
+// with other work (bench/session.sh tells how much of each wait the program
+// itself worked).
 // Run pinned: taskset -c 0,1 SessionBench [--contracts N]
 #include "BenchSupport.h"
 #include "OneEstablishment.h"
@@ -20,8 +34,12 @@
 #include "declfile/consulta/ufmConsulta05.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
 #include "declfile/ugAnaliseEstrutura.h"
+#include "declfile/transmite/ufmTransmite.h"
 #include "entry/QueryGrid.h"
+#include "entry/pickers/StartupPickers.h"
 #include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "entry/ufmSemEmpregados.h"
 #include "entry/maintenance/ufmCopEstab00.h"
 #include "entry/maintenance/ufmCopEstab02.h"
 #include "entry/ufmDadosEmpreg.h"
@@ -34,6 +52,7 @@
 #include "rules/ugCriticaDeclaracao.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
+#include "shell/reports/udmRaveRelatorios.h"
 
 #include "support/ValidDeclaration.h"
 
@@ -45,6 +64,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -162,13 +182,22 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     AppPaths::setProgramFolder(folder);
     const QString dados = QDir(folder).filePath(QStringLiteral("Dados"));
     Session s;
+    // The windows and modules that live for the whole run, as the program
+    // makes them at start (its pickers hold their lookup tables' lines).
     s.Step("start", [] {
         dmLobrix = new TdmLobrix;
         dmEntradaDados = new TdmEntradaDados;
+        CreateStartupPickers();
         fmConEmpreg = new TfmConEmpreg;
+        fmConEstab = new TfmConEstab;
+        fmSemEmpregados = new TfmSemEmpregados;
+        dmRaveRelatorios = new TdmRaveRelatorios;
+        fmConsultaDisquete = new TfmConsultaDisquete;
+        fmTransmite = new TfmTransmite;
         fmDadosEmpreg = new TfmDadosEmpreg;
         return true;
     });
+    const long startedKb = bench::StatusKb("VmRSS");
     const valid::Row e = valid::Establishment(0, contracts);
     CurrentEstablishment = {e.value("AnBase"),         e.value("NuPrefixoEstabelecimento"),
                             e.value("NoRazaoEstabelecimento"), e.value("InInscrEstabelecimento"),
@@ -228,21 +257,31 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
         return ValidateDeclaration(host, {.dataFolder = dados}) == 0;
     });
     QString written;
-    s.Step("writer", [&] {
+    // Written as the program's writing wizard writes it to drive C: (the
+    // folder "Transmite" beside the program), in parts; the user then
+    // consults the first part, as bench/session.sh does.
+    s.Step("writer, to drive C: in parts", [&] {
         declfile::WriterHost quiet;
-        QTemporaryDir diskette;
-        written = benchfile::WriteOnePart(diskette, dados, quiet);
-        if (written.isEmpty()) return false;
-        const QString kept = QDir(folder).filePath(QStringLiteral("Zuvo2009_grande.dec"));
-        QFile::remove(kept);
-        const bool moved = QFile::copy(written, kept);
-        written = kept;
-        return moved;
+        const QDir transmite(QDir(folder).filePath(QStringLiteral("Transmite")));
+        QDir().mkpath(transmite.path());
+        declfile::WriteRequest request;
+        request.drive = QLatin1Char('C');
+        request.dataFolder = dados;
+        request.generationDate = QStringLiteral("15012010");
+        declfile::WriterState state;
+        if (declfile::WriteDeclarationFile(request, state, quiet) != declfile::kWritten) return false;
+        const QStringList first = transmite.entryList({QStringLiteral("*0001G.dec")}, QDir::Files, QDir::Name);
+        if (first.isEmpty()) return false;
+        written = transmite.filePath(first.first());
+        return true;
     });
     // The consultation as its window loads the file: the analysis with the
-    // window's progress bar, then its pages.
+    // window's progress bar, then its pages; the window is made for the
+    // command and freed after it, as the program's menu does.
     bool listed = false;
-    TfmConsultaDisquete consulta;
+    int firstPart = 0;
+    auto owned = std::make_unique<TfmConsultaDisquete>();
+    TfmConsultaDisquete& consulta = *owned;
     int barMoves = 0;
     QObject::connect(consulta.prCarregarArq, &QProgressBar::valueChanged, [&] { ++barMoves; });
     QElapsedTimer analysis;
@@ -268,13 +307,15 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
             s.Step("consultation: contract list", [&] {
                 consulta.Page03()->bbEmpregados->click();
                 QCoreApplication::processEvents();
-                return consulta.Page04()->qrEmpregados->RecordCount() == contracts;
+                firstPart = consulta.Page04()->qrEmpregados->RecordCount();
+                return firstPart > 0;
             });
             s.Step("  ...re-sorted by name", [&] {
                 consulta.Page04()->rbNome->click();
                 QCoreApplication::processEvents();
-                return consulta.Page04()->qrEmpregados->RecordCount() == contracts;
+                return consulta.Page04()->qrEmpregados->RecordCount() == firstPart;
             });
+            std::printf("  (the first part lists %d contracts)\n", firstPart);
             listed = true;
             consulta.Page04()->bbFechar->click();
         }
@@ -291,11 +332,28 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
         std::printf("the consultation did not reach its contract list\n");
         s.ok = false;
     }
-    std::printf("session peak %.1f MB (target under 150 MB)\n", Mb(s.peakKb));
+    owned.reset();
+    // What the closed windows freed goes back to the system in the event loop.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    std::printf("session peak %.1f MB (target under 120 MB)\n", Mb(s.peakKb));
+    std::printf("every window closed: held %.1f MB, %+.1f MB against once started (target within 10 MB)\n",
+                Mb(bench::StatusKb("VmRSS")), Mb(bench::StatusKb("VmRSS") - startedKb));
     delete fmDadosEmpreg;
     fmDadosEmpreg = nullptr;
+    delete fmTransmite;
+    fmTransmite = nullptr;
+    delete fmConsultaDisquete;
+    fmConsultaDisquete = nullptr;
+    delete dmRaveRelatorios;
+    dmRaveRelatorios = nullptr;
+    delete fmSemEmpregados;
+    fmSemEmpregados = nullptr;
+    delete fmConEstab;
+    fmConEstab = nullptr;
     delete fmConEmpreg;
     fmConEmpreg = nullptr;
+    FreeStartupPickers();
     delete dmEntradaDados;
     delete dmLobrix;
     msg::SetMessageHost(nullptr);

@@ -14,21 +14,22 @@
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/QtTranslations.h"
 #include "rules/ufmVerInco00.h"
-#include "shell/LobrixStartup.h"
-#include "shell/UfmRelatorio03.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmBackup00.h"
+#include "shell/ProgramState.h"
+#include "shell/startup/LobrixStartup.h"
+#include "shell/reports/UfmRelatorio03.h"
+#include "shell/reports/udmRaveRelatorios.h"
+#include "shell/backup/ufmBackup00.h"
 #include "shell/ufmLOBRIX.h"
-#include "shell/ufmRestore00.h"
+#include "shell/backup/ufmRestore00.h"
 
 // Hands the main window's commands the forms of the subsystems built on top
 // of the shell; a command left without a handler stays disabled.
 static void RegisterCommandHandlers(TfmLOBRIX& window) {
     using C = LobrixCommand;
-    window.SetCommandHandler(C::BackupGravar, [] { ShowBackupForm(fmLOBRIX->AnoBase, fmLOBRIX); });
-    window.SetCommandHandler(C::BackupRestaurar, [] { ShowRestoreForm(fmLOBRIX->AnoBase, fmLOBRIX); });
-    window.SetCommandHandler(C::VisualizarCartela, [] { VisualizarCartela(fmLOBRIX->Versao, fmLOBRIX->AnoBase); });
-    window.SetCommandHandler(C::EmitirCartela, [] { EmitirCartela(fmLOBRIX->Versao, fmLOBRIX->AnoBase); });
+    window.SetCommandHandler(C::BackupGravar, [] { ShowBackupForm(Program().AnoBase, fmLOBRIX); });
+    window.SetCommandHandler(C::BackupRestaurar, [] { ShowRestoreForm(Program().AnoBase, fmLOBRIX); });
+    window.SetCommandHandler(C::VisualizarCartela, [] { VisualizarCartela(Program().Versao, Program().AnoBase); });
+    window.SetCommandHandler(C::EmitirCartela, [] { EmitirCartela(Program().Versao, Program().AnoBase); });
     RegisterEntryCommands(window);
     window.SetCommandHandler(C::VerInco, [] { ShowVerInco(); });
     window.SetCommandHandler(C::Relatorio, [] { ShowPrintWizard(); });

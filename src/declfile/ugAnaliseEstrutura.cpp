@@ -1,7 +1,6 @@
 #include "declfile/ugAnaliseEstrutura.h"
 
 #include "declfile/DeclarationFolder.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/RecordReader.h"
 #include "declfile/Windows1252.h"
 #include "declfile/ugAnaliseEstrutura2008.h"
@@ -13,6 +12,7 @@
 #include "platform/db/Table.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ugFuncoes.h"
 
@@ -265,7 +265,7 @@ int TAnaliseEstrutura::AnalyseFile(const QString& fileName, quint16 baseYear, fo
 }
 
 bool TAnaliseEstrutura::CurrentYearLayout() const {
-    return layout_.Tipo1.Slot(23).Label == QString::number(ProgramAnoBase());
+    return layout_.Tipo1.Slot(23).Label == QString::number(Program().AnoBase);
 }
 
 // Lets events through; a cancel asked meanwhile is confirmed with the user.
@@ -979,7 +979,7 @@ bool TAnaliseEstrutura::LoadHeaderRecord() {
     set("CoCrea", Field0(25));
     set("DaNascimentoRespArquivo", Field0(26));
     t.Post();
-    SetCreaDeclaracao(Field0(25));
+    Program().CreaDeclaracao = Field0(25);
     return true;
 }
 

@@ -2,7 +2,6 @@
 
 #include "platform/db/Table.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -24,8 +23,6 @@ protected:
     }
 };
 }  // namespace
-
-int DeclarationBaseYear() { return fmLOBRIX ? fmLOBRIX->AnoBase : 2009; }
 
 db::Table& EstablishmentTable() { return dmEntradaDados->ta8Empresa; }
 

@@ -13,9 +13,6 @@ class Table;
 // What the establishment screens (new declaration, establishment form,
 // lists, deletion, no-employees notice) share.
 
-// The base year of the main window (2009 where there is none, in tests).
-int DeclarationBaseYear();
-
 // The establishment row being edited: dmEntradaDados->ta8Empresa and its columns.
 db::Table& EstablishmentTable();
 QString EstablishmentValue(const QString& column);

@@ -12,10 +12,11 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
+#include "platform/ui/ProgressHost.h"
 #include "rules/UgDadosResp.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"
@@ -170,13 +171,13 @@ void TfmConEmpreg::hideEvent(QHideEvent* event) {
 }
 
 void TfmConEmpreg::FormShow() {
-    const int next = DeclarationBaseYear() + 1;
+    const int next = Program().AnoBase + 1;
     const QString closing = dmEntradaDados->ta8Empresa.Active()
                                 ? dmEntradaDados->ta8Empresa.FieldByName(QStringLiteral("DaEncerramentoAtividade")).AsString()
                                 : QString();
     paAnoBase->setText(closing.mid(4, 4) == QString::number(next)
                            ? QStringLiteral("Encerramento de Atividades - %1").arg(next)
-                           : QStringLiteral("Declaração Ano-Base %1").arg(DeclarationBaseYear()));
+                           : QStringLiteral("Declaração Ano-Base %1").arg(Program().AnoBase));
     const CurrentEstablishmentValues& e = CurrentEstablishment;
     if (e.InscriptionType == QLatin1String("1")) {
         ui::SetDesignMask(mdInscricao, kMaskCnpj);
@@ -199,6 +200,8 @@ void TfmConEmpreg::FormShow() {
 
 void TfmConEmpreg::MontaQuery() {
     db::Query& q = dmEntradaDados->quConVinculo;
+    // The grid shows no rows while they are read anew: it may paint meanwhile.
+    DBGridVinculo->Clear();
     q.Close();
     QStringList& sql = q.SQL();
     sql.clear();
@@ -231,7 +234,10 @@ void TfmConEmpreg::MontaQuery() {
     }
     sql << QStringLiteral("order by AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, CoPisPasepEmpregado, "
                           "DaAdmissaoEmpregado, NoEmpregado, NuSequencialRegistro");
-    dmEntradaDados->OpenConVinculo();
+    // A whole large establishment takes some tenths of a second to read: the
+    // screen paints meanwhile, the user's keys and clicks waiting for the list.
+    forms::ScreenPaints paint;
+    dmEntradaDados->OpenConVinculo([&paint] { paint(); });
     DBGridVinculo->Load(q);
 }
 

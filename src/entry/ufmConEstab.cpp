@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ufmLOBRIX.h"
@@ -89,7 +90,7 @@ TfmConEstab::TfmConEstab(QWidget* parent)
          .flags = ui::kUpper, .hint = "Informe a Razão Social do estabelecimento que você deseja localizar",
          .edit = &edRazao},
     });
-    paAnoBase = MakeYearPanel(this, QStringLiteral("Declaração Ano-Base %1").arg(DeclarationBaseYear()));
+    paAnoBase = MakeYearPanel(this, QStringLiteral("Declaração Ano-Base %1").arg(Program().AnoBase));
     letters = new LetterButtons(this);
 
     BtExibir = MakeFormButton(this, "BtExibir", "&Exibir", QStyle::SP_FileDialogContentsView);
@@ -151,7 +152,7 @@ TfmConEstab::TfmConEstab(QWidget* parent)
     forms::CenterOnActivate(this);
 }
 
-QString TfmConEstab::anoBase() const { return QString::number(DeclarationBaseYear()); }
+QString TfmConEstab::anoBase() const { return QString::number(Program().AnoBase); }
 
 void TfmConEstab::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);

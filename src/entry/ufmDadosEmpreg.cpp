@@ -17,6 +17,7 @@
 #include "rules/ugRegrasEmpregado.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "rules/ugRegrasRemuneracao.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugExcecao.h"
@@ -1165,7 +1166,7 @@ void TfmDadosEmpreg::PayAgainstAdmissionCheck() {
     ContextAdmission = F("DaAdmissaoEmpregado");
     ContextDismissal = F("DaDesligamentoEmpregado");
     const QString reference = QString::number(ReferenceYear);
-    const QString baseYear = QString::number(DeclarationBaseYear());
+    const QString baseYear = QString::number(Program().AnoBase);
     for (int m = 0; m < 12; ++m) {
         if (IsAllZeros(monthCents(m))) continue;
         if (rule(CheckPayBeforeAdmissionMonth(monthNumber(m), ContextAdmission, reference)) != kOk)
@@ -1194,7 +1195,7 @@ void TfmDadosEmpreg::FormShow() {
     ClearEdits(this);
     if (!contract().Active()) contract().Open();
     if (!establishment().Active()) establishment().Open();
-    ReferenceYear = ReferenceYearFor(ContextBaseYear, ContextFollowingYear != 0, DeclarationBaseYear());
+    ReferenceYear = ReferenceYearFor(ContextBaseYear, ContextFollowingYear != 0, Program().AnoBase);
     if (establishment().State() == db::DataSetState::Browse)
         establishment().FindKey({ContextBaseYear, ContextInscription, ContextPrefix});
     LoadContract();

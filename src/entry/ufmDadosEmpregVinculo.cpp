@@ -14,6 +14,7 @@
 #include "rules/ugRegrasAfastContrib.h"
 #include "rules/ugRegrasContrato.h"
 #include "rules/ugRegrasEndereco.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
@@ -564,7 +565,7 @@ void TfmDadosEmpreg::deCodDesligCheck() {
     const QString closing = establishment().Active()
                                 ? establishment().FieldByName(QStringLiteral("InEncerramentoAtividade")).AsString()
                                 : QString();
-    if (rule(CheckDismissalCauseForClosing(closing, ContextBaseYear, cause, QString::number(DeclarationBaseYear()))) != kOk)
+    if (rule(CheckDismissalCauseForClosing(closing, ContextBaseYear, cause, QString::number(Program().AnoBase))) != kOk)
         fail(LastMessageCode, deCodDeslig);
     const QString name = LookupName(dmLobrix->taDesl, cause, "NoCausaDesligamento");
     edTxDesligamento->setText(name);
@@ -680,7 +681,7 @@ bool TfmDadosEmpreg::AnyTerminationValue() const {
 }
 
 void TfmDadosEmpreg::FillDismissalYear() {
-    const int base = DeclarationBaseYear();
+    const int base = Program().AnoBase;
     const QString closing = establishment().Active()
                                 ? establishment().FieldByName(QStringLiteral("DaEncerramentoAtividade")).AsString()
                                 : QString();
@@ -703,7 +704,7 @@ void TfmDadosEmpreg::deDataDesligCheck() {
     const QString closing = establishment().Active()
                                 ? establishment().FieldByName(QStringLiteral("DaEncerramentoAtividade")).AsString()
                                 : QString();
-    if (rule(CheckDismissalDate(date, QString::number(DeclarationBaseYear()))) != kOk) fail(LastMessageCode, deDataDeslig);
+    if (rule(CheckDismissalDate(date, QString::number(Program().AnoBase))) != kOk) fail(LastMessageCode, deDataDeslig);
     if (rule(CheckDismissalDateVsCause(date, ui::EditValue(deCodDeslig))) != kOk) fail(LastMessageCode, deDataDeslig);
     if (rule(CheckDismissalAfterAdmission(PadLeftZeros(date, 4), ContextAdmission, reference)) != kOk)
         fail(LastMessageCode, deDataDeslig);
@@ -720,7 +721,7 @@ void TfmDadosEmpreg::deDataDesligExit() {
     if (!F("DaDesligamentoEmpregado").trimmed().isEmpty()) {
         SetTerminationFields(true, true);
         pcEmpregados->setTabEnabled(kTermination, true);
-        if (deAnoDeslig->text() == QString::number(DeclarationBaseYear()) && cause != QLatin1String("71") &&
+        if (deAnoDeslig->text() == QString::number(Program().AnoBase) && cause != QLatin1String("71") &&
             cause != QLatin1String("78") && cause != QLatin1String("80")) {
             QStringList cents;
             for (QLineEdit* e : deTerminationValue) cents << DisplayToCents8(FormatMoneyText(e->text()));
@@ -814,7 +815,7 @@ void TfmDadosEmpreg::AbsenceReasonCheck(int slot, bool informationBox) {
     if (slot == 0 && informationBox)
         msg::ShowInformation(QStringLiteral("As informações referem-se ao ano-base %1.\rSe o início do afastamento "
                                             "ocorreu em anos anteriores,\ra data de início a ser declarada será 01/01.")
-                                 .arg(DeclarationBaseYear()));
+                                 .arg(Program().AnoBase));
 }
 
 void TfmDadosEmpreg::AbsenceReasonOrderCheck() {
@@ -829,7 +830,7 @@ void TfmDadosEmpreg::AbsenceStartCheck(int slot) {
     if (date.isEmpty()) date = QStringLiteral("0000");
     const QString reference = QString::number(ReferenceYear);
     QLineEdit* edit = deAfastInicio[slot];
-    if (rule(CheckLeaveDate(date, QString::number(DeclarationBaseYear()))) != kOk) fail(LastMessageCode, edit);
+    if (rule(CheckLeaveDate(date, QString::number(Program().AnoBase))) != kOk) fail(LastMessageCode, edit);
     const QString code = rule(CheckLeaveDateVsReason(date, ui::EditValue(deAfastCod[slot]), 1));
     if (code != kOk) fail(code, code == QLatin1String("3638") ? edit : deAfastCod[slot]);
     if (rule(CheckLeaveNotBeforeAdmission(PadLeftZeros(field, 4), F("DaAdmissaoEmpregado"), reference)) != kOk)
@@ -845,7 +846,7 @@ void TfmDadosEmpreg::AbsenceEndCheck(int slot) {
     if (end.isEmpty()) end = QStringLiteral("0000");
     const QString reference = QString::number(ReferenceYear);
     QLineEdit* edit = deAfastFinal[slot];
-    if (rule(CheckLeaveDate(end, QString::number(DeclarationBaseYear()))) != kOk) fail(LastMessageCode, edit);
+    if (rule(CheckLeaveDate(end, QString::number(Program().AnoBase))) != kOk) fail(LastMessageCode, edit);
     if (rule(CheckLeaveDateOrder(start, end)) != kOk) fail(LastMessageCode, edit);
     const QString code = rule(CheckLeaveDateVsReason(end, ui::EditValue(deAfastCod[slot]), 0));
     if (code != kOk) fail(code, code == QLatin1String("3643") ? edit : deAfastCod[slot]);
@@ -1080,7 +1081,7 @@ void TfmDadosEmpreg::LoadContractPage() {
     QString birthYear = birth.mid(4, 4);
     if (!IsAllDigits(birthYear)) birthYear = QStringLiteral("0000");
     if (!birth.isEmpty() && !type.isEmpty()) {
-        if (DeclarationBaseYear() - birthYear.toInt() > 16) {
+        if (Program().AnoBase - birthYear.toInt() > 16) {
             SetF("InAlvaraEmpregado", QStringLiteral("2"));
             dgAlvara->setEnabled(false);
         } else if (type == QLatin1String("55")) {

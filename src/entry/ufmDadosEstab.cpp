@@ -19,9 +19,9 @@
 #include "rules/ugRegrasEstabelecimento.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "rules/ugZuvoCrit2001.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugHtmlHelpAPI.h"
@@ -1326,26 +1326,26 @@ void TfmDadosEstab::cbEncerramentoClick() {
 }
 
 void TfmDadosEstab::ShowBaseYear(const QString& date) {
-    const int year = date.mid(4, 4) == QString::number(DeclarationBaseYear() + 1) ? DeclarationBaseYear() + 1 : DeclarationBaseYear();
+    const int year = date.mid(4, 4) == QString::number(Program().AnoBase + 1) ? Program().AnoBase + 1 : Program().AnoBase;
     lbAnoBase->setText(QStringLiteral("Ano-Base %1").arg(year));
 }
 
 std::uint8_t TfmDadosEstab::FollowingYearFlag() {
     return EstablishmentValue("InEncerramentoAtividade") == QLatin1String("1") &&
-                   EstablishmentValue("DaEncerramentoAtividade").mid(4, 4) == QString::number(DeclarationBaseYear() + 1)
+                   EstablishmentValue("DaEncerramentoAtividade").mid(4, 4) == QString::number(Program().AnoBase + 1)
                ? 1
                : 0;
 }
 
 void TfmDadosEstab::CheckClosingDate(int mode) {
     if (!IsAccepted(rule(CheckClosingOfActivity(EstablishmentValue("InEncerramentoAtividade"), EstablishmentValue("DaEncerramentoAtividade"),
-                                        QString::number(DeclarationBaseYear()), 0))))
+                                        QString::number(Program().AnoBase), 0))))
         refuse(lastCode_, IsLocked(deDataEncerramento) ? static_cast<QWidget*>(cbEncerramento)
                                                        : static_cast<QWidget*>(deDataEncerramento));
     if (mode != 1) return;
     const QString date = EstablishmentValue("DaEncerramentoAtividade");
     ShowBaseYear(date);
-    const int next = DeclarationBaseYear() + 1;
+    const int next = Program().AnoBase + 1;
     if (date.mid(4, 4) != QString::number(next)) return;
     const bool yes = msg::AskYesNo(
         QStringLiteral("Ao preencher este campo, você estará declarando a ZUVO, ano-base %1 antecipada. "
@@ -1354,7 +1354,7 @@ void TfmDadosEstab::CheckClosingDate(int mode) {
             .arg(next));
     if (yes) {
         msg::ShowWarning(
-            QStringLiteral("Não se esqueça de entregar também a declaração referente ao ano-base %1").arg(DeclarationBaseYear()));
+            QStringLiteral("Não se esqueça de entregar também a declaração referente ao ano-base %1").arg(Program().AnoBase));
         return;
     }
     SetEstablishmentValue("InEncerramentoAtividade", QStringLiteral("2"));

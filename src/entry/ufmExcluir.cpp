@@ -12,8 +12,8 @@
 #include "rules/UgDadosResp.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "entry/ufmConEstab.h"
@@ -108,9 +108,9 @@ void TfmExcluir::showEvent(QShowEvent* event) {
 
 void TfmExcluir::fillDisplay() {
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-    paAnoBase->setText(Key.year == QString::number(DeclarationBaseYear())
-                           ? QStringLiteral("Declaração Ano %1").arg(DeclarationBaseYear())
-                           : QStringLiteral("Declaração %1").arg(DeclarationBaseYear() + 1));
+    paAnoBase->setText(Key.year == QString::number(Program().AnoBase)
+                           ? QStringLiteral("Declaração Ano %1").arg(Program().AnoBase)
+                           : QStringLiteral("Declaração %1").arg(Program().AnoBase + 1));
     edPrefixo->setText(Key.prefix);
     ta8Empresa.Open();
     const bool found = ta8Empresa.FindKey(Key.Fields());

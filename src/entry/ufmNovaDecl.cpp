@@ -10,8 +10,8 @@
 #include "platform/ui/SilentAbort.h"
 #include "rules/UgDadosResp.h"
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEstab.h"
@@ -204,7 +204,7 @@ void TfmNovaDecl::FormShow() {
     if (EstablishmentTable().State() != db::DataSetState::Browse) EstablishmentTable().Cancel();
     EstablishmentTable().Append();
     deCeiVinc->setReadOnly(true);
-    sAnoBase = QString::number(DeclarationBaseYear());
+    sAnoBase = QString::number(Program().AnoBase);
     SetEstablishmentValue(QStringLiteral("AnBase"), sAnoBase);
     lblAno->setText(QStringLiteral("Declaração Ano-Base ") + sAnoBase);
     SetEstablishmentValue(QStringLiteral("InZuvoNegEstabelecimento"), QStringLiteral("0"));

@@ -3,6 +3,7 @@
 #include "entry/EntryShared.h"
 #include "platform/ui/Forms.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
 #include "shell/ugExcecao.h"
@@ -61,7 +62,7 @@ TfmSemEmpregados::~TfmSemEmpregados() {
 }
 
 bool TfmSemEmpregados::ShouldShow() {
-    setWindowTitle(QStringLiteral("Lobrix%1 - Declaração Sem Empregados").arg(DeclarationBaseYear()));
+    setWindowTitle(QStringLiteral("Lobrix%1 - Declaração Sem Empregados").arg(Program().AnoBase));
     // Opened when used: the copy made at start-up must not hold the table for the whole run.
     if (!ta8Resp.Active()) ta8Resp.Open();
     ta8Resp.First();

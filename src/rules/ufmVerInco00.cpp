@@ -1,12 +1,12 @@
 #include "ufmVerInco00.h"
 
+#include "shell/ProgramState.h"
 #include "ufmVerInco01.h"
 #include "ufmVerInco02.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/TickList.h"
 #include "shell/udmDadosResp.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugListasAssistente.h"
 
@@ -21,7 +21,7 @@ namespace {
 // Set by a Cancel or Close past the first page: every page of the chain closes.
 std::uint8_t g_endWizard = 0;
 
-int anoBase() { return fmLOBRIX ? fmLOBRIX->AnoBase : 2009; }
+int anoBase() { return Program().AnoBase; }
 }  // namespace
 
 forms::WizardFrame VerIncoFrame(const QString& objectName, const QString& memoName) {

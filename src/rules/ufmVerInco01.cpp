@@ -1,5 +1,6 @@
 #include "ufmVerInco01.h"
 
+#include "shell/ProgramState.h"
 #include "ufmVerInco00.h"
 #include "ufmVerInco02.h"
 #include "ugCriticaDeclaracao.h"
@@ -7,7 +8,6 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TickList.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugListasAssistente.h"
 
@@ -87,7 +87,7 @@ void TfmVerInco01::BtAvancarClick() {
     }
     showSelection(false);
     BarraProgress->setValue(0);
-    const int anoBase = fmLOBRIX ? fmLOBRIX->AnoBase : 2009;
+    const int anoBase = Program().AnoBase;
     ValidationResult result = 0;
     RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost bar(BarraProgress);

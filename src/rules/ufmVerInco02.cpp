@@ -1,11 +1,11 @@
 #include "ufmVerInco02.h"
 
+#include "shell/ProgramState.h"
 #include "ufmVerInco00.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -137,7 +137,7 @@ void TfmVerInco02::previewFindings(QPushButton* pressed, const QString& kind) {
         QPushButton* b;
         ~Reenable() { b->setEnabled(true); }
     } reenable{pressed};
-    ShowFindingsReport(kind, fmLOBRIX ? fmLOBRIX->AnoBase : 2009, fmLOBRIX ? fmLOBRIX->Versao : QString());
+    ShowFindingsReport(kind, Program().AnoBase, Program().Versao);
     // The next check replaces the findings table.
     dm->quErros.Close();
 }

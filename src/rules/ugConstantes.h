@@ -9,12 +9,6 @@
 
 namespace ugConstantes {
 
-// ---------------------------------------------------------------- years
-
-// The base year of this version's data; a build constant, like the main
-// window's AnoBase. The following year is kAnoBase + 1.
-inline constexpr int kAnoBase = 2009;
-
 // ---------------------------------------------------------------- money
 
 // Minimum wage of the base year in cents: January (month 0 or 1), then from

@@ -4,8 +4,8 @@
 #include "rules/RuleText.h"
 #include "rules/ugConstantes.h"
 #include "rules/ugCriticaVinculo.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 
 #include <QCoreApplication>
@@ -167,7 +167,7 @@ public:
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
         run_.useWorkingTables = useWorkingTables;
-        run_.baseYear = fmLOBRIX ? fmLOBRIX->AnoBase : ugConstantes::kAnoBase;
+        run_.baseYear = Program().AnoBase;
         run_.fileAnalysisMode = fileAnalysisMode;
     }
 

@@ -65,7 +65,7 @@ struct ValidationRun {
     int anyRepeatedPis = -1;  // not asked yet
     QString currentPis, currentAdmission;     // of the contract being checked
     QString currentBaseYear;                  // AnBase of the establishment being checked
-    int baseYear = 2009;                      // the main window's AnoBase, set by the run
+    int baseYear = 2009;                      // the program's AnoBase, set by the run
     std::vector<db::Field*> contractFields;   // taken once per run, in the contract checks' order
     std::shared_ptr<critica::ContractRow> contractRow;  // the contract being checked, its texts kept for the next
     std::array<std::pair<QString, QString>, 5> contributionCnpjAnswers;  // the last number of each step, its answer

@@ -1,6 +1,7 @@
 #include "ugRegrasContrato.h"
 
 #include "RuleText.h"
+#include "shell/ProgramState.h"
 
 #include <QDate>
 
@@ -91,7 +92,7 @@ QString CheckMinorAdmission(const QString& permit, const QString& birthDate, con
     if (!birth.isValid() || !adm.isValid()) return u"0000"_s;  // the date rules report it
     // A birthday on 29 February falls on 28 February in common years.
     const QDate b10 = birth.addYears(10), b14 = birth.addYears(14), b16 = birth.addYears(16);
-    const long long y = kAnoBase - Num(b.mid(4, 4));
+    const long long y = Program().AnoBase - Num(b.mid(4, 4));
     const bool hasPermit = Is(TrimView(permit), "1");
     const bool apprentice = Is(TrimView(contractType), "55");
     if (b14 <= adm && adm < b16 && y <= 16) {
@@ -162,9 +163,9 @@ QString CheckApprenticeAge(const QString& contractType, const QString& birthDate
     const QDate birth = toDate(b);
     const QDate adm = toDate(a);
     if (!birth.isValid() || !adm.isValid()) return u"0000"_s;
-    const long long y = kAnoBase - birth.year();
+    const long long y = Program().AnoBase - birth.year();
     if (y > 24 || y < 14) return u"3502"_s;
-    if (adm.year() != kAnoBase) return u"0000"_s;
+    if (adm.year() != Program().AnoBase) return u"0000"_s;
     if (adm < birth.addYears(14) || adm > birth.addYears(24)) return u"3502"_s;
     return u"0000"_s;
 }

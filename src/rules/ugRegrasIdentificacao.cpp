@@ -1,6 +1,7 @@
 #include "ugRegrasIdentificacao.h"
 
 #include "RuleText.h"
+#include "shell/ProgramState.h"
 
 using namespace rules;
 using namespace ugConstantes;
@@ -25,11 +26,11 @@ QString cnpjOrCeiCode(const QString& v, const QString& both, const QString& neit
 
 // Both dates of the declaration must lie in the year after the base year.
 const QString& firstOfFollowingYear() {
-    static const QString s = QString::number(kAnoBase + 1) + u"0101"_s;
+    static const QString s = QString::number(Program().AnoBase + 1) + u"0101"_s;
     return s;
 }
 const QString& lastOfFollowingYear() {
-    static const QString s = QString::number(kAnoBase + 1) + u"1231"_s;
+    static const QString s = QString::number(Program().AnoBase + 1) + u"1231"_s;
     return s;
 }
 
@@ -227,5 +228,5 @@ QString CheckDeclarantCpfMatchesInscription(const QString& inscription, const QS
 QString CheckDeclarantAge(const QString& birthDate) {
     const QString year = Trim(birthDate).mid(4, 4);
     if (year.isEmpty() || IsAllZeros(year) || !IsAllDigits(year)) return u"0000"_s;
-    return kAnoBase - year.toInt() > 17 ? u"0000"_s : u"0179"_s;
+    return Program().AnoBase - year.toInt() > 17 ? u"0000"_s : u"0179"_s;
 }

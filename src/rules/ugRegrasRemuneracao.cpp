@@ -1,6 +1,7 @@
 #include "ugRegrasRemuneracao.h"
 
 #include "RuleText.h"
+#include "shell/ProgramState.h"
 
 using namespace rules;
 using namespace ugConstantes;
@@ -8,7 +9,7 @@ using namespace ugConstantes;
 namespace {
 
 const QString& baseYearText() {
-    static const QString s = QString::number(kAnoBase);
+    static const QString s = QString::number(Program().AnoBase);
     return s;
 }
 

@@ -1,4 +1,4 @@
-#include "DeclarationTables.h"
+#include "shell/DeclarationTables.h"
 
 namespace DeclarationTables {
 

@@ -1,4 +1,4 @@
-#include "UdmLobrix.h"
+#include "shell/UdmLobrix.h"
 
 #include "platform/AppPaths.h"
 

@@ -1,7 +1,7 @@
-#include "udmDadosResp.h"
+#include "shell/udmDadosResp.h"
 
-#include "DeclarationTables.h"
-#include "UdmLobrix.h"
+#include "shell/DeclarationTables.h"
+#include "shell/UdmLobrix.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "udmEntradaDados.h"
+#include "shell/udmEntradaDados.h"
 
-#include "DeclarationTables.h"
-#include "UdmLobrix.h"
+#include "shell/DeclarationTables.h"
+#include "shell/UdmLobrix.h"
 
 TdmEntradaDados* dmEntradaDados = nullptr;
 
@@ -61,8 +61,8 @@ QString CoCboDisplayText(const QString& stored) {
     return stored;
 }
 
-void TdmEntradaDados::OpenConVinculo() {
-    quConVinculo.Open();
+void TdmEntradaDados::OpenConVinculo(const std::function<void()>& whileReading) {
+    quConVinculo.Open(whileReading);
     if (db::Field* f = quConVinculo.FindField(QStringLiteral("CoCbo")))
         f->OnGetText = [](const db::Field& field) { return CoCboDisplayText(field.AsString()); };
 }

@@ -25,8 +25,9 @@ public:
     int CountContracts(const EstablishmentKey& establishment);
     int CountForeigners(const EstablishmentKey& establishment);
 
-    // Opens quConVinculo and gives its occupation column the display of the list.
-    void OpenConVinculo();
+    // Opens quConVinculo and gives its occupation column the display of the
+    // list; `whileReading` is called every few hundred rows read.
+    void OpenConVinculo(const std::function<void()>& whileReading = {});
 };
 
 // The display of an occupation code: "000000" empty, six characters as

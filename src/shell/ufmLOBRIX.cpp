@@ -1,19 +1,18 @@
 #include "shell/ufmLOBRIX.h"
 
-#include "platform/AppPaths.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/Ufmpesq.h"
-#include "shell/ufmGeraIndice.h"
-#include "shell/ufmInicioRegras.h"
-#include "shell/ufmSobre.h"
-#include "shell/ufmSplash.h"
+#include "shell/helpmenu/Ufmpesq.h"
+#include "shell/startup/ufmGeraIndice.h"
+#include "shell/helpmenu/ufmInicioRegras.h"
+#include "shell/helpmenu/ufmSobre.h"
+#include "shell/startup/ufmSplash.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugHtmlHelpAPI.h"
-#include "shell/ugOSInfo.h"
 
 #include <QAction>
 #include <QApplication>
@@ -58,18 +57,7 @@ TfmLOBRIX::TfmLOBRIX(QWidget* parent) : QMainWindow(parent) {
     if (!fmLOBRIX) fmLOBRIX = this;
     appguard::SetExceptionHandler(&TfmLOBRIX::LOBRIXExcecaoGeral);
 
-    ConsultaComErros = 0;
-    AnoBase = kAnoBase;
-    Ambiente = QStringLiteral("Produção");
-    Versao = QString::number(AnoBase) + QStringLiteral(".") + QStringLiteral("01") + QStringLiteral(".") +
-             QStringLiteral("00");
-    OsCode = QString::number(DetectOsVersion());
-    TransmitterPath = QStringLiteral("C:\\ZuvoNet") + QString::number(AnoBase) + QStringLiteral("\\ZuvoNet") +
-                      QString::number(AnoBase) + QStringLiteral(".exe");
-    CertifiedTransmitterPath = TransmitterPath;
-    HelpFile = AppPaths::programFolder() + QStringLiteral("Ajuda-LOBRIX.chm");
     FirstActivation = QLatin1Char('S');
-    CreaRelatorio = QStringLiteral(" ");
 
     buildMenus();
     buildBody();
@@ -403,7 +391,7 @@ void TfmLOBRIX::ControlaBotoes() {
         any = q.RecordCount() > 0;
     }
     hasEstablishments_ = any;
-    NoEstablishments = any ? 0 : 1;
+    Program().NoEstablishments = any ? 0 : 1;
     updateCommandStates();
 }
 
@@ -413,7 +401,7 @@ void TfmLOBRIX::showEvent(QShowEvent* event) {
     // Decimal comma and thousands point whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     setWindowTitle(QStringLiteral("Lobrix") + QString::number(kAnoAtual) +
-                   QStringLiteral(" - Gerador de Declaração Zuvo [Versão: ") + Versao + QStringLiteral("] "));
+                   QStringLiteral(" - Gerador de Declaração Zuvo [Versão: ") + Program().Versao + QStringLiteral("] "));
     if (dmLobrix && !dmLobrix->taMensagem.Active()) dmLobrix->taMensagem.Open();
     ControlaBotoes();
     applyImportCaptions();
@@ -452,6 +440,23 @@ bool TfmLOBRIX::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfmLOBRIX::TransmitWhenActive() {
+    edTrans->setVisible(true);
+    edTrans->setFocus();
+}
+
+QWidget* LobrixMainWindow() { return fmLOBRIX; }
+
+bool HasLobrixCommand(LobrixCommand command) { return fmLOBRIX && fmLOBRIX->HasCommandHandler(command); }
+
+void RunLobrixCommand(LobrixCommand command) {
+    if (fmLOBRIX) fmLOBRIX->RunCommand(command);
+}
+
+void RunTransmissionWhenBack() {
+    if (fmLOBRIX) fmLOBRIX->TransmitWhenActive();
 }
 
 bool TfmLOBRIX::ShellOpen(const QString& target) {

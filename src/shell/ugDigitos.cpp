@@ -1,4 +1,4 @@
-#include "ugDigitos.h"
+#include "shell/ugDigitos.h"
 
 #include <climits>
 

@@ -1,4 +1,4 @@
-#include "ugExcecao.h"
+#include "shell/ugExcecao.h"
 
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/MessageService.h"

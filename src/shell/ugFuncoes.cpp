@@ -1,6 +1,6 @@
-#include "ugFuncoes.h"
+#include "shell/ugFuncoes.h"
 
-#include "UdmLobrix.h"
+#include "shell/UdmLobrix.h"
 #include "platform/AppPaths.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MessageService.h"

@@ -1,4 +1,4 @@
-#include "ugHtmlHelpAPI.h"
+#include "shell/ugHtmlHelpAPI.h"
 
 #include "platform/help/HelpService.h"
 

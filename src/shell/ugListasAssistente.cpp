@@ -124,19 +124,20 @@ void addEstablishment(QListWidget* list, const QString& text, const Establishmen
 
 // A contract's line, made from the columns of its key each time it is shown:
 // a list of many thousand contracts keeps no text per line, only the line's
-// row in the list's keys, whose first three columns make the line.
+// row in the list's keys, whose first three columns make the line. The keys
+// are found through the list the line is in, not kept by each line.
 class ContractLine : public QListWidgetItem {
 public:
-    ContractLine(const LineKeyRows& keys, int row) : keys_(keys), row_(row) {
-        setFlags(flags() | Qt::ItemIsUserCheckable);
-    }
+    explicit ContractLine(int row) : row_(row) { setFlags(flags() | Qt::ItemIsUserCheckable); }
     QVariant data(int role) const override {
         QVariant set = QListWidgetItem::data(role);  // a text or tick given to the line since
         if (set.isValid()) return set;
         // A line never ticked holds no tick of its own: it reads as unticked.
         if (role == Qt::CheckStateRole) return int(Qt::Unchecked);
         if (role != Qt::DisplayRole && role != Qt::EditRole) return set;
-        return keys_.Line(row_);
+        const QListWidget* list = listWidget();
+        const LineKeys* keys = list ? LineKeys::Of(list) : nullptr;
+        return keys ? QVariant(keys->Rows()->Line(row_)) : set;
     }
     void setData(int role, const QVariant& value) override {
         // Unticking a line never ticked changes nothing, and keeps no tick.
@@ -149,7 +150,6 @@ public:
     bool MadeByKey() const { return !QListWidgetItem::data(Qt::DisplayRole).isValid(); }
 
 private:
-    const LineKeyRows& keys_;  // the list's, which lives as long as its lines
     int row_;
 };
 
@@ -157,7 +157,13 @@ private:
 class FillProgress {
 public:
     // The clock starts now, before the rows are read.
-    FillProgress() { clock_.start(); }
+    explicit FillProgress(QListWidget* list) : list_(list) { clock_.start(); }
+    // The list shows its lines again, laid out once.
+    ~FillProgress() {
+        if (!hidden_) return;
+        list_->show();
+        list_->setSizePolicy(policy_);
+    }
     void SetTotal(int total) { total_ = total; }
     // Until the progress shows, the screen may still paint (the user's keys
     // and clicks wait for the list): while the rows are read and sorted too.
@@ -169,6 +175,17 @@ public:
         if (!dialog_) {
             paint_();
             if (clock_.elapsed() < 500 || total_ - done < 1024) return;
+            // A list on show would lay out all its lines anew each time the
+            // progress lets the screen paint, in time and memory that grow
+            // with the lines: it keeps its place empty until it is filled.
+            if (list_->isVisible()) {
+                policy_ = list_->sizePolicy();
+                QSizePolicy kept = policy_;
+                kept.setRetainSizeWhenHidden(true);
+                list_->setSizePolicy(kept);
+                list_->hide();
+                hidden_ = true;
+            }
             dialog_ = std::make_unique<QProgressDialog>(
                 QStringLiteral("Aguarde, lendo os empregados/servidores do estabelecimento..."), QString(), 0, total_,
                 QApplication::activeWindow());
@@ -184,6 +201,9 @@ public:
     }
 
 private:
+    QListWidget* list_;
+    QSizePolicy policy_;
+    bool hidden_ = false;
     int total_ = 0;
     forms::ScreenPaints paint_;
     QElapsedTimer clock_;
@@ -260,7 +280,7 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
     q.ParamByName(QStringLiteral("anobase")).AsString = establishment.year;
     q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = establishment.inscription;
     q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = establishment.prefix;
-    FillProgress progress;
+    FillProgress progress(list);
     const auto paints = [&progress] { progress.Paint(); };
     // The key's columns after the establishment's, in key order: the first
     // three also make the line.
@@ -286,7 +306,7 @@ void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishm
     progress.SetTotal(lines);
     for (int row = 0; row < lines;) {
         // Made whole before the list takes it, like every line.
-        list->addItem(new ContractLine(keys, row));
+        list->addItem(new ContractLine(row));
         progress.Step(++row);
     }
     q.Close();

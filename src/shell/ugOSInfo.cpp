@@ -1,4 +1,4 @@
-#include "ugOSInfo.h"
+#include "shell/ugOSInfo.h"
 
 #include <QOperatingSystemVersion>
 

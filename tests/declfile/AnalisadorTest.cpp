@@ -1,8 +1,8 @@
 #include "DeclfileTestSupport.h"
 #include "declfile/DeclarationFolder.h"
+#include "shell/ProgramState.h"
 #include "WizardJourney.h"
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/analis/ufmAnalis02.h"
@@ -15,7 +15,7 @@
 #include "platform/ui/TickList.h"
 #include "rules/UgDadosResp.h"
 #include "shell/UdmLobrix.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
@@ -352,7 +352,7 @@ TEST_F(Analisador, AmendmentFileNeedsAValidCreaAndIsWrittenAsAnAmendment) {
     script.expect("fmAnalis02", [](QWidget* p) { click(p, "bbFechar"); return int(forms::mrNone); });
     ShowAnalisador();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(CreaDeclaracao(), "590123456789");
+    EXPECT_EQ(Program().CreaDeclaracao, "590123456789");
     ASSERT_EQ(decFiles().size(), 1);
     const QString written = transmit(decFiles().first());
     EXPECT_TRUE(written.endsWith("R.dec"));

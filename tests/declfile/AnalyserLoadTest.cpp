@@ -3,11 +3,11 @@
 // copy that fails.
 #include "AnalyserFixture.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/RecordReader.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
 #include "declfile/ugEstrutura.h"
 
+#include "shell/ProgramState.h"
 #include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/NextStart.h"
@@ -155,7 +155,7 @@ TEST_F(AnalyserLoad, CleanFileFillsTheWorkingTables) {
     EXPECT_EQ(resp.value("InReciboParaRespArquivo"), "True");
     EXPECT_EQ(resp.value("DaGeracao"), "15012010");
     EXPECT_EQ(resp.value("DaNascimentoRespArquivo"), "01011970");
-    EXPECT_EQ(declfile::CreaDeclaracao(), "000000000000");
+    EXPECT_EQ(Program().CreaDeclaracao, "000000000000");
 
     // The bar runs 0 to 100 and never back.
     ASSERT_FALSE(host.positions.isEmpty());
@@ -170,7 +170,7 @@ TEST_F(AnalyserLoad, CleanFileFillsTheWorkingTables) {
 // tables: "2") and its digest, which the writing run itself produces.
 TEST_F(AnalyserLoad, RoundTripThroughTheWriterGivesTheSameRecords) {
     ASSERT_EQ(AnalyseBytes(data(), valid).result, declfile::kAnaliseSemErro);
-    const QByteArray again = WriteFile(data(), true, declfile::CreaDeclaracao());
+    const QByteArray again = WriteFile(data(), true, Program().CreaDeclaracao);
     ASSERT_EQ(again.size(), valid.size());
     const qsizetype trailer = 8 * 552;
     for (qsizetype i = 0; i < valid.size(); ++i) {
@@ -261,7 +261,7 @@ TEST_F(AnalyserLoad, CreaOfTheHeaderReachesTheMainWindow) {
     QByteArray f = valid;
     Put(f, 1, 372, "123456789012");
     ASSERT_EQ(AnalyseBytes(data(), f).result, declfile::kAnaliseSemErro);
-    EXPECT_EQ(declfile::CreaDeclaracao(), "123456789012");
+    EXPECT_EQ(Program().CreaDeclaracao, "123456789012");
 }
 
 TEST_F(AnalyserLoad, ProgressBarOfTheFormRunsToTheEnd) {
@@ -287,7 +287,7 @@ TEST_F(AnalyserLoad, ProgressBarOfTheFormRunsToTheEnd) {
     EXPECT_EQ(contracts, 4);
 }
 
-TEST_F(AnalyserLoad, CreaIsSetOnTheMainWindowWhenThereIsOne) {
+TEST_F(AnalyserLoad, CreaIsSetInTheProgramStateWithTheMainWindowOpen) {
     TfmLOBRIX window;
     fmLOBRIX = &window;
     QByteArray f = valid;
@@ -295,7 +295,7 @@ TEST_F(AnalyserLoad, CreaIsSetOnTheMainWindowWhenThereIsOne) {
     const int result = AnalyseBytes(data(), f).result;
     fmLOBRIX = nullptr;
     EXPECT_EQ(result, declfile::kAnaliseSemErro);
-    EXPECT_EQ(window.CreaDeclaracao, "987654321098");
+    EXPECT_EQ(Program().CreaDeclaracao, "987654321098");
 }
 
 TEST_F(AnalyserLoad, EstablishmentIndicatorsAreNormalised) {

@@ -5,7 +5,6 @@
 #include "DeclfileTestSupport.h"
 #include "declfile/DeclarationFolder.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta02.h"
@@ -19,10 +18,11 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio02.h"
-#include "shell/ufmRelatorio01.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/UfmRelatorio02.h"
+#include "shell/reports/ufmRelatorio01.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include "support/DataFolder.h"
@@ -182,7 +182,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
     script.expect("fmConsulta01", [&](QWidget* form) -> int {
         auto* page = static_cast<TfmConsulta01*>(form);
         EXPECT_FALSE(consulta->isVisible());
-        EXPECT_EQ(fmLOBRIX->CreaRelatorio, "590512345678");
+        EXPECT_EQ(Program().CreaRelatorio, "590512345678");
         const QString cnpj = valid::EstablishmentCnpj(0);
         EXPECT_EQ(text(page, "edInscricao"), cnpj.left(2) + "." + cnpj.mid(2, 3) + "." + cnpj.mid(5, 3) + "/" +
                                                  cnpj.mid(8, 4) + "-" + cnpj.mid(12, 2));
@@ -276,7 +276,7 @@ TEST_F(ConsultaWindow, UserWalksFromTheSummaryToAContractAndClosesEverything) {
     EXPECT_TRUE(reachedContract);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
     EXPECT_EQ(fmConsulta01, nullptr);
     EXPECT_EQ(fmConsulta05, nullptr);
     EXPECT_EQ(declarationTablesDigest(program.dataFolder()), tablesBefore);
@@ -359,11 +359,11 @@ TEST_F(ConsultaWindow, ContractNavigationOrderAndCloseFromTheList) {
         EXPECT_FALSE(contracts->isVisible());
         return forms::mrNone;
     });
-    fmLOBRIX->CreaRelatorio = QStringLiteral("x");
+    Program().CreaRelatorio = QStringLiteral("x");
     openByTyping(consulta, file);
     EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
     EXPECT_EQ(script.pending(), 0);
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
     EXPECT_EQ(forms::GetModalResult(&consulta), forms::mrCancel);
 }
 
@@ -576,10 +576,10 @@ TEST_F(ConsultaWindow, FileWithoutReceiptGivesABlankReportCode) {
     FormsScript script;
     QString code;
     script.expect("fmConsulta01", [&](QWidget*) -> int {
-        code = fmLOBRIX->CreaRelatorio;
+        code = Program().CreaRelatorio;
         return forms::mrCancel;
     });
-    fmLOBRIX->CreaRelatorio = QStringLiteral("590111111111");
+    Program().CreaRelatorio = QStringLiteral("590111111111");
     openByTyping(consulta, file);
     EXPECT_EQ(code, " ");
 }
@@ -613,7 +613,7 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
     report::SetPrinterInstalledForTests(std::nullopt);
     EXPECT_EQ(previews, 1);
     EXPECT_TRUE(consulta.bbVisualizar->isEnabled());
-    EXPECT_TRUE(dmRaveRelatorios->rvprjErro.GetParam("Versao") == fmLOBRIX->Versao);
+    EXPECT_TRUE(dmRaveRelatorios->rvprjErro.GetParam("Versao") == Program().Versao);
 
     gui::click(consulta.bbVoltar);
     EXPECT_TRUE(consulta.paConsDisquete->isVisible());
@@ -631,7 +631,7 @@ TEST_F(ConsultaWindow, StructureErrorShowsTheErrorPanelAndReport) {
 // The transmission window analyses the file itself and opens this window on
 // its error panel, without the way back to a file choice.
 TEST_F(ConsultaWindow, ConsultationWithErrorsOpensOnTheErrorPanel) {
-    fmLOBRIX->ConsultaComErros = 1;
+    Program().ConsultaComErros = 1;
     TfmConsultaDisquete consulta;
     FormsScript script;
     script.expect("fmConsultaDisquete", [&](QWidget*) -> int {
@@ -641,7 +641,7 @@ TEST_F(ConsultaWindow, ConsultationWithErrorsOpensOnTheErrorPanel) {
         return forms::mrCancel;
     });
     forms::ShowModal(&consulta);
-    EXPECT_EQ(fmLOBRIX->ConsultaComErros, 0);
+    EXPECT_EQ(Program().ConsultaComErros, 0);
     EXPECT_EQ(script.pending(), 0);
 }
 
@@ -671,7 +671,7 @@ TEST_F(ConsultaWindow, MissingFileWarnsAndCancelLeavesWithoutAnalysis) {
     ASSERT_TRUE(gui::showActive(window.get()));
     gui::chooseCommand(window->CommandAction(LobrixCommand::ConsDisq));
     EXPECT_EQ(script.shown(), QStringList({"fmConsultaDisquete"}));
-    EXPECT_EQ(fmLOBRIX->CreaRelatorio, " ");
+    EXPECT_EQ(Program().CreaRelatorio, " ");
 }
 
 // A copy that fails leaves nothing to show: the window stays on the file

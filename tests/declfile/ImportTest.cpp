@@ -2,7 +2,6 @@
 // over an analysed file, and a failure in the middle of it.
 #include "AnalyserFixture.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/import/ufmImport00.h"
 #include "declfile/import/ufmImport02.h"
 #include "declfile/ugImportacao.h"
@@ -18,7 +17,7 @@
 #include "shell/UdmLobrix.h"
 #include "platform/ui/LobrixApplication.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
@@ -81,7 +80,6 @@ public:
         dmRaveRelatorios = reports.get();
         report::SetPrinterInstalledForTests(true);
         report::SetPreviewRunnerForTests([](QPrintPreviewDialog&) {});
-        SetProgramAnoBase(2009);
     }
     void TearDown() override {
         forms::SetFileDialogRunner({});
@@ -742,7 +740,6 @@ TEST(ImportFullDisk, FullDataFolderAtConcluirImportsNothingAndSaysSo) {
             dmLobrix = nullptr;
         }
     } modules;
-    SetProgramAnoBase(2009);
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
     valid::WriteDeclaration(3, 2);

@@ -1,4 +1,4 @@
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/retif/RetifSelection.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl03.h"
@@ -14,9 +14,10 @@
 #include "platform/ui/TickList.h"
 #include "rules/UgDadosResp.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "support/DataFolder.h"
@@ -263,7 +264,7 @@ protected:
         dmRaveRelatorios = reports.get();
         report::SetPrinterInstalledForTests(true);
         StoreWriterState(WriterState{});
-        SetCreaDeclaracao(QString());
+        Program().CreaDeclaracao = QString();
         QDir().mkpath(program.path() + "Transmite");
     }
     void TearDown() override {
@@ -354,11 +355,11 @@ TEST_F(RetifWizard, UserAmendsTwoContractsOfOneEstablishmentAndAnotherWithoutEmp
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     const QByteArray header = written.readLine();
     EXPECT_EQ(header.mid(222, 17), "11501201015012010");
-    SetCreaDeclaracao(QString());
+    Program().CreaDeclaracao = QString();
     const FileVerdict verdict = CheckWrittenFile(file, program.dataFolder());
     EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
     EXPECT_EQ(verdict.analysis, kAnaliseRetificacao);
-    EXPECT_EQ(CreaDeclaracao(), kCrea);
+    EXPECT_EQ(Program().CreaDeclaracao, kCrea);
     EXPECT_EQ(working("Te8Emp", "CoCgcCeiEstabelecimento"), QStringList({firstInscription, withoutEmployees}));
     EXPECT_EQ(working("Te8Vinc", "CoPisPasepEmpregado"), chosenPis);
 }

@@ -4,7 +4,7 @@
 // may take another's name, and each keeps its own contracts.
 #include "DeclfileTestSupport.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/transmite/ufmTransmite.h"
@@ -70,7 +70,6 @@ struct Part {
 class SplitPartsRoad : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetProgramAnoBase(2009);
         StoreWriterState(WriterState{});
         os::SetExecSeam({});
         // One establishment of four contracts and one of two, cut after the

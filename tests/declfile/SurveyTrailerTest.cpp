@@ -4,7 +4,7 @@
 #include "declfile/DeclarationWriter.h"
 #include "declfile/ugHashCompara.h"
 #include "platform/ui/MaskAdapter.h"
-#include "shell/Ufmpesq.h"
+#include "shell/helpmenu/Ufmpesq.h"
 #include "support/DataFolder.h"
 #include "support/DeclarationGenerator.h"
 #include "support/FormsScript.h"

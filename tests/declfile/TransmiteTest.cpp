@@ -6,7 +6,7 @@
 #include "DeclfileTestSupport.h"
 
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
 #include "declfile/transmite/ufmTransmite.h"
@@ -20,9 +20,10 @@
 #include "platform/os/Drives.h"
 #include "platform/os/Process.h"
 #include "platform/report/ReportEngine.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio03.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/UfmRelatorio03.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
 #include "support/DataFolder.h"
@@ -78,7 +79,6 @@ QByteArray receiptFor(const QString& declaration) { return ReceiptLineFor(declar
 class Transmite : public ::testing::Test {
 protected:
     void SetUp() override {
-        declfile::SetProgramAnoBase(2009);
         valid::WriteDeclaration(2, 3);
         os::SetExecSeam({});
     }
@@ -815,7 +815,7 @@ TEST_F(Transmite, ConsultAListedFile) {
 
     FormsScript forms;
     forms.expect(QStringLiteral("fmConsulta01"), [&](QWidget*) {
-        EXPECT_EQ(window.CreaRelatorio, QStringLiteral("590512345678"));
+        EXPECT_EQ(Program().CreaRelatorio, QStringLiteral("590512345678"));
         return forms::mrCancel;
     });
     gui::clickItem(form.LumeListview1, form.Paths().indexOf(written));
@@ -832,7 +832,7 @@ TEST_F(Transmite, ConsultAListedFile) {
     gui::click(form.btnConsulta);
     EXPECT_EQ(forms.pending(), 0);
     EXPECT_TRUE(forms.unexpected().isEmpty());
-    EXPECT_EQ(window.ConsultaComErros, 0);  // the consultation took it
+    EXPECT_EQ(Program().ConsultaComErros, 0);  // the consultation took it
     EXPECT_TRUE(form.btnConsulta->isEnabled());
 }
 
@@ -869,7 +869,7 @@ TEST_F(Transmite, PrintTheReceipt) {
         });
         forms.expect(QStringLiteral("fmTransmite"), [&](QWidget* w) {
             auto* form = static_cast<TfmTransmite*>(w);
-            EXPECT_EQ(window.AssistenteImpressaoAberto, 1);
+            EXPECT_EQ(Program().AssistenteImpressaoAberto, 1);
             EXPECT_EQ(form->windowTitle(), QStringLiteral("Imprimir Protocolo de Transmissão"));
             EXPECT_TRUE(form->memoImprime->isVisibleTo(form));
             EXPECT_TRUE(form->memoImprime->toPlainText().contains(QStringLiteral("da declaração. Se disco flexível")))
@@ -889,7 +889,7 @@ TEST_F(Transmite, PrintTheReceipt) {
         ShowPrintWizard();
         EXPECT_EQ(forms.pending(), 0);
         EXPECT_TRUE(forms.unexpected().isEmpty()) << forms.unexpected().join(',').toStdString();
-        EXPECT_EQ(window.AssistenteImpressaoAberto, 0);
+        EXPECT_EQ(Program().AssistenteImpressaoAberto, 0);
     };
     print([](TfmTransmite* form) {  // not transmitted yet
         BoxScript boxes;

@@ -2,13 +2,14 @@
 // What the journeys through the writing and the analysis wizards share: a
 // program folder with its data modules and the folder Transmite, boxes
 // answered OK, the report module with a printer and a silent preview, and
-// the main window's writer state cleared.
+// the program's writer state cleared.
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
 #include "rules/UgDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/ProgramState.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "support/DataFolder.h"
 #include "support/ScriptedMessages.h"
 
@@ -31,7 +32,7 @@ public:
         report::SetPrinterInstalledForTests(true);
         report::SetPreviewRunnerForTests([](QPrintPreviewDialog&) {});
         declfile::StoreWriterState(declfile::WriterState{});
-        declfile::SetCreaDeclaracao(QString());
+        Program().CreaDeclaracao = QString();
         QDir().mkpath(transmit());
     }
     void TearDown() override {

@@ -16,7 +16,7 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
 #include "shell/udmEntradaDados.h"
-#include "shell/ufmInicioRegras.h"
+#include "shell/helpmenu/ufmInicioRegras.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
 #include "support/Builders.h"

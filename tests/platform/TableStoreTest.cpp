@@ -638,6 +638,53 @@ TEST_F(TableStore, ALongAppendKeepsEveryRowItsOwnValues) {
     EXPECT_EQ(i, int(cases.size()));
 }
 
+// The pages the engine cached for a table read whole go when let go of
+// (a closed window does so), and the table reads the same afterwards, in
+// the middle of a read too.
+TEST_F(TableStore, CachedPagesLetGoOfAndTheTableReadsTheSame) {
+    const auto cached = [&] {
+        int used = 0, highest = 0;
+        sqlite3_db_status(database->handle(), SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+        return used;
+    };
+    const auto codes = [&] {
+        Query q(database);
+        q.SetSQL("select Code, Name from People order by Code");
+        q.Open();
+        QStringList seen;
+        for (q.First(); !q.Eof(); q.Next()) seen << q.FieldByName("Code").AsString() + q.FieldByName("Name").AsString();
+        return seen;
+    };
+    {
+        Table t(database, "People");
+        t.Open();
+        Transaction tx(*database);
+        for (int i = 0; i < 3000; ++i) {
+            t.Append();
+            t.FieldByName("Code").SetAsString(QString::number(1000 + i));
+            t.FieldByName("Name").SetAsString(QStringLiteral("N%1").arg(i % 97));
+            t.Post();
+        }
+        tx.commit();
+    }
+    const QStringList before = codes();
+    ASSERT_EQ(before.size(), 3000);
+    const int full = cached();
+    ASSERT_GT(full, 50 * 1024);
+    Database::ReleaseCachedPages();
+    EXPECT_LT(cached(), full / 4);
+    EXPECT_EQ(codes(), before);
+    // Let go of while a table's rows are being read: the read goes on unharmed.
+    Table t(database, "People");
+    t.Open();
+    QStringList read;
+    for (t.First(); !t.Eof(); t.Next()) {
+        read << t.FieldByName("Code").AsString() + t.FieldByName("Name").AsString();
+        if (read.size() % 500 == 0) Database::ReleaseCachedPages();
+    }
+    EXPECT_EQ(read, before);
+}
+
 TEST_F(TableStore, DeleteMovesToTheNextRecordOrTheNewLast) {
     add("1", "A");
     add("2", "B");

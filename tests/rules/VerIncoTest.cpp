@@ -6,7 +6,7 @@
 #include "rules/ufmVerInco01.h"
 #include "rules/ufmVerInco02.h"
 #include "shell/UdmLobrix.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"

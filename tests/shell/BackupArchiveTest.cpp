@@ -1,5 +1,5 @@
-#include "shell/LZRW1KH.h"
-#include "shell/backup.h"
+#include "shell/backup/LZRW1KH.h"
+#include "shell/backup/backup.h"
 #include "support/CrashChild.h"
 #include "support/SmallDisk.h"
 

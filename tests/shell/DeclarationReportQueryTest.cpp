@@ -1,6 +1,6 @@
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmRelatorio01.h"
+#include "shell/reports/ufmRelatorio01.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 

@@ -1,7 +1,7 @@
 #include "platform/db/Table.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
-#include "shell/ufmInicioRegras.h"
+#include "shell/helpmenu/ufmInicioRegras.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"

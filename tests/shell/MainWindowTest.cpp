@@ -2,6 +2,7 @@
 #include "platform/ui/SilentAbort.h"
 #include "platform/ui/Forms.h"
 #include "platform/help/HelpService.h"
+#include "shell/ProgramState.h"
 #include "shell/ugHtmlHelpAPI.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
@@ -81,13 +82,13 @@ QMenu* topMenu(QMainWindow& w, const QString& title) {
 TEST_F(MainWindowFixture, CaptionAndStateAfterShow) {
     window.show();
     EXPECT_EQ(window.windowTitle(), QString::fromUtf8("Lobrix2009 - Gerador de Declaração Zuvo [Versão: 2009.01.00] "));
-    EXPECT_EQ(window.AnoBase, 2009);
-    EXPECT_EQ(window.Versao, "2009.01.00");
-    EXPECT_EQ(window.Ambiente, QString::fromUtf8("Produção"));
-    EXPECT_EQ(window.TransmitterPath, "C:\\ZuvoNet2009\\ZuvoNet2009.exe");
-    EXPECT_EQ(window.CertifiedTransmitterPath, window.TransmitterPath);
-    EXPECT_EQ(window.OsCode.size(), 1);
-    EXPECT_EQ(window.ConsultaComErros, 0);
+    EXPECT_EQ(Program().AnoBase, 2009);
+    EXPECT_EQ(Program().Versao, "2009.01.00");
+    EXPECT_EQ(Program().Ambiente, QString::fromUtf8("Produção"));
+    EXPECT_EQ(Program().TransmitterPath, "C:\\ZuvoNet2009\\ZuvoNet2009.exe");
+    EXPECT_EQ(Program().CertifiedTransmitterPath, Program().TransmitterPath);
+    EXPECT_EQ(Program().OsCode.size(), 1);
+    EXPECT_EQ(Program().ConsultaComErros, 0);
     EXPECT_EQ(QLocale().decimalPoint(), QLatin1Char(','));
     EXPECT_EQ(QLocale().groupSeparator(), QLatin1Char('.'));
 }
@@ -114,7 +115,7 @@ TEST_F(MainWindowFixture, DeclarationCommandsFollowTheEstablishmentsOfBothYears)
         window.ControlaBotoes();
         const QString label = c.years.join(',');
         for (C command : kDeclarationCommands) EXPECT_EQ(enabled(command), c.enabled) << label.toStdString();
-        EXPECT_EQ(window.NoEstablishments, c.enabled ? 0 : 1) << label.toStdString();
+        EXPECT_EQ(Program().NoEstablishments, c.enabled ? 0 : 1) << label.toStdString();
         // The other commands stay enabled at all times.
         for (C command : {C::Nova, C::Resp, C::ConsDisq, C::Transmite, C::ImprimirProtocolo, C::Relatorio,
                           C::ImpAnoAnterior, C::ImpAnoAtual, C::Analisador, C::BackupRestaurar, C::Sair})

@@ -2,8 +2,9 @@
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/Ufmpesq.h"
+#include "shell/helpmenu/Ufmpesq.h"
 #include "shell/ufmLOBRIX.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
@@ -185,10 +186,10 @@ TEST_F(SurveyFixture, AfterTheSurveyTheAskedWizardRunsOnceAndTheRequestIsEmptied
     window.ControlaBotoes();
     FormsScript script;
     for (const char* next : {"1", "2", ""}) {
-        window.ProximoAssistente = QString::fromLatin1(next);
+        Program().ProximoAssistente = QString::fromLatin1(next);
         script.expect("fmPesq", forms::mrCancel);
         ShowPesquisa();
-        EXPECT_TRUE(window.ProximoAssistente.isEmpty());
+        EXPECT_TRUE(Program().ProximoAssistente.isEmpty());
     }
     EXPECT_EQ(ran, (QStringList{"Gravar", "Retif"}));
 }

@@ -3,12 +3,13 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/TickList.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio02.h"
-#include "shell/UfmRelatorio03.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/UfmRelatorio02.h"
+#include "shell/reports/UfmRelatorio03.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
-#include "shell/ufmRelatorio01.h"
+#include "shell/reports/ufmRelatorio01.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
@@ -363,7 +364,7 @@ TEST_F(PrintWizard, FirstPageOffersWhatCanBePrinted) {
         int receipts = 0;
         window.SetCommandHandler(LobrixCommand::ImprimirProtocolo, [&] { ++receipts; });
         ASSERT_TRUE(gui::showActive(&window));
-        EXPECT_EQ(window.NoEstablishments, none ? 1 : 0);
+        EXPECT_EQ(Program().NoEstablishments, none ? 1 : 0);
         FormsScript script;
         script.expect("fmRelatorio03", [&](QWidget* p) {
             return step([&](QWidget* p) {

@@ -2,7 +2,7 @@
 #include "platform/report/ReportRender.h"
 #include "platform/ui/Forms.h"
 #include "shell/UdmLobrix.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/ReportFiles.h"

@@ -1,5 +1,6 @@
+#include "shell/ProgramState.h"
 #include "shell/ufmLOBRIX.h"
-#include "shell/ufmSobre.h"
+#include "shell/helpmenu/ufmSobre.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -124,7 +125,7 @@ TEST_F(AboutFixture, ShowsVersionProgramDateAndAddressAndTheSequenceShowsTheSeco
 }
 
 TEST_F(AboutFixture, DevelopmentEnvironmentIsNamed) {
-    window.Ambiente = QStringLiteral("Desenvolvimento");
+    Program().Ambiente = QStringLiteral("Desenvolvimento");
     TfmSobre about;
     EXPECT_EQ(about.lblAmbiente->text(), QStringLiteral("Desenvolvimento"));
 }

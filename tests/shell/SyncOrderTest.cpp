@@ -2,8 +2,8 @@
 // table, a part, the records of a swap) is synced before the rename, and its
 // folder after it: otherwise a power cut could leave the name on an empty file.
 #include "platform/os/FileSet.h"
-#include "shell/RestoreSwap.h"
-#include "shell/backup.h"
+#include "shell/backup/RestoreSwap.h"
+#include "shell/backup/backup.h"
 #include "support/StepTrail.h"
 
 #include <QDir>

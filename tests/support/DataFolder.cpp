@@ -1,6 +1,7 @@
 #include "DataFolder.h"
 
 #include "platform/AppPaths.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 
@@ -51,6 +52,8 @@ TempProgramFolder::TempProgramFolder(bool copyDados) {
     else QDir().mkpath(dir_.filePath(QStringLiteral("Dados")));
     QDir().mkpath(dir_.filePath(QStringLiteral("Transmite")));
     AppPaths::setProgramFolder(dir_.path());
+    // A program folder stands for a run: its state starts afresh.
+    ResetProgramState();
 }
 
 TempProgramFolder::~TempProgramFolder() {

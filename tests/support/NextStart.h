@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/LobrixStartup.h"
+#include "shell/startup/LobrixStartup.h"
 
 #include <QTemporaryDir>
 

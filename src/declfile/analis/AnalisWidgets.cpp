@@ -1,9 +1,8 @@
 #include "declfile/analis/AnalisWidgets.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 
-#include "shell/ufmLOBRIX.h"
+#include "shell/ProgramState.h"
 
 #include <QFrame>
 #include <QPlainTextEdit>
@@ -31,8 +30,8 @@ QPlainTextEdit* Memo(QWidget* parent, const char* name, const QStringList& lines
 
 QPushButton* Button(QWidget* parent, const char* name, const char* text) { return GravaDeclButton(parent, name, text); }
 
-QString Year() { return QString::number(declfile::ProgramAnoBase()); }
+QString Year() { return QString::number(Program().AnoBase); }
 
-QString Versao() { return fmLOBRIX ? fmLOBRIX->Versao : declfile::WriterStateFromProgram().Versao; }
+QString Versao() { return Program().Versao; }
 
 }  // namespace analis

@@ -1,7 +1,6 @@
 #include "declfile/analis/ufmAnalis00.h"
 
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis01.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugTamanhoImportacao.h"
@@ -13,9 +12,9 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "rules/ugCriticaDeclaracao.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
 
 #include <QDir>
 #include <QFile>
@@ -283,7 +282,7 @@ void TfmAnalis00::bbAvancarClick() {
             },
             [&] {
                 forms::ProgressBarHost host(pbEstrutura);
-                result = analyser_->AnalyseFile(fileName, quint16(declfile::ProgramAnoBase()), host, dataFolder,
+                result = analyser_->AnalyseFile(fileName, quint16(Program().AnoBase), host, dataFolder,
                                                 false, establishments, contracts, false);
             });
     } catch (...) {

@@ -2,7 +2,7 @@
 
 #include "declfile/DeclarationWriter.h"
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis02.h"
 #include "declfile/analis/ufmAnalisRegras.h"
@@ -14,9 +14,9 @@
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MessageService.h"
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 
 #include <QComboBox>
@@ -224,14 +224,14 @@ void TfmAnalis01::showFindings(QPushButton* pressed, const QString& errwar) {
         if (dmRaveRelatorios) dmRaveRelatorios->RvSystem1.allowPrintFromPreview = false;
     }
     pressed->setEnabled(false);
-    ShowFindingsReport(errwar, declfile::ProgramAnoBase(), analis::Versao());
+    ShowFindingsReport(errwar, Program().AnoBase, analis::Versao());
     pressed->setEnabled(true);
 }
 
 void TfmAnalis01::BtConcluirClick() {
     if (SplitRun) {
         drive_ = QLatin1Char('C');
-        declfile::SetCreaDeclaracao(QString());
+        Program().CreaDeclaracao = QString();
     } else {
         const bool ok = POk->isEnabled();
         QComboBox* combo = ok ? cbDrive : cbDriveAvisos;
@@ -243,7 +243,7 @@ void TfmAnalis01::BtConcluirClick() {
         }
         drive_ = Drives.at(combo->currentIndex()).at(0);
         const QString receipt = crea->text().trimmed();
-        declfile::SetCreaDeclaracao(receipt);
+        Program().CreaDeclaracao = receipt;
         if (ArquivoRetificacao) {
             QString code = CheckReceiptNumber(receipt);
             if (code == QLatin1String("0000")) code = CheckReceiptNumberForAmendment(receipt, QStringLiteral("1"));

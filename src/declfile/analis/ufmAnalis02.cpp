@@ -1,7 +1,7 @@
 #include "declfile/analis/ufmAnalis02.h"
 
 #include "declfile/analis/AnalisWidgets.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/transmite/ufmTransmite.h"
@@ -9,7 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/ui/MessageService.h"
 #include "shell/udmDadosResp.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/LobrixCommand.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -117,10 +117,7 @@ void TfmAnalis02::btnTransmiteClick() {
     Finish(forms::mrCancel);
     HandOverWrittenFile();
     // The main window starts the transmission once it has the focus again.
-    if (AnaliseViaTransmissao != 1 && fmLOBRIX && fmLOBRIX->edTrans) {
-        fmLOBRIX->edTrans->setVisible(true);
-        fmLOBRIX->edTrans->setFocus();
-    }
+    if (AnaliseViaTransmissao != 1) RunTransmissionWhenBack();
 }
 
 void TfmAnalis02::bbFecharClick() {

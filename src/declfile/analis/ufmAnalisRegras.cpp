@@ -1,9 +1,9 @@
 #include "declfile/analis/ufmAnalisRegras.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/import/ufmImport02.h"
 
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
 
 #include <QLabel>
@@ -31,7 +31,7 @@ forms::WizardFrame frame() {
 }  // namespace
 
 TfmAnalisRegras::TfmAnalisRegras(QWidget* parent) : forms::WizardPage(frame(), parent) {
-    const QString y = QString::number(declfile::ProgramAnoBase());
+    const QString y = QString::number(Program().AnoBase);
     Memo1 = Memo();
     SetMemoLines({QStringLiteral("Para corrigir o arquivo através do LOBRIX") + y +
                       QStringLiteral(", todos os seus estabelecimentos serão importados para as tabelas do sistema, "
@@ -47,7 +47,7 @@ TfmAnalisRegras::TfmAnalisRegras(QWidget* parent) : forms::WizardPage(frame(), p
 }
 
 void TfmAnalisRegras::BtFecharClick() {
-    const int year = declfile::ProgramAnoBase();
+    const int year = Program().AnoBase;
     QPointer<TfmAnalisRegras> self(this);
     hide();
     // The analysed file's rows are of the base year: every one of them is offered.

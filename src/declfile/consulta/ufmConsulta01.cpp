@@ -1,12 +1,12 @@
 #include "declfile/consulta/ufmConsulta01.h"
 
 #include "declfile/consulta/ConsultationViews.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
-#include "shell/UfmRelatorio03.h"
+#include "shell/reports/UfmRelatorio03.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -104,7 +104,7 @@ void TfmConsulta01::bbRelatorioClick() {
     // The declaration report over the file's working tables, for the base year.
     hide();
     ShowDeclarationReport(QStringLiteral("Te8Emp"), QStringLiteral("Te8Vinc"), QStringLiteral("Te8Resp"),
-                          QString::number(declfile::ProgramAnoBase()));
+                          QString::number(Program().AnoBase));
     show();
 }
 

@@ -1,11 +1,11 @@
 #include "declfile/consulta/ufmConsulta02.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta03.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 
 #include <QAbstractButton>
@@ -74,7 +74,7 @@ void TfmConsulta02::FormShow() {
         rows_->Open();
         model_->Reload();
     }
-    paInfo->setText(QStringLiteral("Declaração do Ano-Base ") + QString::number(declfile::ProgramAnoBase()));
+    paInfo->setText(QStringLiteral("Declaração do Ano-Base ") + QString::number(Program().AnoBase));
     selectCurrentEstablishment();
     grEmp->setFocus();
 }

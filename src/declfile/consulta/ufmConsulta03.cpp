@@ -1,11 +1,11 @@
 #include "declfile/consulta/ufmConsulta03.h"
 
 #include "declfile/consulta/ConsultationViews.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "declfile/consulta/ufmConsulta04.h"
 #include "platform/db/Table.h"
 #include "platform/ui/PageControl.h"
+#include "shell/ProgramState.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -140,7 +140,7 @@ void TfmConsulta03::FillEstablishmentView() {
     ClearEstablishmentView();
     db::Table& t = empresa(owner());
     if (!t.Active() || t.IsEmpty()) return;
-    declfile::ShowViewContent(this, declfile::EstablishmentViewContent(declfile::ValuesOf(t), declfile::ProgramAnoBase(),
+    declfile::ShowViewContent(this, declfile::EstablishmentViewContent(declfile::ValuesOf(t), Program().AnoBase,
                                                                        declfile::LobrixLookupNames()));
 }
 

@@ -1,7 +1,6 @@
 #include "declfile/consulta/ufmConsultaDisquete.h"
 
 #include "declfile/DeclarationFolder.h"
-#include "declfile/MainWindowState.h"
 #include "declfile/consulta/ufmConsulta01.h"
 #include "declfile/consulta/ufmConsulta02.h"
 #include "declfile/consulta/ufmConsulta03.h"
@@ -15,11 +14,11 @@
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
 #include "platform/report/ReportEngine.h"
-#include "shell/udmRaveRelatorios.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "platform/ui/FileDialogs.h"
-#include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
+#include "shell/ProgramState.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,7 +41,7 @@ quint8 AnaliseConsultaEmAndamento = 0;
 namespace {
 
 void setCreaRelatorio(const QString& value) {
-    if (fmLOBRIX) fmLOBRIX->CreaRelatorio = value;
+    Program().CreaRelatorio = value;
 }
 
 // A box of lines that are the text's own: it asks for the room of the
@@ -165,9 +164,9 @@ void TfmConsultaDisquete::buildControls() {
 void TfmConsultaDisquete::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
-    if (fmLOBRIX && fmLOBRIX->ConsultaComErros) {
+    if (Program().ConsultaComErros) {
         // The caller has analysed the file already.
-        fmLOBRIX->ConsultaComErros = 0;
+        Program().ConsultaComErros = 0;
         ShowErrorPanel(false);
     } else {
         ShowFileChoice();
@@ -227,7 +226,7 @@ void TfmConsultaDisquete::LoadDeclarationForViewing(const QString& fileName) {
     int result = declfile::kAnaliseComErro;
     try {
         forms::ProgressBarHost host(prCarregarArq);
-        result = analyser_->AnalyseFile(fileName, quint16(declfile::ProgramAnoBase()), host,
+        result = analyser_->AnalyseFile(fileName, quint16(Program().AnoBase), host,
                                         ProgramDirectory() + QStringLiteral("Dados"), false, QtEstabelecimentos,
                                         QtVinculos, false);
     } catch (const db::DbError& error) {
@@ -331,7 +330,7 @@ void TfmConsultaDisquete::bbVisualizarClick() {
     }
     bbVisualizar->setEnabled(false);
     dm->RvSystem1.setDestination(report::Destination::Preview);
-    dm->rvprjErro.SetParam(QStringLiteral("Versao"), fmLOBRIX ? fmLOBRIX->Versao : QString());
+    dm->rvprjErro.SetParam(QStringLiteral("Versao"), Program().Versao);
     dm->rvprjErro.SelectReport(QStringLiteral("rptErrosEstrutura"));
     dm->rvprjErro.Execute();
     dm->rvprjErro.Close();

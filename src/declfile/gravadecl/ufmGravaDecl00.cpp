@@ -1,9 +1,9 @@
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"
 
 #include "platform/ui/Forms.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
 #include "shell/ugFuncoes.h"
 
@@ -60,7 +60,7 @@ TfmGravaDecl00::~TfmGravaDecl00() {
 }
 
 QLabel* AddYearLabel(forms::WizardPage* page) {
-    auto* label = new QLabel(QStringLiteral("Declaração Ano-Base ") + QString::number(declfile::ProgramAnoBase()),
+    auto* label = new QLabel(QStringLiteral("Declaração Ano-Base ") + QString::number(Program().AnoBase),
                              page->Panel());
     label->setObjectName(QStringLiteral("lblAno"));
     QFont f = label->font();
@@ -88,7 +88,7 @@ void TfmGravaDecl00::PageShown() {
 }
 
 bool OpenWizardEstablishments(QWidget* cancelButton) {
-    dmDadosResp->AnoBaseAssistente = QString::number(declfile::ProgramAnoBase());
+    dmDadosResp->AnoBaseAssistente = QString::number(Program().AnoBase);
     db::Query& q = dmDadosResp->quEmpresas;
     q.Close();
     q.SetSQL(QStringLiteral("SELECT *\nFROM BD8Emp\nWHERE Anbase = :AnBase\n"

@@ -1,7 +1,7 @@
 #include "declfile/gravadecl/ufmGravaDecl03.h"
 
 #include "declfile/DeclarationWriter.h"
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/ugDriveDisquete.h"
@@ -14,9 +14,9 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 
 #include <QComboBox>
@@ -45,9 +45,9 @@ QFrame* panel(QWidget* parent, const char* name) {
     return p;
 }
 
-int anoBase() { return declfile::ProgramAnoBase(); }
+int anoBase() { return Program().AnoBase; }
 
-QString versao() { return fmLOBRIX ? fmLOBRIX->Versao : declfile::WriterStateFromProgram().Versao; }
+QString versao() { return Program().Versao; }
 
 }  // namespace
 
@@ -273,7 +273,7 @@ void TfmGravaDecl03::bbAvancarClick() {
         }
         drive_ = Drives.at(combo->currentIndex()).at(0);
         date_ = ui::EditValue(date);
-        declfile::SetCreaDeclaracao(dmDadosResp->ModoRetificacao ? crea->text() : QString());
+        Program().CreaDeclaracao = dmDadosResp->ModoRetificacao ? crea->text() : QString();
         if (dmDadosResp->ModoRetificacao) pCrea(crea);
     });
     if (!ready) return;

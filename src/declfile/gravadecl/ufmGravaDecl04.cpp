@@ -1,6 +1,6 @@
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/transmite/ufmTransmite.h"
 
@@ -9,8 +9,9 @@
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
+#include "shell/LobrixCommand.h"
+#include "shell/ProgramState.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -37,7 +38,7 @@ const QStringList kMemoLines = {
                    "benefícios dos trabalhadores e as estatísticas oficiais."),
 };
 
-int anoBase() { return declfile::ProgramAnoBase(); }
+int anoBase() { return Program().AnoBase; }
 
 }  // namespace
 
@@ -116,7 +117,7 @@ void ViewSummaryReport(QPushButton* button) {
 void ViewLabelsReport(QPushButton* button) {
     warnNoPrinter();
     button->setEnabled(false);
-    ShowReceiptLabels(fmLOBRIX ? fmLOBRIX->Versao : declfile::WriterStateFromProgram().Versao);
+    ShowReceiptLabels(Program().Versao);
     QCoreApplication::processEvents();
     button->setEnabled(true);
 }
@@ -169,8 +170,5 @@ void TfmGravaDecl04::Button1Click() {
     Finish(forms::mrCancel);
     HandOverWrittenFile();
     // The main window starts the transmission once it has the focus again.
-    if (fmLOBRIX && fmLOBRIX->edTrans) {
-        fmLOBRIX->edTrans->setVisible(true);
-        fmLOBRIX->edTrans->setFocus();
-    }
+    RunTransmissionWhenBack();
 }

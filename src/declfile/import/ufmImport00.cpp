@@ -1,6 +1,5 @@
 #include "declfile/import/ufmImport00.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/import/ufmImport01.h"
 #include "declfile/import/ufmImport02.h"
 #include "declfile/import/ufmImport03.h"
@@ -12,6 +11,7 @@
 #include "platform/os/Drives.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ugExcecao.h"
 
@@ -183,7 +183,7 @@ void TfmImport00::BtAvancarClick() {
         int establishments = 0, contracts = 0;
         try {
             forms::ProgressBarHost host(ProgressBar);
-            result = analyser_->AnalyseFile(name, quint16(declfile::ProgramAnoBase()), host, dataFolder(),
+            result = analyser_->AnalyseFile(name, quint16(Program().AnoBase), host, dataFolder(),
                                             false, establishments, contracts, true);
         } catch (const db::DbError& e) {
             failed = true;

@@ -1,6 +1,5 @@
 #include "declfile/import/ufmImport02.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"
 #include "declfile/import/ufmImport03.h"
 #include "declfile/ugImportacao.h"
@@ -12,6 +11,7 @@
 #include "platform/ui/MessageService.h"
 #include "platform/ui/ProgressHost.h"
 #include "platform/ui/TickList.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugExcecao.h"
@@ -107,7 +107,7 @@ void TfmImport02::PageShown() {
 
     auto database = TdmLobrix::OpenAlias();
     bool amendment = false;
-    if (AnoArquivo == declfile::ProgramAnoBase() && database->tableExists(QStringLiteral("Te8resp.db"))) {
+    if (AnoArquivo == Program().AnoBase && database->tableExists(QStringLiteral("Te8resp.db"))) {
         db::Table resp(database, QStringLiteral("Te8resp.db"));
         resp.Open();
         resp.First();
@@ -178,7 +178,7 @@ void TfmImport02::BtConcluirClick() {
         // The import table is part of the run: a data folder that cannot take
         // it fails the run like any other write, and nothing is imported.
         try {
-            declfile::TImportacao run(TdmLobrix::OpenAlias(), declfile::ProgramAnoBase(), AnoArquivo, LayoutAnterior);
+            declfile::TImportacao run(TdmLobrix::OpenAlias(), Program().AnoBase, AnoArquivo, LayoutAnterior);
             run.CreateImportTable();
             for (const EstablishmentKey& key : chosen) run.AddChosen(key);
             run.Run(LEmpresas->count(), host);

@@ -1,12 +1,11 @@
 #include "declfile/import/ufmImport03.h"
 
-#include "declfile/MainWindowState.h"
 
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/MessageService.h"
+#include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/reports/udmRaveRelatorios.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -30,8 +29,8 @@ void ShowImportReport(QPushButton* button, const QString& reportName, const QStr
     }
     button->setEnabled(false);
     dm->RvSystem1.setDestination(report::Destination::Preview);
-    dm->rvprjErro.SetParam(QStringLiteral("AnoBase1"), QString::number(declfile::ProgramAnoBase()));
-    dm->rvprjErro.SetParam(QStringLiteral("Versao"), fmLOBRIX ? fmLOBRIX->Versao : QString());
+    dm->rvprjErro.SetParam(QStringLiteral("AnoBase1"), QString::number(Program().AnoBase));
+    dm->rvprjErro.SetParam(QStringLiteral("Versao"), Program().Versao);
     dm->rvprjErro.SetParam(QStringLiteral("anobase"), anobase);
     dm->rvprjErro.SelectReport(reportName);
     dm->rvprjErro.Execute();

@@ -1,6 +1,5 @@
 #include "declfile/retif/ufmRetifDecl01.h"
 
-#include "declfile/MainWindowState.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/retif/ufmRetifDecl02.h"
 #include "declfile/retif/ufmRetifRegras.h"

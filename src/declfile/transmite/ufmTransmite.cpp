@@ -1,6 +1,6 @@
 #include "declfile/transmite/ufmTransmite.h"
 
-#include "declfile/MainWindowState.h"
+#include "declfile/ProgramWriterState.h"
 #include "declfile/Windows1252.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
@@ -18,11 +18,12 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/WizardPage.h"
-#include "shell/udmRaveRelatorios.h"
-#include "shell/ufmLOBRIX.h"
+#include "shell/LobrixCommand.h"
+#include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugDigitos.h"
 #include "shell/ugFuncoes.h"
+#include "shell/ProgramState.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,12 +50,10 @@ using namespace declfile;
 
 namespace {
 
-int anoBase() { return ProgramAnoBase(); }
+int anoBase() { return Program().AnoBase; }
 
 QString transmitterPath(bool certified) {
-    if (fmLOBRIX) return certified ? fmLOBRIX->CertifiedTransmitterPath : fmLOBRIX->TransmitterPath;
-    const QString year = QString::number(anoBase());
-    return QStringLiteral("C:\\ZuvoNet") + year + QStringLiteral("\\ZuvoNet") + year + QStringLiteral(".exe");
+    return certified ? Program().CertifiedTransmitterPath : Program().TransmitterPath;
 }
 
 QPlainTextEdit* memo(QWidget* parent, const char* name, const QStringList& lines) {
@@ -261,14 +260,14 @@ QPointer<QObject>& writtenFileHandedOver() {
 }
 }  // namespace
 
-void HandOverWrittenFile() { writtenFileHandedOver() = fmLOBRIX; }
+void HandOverWrittenFile() { writtenFileHandedOver() = LobrixMainWindow(); }
 
 void TfmTransmite::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (event->spontaneous()) return;
     SetActionsEnabled(SelectedIndex() >= 0);
     const QPointer<QObject> handedTo = std::exchange(writtenFileHandedOver(), nullptr);
-    if (handedTo && handedTo == fmLOBRIX && !printMode_) {
+    if (handedTo && handedTo.data() == LobrixMainWindow() && !printMode_) {
         // The file was just written: its place is listed without asking.
         const QString written = WriterStateFromProgram().ArquivoGerado;
         const QString rootA = drives::RootFolder(QLatin1Char('A'));
@@ -283,7 +282,7 @@ void TfmTransmite::closeEvent(QCloseEvent* event) {
         btnCancelarClick();
         return;
     }
-    if (fmLOBRIX) fmLOBRIX->AssistenteImpressaoAberto = 0;
+    Program().AssistenteImpressaoAberto = 0;
     // The wizard opened later from the main window offers its file choice again.
     AnaliseViaTransmissao = 0;
     QDialog::closeEvent(event);
@@ -575,12 +574,12 @@ void TfmTransmite::ConsultFile(const QString& path) {
     prCarregarArq->hide();
     if (failed || (result & kAnaliseInterrompida) || result == kAnaliseFalhaCopia) return;
     if (result & kAnaliseComErro) {
-        if (fmLOBRIX) fmLOBRIX->ConsultaComErros = 1;
+        Program().ConsultaComErros = 1;
         TfmConsultaDisquete consultation(this);
         forms::ShowModal(&consultation);
         return;
     }
-    if (fmLOBRIX) fmLOBRIX->CreaRelatorio = TransmittedReceiptCode(path);
+    Program().CreaRelatorio = TransmittedReceiptCode(path);
     TfmConsultaDisquete consultation(this);
     consultation.ShowConsultationPages();
 }
@@ -606,7 +605,7 @@ void TfmTransmite::btnCancelarClick() {
         analyser_->Cancel();
         return;
     }
-    if (fmLOBRIX) fmLOBRIX->AssistenteImpressaoAberto = 0;
+    Program().AssistenteImpressaoAberto = 0;
     done(QDialog::Rejected);
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/ugFuncoes.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
@@ -103,7 +104,7 @@ QComboBox* AddEstablishmentChoice(forms::WizardPage* page, const char* comboName
 }
 
 QString RefillEstablishmentChoice(QComboBox* combo, QLabel* paInfo) {
-    const QString anoBase = QString::number(DeclarationBaseYear());
+    const QString anoBase = QString::number(Program().AnoBase);
     paInfo->setText(QStringLiteral("Informações do Ano-Base ") + anoBase);
     // Only the declarations with employees.
     FillEstablishmentCombo(combo, anoBase, QLatin1Char('N'));

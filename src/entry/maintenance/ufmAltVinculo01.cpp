@@ -1,6 +1,7 @@
 #include "entry/maintenance/ufmAltVinculo01.h"
 
 #include "rules/ugRegrasIdentificacao.h"
+#include "shell/ProgramState.h"
 #include "shell/ugFuncoes.h"
 #include "entry/maintenance/ufmAltVinculo00.h"
 #include "entry/maintenance/ufmAltVinculo02.h"
@@ -36,7 +37,7 @@ void TfmAltVinculo01::NextClicked() {
     QString code;
     if (!TakeValidEstablishment(cbSelecaoEstab, chosen, code)) return;
     AltVinculoCodigo = code;
-    AltVinculoAnoBase = QString::number(DeclarationBaseYear());
+    AltVinculoAnoBase = QString::number(Program().AnoBase);
     AltVinculoInscricao = chosen.inscription;
     AltVinculoPrefixo = chosen.prefix;
     RecoverInterruptedOperation(AltVinculoEstablishment());

@@ -7,6 +7,7 @@
 #include "platform/ui/SilentAbort.h"
 #include "rules/ugRegrasContrato.h"
 #include "shell/DeclarationTables.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
@@ -127,7 +128,7 @@ void TfmAltVinculo02::BtConcluirClick() {
     }
     // Concluir may come by its access key, with the combo never left.
     if (!llVinculoExit()) return;
-    AltVinculoAnoBase = QString::number(DeclarationBaseYear());
+    AltVinculoAnoBase = QString::number(Program().AnoBase);
     if (CountEstablishmentContracts(AltVinculoEstablishment()) == 0) {
         ShowMessageByCode(QStringLiteral("1304"));
         return;

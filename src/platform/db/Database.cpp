@@ -74,16 +74,40 @@ const IndexDef* TableDef::index(const QString& name) const {
     return nullptr;
 }
 
+namespace {
+struct OpenFolders {
+    QMutex mutex;
+    std::map<QString, std::weak_ptr<Database>> open;
+};
+OpenFolders& openFolders() {
+    static OpenFolders folders;
+    return folders;
+}
+}  // namespace
+
 std::shared_ptr<Database> Database::forFolder(const QString& folder) {
-    static QMutex mutex;
-    static std::map<QString, std::weak_ptr<Database>> open;
-    QMutexLocker lock(&mutex);
+    OpenFolders& folders = openFolders();
+    QMutexLocker lock(&folders.mutex);
     const QString key = QDir(folder).absolutePath();
-    auto& slot = open[key];
+    auto& slot = folders.open[key];
     if (auto existing = slot.lock()) return existing;
     auto made = std::make_shared<Database>(key);
     slot = made;
     return made;
+}
+
+void Database::ReleaseCachedPages() {
+    std::vector<std::shared_ptr<Database>> live;
+    {
+        OpenFolders& folders = openFolders();
+        QMutexLocker lock(&folders.mutex);
+        for (const auto& [folder, held] : folders.open)
+            if (auto database = held.lock()) live.push_back(std::move(database));
+    }
+    for (const auto& database : live) {
+        sqlite3_db_release_memory(database->main_.handle());
+        for (const auto& reader : database->readers_) sqlite3_db_release_memory(reader->handle());
+    }
 }
 
 bool RecoverHotJournal(const QString& path) {

@@ -73,6 +73,10 @@ private:
 class Database {
 public:
     static std::shared_ptr<Database> forFolder(const QString& folder);
+    // Lets go of the pages every connection of every open folder keeps cached
+    // and no statement holds (a few megabytes per table file read a lot);
+    // they are read again from the file when needed.
+    static void ReleaseCachedPages();
     explicit Database(const QString& folder);
     ~Database();
     Database(const Database&) = delete;

@@ -1,5 +1,7 @@
 #include "platform/ui/Forms.h"
 
+#include "platform/db/Database.h"
+#include "platform/os/FreedMemory.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/WindowSystemKeys.h"
 
@@ -381,6 +383,42 @@ void KeysToModal::handOver() {
     }
 }
 
+namespace {
+// A window that was shown modally is done with once its loop ends, and is
+// often freed by its caller right after: what it and its work freed is handed
+// back to the system once control is back in the event loop, so that the
+// program's size goes down again as its windows close (a check or a file read
+// frees tens of megabytes in small pieces, which the allocator keeps), and
+// so are the table pages the engine keeps cached for the tables it read.
+void ReturnFreedMemorySoon() {
+    static bool pending = false;
+    if (pending || !qApp) return;
+    pending = true;
+    QTimer::singleShot(0, qApp, [] {
+        pending = false;
+        db::Database::ReleaseCachedPages();
+        os::ReturnFreedMemory();
+    });
+}
+
+// A widget's native window, made again the next time it is shown; the
+// widget itself, its children and its state stay.
+struct NativeWindow : QWidget {
+    static void Destroy(QWidget* widget) { (widget->*(&NativeWindow::destroy))(true, true); }
+};
+
+// A window done with and hidden gives back what it holds on the display: its
+// image there (a few megabytes for a form, kept otherwise while a window
+// that lives for the whole run is hidden). It gets a new one when next shown.
+void ReleaseWindowSoon(QWidget* form) {
+    if (!form->isWindow()) return;
+    QTimer::singleShot(0, form, [guard = QPointer<QWidget>(form)] {
+        if (guard && !guard->isVisible() && guard->testAttribute(Qt::WA_WState_Created) && !IsShowingModal(guard))
+            NativeWindow::Destroy(guard);
+    });
+}
+}  // namespace
+
 int ShowModal(QWidget* form) {
     if (!form) return mrCancel;
     // After a fatal error nothing is shown any more; the program is ending.
@@ -438,6 +476,8 @@ int ShowModal(QWidget* form) {
     delete state;
     form->hide();
     if (form->isWindow()) form->setWindowModality(oldModality);
+    ReleaseWindowSoon(form);
+    ReturnFreedMemorySoon();
     // Without a window manager (or before it acts) no window would get the keys.
     if (previous && previous != form && previous->isVisible() && QApplication::activeWindow() != previous)
         previous->activateWindow();

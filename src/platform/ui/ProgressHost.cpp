@@ -75,7 +75,9 @@ bool ProgressBarHost::AskInterrupt() {
     return forms::AskInterrupt();
 }
 
-ScreenPaints::ScreenPaints() : lastPaint_(Now()) {}
+// The first call lets the screen paint at once: what came before the work
+// (a form saved, another closed) may have kept it from painting a while.
+ScreenPaints::ScreenPaints() : lastPaint_(Now() - 100) {}
 
 void ScreenPaints::operator()() {
     const qint64 now = Now();

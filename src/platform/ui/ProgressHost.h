@@ -50,9 +50,9 @@ private:
 };
 
 // Work of a few tenths of a second that shows no progress of its own (a
-// long list read or put in order anew) calls this often: every tenth of a
-// second it lets the screen paint, while the user's keys and clicks wait
-// until the work ends.
+// long list read or put in order anew) calls this often: at its first call
+// and then every tenth of a second it lets the screen paint, while the
+// user's keys and clicks wait until the work ends.
 class ScreenPaints {
 public:
     ScreenPaints();

@@ -1,0 +1,44 @@
+#pragma once
+#include "shell/backup/ArchiveJobForm.h"
+
+class QFileDialog;
+
+// The three declaration tables of the data folder, as the archive takes them.
+QStringList DeclarationTableFiles(const QString& dataFolder);
+
+// Saves the declaration tables into a backup archive.
+class TfmBackup00 : public ArchiveJobForm {
+    Q_OBJECT
+public:
+    explicit TfmBackup00(int anoBase, QWidget* parent = nullptr);  // FormCreate
+    ~TfmBackup00() override;
+
+    QLabel* laProgress;
+    QProgressBar* prBackup;
+    QFileDialog* s_Backup;
+    TBackupFile& bkBackup = job_;
+
+    void bbActionClick() override;
+    void bkBackupProgress(TBackupFile* Sender, const QString& Filename, int Percent, bool& Continue);
+    void bkBackupNeedDisk(TBackupFile* Sender, quint16 DiskID, bool& Continue);
+    void bkBackupError(TBackupFile* Sender, int Error, const QString& ErrString);
+
+    // Sets MaxSize from the free space of the folder's drive; with too little
+    // room for one chunk, warns until there is room (true) or the user cancels.
+    bool CheckFreeSpace(const QString& folder);
+    bool RunBackup();
+
+    QString DefaultArchiveName() const;
+
+private:
+    void makeSaveDialog();
+    // The archive just written, extracted again, gives the files it was made of.
+    bool ArchiveReadsBack(const QStringList& sources);
+    int anoBase_;
+    int volumesAsked_ = 0;
+    QString archiveName_;
+};
+
+// The main window's command "Cópia de Segurança" > "Gravar": creates the
+// form, shows it modally and frees it.
+void ShowBackupForm(int anoBase, QWidget* parent = nullptr);
