@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         });
         QuietCheck checkHost;
         const rawlimit::Time checkTime =
-            rawlimit::TimeOf([&] { checked = ValidateDeclaration(checkHost, dados, 1, nullptr, QString(), 1, 0, 1); });
+            rawlimit::TimeOf([&] { checked = ValidateDeclaration(checkHost, {.dataFolder = dados, .workingTables = true, .checkResponsible = true, .fileAnalysis = true}); });
         // The writer runs whatever the check found, so its time is known; the
         // wizard writes only when the check found no error.
         const rawlimit::Time writeTime = rawlimit::TimeOf([&] {

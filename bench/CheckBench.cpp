@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
         timer.restart();
         // As the verification and writing wizards call it (the responsible's
         // file-only fields are checked on a file's analysis only).
-        result = ValidateDeclaration(host, dados, 0, nullptr, QString(), 0, 0, 0);
+        result = ValidateDeclaration(host, {.dataFolder = dados});
         const qint64 ms = timer.restart();
         const double c = CpuMs() - cpu;
         if (round == 0 || ms < checkMs) checkMs = ms;

@@ -72,9 +72,7 @@ qint64 Plain(const QString& sql, const valid::Row& e, const QString& value = QSt
 // Opens the form on the establishment, lets `prepare` change it, saves; the save's time.
 qint64 Save(const valid::Row& e, const std::function<void(TfmDadosEstab*)>& prepare, bool* saved) {
     auto* form = new TfmDadosEstab();
-    form->KeyAnoBase = e.value("AnBase");
-    form->KeyInscricao = e.value("CoCgcCeiEstabelecimento");
-    form->KeyPrefixo = e.value("NuPrefixoEstabelecimento");
+    form->Key = {e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")};
     form->show();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
     prepare(form);

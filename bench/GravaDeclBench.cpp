@@ -88,8 +88,10 @@ int main(int argc, char** argv) {
     int wizardChecked = -1;
     for (int round = 0; round < rounds; ++round) {
         QuietHost checkHost;
-        const rawlimit::Time checkTime = rawlimit::TimeOf(
-            [&] { checked = ValidateDeclaration(checkHost, dados, 0, &items, QStringLiteral("2009"), 0, 0, 0); });
+        const rawlimit::Time checkTime = rawlimit::TimeOf([&] {
+            checked = ValidateDeclaration(
+                checkHost, {.dataFolder = dados, .establishments = &items, .baseYear = QStringLiteral("2009")});
+        });
         declfile::WriterState state;
         declfile::WriterHost writerHost;
         declfile::WriteRequest request;
@@ -107,8 +109,7 @@ int main(int argc, char** argv) {
 
         TfmGravaDecl00 first;
         dmDadosResp->AnoBaseAssistente = QStringLiteral("2009");
-        for (const EstablishmentKey& key : items) AddEstablishmentItem(first.lbEmpresas00, key);
-        first.lbEmpresas00->selectAll();
+        first.ChosenEstablishments = items;
         QElapsedTimer timer;
         double startCpu = 0;
         rawlimit::Time wizardTime{-1, -1};

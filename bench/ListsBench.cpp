@@ -144,9 +144,7 @@ int main(int argc, char** argv) {
     const qint64 plainDelete = Plain(QStringLiteral("delete") + where, e);
     Generate(e);
     auto* form = new TfmExcluir();
-    form->KeyAnoBase = e.value("AnBase");
-    form->KeyInscricao = e.value("CoCgcCeiEstabelecimento");
-    form->KeyPrefixo = e.value("NuPrefixoEstabelecimento");
+    form->Key = {e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")};
     forms::ProgressHost quiet;
     timer.start();
     form->DeleteEstablishment(quiet);

@@ -140,9 +140,7 @@ int Job(const QString& job, const QString& folder, int contracts) {
                                            kWhere,
                                        b);
             TfmCopEstab00 wizard;
-            wizard.AnoBase = anoBase;
-            wizard.Inscricao = inscricao;
-            wizard.Prefixo = prefixo;
+            wizard.Key = {anoBase, inscricao, prefixo};
             const Listed l = FillTickCollect(list, a, wizard.Linhas);
             TfmCopEstab03* page = wizard.fmCopEstab03.get();
             page->InscricaoDestino = valid::EstablishmentCnpj(5);

@@ -148,7 +148,7 @@ bool CheckJob(const QString& dados) {
         check,
         [&] {
             ResetPeak();
-            result = ValidateDeclaration(host, dados, 0, nullptr, QString(), 0, 0, 0);
+            result = ValidateDeclaration(host, {.dataFolder = dados});
             peak = std::max(peak, PeakKb());
         },
         scan, [&] {

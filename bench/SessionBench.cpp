@@ -231,10 +231,8 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("multi-delete list by name", [&] {
         TfmExclMult00 wizard;
-        wizard.AnoBase = e.value("AnBase");
-        wizard.KeyInscricao = inscricao;
+        wizard.Key = {e.value("AnBase"), inscricao, e.value("NuPrefixoEstabelecimento")};
         wizard.Inscricao = inscricao;
-        wizard.Prefixo = e.value("NuPrefixoEstabelecimento");
         TfmExclMult02* orderPage = wizard.fmExclMult02.get();
         orderPage->rgOrdem->SetItemIndex(1);
         orderPage->show();
@@ -245,9 +243,7 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("transfer list", [&] {
         TfmCopEstab00 wizard;
-        wizard.AnoBase = e.value("AnBase");
-        wizard.Inscricao = inscricao;
-        wizard.Prefixo = e.value("NuPrefixoEstabelecimento");
+        wizard.Key = {e.value("AnBase"), inscricao, e.value("NuPrefixoEstabelecimento")};
         TfmCopEstab02* page = wizard.fmCopEstab02.get();
         PaintWatch painted(page);
         page->show();
@@ -258,7 +254,7 @@ int Run(const QString& folder, const QString& inscricao, int contracts) {
     });
     s.Step("check", [&] {
         QuietCheck host;
-        return ValidateDeclaration(host, dados, 0, nullptr, QString(), 0, 0, 0) == 0;
+        return ValidateDeclaration(host, {.dataFolder = dados}) == 0;
     });
     QString written;
     // Written as the program's writing wizard writes it to drive C: (the

@@ -61,10 +61,8 @@ int List(const QString& folder, const QString& inscricao, bool byName) {
     int listed = 0;
     {
         TfmExclMult00 wizard;
-        wizard.AnoBase = QStringLiteral("2009");
-        wizard.KeyInscricao = inscricao;
+        wizard.Key = {QStringLiteral("2009"), inscricao, QStringLiteral("00")};
         wizard.Inscricao = inscricao;
-        wizard.Prefixo = QStringLiteral("00");
         TfmExclMult02* orderPage = wizard.fmExclMult02.get();
         TfmExclMult03* listPage = wizard.fmExclMult03.get();
         orderPage->rgOrdem->SetItemIndex(byName ? 1 : 0);

@@ -11,6 +11,8 @@
 #include <QHash>
 #include <QSet>
 
+#include <sys/stat.h>
+
 namespace declfile {
 
 namespace {
@@ -98,8 +100,15 @@ ReceiptReading ReadReceipt(const QString& declarationPath, const QString& receip
         reading.check = QFileInfo::exists(receiptPath) ? ReceiptCheck::Incomplete : ReceiptCheck::None;
         return reading;
     }
-    reading.line = firstLineOf(receipt.read(4096));
+    reading.file.exists = true;
+    reading.file.bytes = receipt.readAll();
+    struct stat st {};
+    if (::fstat(receipt.handle(), &st) == 0) {
+        reading.file.inode = quint64(st.st_ino);
+        reading.file.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    }
     receipt.close();
+    reading.line = firstLineOf(reading.file.bytes.left(4096));
     QFile declaration(declarationPath);
     QByteArray trailer;
     if (!declaration.open(QIODevice::ReadOnly) || !ReadLastLine(declaration, trailer)) trailer.clear();

@@ -24,9 +24,20 @@ enum class ReceiptCheck {
     Valid,
 };
 
+// The receipt file as it was read: whether it could be read, its bytes, and
+// which file it was (the same bytes written again still make a new receipt).
+struct ReceiptFile {
+    bool exists = false;
+    QByteArray bytes;
+    quint64 inode = 0;
+    qint64 modifiedNs = 0;
+    bool operator==(const ReceiptFile&) const = default;
+};
+
 struct ReceiptReading {
     ReceiptCheck check = ReceiptCheck::None;
     QByteArray line;  // the receipt's first line, without its line end
+    ReceiptFile file;
 };
 
 // True when characters 91-100 of the receipt line are the CRC-32 of

@@ -35,20 +35,28 @@ constexpr int kQueriesPerLookup = 32;
 constexpr int kCopyPoints = 8;
 constexpr int kAnalysisPoints = 92;
 
-// Where the columns every record shares begin, as offsets into the record:
-// sequence (6), inscription (14), prefix (2), type (1); and the column of an
-// establishment record saying whether it was declared with employees.
-constexpr int kSequenceByte = 0;
-constexpr int kInscriptionByte = 6;
-constexpr int kPrefixByte = 20;
-constexpr int kTypeByte = 22;
-constexpr int kWithEmployeesByte = 279;
+// The columns the checks read before (or besides) the descriptors, named and
+// counted from 1 as the layout does (ugClArquivo): those every record
+// shares, the establishment's InZuvoNegEstabelecimento ("1": declared
+// without employees) and the trailer's totals.
+struct Column {
+    int start;
+    int width;
+    constexpr int offset() const { return start - 1; }
+};
+constexpr Column kSequencial{1, 6};
+constexpr Column kInscricao{7, 14};
+constexpr Column kPrefixo{21, 2};
+constexpr Column kTipo{23, 1};
+constexpr Column kInZuvoNeg{280, 1};
+constexpr Column kTotalTipo1{24, 6};
+constexpr Column kTotalTipo2{30, 6};
 
 // What the Conteudo of a finding row holds, by its TipoCampo.
 namespace finding {
 const QString kSequence = QStringLiteral("0");
 const QString kRecordType = QStringLiteral("1");
-const QString kWithEmployees = QStringLiteral("2");  // column 280 of an establishment
+const QString kWithEmployees = QStringLiteral("2");  // an establishment's kInZuvoNeg
 const QString kStatedTotal = QStringLiteral("3");    // a total stated in the trailer
 const QString kAtPosition = QStringLiteral("5");     // a field or character at a position
 const QString kEstablishmentsCounted = QStringLiteral("6");
@@ -717,7 +725,7 @@ void TAnaliseEstrutura::RecordLoop(QFile& copy, qint64 size) {
 }
 
 QString TAnaliseEstrutura::TypeShown(const char* record) const {
-    return PrintableOrHex(static_cast<unsigned char>(record[kTypeByte]), true);
+    return PrintableOrHex(static_cast<unsigned char>(record[kTipo.offset()]), true);
 }
 
 QString TAnaliseEstrutura::Value(const TArquivo& d) const { return FieldText(record_, recordBytes_, d); }
@@ -870,32 +878,40 @@ bool TAnaliseEstrutura::ExamineRecord(qint64 bytesLeft) {
         ReportError(1900, {cur(finding::kAtPosition, QString::number(col), shown.left(20))});
         return false;
     }
-    if (const int at = FirstNonDigit(rec, 1, 6); at <= 6) {
+    if (const int at = FirstNonDigit(rec, kSequencial.start, kSequencial.width); at <= kSequencial.width) {
         ReportError(1922, {cur(finding::kSequence, QString::number(at),
-                               IsAllPrintable(rec, 1, 6) ? decode(rec, 6) : PrintableOrHex(Byte(at), true))});
+                               IsAllPrintable(rec, kSequencial.start, kSequencial.width)
+                                   ? decode(rec + kSequencial.offset(), kSequencial.width)
+                                   : PrintableOrHex(Byte(at), true))});
         return false;
     }
     curSequence_ = 0;
-    for (int i = 0; i < 6; ++i) curSequence_ = curSequence_ * 10 + (rec[i] - '0');  // six digits, checked above
+    for (int i = kSequencial.offset(); i < kSequencial.offset() + kSequencial.width; ++i)
+        curSequence_ = curSequence_ * 10 + (rec[i] - '0');  // six digits, checked above
     if (curSequence_ != recordsRead_) {
         std::vector<ErrorRow> rows;
-        if (recordsRead_ > 1) rows.push_back(prev(finding::kSequence, QString(), decode(prevRecord_.constData(), 6)));
-        rows.push_back(cur(finding::kSequence, QString(), decode(rec, 6)));
+        if (recordsRead_ > 1)
+            rows.push_back(prev(finding::kSequence, QString(),
+                                decode(prevRecord_.constData() + kSequencial.offset(), kSequencial.width)));
+        rows.push_back(cur(finding::kSequence, QString(), decode(rec + kSequencial.offset(), kSequencial.width)));
         ReportError(1902, rows, true);
         return false;
     }
-    if (const int at = FirstNonDigit(rec, 7, 14); at <= 14) {
-        ReportError(1922, {cur(finding::kInscription, QString::number(6 + at),
-                               IsAllPrintable(rec, 7, 14) ? decode(rec + 6, 14) : PrintableOrHex(Byte(6 + at), true))});
+    if (const int at = FirstNonDigit(rec, kInscricao.start, kInscricao.width); at <= kInscricao.width) {
+        const int col = kInscricao.offset() + at;
+        ReportError(1922, {cur(finding::kInscription, QString::number(col),
+                               IsAllPrintable(rec, kInscricao.start, kInscricao.width)
+                                   ? decode(rec + kInscricao.offset(), kInscricao.width)
+                                   : PrintableOrHex(Byte(col), true))});
         return false;
     }
-    SetBytes(curInscription_, rec + kInscriptionByte, 14);
-    SetBytes(curPrefix_, rec + kPrefixByte, 2);
-    if (!IsAllDigitBytes(rec, 23, 1)) {
-        ReportError(1922, {cur(finding::kRecordType, QStringLiteral("23"), TypeShown(rec))});
+    SetBytes(curInscription_, rec + kInscricao.offset(), kInscricao.width);
+    SetBytes(curPrefix_, rec + kPrefixo.offset(), kPrefixo.width);
+    if (!IsAllDigitBytes(rec, kTipo.start, kTipo.width)) {
+        ReportError(1922, {cur(finding::kRecordType, QString::number(kTipo.start), TypeShown(rec))});
         return false;
     }
-    curType_ = rec[kTypeByte];
+    curType_ = rec[kTipo.offset()];
 
     if (estimatedRecords_ > 0)
         MoveProgress(kCopyPoints + int(qMin<qint64>(kAnalysisPoints, qint64(recordsRead_) * kAnalysisPoints / estimatedRecords_)));
@@ -924,6 +940,8 @@ bool TAnaliseEstrutura::ExamineRecord(qint64 bytesLeft) {
 }
 
 // ---- checks and loading by record type -------------------------------------
+
+bool TAnaliseEstrutura::PreviousWithoutEmployees() const { return prevRecord_.at(kInZuvoNeg.offset()) == '1'; }
 
 bool TAnaliseEstrutura::LoadHeaderRecord() {
     if (const int at = FirstNonPrintable(record_, 271, 10); at <= 10) {
@@ -986,8 +1004,9 @@ bool TAnaliseEstrutura::LoadEstablishmentRecord() {
         return ErrorRow{true, tipo, pos, conteudo};
     };
     const QString type = TypeShown(record_);
-    if (!IsAllDigitBytes(record_, 280, 1)) {
-        ReportError(1922, {cur(finding::kWithEmployees, QStringLiteral("280"), PrintableOrHex(Byte(280), true))});
+    if (!IsAllDigitBytes(record_, kInZuvoNeg.start, kInZuvoNeg.width)) {
+        ReportError(1922, {cur(finding::kWithEmployees, QString::number(kInZuvoNeg.start),
+                               PrintableOrHex(Byte(kInZuvoNeg.start), true))});
         return false;
     }
     if (const int at = FirstNonPrintable(record_, 228, 38); at <= 38) {
@@ -1006,7 +1025,7 @@ bool TAnaliseEstrutura::LoadEstablishmentRecord() {
     if (prevType_ == '1') {
         if (!PreviousWithoutEmployees()) {
             ReportError(1909, {prev(finding::kRecordType, QString(), TypeShown(prevRecord_.constData())),
-                               prev(finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kWithEmployeesByte)), true)),
+                               prev(finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kInZuvoNeg.offset())), true)),
                                cur(finding::kRecordType, QString(), type)});
             return false;
         }
@@ -1037,15 +1056,15 @@ bool TAnaliseEstrutura::LoadEstablishmentRecord() {
         const QByteArray seq = cp1252::Encode(PadLeftZeros(emp_->FieldByName(QStringLiteral("NuSequencialRegistro")).AsString(), 6));
         const QByteArray ins = cp1252::Encode(emp_->FieldByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString().leftJustified(14, QLatin1Char(' '), true));
         const QByteArray pre = cp1252::Encode(emp_->FieldByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString().leftJustified(2, QLatin1Char(' '), true));
-        std::memcpy(earlier.data() + kSequenceByte, seq.constData(), 6);
-        std::memcpy(earlier.data() + kInscriptionByte, ins.constData(), 14);
-        std::memcpy(earlier.data() + kPrefixByte, pre.constData(), 2);
-        earlier[kTypeByte] = '1';
+        std::memcpy(earlier.data() + kSequencial.offset(), seq.constData(), kSequencial.width);
+        std::memcpy(earlier.data() + kInscricao.offset(), ins.constData(), kInscricao.width);
+        std::memcpy(earlier.data() + kPrefixo.offset(), pre.constData(), kPrefixo.width);
+        earlier[kTipo.offset()] = '1';
         prevRecord_ = earlier;
         ReportError(1910, {prev(finding::kRecordType, QString(), QStringLiteral("1")), cur(finding::kRecordType, QString(), type)});
         return false;
     }
-    const char declared = record_[kWithEmployeesByte];
+    const char declared = record_[kInZuvoNeg.offset()];
     if (declared != '0' && declared != '1') {
         ReportError(1912, {cur(finding::kWithEmployees, QString(), PrintableOrHex(uchar(declared), true))});
         return false;
@@ -1098,7 +1117,7 @@ bool TAnaliseEstrutura::LoadContractRecord() {
         return ErrorRow{true, finding::kRecordType, QString(), TypeShown(prevRecord_.constData())};
     };
     const auto prevDeclared = [this] {
-        return ErrorRow{true, finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kWithEmployeesByte)), true)};
+        return ErrorRow{true, finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kInZuvoNeg.offset())), true)};
     };
     const bool sameKey = curInscription_ == prevInscription_ && curPrefix_ == prevPrefix_;
     if (prevType_ == '1') {
@@ -1173,22 +1192,26 @@ bool TAnaliseEstrutura::CheckTrailerRecord() {
         return false;
     }
     if (prevType_ == '1' && !PreviousWithoutEmployees()) {
-        ReportError(1915, {prevType, {true, finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kWithEmployeesByte)), true)}, cur});
+        ReportError(1915, {prevType, {true, finding::kWithEmployees, QString(), PrintableOrHex(uchar(prevRecord_.at(kInZuvoNeg.offset())), true)}, cur});
         return false;
     }
     if (Key(curInscription_, curPrefix_) != Key(prevInscription_, prevPrefix_)) {
         ReportError(1918, {prevType, cur});
         return false;
     }
-    auto total = [this](int column) { return IsAllDigitBytes(record_, column, 6) ? QByteArray(record_ + column - 1, 6).toInt() : 0; };
-    auto shown = [this](int column) { return IsAllPrintable(record_, column, 6) ? decode(record_ + column - 1, 6) : QString(); };
-    if (total(24) != establishments_) {
-        ReportError(1919, {cur, {false, finding::kStatedTotal, QString(), shown(24)},
+    auto total = [this](Column c) {
+        return IsAllDigitBytes(record_, c.start, c.width) ? QByteArray(record_ + c.offset(), c.width).toInt() : 0;
+    };
+    auto shown = [this](Column c) {
+        return IsAllPrintable(record_, c.start, c.width) ? decode(record_ + c.offset(), c.width) : QString();
+    };
+    if (total(kTotalTipo1) != establishments_) {
+        ReportError(1919, {cur, {false, finding::kStatedTotal, QString(), shown(kTotalTipo1)},
                            {false, finding::kEstablishmentsCounted, QString(), QString::number(establishments_)}});
         return false;
     }
-    if (total(30) != contracts_) {
-        ReportError(1920, {cur, {false, finding::kStatedTotal, QString(), shown(30)},
+    if (total(kTotalTipo2) != contracts_) {
+        ReportError(1920, {cur, {false, finding::kStatedTotal, QString(), shown(kTotalTipo2)},
                            {false, finding::kContractsCounted, QString(), QString::number(contracts_)}});
         return false;
     }

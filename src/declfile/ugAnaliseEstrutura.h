@@ -138,7 +138,7 @@ private:
     unsigned char Byte(int column) const { return static_cast<unsigned char>(record_[column - 1]); }
     QString TypeShown(const char* record) const;
     QByteArray Key(const QByteArray& inscription, const QByteArray& prefix) const { return inscription + prefix; }
-    bool PreviousWithoutEmployees() const { return prevRecord_.at(279) == '1'; }
+    bool PreviousWithoutEmployees() const;
     bool CurrentYearLayout() const;
     QString Describe(Lookup& lookup, const QString& code);
     static void ReadWhole(Lookup& lookup);

@@ -1,11 +1,13 @@
 #include "entry/ResponsibleControls.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/SilentAbort.h"
 #include "rules/UgDadosResp.h"
 #include "shell/udmDadosResp.h"
+#include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 
 #include <QLineEdit>
@@ -149,4 +151,50 @@ void RequireResponsibleType(RadioGroup* type) {
     ShowMessageByCode(QStringLiteral("0049"), type);
     FocusBack(type->Button(0));
     throw SilentAbort();
+}
+
+bool SaveResponsible(ResponsibleScreen screen, const ResponsibleControls& c, const std::function<void()>& reload) {
+    // The screens check in orders of their own, and the order decides which
+    // finding a user with several wrong fields meets first: the form asks for
+    // the inscription's type first (0049) and goes down its fields, the area
+    // code and the telephone after the municipality; the page, which does not
+    // ask for the type, checks the area code and the telephone right after
+    // the name.
+    const bool form = screen == ResponsibleScreen::Form;
+    const auto checkTelephone = [&c] {
+        CheckResponsibleAreaCode(*c.ddd);
+        CheckResponsiblePhone(*c.phone, *c.ddd);
+    };
+    if (form) RequireResponsibleType(*c.type);
+    CheckResponsibleInscription(*c.inscription, *c.typeWord);
+    CheckResponsibleName(*c.name);
+    if (!form) checkTelephone();
+    CheckResponsibleStreet(*c.street);
+    CheckResponsibleStreetNumber(*c.number);
+    CheckResponsibleComplement(*c.complement);
+    CheckResponsibleDistrict(*c.district);
+    CheckResponsibleCep(*c.cep);
+    CheckResponsibleMunicipalityCep(*c.cep, *c.ddd, *c.municipality);
+    if (form) checkTelephone();
+    CheckResponsibleEmail(*c.email);
+    CheckResponsibleDeclarantName(*c.declarantName);
+    CheckResponsibleCpf(*c.cpf);
+    CheckInscriptionAgainstCpf(*c.inscription, *c.cpf);
+    CheckResponsibleBirthDate(*c.birthDate);
+
+    StoreResponsibleNumbers();
+    db::Table& resp = dmDadosResp->ta8Resp;
+    try {
+        PostResponsibleRow(resp);
+    } catch (const db::DbError& e) {
+        // Refused (another user holds the table, the disk is full): the
+        // screen keeps what was typed for another try.
+        ShowEngineErrorBox(e);
+        if (e.kind() == db::ErrorKind::RowChanged) {
+            resp.Cancel();
+            reload();
+        }
+        return false;
+    }
+    return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/ControlTable.h"
 
+#include <functional>
 #include <vector>
 
 class QLineEdit;
@@ -65,3 +66,13 @@ void EnterResponsibleType(ResponsibleScreen screen, ui::RadioGroup* type);
 // The type must be chosen: else message 0049, the focus on "CNPJ" and the
 // event abandoned.
 void RequireResponsibleType(ui::RadioGroup* type);
+
+// Saving the person responsible (the form's Ok, the page's Next): every check
+// of the fields in a row, whatever the focus and even when a field is empty;
+// the street number and the telephone stored as the file wants them; the row
+// posted. A finding shows its message, puts the focus on its field and
+// abandons the save (SilentAbort). False when the store refuses the row: its
+// error box is shown, and when another copy saved the row since the screen
+// read it, the edit is dropped and `reload` shows what is stored.
+bool SaveResponsible(ResponsibleScreen screen, const ResponsibleControls& controls,
+                     const std::function<void()>& reload);

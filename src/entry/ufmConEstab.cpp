@@ -289,7 +289,7 @@ void TfmConEstab::BtExibirClick() {
         return;
     }
     hide();
-    ShowDadosEstab(base, inscricao, prefixo, false);
+    ShowDadosEstab({base, inscricao, prefixo}, false);
     afterNestedForm();
 }
 
@@ -319,11 +319,9 @@ void TfmConEstab::btExcluirClick() {
         }
     }
     if (!fmExcluir) return;
-    fmExcluir->KeyAnoBase = base;
-    fmExcluir->KeyInscricao = inscricao;
-    fmExcluir->KeyPrefixo = prefixo;
+    fmExcluir->Key = {base, inscricao, prefixo};
     dmEntradaDados->ta8Empresa.Open();
-    RecoverInterruptedOperation({base, inscricao, prefixo});
+    RecoverInterruptedOperation(fmExcluir->Key);
     hide();
     forms::ShowModal(fmExcluir);
     dmEntradaDados->ta8Empresa.Close();

@@ -1337,10 +1337,13 @@ void TfmDadosEmpreg::LoadContract() {
 
 void TfmDadosEmpreg::BtOkClick() { SaveContract(); }
 
-void TfmDadosEmpreg::showMoneyAgain() {
-    for (int m = 0; m < 12; ++m) edMonths[m]->setText(CentsToDisplay(edMonths[m]->text()));
-    for (QLineEdit* e : {edAdiantamento, edParcelaFinal, edAvisoPrevio, edSalario}) e->setText(CentsToDisplay(e->text()));
-    ShowTerminationMoneyAgain();
+void TfmDadosEmpreg::showMoneyAgain(const SavedAmounts& amounts) {
+    for (int m = 0; m < 12; ++m) edMonths[m]->setText(CentsToDisplay(amounts.months[m]));
+    edAdiantamento->setText(CentsToDisplay(amounts.advance));
+    edParcelaFinal->setText(CentsToDisplay(amounts.finalPart));
+    edAvisoPrevio->setText(CentsToDisplay(amounts.notice));
+    edSalario->setText(CentsToDisplay(amounts.salary));
+    ShowTerminationMoneyAgain(amounts);
 }
 
 void TfmDadosEmpreg::SaveContract() {
@@ -1385,37 +1388,37 @@ void TfmDadosEmpreg::SaveContract() {
     PayAgainstAdmissionCheck();       // 48
     TerminationChecks();              // 49 to 53
 
-    // 2. The notice pay.
-    edAvisoPrevio->setText(DisplayToCents9(edAvisoPrevio->text()));
-    SetF("VaAvisoPrevioEmpregado", edAvisoPrevio->text());
+    // 2. The notice pay. Each amount is read once from its edit, as cents;
+    // the edits keep what the user sees.
+    SavedAmounts saved;
+    saved.notice = DisplayToCents9(edAvisoPrevio->text());
+    SetF("VaAvisoPrevioEmpregado", saved.notice);
+    for (int m = 0; m < 12; ++m) saved.months[m] = DisplayToCents9(edMonths[m]->text());
+    saved.advance = DisplayToCents9(edAdiantamento->text());
+    saved.finalPart = DisplayToCents9(edParcelaFinal->text());
     // 3. The 13th salary against the average month.
-    if (!ThirteenthIsPlausible(allMonthCents(), DisplayToCents9(edAdiantamento->text()),
-                               DisplayToCents9(edParcelaFinal->text()))) {
+    if (!ThirteenthIsPlausible(saved.months, saved.advance, saved.finalPart)) {
         pcEmpregados->SetCurrentPage(kPay);
         LastMessageCode = QStringLiteral("3508");
         ShowMessageByCode(LastMessageCode);
     }
-    // 4. The pay as cents.
-    for (QLineEdit* e : edMonths) e->setText(DisplayToCents9(e->text()));
-    for (QLineEdit* e : {edAdiantamento, edParcelaFinal}) e->setText(DisplayToCents9(e->text()));
-    for (QLineEdit* e : edMonths)
-        if (!IsAllDigits(e->text())) e->setText(QStringLiteral("0"));
-    if (!IsAllDigits(edAdiantamento->text())) edAdiantamento->setText(QStringLiteral("0"));
+    // 4. The pay as cents: a month or an advance that is no amount counts as none.
+    for (QString& month : saved.months)
+        if (!IsAllDigits(month)) month = QStringLiteral("0");
+    if (!IsAllDigits(saved.advance)) saved.advance = QStringLiteral("0");
     // 5, 6. Some pay in the year, or an absence or dismissal that explains none.
-    MonthCents months;
     std::array<long long, 12> amounts{};
-    for (int m = 0; m < 12; ++m) {
-        months[m] = edMonths[m]->text();
-        amounts[m] = CentsOrZero(months[m]);
-    }
-    const qint64 total = YearTotal(months, edAdiantamento->text(), edParcelaFinal->text());
+    for (int m = 0; m < 12; ++m) amounts[m] = CentsOrZero(saved.months[m]);
+    const qint64 total = YearTotal(saved.months, saved.advance, saved.finalPart);
     const QString presence = rule(CheckRemunerationPresence(
         F("CoMotivoPrimAfas"), F("DaInicioprimeiroAfas"), F("DaFinalPrimeiroAfas"), total,
         F("DaDesligamentoEmpregado"), F("CoCausaDesligamento"), F("DaAdmissaoEmpregado"), amounts, F("QtDiasAfas")));
-    // 7. None: the amounts go back to display, for a second Ok to convert afresh.
+    // 7. None: the amounts shown again as the record would keep them, for a second Ok.
     if (presence != kOk) {
-        for (QLineEdit* e : edMonths) e->setText(CentsToDisplay(e->text()));
-        for (QLineEdit* e : {edAdiantamento, edParcelaFinal, edAvisoPrevio}) e->setText(CentsToDisplay(e->text()));
+        for (int m = 0; m < 12; ++m) edMonths[m]->setText(CentsToDisplay(saved.months[m]));
+        edAdiantamento->setText(CentsToDisplay(saved.advance));
+        edParcelaFinal->setText(CentsToDisplay(saved.finalPart));
+        edAvisoPrevio->setText(CentsToDisplay(saved.notice));
         pcEmpregados->SetCurrentPage(kPay);
         LastMessageCode = QStringLiteral("1674");
         ShowMessageByCode(LastMessageCode);
@@ -1427,8 +1430,8 @@ void TfmDadosEmpreg::SaveContract() {
     }
 
     // 8. The record in stored form.
-    edSalario->setText(DisplayToCents9(edSalario->text()));
-    StoreUnionAndTerminationAmounts();
+    saved.salary = DisplayToCents9(edSalario->text());
+    StoreUnionAndTerminationAmounts(saved);
     SetF("CoCgcCeiEstabelecimento", ContextInscription);
     SetF("AnBase", ContextBaseYear);
     SetF("NuPrefixoEstabelecimento", ContextPrefix);
@@ -1436,23 +1439,23 @@ void TfmDadosEmpreg::SaveContract() {
     SetF("InInscrEstabelecimento", ContextInscriptionType);
     PadContractFields(contract());
     restoreLoadedZeros();
-    SetF("VaSalContratualEmpregado", edSalario->text());
-    for (int m = 0; m < 12; ++m) SetF(monthField(m).toLatin1().constData(), edMonths[m]->text());
-    SetF("Va13AdiantamentoEmpregado", edAdiantamento->text());
-    SetF("Va13ParcelaFinalEmpregado", edParcelaFinal->text());
+    SetF("VaSalContratualEmpregado", saved.salary);
+    for (int m = 0; m < 12; ++m) SetF(monthField(m).toLatin1().constData(), saved.months[m]);
+    SetF("Va13AdiantamentoEmpregado", saved.advance);
+    SetF("Va13ParcelaFinalEmpregado", saved.finalPart);
     pcEmpregados->SetCurrentPage(kPersonal);
     try {
         const ContractCounts counts = PostContractWithCounts(contract(), establishment(), establishmentKey());
         EmployeeCount = counts.employees;
         ForeignerCount = counts.foreigners;
     } catch (const std::exception& e) {
-        ReportSaveError(e);
+        ReportSaveError(e, saved);
         return;
     }
     closeForm(forms::mrOk, EmployeeCount < 1 ? 1 : 0);
 }
 
-void TfmDadosEmpreg::ReportSaveError(const std::exception& e) {
+void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts& amounts) {
     const auto* engine = dynamic_cast<const db::DbError*>(&e);
     if (engine && engine->kind() == db::ErrorKind::KeyViolation) {
         // What was typed is lost: the stored contract and the counts stay as they were.
@@ -1477,7 +1480,7 @@ void TfmDadosEmpreg::ReportSaveError(const std::exception& e) {
     if (engine) {
         // Nothing was written: the form stays open with what was typed, amounts shown again.
         ShowEngineErrorBox(*engine);
-        showMoneyAgain();
+        showMoneyAgain(amounts);
         kit_->RefreshAll();
         return;
     }

@@ -184,7 +184,14 @@ public:
     void CheckSamePisOtherPerson();
     void CheckSameContract();
     QString CopyPersonFromOtherContract();
-    void ReportSaveError(const std::exception& e);
+    // The amounts a save stores, each read once from its edit as the record
+    // keeps it (cents); shown again from there when the save does not go on.
+    struct SavedAmounts {
+        MonthCents months;
+        QString advance, finalPart, notice, salary;
+        std::array<QString, 5> unionValues, terminationValues;
+    };
+    void ReportSaveError(const std::exception& e, const SavedAmounts& amounts);
     bool CheckFocusNotOnButton() const;
     bool CheckFocusNotOnOtherPage() const;
 
@@ -340,14 +347,14 @@ private:
     void NoticeAndAbsenceChecks();
     void UnionChecks();
     void TerminationChecks();
-    void StoreUnionAndTerminationAmounts();
-    void ShowTerminationMoneyAgain();
+    void StoreUnionAndTerminationAmounts(SavedAmounts& amounts);
+    void ShowTerminationMoneyAgain(const SavedAmounts& amounts);
     QWidget* tVinculoFirstField() const;
     QWidget* terminationFirstField() const;
 
     QString monthCents(int month) const;
     MonthCents allMonthCents() const;
-    void showMoneyAgain();
+    void showMoneyAgain(const SavedAmounts& amounts);
 
     ui::EntryFormController* kit_;
     ui::ControlTable* controls_ = nullptr;

@@ -1178,19 +1178,19 @@ void TfmDadosEmpreg::TerminationChecks() {
     for (int r = 0; r < 5; ++r) TerminationAmountCheck(r);  // 49 to 53
 }
 
-void TfmDadosEmpreg::StoreUnionAndTerminationAmounts() {
+void TfmDadosEmpreg::StoreUnionAndTerminationAmounts(SavedAmounts& amounts) {
     for (int r = 0; r < 5; ++r) {
-        deUnionValue[r]->setText(DisplayToCents8(deUnionValue[r]->text()));
-        SetF(kUnionRows[r].valueField, deUnionValue[r]->text());
-        deTerminationValue[r]->setText(DisplayToCents8(deTerminationValue[r]->text()));
-        SetF(kTerminationRows[r].valueField, deTerminationValue[r]->text());
+        amounts.unionValues[r] = DisplayToCents8(deUnionValue[r]->text());
+        SetF(kUnionRows[r].valueField, amounts.unionValues[r]);
+        amounts.terminationValues[r] = DisplayToCents8(deTerminationValue[r]->text());
+        SetF(kTerminationRows[r].valueField, amounts.terminationValues[r]);
     }
 }
 
-void TfmDadosEmpreg::ShowTerminationMoneyAgain() {
+void TfmDadosEmpreg::ShowTerminationMoneyAgain(const SavedAmounts& amounts) {
     for (int r = 0; r < 5; ++r) {
-        deUnionValue[r]->setText(CentsToDisplay(deUnionValue[r]->text()));
-        deTerminationValue[r]->setText(CentsToDisplay(deTerminationValue[r]->text()));
+        deUnionValue[r]->setText(CentsToDisplay(amounts.unionValues[r]));
+        deTerminationValue[r]->setText(CentsToDisplay(amounts.terminationValues[r]));
     }
 }
 

@@ -711,7 +711,7 @@ void TfmDadosEstab::showEvent(QShowEvent* event) {
     FormShow();
 }
 
-bool TfmDadosEstab::findRow() { return EstablishmentTable().FindKey({KeyAnoBase, KeyInscricao, KeyPrefixo}); }
+bool TfmDadosEstab::findRow() { return EstablishmentTable().FindKey(Key.Fields()); }
 
 void TfmDadosEstab::FormShow() {
     if (!EstablishmentTable().Active()) EstablishmentTable().Open();
@@ -732,7 +732,7 @@ void TfmDadosEstab::showStored(bool recoverMarker) {
         return;
     }
     if (recoverMarker) {
-        RecoverInterruptedOperation({KeyAnoBase, KeyInscricao, KeyPrefixo});
+        RecoverInterruptedOperation(Key);
         findRow();
     }
     LoadEstablishment();
@@ -780,7 +780,7 @@ void TfmDadosEstab::LoadEstablishment() {
 
     // The employee count, recounted.
     WorkEmpregados = EstablishmentValue("NuVinculosEstabelecimento");
-    const int count = dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo});
+    const int count = dmEntradaDados->CountContracts(Key);
     if (QString::number(count) != WorkEmpregados) WorkEmpregados = PadLeftZeros(QString::number(count), 6);
     edTotalEmpreg->setText(QString::number(WorkEmpregados.toInt()));
 
@@ -922,8 +922,8 @@ void TfmDadosEstab::refuseKeepingPage(const QString& code, QWidget* focus) {
 // ---- Identification -----------------------------------------------------------
 
 void TfmDadosEstab::pInscricao() {
-    KeyInscricao = EstablishmentValue("CoCgcCeiEstabelecimento");
-    const QString inscricao = KeyInscricao;
+    Key.inscription = EstablishmentValue("CoCgcCeiEstabelecimento");
+    const QString inscricao = Key.inscription;
     const int length = int(inscricao.trimmed().size());
     const QString type = EstablishmentValue("InInscrEstabelecimento");
     const QString number = length == 12 ? QStringLiteral("00") + inscricao : inscricao;
@@ -1122,7 +1122,7 @@ void TfmDadosEstab::CheckSameInscription() {
             << QStringLiteral("      CoCgcVinculado = :sCeiVinc");
     q.ParamByName(QStringLiteral("sInscricao")).AsString = EstablishmentValue("CoCgcCeiEstabelecimento");
     q.ParamByName(QStringLiteral("tipoinscricao")).AsString = ContextInscriptionType;
-    q.ParamByName(QStringLiteral("sAnoBase")).AsString = KeyAnoBase;
+    q.ParamByName(QStringLiteral("sAnoBase")).AsString = Key.year;
     q.ParamByName(QStringLiteral("sCeiVinc")).AsString = EstablishmentValue("CoCgcVinculado");
     q.Open();
     if (q.RecordCount() > 1) {
@@ -1709,7 +1709,7 @@ bool TfmDadosEstab::ValidateAndSave() {
     // A declaration without employees loses its contracts, but only when the user says Yes.
     bool deleteContracts = false;
     if (EstablishmentValue("InZuvoNegEstabelecimento") == QLatin1String("1") &&
-        dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo}) > 0) {
+        dmEntradaDados->CountContracts(Key) > 0) {
         if (ShowMessageByCode(rule(QStringLiteral("1005"))) != QLatin1String("mrYes")) return false;
         deleteContracts = true;
     }
@@ -1724,9 +1724,9 @@ bool TfmDadosEstab::ValidateAndSave() {
             q.Close();
             q.SetSQL(QStringLiteral("delete from BD8Vinc where AnBase = :sAnoBase and "
                                     "CoCgcCeiEstabelecimento = :sInscricao and NuPrefixoEstabelecimento = :sPrefixo"));
-            q.ParamByName(QStringLiteral("sAnoBase")).AsString = KeyAnoBase;
-            q.ParamByName(QStringLiteral("sInscricao")).AsString = KeyInscricao;
-            q.ParamByName(QStringLiteral("sPrefixo")).AsString = KeyPrefixo;
+            q.ParamByName(QStringLiteral("sAnoBase")).AsString = Key.year;
+            q.ParamByName(QStringLiteral("sInscricao")).AsString = Key.inscription;
+            q.ParamByName(QStringLiteral("sPrefixo")).AsString = Key.prefix;
             q.ExecSQL();
         }
         saveSteps();
@@ -1751,10 +1751,10 @@ bool TfmDadosEstab::ValidateAndSave() {
 
 void TfmDadosEstab::saveSteps() {
     // Recount.
-    const int count = dmEntradaDados->CountContracts({KeyAnoBase, KeyInscricao, KeyPrefixo});
+    const int count = dmEntradaDados->CountContracts(Key);
     if (QString::number(count) != WorkEmpregados) WorkEmpregados = PadLeftZeros(QString::number(count), 6);
     WorkEstrangeiros = EstablishmentValue("NuEstrangeirosEstabelec");
-    const int foreigners = dmEntradaDados->CountForeigners({KeyAnoBase, KeyInscricao, KeyPrefixo});
+    const int foreigners = dmEntradaDados->CountForeigners(Key);
     if (QString::number(foreigners) != WorkEstrangeiros)
         WorkEstrangeiros = PadLeftZeros(QString::number(foreigners), 5);
 
@@ -1801,10 +1801,10 @@ void TfmDadosEstab::saveSteps() {
                 << QStringLiteral("      InInscrEstabelecimento = :tipoinscricao and")
                 << QStringLiteral("      NuPrefixoEstabelecimento = :sPrefixo");
         q.ParamByName(QStringLiteral("sCeivinculadoNovo")).AsString = newCei;
-        q.ParamByName(QStringLiteral("sAnoBase")).AsString = KeyAnoBase;
-        q.ParamByName(QStringLiteral("sInscricao")).AsString = KeyInscricao;
+        q.ParamByName(QStringLiteral("sAnoBase")).AsString = Key.year;
+        q.ParamByName(QStringLiteral("sInscricao")).AsString = Key.inscription;
         q.ParamByName(QStringLiteral("tipoinscricao")).AsString = ContextInscriptionType;
-        q.ParamByName(QStringLiteral("sPrefixo")).AsString = KeyPrefixo;
+        q.ParamByName(QStringLiteral("sPrefixo")).AsString = Key.prefix;
         q.ExecSQL();
     }
     loadedCeiVinculado_ = newCei;
@@ -1925,13 +1925,10 @@ void TfmDadosEstab::FormClose() {
     EstablishmentTable().Close();
 }
 
-void ShowDadosEstab(const QString& anoBase, const QString& inscricao, const QString& prefixo, bool isNew,
-                    QWidget* parent) {
+void ShowDadosEstab(const EstablishmentKey& key, bool isNew, QWidget* parent) {
     auto* form = new TfmDadosEstab(parent);
     fmDadosEstab = form;
-    form->KeyAnoBase = anoBase;
-    form->KeyInscricao = inscricao;
-    form->KeyPrefixo = prefixo;
+    form->Key = key;
     form->IsNewEstablishment = isNew ? 1 : 0;
     forms::ShowModal(form);
     form->FormClose();

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/ControlTable.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QDialog>
 #include <QMap>
@@ -34,9 +35,7 @@ public:
     enum Page { tCadastrais, tEconomicas, tEconomicas2, tEconomicas3, tSindicais };
 
     // The establishment key, set by the caller before the form is shown.
-    QString KeyAnoBase;
-    QString KeyInscricao;
-    QString KeyPrefixo;
+    EstablishmentKey Key;
     std::uint8_t IsNewEstablishment = 0;
     // Read by the employee form when it closes; Ok and Vínculos copy IsNewEstablishment into it.
     std::uint8_t ReturnToEstablishmentList = 0;
@@ -238,5 +237,4 @@ extern TfmDadosEstab* fmDadosEstab;
 
 // Shows the establishment form for the key, modally, and frees it.
 // isNew: the new-declaration form posted the row just before.
-void ShowDadosEstab(const QString& anoBase, const QString& inscricao, const QString& prefixo, bool isNew,
-                    QWidget* parent = nullptr);
+void ShowDadosEstab(const EstablishmentKey& key, bool isNew, QWidget* parent = nullptr);

@@ -85,13 +85,7 @@ void TfmDadosResp::buildControls() {
     outer->addWidget(panel);
 
     rows_ = ui::ControlTable(kit_, &resp());
-    rows_.Add(ResponsibleRows(ResponsibleScreen::Form,
-                              {.type = &dbrTipoInscr, .inscription = &mdInscricao, .typeWord = &edTipodeInscricao,
-                               .name = &deNome, .street = &deLogradouro, .number = &deNumero,
-                               .complement = &deComplemento, .district = &deBairro, .cep = &deCep,
-                               .municipality = &deCodMunicipio, .municipalityName = &deNomeMunicipio,
-                               .state = &deUF, .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel,
-                               .declarantName = &deNomeResp, .birthDate = &deDataNascResp, .email = &deEmail}));
+    rows_.Add(ResponsibleRows(ResponsibleScreen::Form, controls()));
     edTipodeInscricao = ResponsibleTypeWord(this);
 
     auto* group = new QGroupBox(QStringLiteral("Dados do Responsável"), this);
@@ -217,39 +211,17 @@ void TfmDadosResp::bbCodMunicipioClick() {
     });
 }
 
+ResponsibleControls TfmDadosResp::controls() {
+    return {.type = &dbrTipoInscr, .inscription = &mdInscricao, .typeWord = &edTipodeInscricao, .name = &deNome,
+            .street = &deLogradouro, .number = &deNumero, .complement = &deComplemento, .district = &deBairro,
+            .cep = &deCep, .municipality = &deCodMunicipio, .municipalityName = &deNomeMunicipio, .state = &deUF,
+            .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel, .declarantName = &deNomeResp,
+            .birthDate = &deDataNascResp, .email = &deEmail};
+}
+
 void TfmDadosResp::bbOkClick() {
     kit_->RunAction([this] {
-        pTipoInscricaoPreenchido();
-        CheckResponsibleInscription(mdInscricao, edTipodeInscricao);
-        CheckResponsibleName(deNome);
-        CheckResponsibleStreet(deLogradouro);
-        CheckResponsibleStreetNumber(deNumero);
-        CheckResponsibleComplement(deComplemento);
-        CheckResponsibleDistrict(deBairro);
-        CheckResponsibleCep(deCep);
-        CheckResponsibleMunicipalityCep(deCep, deDDD, deCodMunicipio);
-        CheckResponsibleAreaCode(deDDD);
-        CheckResponsiblePhone(deTelefone, deDDD);
-        CheckResponsibleEmail(deEmail);
-        CheckResponsibleDeclarantName(deNomeResp);
-        CheckResponsibleCpf(deCpfResponsavel);
-        CheckInscriptionAgainstCpf(mdInscricao, deCpfResponsavel);
-        CheckResponsibleBirthDate(deDataNascResp);
-
-        StoreResponsibleNumbers();
-        try {
-            PostResponsibleRow(resp());
-        } catch (const db::DbError& e) {
-            // Refused (another user holds the table, the disk is full): the
-            // form keeps what was typed for another try. Another copy saved
-            // the row since this form read it: the form shows what is stored.
-            ShowEngineErrorBox(e);
-            if (e.kind() == db::ErrorKind::RowChanged) {
-                resp().Cancel();
-                FormShow();
-            }
-            return;
-        }
+        if (!SaveResponsible(ResponsibleScreen::Form, controls(), [this] { FormShow(); })) return;
         forms::SetModalResult(this, forms::mrOk);
         accept();
     });

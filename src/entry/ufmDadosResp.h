@@ -4,6 +4,7 @@
 #include <QDialog>
 
 class QLineEdit;
+struct ResponsibleControls;
 class QPushButton;
 class QToolButton;
 
@@ -61,6 +62,7 @@ protected:
 private:
     void FormShow();
     void buildControls();
+    ResponsibleControls controls();
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;   // the controls of the person responsible (ResponsibleControls)

@@ -108,24 +108,24 @@ void TfmExcluir::showEvent(QShowEvent* event) {
 
 void TfmExcluir::fillDisplay() {
     for (QLineEdit* e : findChildren<QLineEdit*>()) e->clear();
-    paAnoBase->setText(KeyAnoBase == QString::number(Program().AnoBase)
+    paAnoBase->setText(Key.year == QString::number(Program().AnoBase)
                            ? QStringLiteral("Declaração Ano %1").arg(Program().AnoBase)
                            : QStringLiteral("Declaração %1").arg(Program().AnoBase + 1));
-    edPrefixo->setText(KeyPrefixo);
+    edPrefixo->setText(Key.prefix);
     ta8Empresa.Open();
-    const bool found = ta8Empresa.FindKey({KeyAnoBase, KeyInscricao, KeyPrefixo});
+    const bool found = ta8Empresa.FindKey(Key.Fields());
     const QString type = found ? ta8Empresa.FieldByName(QStringLiteral("InInscrEstabelecimento")).AsString() : QString();
     // The inscription by what the number is; a number valid as both, or an
     // invalid one, shows by its stored type.
-    const QString code = CheckInscription(KeyInscricao);
+    const QString code = CheckInscription(Key.inscription);
     const bool cei = code == QLatin1String("0052") || (code != QLatin1String("0051") && type == QLatin1String("3"));
     if (cei) {
         ui::SetDesignMask(mdInscricao, kMaskCei);
-        ui::SetEditValue(mdInscricao, KeyInscricao.mid(2, 12));
+        ui::SetEditValue(mdInscricao, Key.inscription.mid(2, 12));
         edTipoCGCCEI->setText(QStringLiteral("CEI"));
     } else {
         ui::SetDesignMask(mdInscricao, kMaskCnpj);
-        ui::SetEditValue(mdInscricao, KeyInscricao);
+        ui::SetEditValue(mdInscricao, Key.inscription);
         edTipoCGCCEI->setText(QStringLiteral("CNPJ"));
     }
     if (found) {
@@ -147,7 +147,7 @@ void TfmExcluir::fillDisplay() {
 
 void TfmExcluir::MarkEstablishmentOpen() {
     ta8Empresa.Open();
-    if (ta8Empresa.FindKey({KeyAnoBase, KeyInscricao, KeyPrefixo})) {
+    if (ta8Empresa.FindKey(Key.Fields())) {
         ta8Empresa.Edit();
         ta8Empresa.FieldByName(QStringLiteral("InOpcaoAberta")).SetAsString(QStringLiteral("1"));
         ta8Empresa.Post();
@@ -158,9 +158,9 @@ void TfmExcluir::MarkEstablishmentOpen() {
 void TfmExcluir::DeleteEstablishment(forms::ProgressHost& progress) {
     auto database = TdmLobrix::OpenAlias();
     auto bind = [this](db::Query& q) {
-        q.ParamByName(QStringLiteral("AnBase")).AsString = KeyAnoBase;
-        q.ParamByName(QStringLiteral("cocgcceiEstabelecimento")).AsString = KeyInscricao;
-        q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = KeyPrefixo;
+        q.ParamByName(QStringLiteral("AnBase")).AsString = Key.year;
+        q.ParamByName(QStringLiteral("cocgcceiEstabelecimento")).AsString = Key.inscription;
+        q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = Key.prefix;
     };
     const QString where = QStringLiteral(
         " where cocgcceiestabelecimento = :cocgcceiEstabelecimento and AnBase = :AnBase and "

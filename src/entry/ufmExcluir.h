@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Table.h"
+#include "shell/EstablishmentKey.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ class TfmExcluir : public QDialog {
 public:
     explicit TfmExcluir(QWidget* parent = nullptr);
 
-    QString KeyAnoBase, KeyInscricao, KeyPrefixo;
+    EstablishmentKey Key;  // set by the establishment list before the form is shown
 
     db::Table ta8Empresa;
     QLabel* paAnoBase;

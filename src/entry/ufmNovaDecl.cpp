@@ -452,7 +452,7 @@ void TfmNovaDecl::PostNewEstablishment() {
 
 void TfmNovaDecl::handOver() {
     hide();
-    ShowDadosEstab(sAnoBase, sInscricao, sPrefixo, true);
+    ShowDadosEstab({sAnoBase, sInscricao, sPrefixo}, true);
     // This form waits hidden while the establishment list, made visible by the
     // forms after it, is in use; it ends when the list closes it. With no list
     // to come back to there is nothing to wait for.

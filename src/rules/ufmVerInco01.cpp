@@ -92,8 +92,9 @@ void TfmVerInco01::BtAvancarClick() {
     RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost bar(BarraProgress);
         WidgetValidationHost host(bar);
-        result = ValidateDeclaration(host, TdmLobrix::OpenAlias()->folder(), 0, &chosen,
-                                     QString::number(anoBase), 0, 0, 0);
+        result = ValidateDeclaration(host, {.dataFolder = TdmLobrix::OpenAlias()->folder(),
+                                            .establishments = &chosen,
+                                            .baseYear = QString::number(anoBase)});
     });
     if (result & 4) {
         msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));

@@ -323,11 +323,8 @@ private:
 
 }  // namespace
 
-ValidationResult ValidateDeclaration(ValidationHost& host, const QString& dataDirectory,
-                                     std::uint8_t useWorkingTables, const QList<EstablishmentKey>* establishmentList,
-                                     const QString& baseYearFilter, std::uint8_t checkResponsible,
-                                     std::uint8_t /*reservedFlag*/, std::uint8_t fileAnalysisMode) {
-    ValidationRunner runner(host, dataDirectory, useWorkingTables, establishmentList, baseYearFilter,
-                            fileAnalysisMode);
-    return runner.Run(checkResponsible != 0);
+ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
+    ValidationRunner runner(host, request.dataFolder, request.workingTables, request.establishments, request.baseYear,
+                            request.fileAnalysis);
+    return runner.Run(request.checkResponsible);
 }

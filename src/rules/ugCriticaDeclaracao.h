@@ -114,12 +114,20 @@ struct ValidationRun {
 // Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted.
 using ValidationResult = std::uint8_t;
 
-// Checks the establishments of the base-year filter (empty: every year) in
-// key order: those of `establishmentList`, or every one when it is null.
-ValidationResult ValidateDeclaration(ValidationHost& host, const QString& dataDirectory,
-                                     std::uint8_t useWorkingTables, const QList<EstablishmentKey>* establishmentList,
-                                     const QString& baseYearFilter, std::uint8_t checkResponsible,
-                                     std::uint8_t reservedFlag, std::uint8_t fileAnalysisMode);
+// What the whole-declaration check is asked to check.
+struct ValidationRequest {
+    QString dataFolder;
+    bool workingTables = false;  // te8emp and te8vinc (an amendment, a file read back), not BD8Emp and BD8Vinc
+    // The chosen establishments; null: every one.
+    const QList<EstablishmentKey>* establishments = nullptr;
+    QString baseYear;              // only the establishments of this year; empty: every year
+    bool checkResponsible = false;  // the person responsible's record too
+    bool fileAnalysis = false;     // the rules as they read a file read back by the analyser
+};
+
+// Checks the establishments of the request's base year in key order: the
+// chosen ones, or every one.
+ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request);
 
 // Asks the running check to stop at its next poll.
 void RequestValidationStop();

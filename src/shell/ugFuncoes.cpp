@@ -456,21 +456,3 @@ QString ReceiptPath(const QString& declarationPath) {
     const QString receiptName = info.completeBaseName() + QStringLiteral(".rec");
     return AppPaths::findNoCase(info.path(), receiptName);
 }
-
-QString ReadReceiptCode(const QString& declarationPath) {
-    const QString none = QStringLiteral(" ");
-    const QString receiptPath = ReceiptPath(declarationPath);
-    if (receiptPath.isEmpty()) return none;
-    QFile file(receiptPath);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly)) return none;
-    const QByteArray raw = file.readLine();
-    file.close();
-    QString line = QString::fromLatin1(raw);
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    if (line.isEmpty()) return none;
-    const QChar first = line.at(0);
-    if (first == QLatin1Char('5')) return QStringLiteral("590") + line.left(9);
-    if (first == QLatin1Char('3')) return QStringLiteral("390") + line.left(9);
-    if (first == QLatin1Char('9')) return QStringLiteral("990") + line.left(9);
-    return none;
-}

@@ -102,7 +102,3 @@ QString FormatMoneyTextWide(const QString& amount);
 // ".dec" (any case) replaced by ".rec", matched without regard to case. Empty
 // when the file's own extension is not ".dec".
 QString ReceiptPath(const QString& declarationPath);
-
-// The 12-character receipt code from the ".rec" file beside a declaration
-// file; " " when there is none.
-QString ReadReceiptCode(const QString& declarationPath);

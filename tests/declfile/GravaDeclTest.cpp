@@ -338,7 +338,7 @@ struct WritingPage {
                  "ORDER BY CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento");
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
-            AddEstablishmentItem(first.lbEmpresas00, EstablishmentKey::OfRow(q))->setSelected(true);
+            first.ChosenEstablishments << EstablishmentKey::OfRow(q);
         page = std::make_unique<TfmGravaDecl03>();
     }
     // Shows the page; `work` acts on it and leaves it running or closed.

@@ -173,7 +173,7 @@ TEST(OutputsUnchangedTest, FindingsWrittenBytesAndLoadedRowsKeepTheirDigests) {
     SeedMixedDeclaration();
 
     QuietValidation host;
-    const ValidationResult checked = ValidateDeclaration(host, dados, 0, nullptr, QString(), 1, 0, 0);
+    const ValidationResult checked = ValidateDeclaration(host, {.dataFolder = dados, .checkResponsible = true});
     EXPECT_EQ(int(checked), 2);
     EXPECT_EQ(TableDigest(dados, QStringLiteral("te8errwa.db")), "98:9827eb0ad2c53c577ca052d158334d4c");
     {
@@ -206,7 +206,7 @@ TEST(OutputsUnchangedTest, VariedDeclarationKeepsItsDigestsInBothTablesets) {
     SeedVariedDeclaration();
 
     QuietValidation host;
-    EXPECT_EQ(int(ValidateDeclaration(host, dados, 0, nullptr, QString(), 1, 0, 0)), 3);
+    EXPECT_EQ(int(ValidateDeclaration(host, {.dataFolder = dados, .checkResponsible = true})), 3);
     EXPECT_EQ(TableDigest(dados, QStringLiteral("te8errwa.db")), "1095:689742611a96bf5e8e0383f8f8cf6f60");
 
     const QByteArray written = analyserfixture::WriteFile(dados, false);
@@ -219,7 +219,9 @@ TEST(OutputsUnchangedTest, VariedDeclarationKeepsItsDigestsInBothTablesets) {
     EXPECT_EQ(TableDigest(dados, QStringLiteral("Te8vinc.db")), "160:b1ca005d9cf42bd8e044766d1b597bdb");
 
     // The analysis wizard's check, over the rows just loaded.
-    EXPECT_EQ(int(ValidateDeclaration(host, dados, 1, nullptr, QString(), 1, 0, 1)), 3);
+    EXPECT_EQ(int(ValidateDeclaration(
+                  host, {.dataFolder = dados, .workingTables = true, .checkResponsible = true, .fileAnalysis = true})),
+              3);
     EXPECT_EQ(TableDigest(dados, QStringLiteral("te8errwa.db")), "1180:5c60b816f5ea9b94d181577bc7c80234");
 }
 

@@ -678,15 +678,20 @@ TEST_F(WriterTest, OnlyAnEstablishmentWithoutEmployeesTakesThePartsLastPlace) {
 
 TEST_F(WriterTest, WizardFormWritesTheSelectedItemsOnly) {
     const QList<EstablishmentKey> items = generate(2, 2, 1);
-    QListWidget list;
-    list.setSelectionMode(QAbstractItemView::MultiSelection);
-    for (const EstablishmentKey& key : items) AddEstablishmentItem(&list, key);
-    list.item(0)->setSelected(true);
-    list.item(2)->setSelected(true);
+    const QList<EstablishmentKey> chosen = {items[0], items[2]};
     QProgressBar bar;
     BoxScript boxes;
-    ASSERT_EQ(WriteDeclarationFile(&list, 'C', program.dataFolder(), &bar, false, false, "15012010", "101500", state),
-              kWritten);
+    WriteRequest request;
+    request.establishments = &chosen;
+    request.drive = QLatin1Char('C');
+    request.dataFolder = program.dataFolder();
+    request.generationDate = QStringLiteral("15012010");
+    request.generationTime = QStringLiteral("101500");
+    {
+        // The bar as the wizard leaves it: its host gone with the run.
+        ProgressBarHost barHost(&bar);
+        ASSERT_EQ(WriteDeclarationFile(request, state, barHost), kWritten);
+    }
     const auto r = Records(transmit(base(items) + "01G.dec"));
     ASSERT_EQ(r.size(), 1 + 3 + 2 + 1);
     EXPECT_EQ(Cols(r[4], 7, 20), items[2].inscription.toLatin1());

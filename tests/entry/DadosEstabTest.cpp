@@ -118,9 +118,8 @@ protected:
     void openForm(bool isNew = false) {
         form = new TfmDadosEstab();
         fmDadosEstab = form;
-        form->KeyAnoBase = estab.value("AnBase");
-        form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
-        form->KeyPrefixo = estab.value("NuPrefixoEstabelecimento");
+        form->Key = {estab.value("AnBase"), estab.value("CoCgcCeiEstabelecimento"),
+                     estab.value("NuPrefixoEstabelecimento")};
         form->IsNewEstablishment = isNew ? 1 : 0;
         form->kit()->ShowHelp = [](int) {};
         ASSERT_TRUE(gui::showActive(form));
@@ -978,9 +977,7 @@ TEST_F(DadosEstab, ABadEmailLeftForAnotherPageKeepsItsPage) {
 
 TEST_F(DadosEstab, ARowThatIsGoneShows1006AndClosesTheForm) {
     form = new TfmDadosEstab();
-    form->KeyAnoBase = QStringLiteral("2009");
-    form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
-    form->KeyPrefixo = QStringLiteral("00");
+    form->Key = {QStringLiteral("2009"), estab.value("CoCgcCeiEstabelecimento"), QStringLiteral("00")};
     form->show();
     settle();
     EXPECT_EQ(messages.codes(), QStringList{"1006"});
@@ -1105,9 +1102,8 @@ TEST_F(DadosEstab, TheTabsAndTheLinkedCeiShowWholeOnTheScreensOfTheForm) {
         form = new TfmDadosEstab();
         fmDadosEstab = form;
         forms::ScaleFormForScreen(form, screen, {790, 560}, {1024, 600});
-        form->KeyAnoBase = estab.value("AnBase");
-        form->KeyInscricao = estab.value("CoCgcCeiEstabelecimento");
-        form->KeyPrefixo = estab.value("NuPrefixoEstabelecimento");
+        form->Key = {estab.value("AnBase"), estab.value("CoCgcCeiEstabelecimento"),
+                     estab.value("NuPrefixoEstabelecimento")};
         form->kit()->ShowHelp = [](int) {};
         ASSERT_TRUE(gui::showActive(form));
         QTabBar* bar = form->pcInformacoes->tabBar();
@@ -1168,8 +1164,9 @@ TEST_F(DadosEstab, DeletingTheLastContractGoesBackToTheEstablishmentList) {
         gui::click(static_cast<TfmDadosEmpreg*>(w)->BtExcluir);
         return int(forms::mrNone);
     });
-    ShowDadosEstab(estab.value("AnBase"), estab.value("CoCgcCeiEstabelecimento"),
-                   estab.value("NuPrefixoEstabelecimento"), false);
+    ShowDadosEstab({estab.value("AnBase"), estab.value("CoCgcCeiEstabelecimento"),
+                    estab.value("NuPrefixoEstabelecimento")},
+                   false);
     EXPECT_EQ(script.shown(), (QStringList{"fmDadosEstab", "fmConEmpreg", "fmDadosEmpreg"}));
     EXPECT_EQ(script.pending(), 0);
     EXPECT_TRUE(fmConEstab->isVisible());

@@ -82,9 +82,7 @@ protected:
     // The delete form as the establishment list hands it the establishment.
     void showDeleteForm(const Row& e) {
         fmExcluir = new TfmExcluir();
-        fmExcluir->KeyAnoBase = e.value("AnBase");
-        fmExcluir->KeyInscricao = e.value("CoCgcCeiEstabelecimento");
-        fmExcluir->KeyPrefixo = e.value("NuPrefixoEstabelecimento");
+        fmExcluir->Key = {e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")};
         fmExcluir->show();
         settle();
     }
@@ -268,7 +266,7 @@ TEST_F(Lists, ExibirOpensTheChosenEstablishmentAndRepairsAContradictingType) {
             if (!*c.code)
                 script.expect(QStringLiteral("fmDadosEstab"), [&](QWidget* w) {
                     auto* form = static_cast<TfmDadosEstab*>(w);
-                    opened = form->KeyInscricao + (form->IsNewEstablishment ? "/new" : "/old");
+                    opened = form->Key.inscription + (form->IsNewEstablishment ? "/new" : "/old");
                     return forms::mrOk;
                 });
             QTest::mouseClick(list->BtExibir, Qt::LeftButton);

@@ -322,9 +322,7 @@ protected:
                          const QString& typed, const QString& prefixo) {
         messages.clear();
         TfmCopEstab00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.Inscricao = source.value("CoCgcCeiEstabelecimento");
-        wizard.Prefixo = source.value("NuPrefixoEstabelecimento");
+        wizard.Key = {"2009", source.value("CoCgcCeiEstabelecimento"), source.value("NuPrefixoEstabelecimento")};
         wizard.Linhas = ticked(source, '0', pick);
         TfmCopEstab03* page = wizard.fmCopEstab03.get();
         page->show();
@@ -477,9 +475,7 @@ TEST_F(Transfer, TheDestinationIsTypedAsDigitsAndShownInTheMaskOfItsType) {
         SCOPED_TRACE(c.type);
         messages.clear();
         TfmCopEstab00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.Inscricao = source.value("CoCgcCeiEstabelecimento");
-        wizard.Prefixo = source.value("NuPrefixoEstabelecimento");
+        wizard.Key = {"2009", source.value("CoCgcCeiEstabelecimento"), source.value("NuPrefixoEstabelecimento")};
         wizard.Linhas = ticked(source, '0', [](const QStringList&) { return true; });
         TfmCopEstab03* page = wizard.fmCopEstab03.get();
         ASSERT_TRUE(gui::showActive(page));
@@ -764,9 +760,7 @@ TEST_F(MaintenanceWizards, AFailureHalfWayLeavesTheTablesAsTheyWere) {
     {
         SCOPED_TRACE("multi-delete");
         TfmExclMult00 wizard;
-        wizard.AnoBase = "2009";
-        wizard.KeyInscricao = inscricao;
-        wizard.Prefixo = "00";
+        wizard.Key = {"2009", inscricao, "00"};
         wizard.Linhas = ticked(e, '0', [](const QStringList&) { return true; });
         wizard.fmExclMult04->show();
         activate(wizard.fmExclMult04.get());

@@ -76,12 +76,12 @@ protected:
     void expectEstablishmentForm() {
         forms.expect(QStringLiteral("fmDadosEstab"), [this](QWidget* w) {
             auto* estab = static_cast<TfmDadosEstab*>(w);
-            handedKey = estab->KeyAnoBase + "/" + estab->KeyInscricao + "/" + estab->KeyPrefixo +
+            handedKey = estab->Key.year + "/" + estab->Key.inscription + "/" + estab->Key.prefix +
                         (estab->IsNewEstablishment ? "/new" : "/old");
             const auto stored = rows(QStringLiteral("Bd8emp.DB"));
             for (const Row& r : stored)
-                if (r.value("CoCgcCeiEstabelecimento") == estab->KeyInscricao &&
-                    r.value("NuPrefixoEstabelecimento") == estab->KeyPrefixo)
+                if (r.value("CoCgcCeiEstabelecimento") == estab->Key.inscription &&
+                    r.value("NuPrefixoEstabelecimento") == estab->Key.prefix)
                     handedOver = r;
             return forms::mrOk;
         });

@@ -49,7 +49,9 @@ protected:
     }
 
     ValidationResult Run(std::uint8_t checkResponsible = 1, std::uint8_t fileMode = 0) {
-        return ValidateDeclaration(host, program.dataFolder(), 0, nullptr, QString(), checkResponsible, 0, fileMode);
+        return ValidateDeclaration(host, {.dataFolder = program.dataFolder(),
+                                          .checkResponsible = checkResponsible != 0,
+                                          .fileAnalysis = fileMode != 0});
     }
 
     QList<Row> Findings() {
@@ -224,7 +226,7 @@ TEST_F(RecordChecksTest, DuplicateContractsAreReportedFromEverySideAndWorkingTab
     valid::Append(e, b);
     valid::Append(v, first);
     valid::Append(v, second);
-    EXPECT_EQ(ValidateDeclaration(host, program.dataFolder(), 1, nullptr, QString(), 0, 0, 0), 2);
+    EXPECT_EQ(ValidateDeclaration(host, {.dataFolder = program.dataFolder(), .workingTables = true}), 2);
     const QStringList withSerial = Of(Findings(), "1671");
     ASSERT_EQ(withSerial.size(), 12);
     EXPECT_EQ(withSerial[0].toStdString(), "1662:000001 err");

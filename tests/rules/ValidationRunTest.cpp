@@ -59,7 +59,8 @@ protected:
     }
     static QString cnpj(int n) { return valid::EstablishmentCnpj(n); }
     ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString()) {
-        return ValidateDeclaration(host, program.dataFolder(), 0, list, filter, 0, 0, 0);
+        return ValidateDeclaration(host,
+                                   {.dataFolder = program.dataFolder(), .establishments = list, .baseYear = filter});
     }
     QList<Finding> findings() {
         QList<Finding> out;
@@ -166,7 +167,7 @@ TEST_F(ValidationRunTest, InterruptionAnsweredYesEndsWithFourAndNoGoesOn) {
     RecordingHost again;
     again.onPump = [](int n) { if (n == 1) RequestValidationStop(); };
     again.answerYes = false;
-    EXPECT_EQ(ValidateDeclaration(again, program.dataFolder(), 0, nullptr, QString(), 0, 0, 0), 2);
+    EXPECT_EQ(ValidateDeclaration(again, {.dataFolder = program.dataFolder()}), 2);
     EXPECT_EQ(again.questions, 1);
     EXPECT_EQ(findings().size(), 4);
 }
@@ -187,7 +188,11 @@ TEST_F(ValidationRunTest, AMissingTablePassesOutAsAnEngineError) {
     dmLobrix->tbTrab.Close();
     dmLobrix->dbZuvo->dropTable("tbTrab.db");
     EXPECT_THROW(run(), db::DbError);
-    EXPECT_THROW(ValidateDeclaration(host, program.dataFolder(), 1, nullptr, QString(), 1, 0, 1), db::DbError);
+    EXPECT_THROW(ValidateDeclaration(host, {.dataFolder = program.dataFolder(),
+                                            .workingTables = true,
+                                            .checkResponsible = true,
+                                            .fileAnalysis = true}),
+                 db::DbError);
 }
 
 }  // namespace

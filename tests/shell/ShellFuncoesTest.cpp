@@ -5,13 +5,10 @@
 #include "support/DataFolder.h"
 #include "support/ScriptedMessages.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QComboBox>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -223,45 +220,6 @@ TEST(DisplayFormats, MoneyUsesCommaAndDotWhateverTheLocale) {
         {FormatMoneyTextWide("1000000"), "1.000.000,00"},
     });
     QLocale::setDefault(QLocale::c());
-}
-
-class ReceiptCode : public ::testing::Test {
-protected:
-    QString write(const QString& relative, const QByteArray& content) {
-        const QString path = dir.filePath(relative);
-        QDir().mkpath(QFileInfo(path).path());
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
-    QTemporaryDir dir;
-};
-
-TEST_F(ReceiptCode, FirstLineGivesTheCode) {
-    write("zuvo1.rec", "5123456789012345\r\nsegunda linha\r\n");
-    write("zuvo2.rec", "9123\r\n");
-    write("zuvo3.rec", "3000000001\n");
-    write("zuvo4.rec", "7123456789\r\n");
-    write("zuvo5.rec", "");
-    expectAll({
-        {ReadReceiptCode(dir.filePath("zuvo1.dec")), "590512345678"},
-        {ReadReceiptCode(dir.filePath("zuvo2.dec")), "9909123"},
-        {ReadReceiptCode(dir.filePath("zuvo3.dec")), "390300000000"},
-        {ReadReceiptCode(dir.filePath("zuvo4.dec")), " "},
-        {ReadReceiptCode(dir.filePath("zuvo5.dec")), " "},
-        {ReadReceiptCode(dir.filePath("missing.dec")), " "},
-    });
-}
-
-TEST_F(ReceiptCode, OnlyTheExtensionIsReplacedInAnyLetterCase) {
-    // A folder whose name holds ".dec" must not be taken for the extension.
-    write("old.dec/ZUVO.rec", "5111111111\r\n");
-    write("old.rec/ZUVO.DEC", "declaration, not a receipt\r\n");
-    EXPECT_EQ(ReadReceiptCode(dir.filePath("old.dec/ZUVO.DEC")).toStdString(), "590511111111");
-    // A path without the extension has no receipt (it must not read itself).
-    write("plain", "5222222222\r\n");
-    EXPECT_EQ(ReadReceiptCode(dir.filePath("plain")).toStdString(), " ");
 }
 
 class MessagesByCode : public ::testing::Test {

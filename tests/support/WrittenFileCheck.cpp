@@ -38,7 +38,8 @@ FileVerdict CheckWrittenFile(const QString& path, const QString& dataFolder, int
     QuietValidationHost checkHost;
     // Every row of the working tables, the person responsible too, in the
     // analysis's mode: as the analysis wizard checks a file.
-    v.check = ValidateDeclaration(checkHost, dataFolder, 1, nullptr, QString(), 1, 0, 1);
+    v.check = ValidateDeclaration(
+        checkHost, {.dataFolder = dataFolder, .workingTables = true, .checkResponsible = true, .fileAnalysis = true});
     if (v.check & 2) {
         db::Table findings(db::Database::forFolder(dataFolder), QStringLiteral("te8errwa.db"));
         findings.Open();

@@ -324,10 +324,15 @@ void TfmAnalis00::bbAvancarClick() {
         ConsistenciaRodando = 1;
         try {
             // Every row of the working tables is checked, whatever its year.
+            ValidationRequest request;
+            request.dataFolder = dataFolder;
+            request.workingTables = true;
+            request.checkResponsible = true;
+            request.fileAnalysis = true;
             RunBusy([] { RequestValidationStop(); }, [&] {
                 forms::ProgressBarHost bar(pbConsistencia);
                 WidgetValidationHost host(bar);
-                check = ValidateDeclaration(host, dataFolder, 1, nullptr, QString(), 1, 0, 1);
+                check = ValidateDeclaration(host, request);
             });
         } catch (...) {
             ConsistenciaRodando = 0;

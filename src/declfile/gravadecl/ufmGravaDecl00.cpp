@@ -8,7 +8,6 @@
 #include "shell/ugFuncoes.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -51,10 +50,6 @@ TfmGravaDecl00::TfmGravaDecl00(QWidget* parent) : forms::WizardPage(firstFrame()
     fmGravaDecl00 = this;
     SetMemoLines({QString(), QStringLiteral("Este assistente vai auxiliá-lo na Gravação da Declaração Zuvo.")});
     lblAno = AddYearLabel(this);
-    lbEmpresas00 = new QListWidget(this);
-    lbEmpresas00->setObjectName(QStringLiteral("lbEmpresas00"));
-    lbEmpresas00->setSelectionMode(QAbstractItemView::MultiSelection);
-    lbEmpresas00->hide();
     BackButton()->setEnabled(false);
     pGuardaPosicao();
 }
@@ -108,29 +103,8 @@ bool OpenWizardEstablishments(QWidget* cancelButton) {
 
 void TfmGravaDecl00::bbAvancarClick() {
     if (!OpenWizardEstablishments(CancelButton())) return;
-    db::Query& q = dmDadosResp->quEmpresas;
-    lbEmpresas00->clear();
-    for (q.First(); !q.Eof(); q.Next()) AddEstablishmentItem(lbEmpresas00, EstablishmentKey::OfRow(q));
-    q.First();
+    ChosenEstablishments.clear();
     GoNext(std::make_unique<TfmGravaDecl02>());
-}
-
-QList<EstablishmentKey> TfmGravaDecl00::ChosenEstablishments() const { return SelectedEstablishments(lbEmpresas00); }
-
-QListWidgetItem* AddEstablishmentItem(QListWidget* list, const EstablishmentKey& key) {
-    auto* item = new QListWidgetItem(key.year + key.inscription + key.prefix);
-    item->setData(EstablishmentKey::kItemRole, key.ItemData());
-    list->addItem(item);
-    return item;
-}
-
-QList<EstablishmentKey> SelectedEstablishments(const QListWidget* list) {
-    QList<EstablishmentKey> keys;
-    for (int i = 0; i < list->count(); ++i) {
-        const QListWidgetItem* item = list->item(i);
-        if (item->isSelected()) keys << EstablishmentKey::FromItemData(item->data(EstablishmentKey::kItemRole));
-    }
-    return keys;
 }
 
 void ShowGravaDecl(QWidget* parent) {

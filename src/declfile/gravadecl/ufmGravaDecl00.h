@@ -5,13 +5,11 @@
 #include <QList>
 
 class QLabel;
-class QListWidget;
-class QListWidgetItem;
 class QPushButton;
 
 // The writing wizard's first page: the introduction. It creates the wizard's
 // data module (dmDadosResp), loads the establishments of the base year and
-// keeps the wizard's establishment selection in the hidden list lbEmpresas00.
+// keeps the wizard's establishment selection.
 class TfmGravaDecl00 : public forms::WizardPage {
     Q_OBJECT
 public:
@@ -19,13 +17,10 @@ public:
     ~TfmGravaDecl00() override;                          // FormDestroy
 
     QLabel* lblAno;
-    // Item i: the i-th row of the establishments query, its text AnBase (4) +
-    // CoCgcCeiEstabelecimento (14) + NuPrefixoEstabelecimento (2) and its key
-    // as item data; selected when that establishment is to be written.
-    QListWidget* lbEmpresas00;
-    // The keys of the selected items, in list order: what the check and the
-    // writer are given.
-    QList<EstablishmentKey> ChosenEstablishments() const;
+    // The keys of the establishments to write, in the order of the
+    // establishments query: set by the establishments page, given to the
+    // check and the writer.
+    QList<EstablishmentKey> ChosenEstablishments;
 
     void bbAvancarClick();
     void pGuardaPosicao();
@@ -37,12 +32,6 @@ protected:
 };
 
 extern TfmGravaDecl00* fmGravaDecl00;
-
-// Adds to the selection list the item of an establishment: its key's columns
-// joined as its text, and the key itself as item data; and the keys of a
-// list's selected items, in list order.
-QListWidgetItem* AddEstablishmentItem(QListWidget* list, const EstablishmentKey& key);
-QList<EstablishmentKey> SelectedEstablishments(const QListWidget* list);
 
 // The main window's "&Gravar Declaração...": creates the first page, shows it
 // modally and frees it.

@@ -21,7 +21,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QToolButton>
@@ -78,6 +77,14 @@ TfmGravaDecl01::~TfmGravaDecl01() {
     if (dmDadosResp) resp().Close();
 }
 
+ResponsibleControls TfmGravaDecl01::controls() {
+    return {.type = &dbrTipoInscr, .inscription = &mdInscricao, .typeWord = &edTipodeInscricao, .name = &deNome,
+            .street = &deLogradouro, .number = &deNumero, .complement = &deComplemento, .district = &deBairro,
+            .cep = &deCep, .municipality = &deCodMunicipio, .municipalityName = &deNomeMunicipio, .state = &deUF,
+            .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel, .declarantName = &deNomeResp,
+            .birthDate = &deDataNasc, .email = &deEmail};
+}
+
 void TfmGravaDecl01::buildControls() {
     laResponsavel = new QLabel(QStringLiteral("Dados do Responsável"), Panel());
     laResponsavel->setObjectName(QStringLiteral("laResponsavel"));
@@ -95,13 +102,7 @@ void TfmGravaDecl01::buildControls() {
     PanelLayout()->addWidget(paDadosResp, 1);
 
     rows_ = ui::ControlTable(kit_, &resp());
-    rows_.Add(ResponsibleRows(ResponsibleScreen::WizardPage,
-                              {.type = &dbrTipoInscr, .inscription = &mdInscricao, .typeWord = &edTipodeInscricao,
-                               .name = &deNome, .street = &deLogradouro, .number = &deNumero,
-                               .complement = &deComplemento, .district = &deBairro, .cep = &deCep,
-                               .municipality = &deCodMunicipio, .municipalityName = &deNomeMunicipio,
-                               .state = &deUF, .ddd = &deDDD, .phone = &deTelefone, .cpf = &deCpfResponsavel,
-                               .declarantName = &deNomeResp, .birthDate = &deDataNasc, .email = &deEmail}));
+    rows_.Add(ResponsibleRows(ResponsibleScreen::WizardPage, controls()));
     edTipodeInscricao = ResponsibleTypeWord(paDadosResp);
 
     grid->addWidget(dbrTipoInscr, 0, 0, 2, 2);
@@ -194,36 +195,8 @@ void TfmGravaDecl01::showDataPanel(bool data) {
 
 void TfmGravaDecl01::bbAvancarClick() {
     const bool saved = kit_->RunAction([this] {
-        CheckResponsibleInscription(mdInscricao, edTipodeInscricao);
-        CheckResponsibleName(deNome);
-        CheckResponsibleAreaCode(deDDD);
-        CheckResponsiblePhone(deTelefone, deDDD);
-        CheckResponsibleStreet(deLogradouro);
-        CheckResponsibleStreetNumber(deNumero);
-        CheckResponsibleComplement(deComplemento);
-        CheckResponsibleDistrict(deBairro);
-        CheckResponsibleCep(deCep);
-        CheckResponsibleMunicipalityCep(deCep, deDDD, deCodMunicipio);
-        CheckResponsibleEmail(deEmail);
-        CheckResponsibleDeclarantName(deNomeResp);
-        CheckResponsibleCpf(deCpfResponsavel);
-        CheckInscriptionAgainstCpf(mdInscricao, deCpfResponsavel);
-        CheckResponsibleBirthDate(deDataNasc);
-
-        StoreResponsibleNumbers();
-        try {
-            PostResponsibleRow(resp());
-        } catch (const db::DbError& e) {
-            // Refused (another user holds the table, the disk is full): the
-            // page keeps what was typed for another try. Another copy saved
-            // the row since this page read it: the page shows what is stored.
-            ShowEngineErrorBox(e);
-            if (e.kind() == db::ErrorKind::RowChanged) {
-                resp().Cancel();
-                loadResponsible();
-            }
+        if (!SaveResponsible(ResponsibleScreen::WizardPage, controls(), [this] { loadResponsible(); }))
             throw SilentAbort();
-        }
     });
     if (!saved) return;
     if (CopyToWork && !CopyToWork()) {
@@ -235,14 +208,16 @@ void TfmGravaDecl01::bbAvancarClick() {
     prDecl01->setValue(0);
     ValidationResult result = 0;
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
-    // The amendment checks the working tables, which hold only the chosen establishments.
-    const QList<EstablishmentKey> chosen =
-        amendment ? QList<EstablishmentKey>() : fmGravaDecl00->ChosenEstablishments();
+    // The amendment checks the working tables, which hold only the chosen
+    // establishments. The person responsible was checked field by field above.
+    const ValidationRequest request{.dataFolder = TdmLobrix::OpenAlias()->folder(),
+                                    .workingTables = amendment,
+                                    .establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments,
+                                    .baseYear = dmDadosResp->AnoBaseAssistente};
     RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost bar(prDecl01);
         WidgetValidationHost host(bar);
-        result = ValidateDeclaration(host, TdmLobrix::OpenAlias()->folder(), dmDadosResp->ModoRetificacao,
-                                     amendment ? nullptr : &chosen, dmDadosResp->AnoBaseAssistente, 0, 0, 0);
+        result = ValidateDeclaration(host, request);
     });
     dmDadosResp->ResultadoCritica = result;
 

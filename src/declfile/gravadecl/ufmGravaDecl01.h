@@ -7,6 +7,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+struct ResponsibleControls;
 class QProgressBar;
 class QPushButton;
 class QToolButton;
@@ -76,6 +77,7 @@ protected:
 
 private:
     void buildControls();
+    ResponsibleControls controls();
     void showDataPanel(bool data);
     void loadResponsible();  // the stored row into edit, shown
 

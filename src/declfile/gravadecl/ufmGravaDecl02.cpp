@@ -11,9 +11,7 @@
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
 
 EstablishmentKey AddEstablishmentTickLine(forms::TickList* list, db::DataSet& row) {
@@ -62,13 +60,6 @@ void TfmGravaDecl02::bbAvancarClick() {
         clEmpresas->setFocus();
         return;
     }
-    // The page's ticks become the wizard's selection, establishment by establishment.
-    const QList<EstablishmentKey> checked = CheckedEstablishments(clEmpresas);
-    const QSet<EstablishmentKey> ticked(checked.begin(), checked.end());
-    QListWidget* selection = fmGravaDecl00->lbEmpresas00;
-    for (int i = 0; i < selection->count(); ++i) {
-        QListWidgetItem* item = selection->item(i);
-        item->setSelected(ticked.contains(EstablishmentKey::FromItemData(item->data(EstablishmentKey::kItemRole))));
-    }
+    fmGravaDecl00->ChosenEstablishments = CheckedEstablishments(clEmpresas);
     GoNext(std::make_unique<TfmGravaDecl01>());
 }

@@ -12,7 +12,7 @@ class TickList;
 }
 
 // The writing wizard's second page: the user ticks the establishments to
-// write. Line i of clEmpresas is item i of the first page's lbEmpresas00.
+// write; Next makes the ticked ones the first page's ChosenEstablishments.
 class TfmGravaDecl02 : public forms::WizardPage {
     Q_OBJECT
 public:

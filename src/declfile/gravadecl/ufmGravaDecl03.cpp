@@ -25,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -295,11 +294,20 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     repaint();
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
     declfile::WriterState state = declfile::WriterStateFromProgram();
+    declfile::WriteRequest request;
+    // The amendment writes the working tables, which hold only the chosen establishments.
+    request.establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments;
+    request.drive = drive_;
+    request.dataFolder = AppPaths::dataFolder();
+    request.amendment = amendment;
+    request.fromWorkingTables = amendment;
+    request.generationDate = date_;
+    request.generationTime = time_;
+    request.replaceLaterParts = true;
     int result = declfile::kWriteError;
     RunBusy([] { declfile::CancelWriting(); }, [&] {
-        result = declfile::WriteDeclarationFile(amendment ? nullptr : fmGravaDecl00->lbEmpresas00, drive_,
-                                                AppPaths::dataFolder(), prGravando, amendment, amendment, date_, time_,
-                                                state, true);
+        declfile::ProgressBarHost host(prGravando);
+        result = declfile::WriteDeclarationFile(request, state, host);
     });
     declfile::StoreWriterState(state);
     if (result == declfile::kWritten) {
@@ -319,26 +327,3 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     if (usedPanel_) usedPanel_->show();
     return false;
 }
-
-namespace declfile {
-
-int WriteDeclarationFile(QListWidget* establishmentList, QChar drive, const QString& dataFolder,
-                         QProgressBar* progressBar, bool amendment, bool fromWorkingTables,
-                         const QString& generationDate, const QString& generationTime, WriterState& state,
-                         bool replaceLaterParts) {
-    const QList<EstablishmentKey> selected =
-        establishmentList ? SelectedEstablishments(establishmentList) : QList<EstablishmentKey>();
-    WriteRequest r;
-    r.establishments = establishmentList ? &selected : nullptr;
-    r.drive = drive;
-    r.dataFolder = dataFolder;
-    r.amendment = amendment;
-    r.fromWorkingTables = fromWorkingTables;
-    r.generationDate = generationDate;
-    r.generationTime = generationTime;
-    r.replaceLaterParts = replaceLaterParts;
-    ProgressBarHost host(progressBar);
-    return WriteDeclarationFile(r, state, host);
-}
-
-}  // namespace declfile

@@ -6,7 +6,6 @@
 #include "declfile/consulta/ufmConsultaDisquete.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugDriveDisquete.h"
-#include "declfile/ugHashCompara.h"
 #include "listview/model/LumeColumn.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/qt/LumeImageList.h"
@@ -25,8 +24,6 @@
 #include "shell/ugDigitos.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ProgramState.h"
-
-#include <sys/stat.h>
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -49,109 +46,7 @@
 
 TfmTransmite* fmTransmite = nullptr;
 
-namespace declfile {
-
-namespace {
-
-// Characters from..from+length-1 (counted from 1); blanks past the line's end.
-QString cols(const QString& line, int from, int length) {
-    QString part = line.mid(from - 1, length);
-    if (part.size() < length) part += QString(length - part.size(), QLatin1Char(' '));
-    return part;
-}
-
-QString chopLineEnd(QByteArray raw) {
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-    return cp1252::Decode(raw);
-}
-
-// The receipt beside a declaration file, whole; null when there is none.
-void structureError(const QString& name) {
-    msg::ShowError(QStringLiteral("O arquivo \"") + name + QStringLiteral("\" possui erro de estrutura.\r") +
-                   QStringLiteral("Delete o arquivo e gere novamente."));
-}
-
-}  // namespace
-
-QByteArray ReadFirstLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-    QByteArray raw = file.readLine(4096);
-    while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
-    return raw;
-}
-
-TransmitListing ListTransmitFiles(const QString& folder, int anoBase) {
-    TransmitListing out;
-    const DeclarationFolderListing offered = ListDeclarationFiles(folder, anoBase);
-    out.anyFound = offered.anyFound;
-    out.writeInterrupted = offered.writeInterrupted;
-    for (const DeclarationFileEntry& entry : offered.files) {
-        const QString& path = entry.path;
-        const QString name = QFileInfo(path).fileName();
-        QFile file(path);
-        QString header, first;
-        QByteArray last;
-        if (!file.open(QIODevice::ReadOnly)) {
-            msg::ShowError(QStringLiteral("Não foi possível ler o arquivo \"") + name + QStringLiteral("\"."));
-            continue;
-        }
-        header = chopLineEnd(file.readLine(4096));
-        first = chopLineEnd(file.readLine(4096));
-        const bool readOk = ReadLastLine(file, last);
-        file.close();
-        if (!readOk) {
-            msg::ShowError(QStringLiteral("Não foi possível ler o arquivo \"") + name + QStringLiteral("\"."));
-            continue;
-        }
-        const QString mark = cols(header, 397, 1);
-        if (mark == QLatin1String("A") && !VerifyFileDigest(path)) {
-            structureError(name);
-            continue;
-        }
-        const QString trailer = cp1252::Decode(last);
-        TransmitRow row;
-        row.path = path;
-        row.columns = QStringList(9, QString());
-        row.columns[2] = FormatInscricao(cols(first, 7, 14), cols(first, 279, 1));
-        row.columns[3] = cols(first, 21, 2);
-        row.columns[8] = cols(first, 24, 52);
-        row.columns[4] = name.mid(25, 2);
-        row.columns[5] = StripLeadingZeros(cols(trailer, 24, 6));
-        row.columns[6] = StripLeadingZeros(cols(trailer, 30, 6));
-        if (cols(header, 398, 1) == QLatin1String("P")) row.columns[0] = QStringLiteral("p");
-        const bool checked = mark == QLatin1String("A");
-        // Only a receipt made for this very file tells that it was sent: a
-        // damaged or cut one, or one of another file, leaves it to be sent.
-        const ReceiptReading receipt = ReadReceipt(path, entry.receiptPath);
-        row.receipt = receipt.check;
-        const bool sent = receipt.check == ReceiptCheck::Valid;
-        if (sent) row.columns[1] = PrefixedReceiptNumber(cp1252::Decode(receipt.line));
-        row.state = !checked ? kImgNaoAnalisada : sent ? kImgTransmitida : kImgGravada;
-        row.amendment = cols(header, 223, 1) == QLatin1String("1");
-        out.rows.append(row);
-    }
-    return out;
-}
-
-}  // namespace declfile
-
 using namespace declfile;
-
-TfmTransmite::ReceiptFile TfmTransmite::ReadReceiptFile(const QString& declarationPath) {
-    ReceiptFile found;
-    const QString receipt = ReceiptPath(declarationPath);
-    QFile file(receipt);
-    if (receipt.isEmpty() || !file.open(QIODevice::ReadOnly)) return found;
-    found.exists = true;
-    found.bytes = file.readAll();
-    struct stat st {};
-    if (::fstat(file.handle(), &st) == 0) {
-        found.inode = quint64(st.st_ino);
-        found.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    }
-    return found;
-}
 
 namespace {
 
@@ -397,7 +292,13 @@ int TfmTransmite::SelectedIndex() const {
     lume::TLumeItem* item = LumeListview1->Core()->Selection()->First();
     if (!item) return -1;
     const int index = item->Index();
-    return index >= 0 && index < paths_.size() ? index : -1;
+    return index >= 0 && index < rows_.size() ? index : -1;
+}
+
+QStringList TfmTransmite::Paths() const {
+    QStringList paths;
+    for (const TransmitRow& row : rows_) paths << row.path;
+    return paths;
 }
 
 void TfmTransmite::SetActionsEnabled(bool enabled) {
@@ -405,7 +306,7 @@ void TfmTransmite::SetActionsEnabled(bool enabled) {
 }
 
 void TfmTransmite::ClearList() {
-    paths_.clear();
+    rows_.clear();
     LumeListview1->Core()->Items().Clear();
     SetActionsEnabled(false);
 }
@@ -431,7 +332,7 @@ void TfmTransmite::ListFolder(const QString& chosen) {
         }
         item->SetImageIndexes(0, row.state);
         if (row.amendment) item->SetImageIndexes(7, kImgRetificadora);
-        paths_.append(row.path);
+        rows_.append(row);
     }
     core->EndUpdate(true);
     SizeColumns();
@@ -451,8 +352,8 @@ void TfmTransmite::ListFolder(const QString& chosen) {
     // list's first key would only show the focus).
     if (core->Items().Count() > 0) {
         int index = 0;
-        for (int i = 0; !chosen.isEmpty() && i < paths_.size(); ++i)
-            if (QFileInfo(paths_.at(i)) == QFileInfo(chosen)) index = i;
+        for (int i = 0; !chosen.isEmpty() && i < rows_.size(); ++i)
+            if (QFileInfo(rows_.at(i).path) == QFileInfo(chosen)) index = i;
         lume::TLumeItem* item = core->Items()[index];
         item->SetSelected(true);
         item->SetFocused(true);
@@ -477,7 +378,7 @@ void TfmTransmite::BitBtnAClick() {
 void TfmTransmite::btnTransmiteClick() {
     const int i = SelectedIndex();
     if (i < 0) return;
-    const int state = LumeListview1->Core()->Items()[i]->ImageIndexes(0);
+    const int state = rows_.at(i).state;
     if (state == kImgTransmitida) {
         msg::ShowWarning(QStringLiteral("Declaração já transmitida."));
         return;
@@ -487,7 +388,7 @@ void TfmTransmite::btnTransmiteClick() {
                                         "para validar a declaração"));
         return;
     }
-    const QString path = paths_.at(i);
+    const QString path = rows_.at(i).path;
     const QString tail = path.right(32);
     if (path.size() < 32 || !tail.startsWith(QStringLiteral("Zuvo") + QString::number(anoBase())) ||
         !tail.endsWith(QLatin1String(".dec"))) {
@@ -514,7 +415,7 @@ void TfmTransmite::btnTransmiteClick() {
     if (!os::FindProgram(transmitterPath(false)).isEmpty()) {
         // A receipt already there is an invalid one (a valid one marks the
         // file transmitted): only a new receipt tells what this run did.
-        const ReceiptFile before = ReadReceiptFile(path);
+        const ReceiptFile before = ReadReceipt(path).file;
         const os::ExecOutcome outcome = os::ExecAndWaitOutcome(transmitterPath(certified));
         driveA_ = lastListedA_;
         ListFolder(path);
@@ -532,9 +433,14 @@ void TfmTransmite::btnTransmiteClick() {
 
 void TfmTransmite::ReportTransmission(const QString& path, const ReceiptFile& receiptBefore,
                                       const os::ExecOutcome& outcome) {
-    const ReceiptFile receipt = ReadReceiptFile(path);
+    // The listing that follows the run has read the receipt; a file it no
+    // longer lists has its receipt read here.
+    const QStringList paths = Paths();
+    const qsizetype listed = paths.indexOf(path);
+    const ReceiptReading after = listed >= 0 ? rows_.at(listed).receipt : ReadReceipt(path);
+    const ReceiptFile& receipt = after.file;
     const bool newReceipt = receipt.exists && receipt != receiptBefore;
-    const ReceiptCheck check = newReceipt ? ReadReceipt(path).check : ReceiptCheck::None;
+    const ReceiptCheck check = newReceipt ? after.check : ReceiptCheck::None;
     if (check == ReceiptCheck::Valid) return;  // the list shows it "Transmitida"
     const QString name = QFileInfo(path).fileName();
     const QString program = QStringLiteral("ZuvoNet") + QString::number(anoBase());
@@ -584,9 +490,8 @@ void TfmTransmite::btnImprimeClick() {
     const int i = SelectedIndex();
     if (i < 0) return;
     // The receipt is read again: it may have changed since the listing.
-    const ReceiptReading receipt = ReadReceipt(paths_.at(i));
-    if (LumeListview1->Core()->Items()[i]->ImageIndexes(0) != kImgTransmitida ||
-        receipt.check != ReceiptCheck::Valid) {
+    const ReceiptReading receipt = ReadReceipt(rows_.at(i).path);
+    if (rows_.at(i).state != kImgTransmitida || receipt.check != ReceiptCheck::Valid) {
         const QString problem = ReceiptProblemText(receipt.check);
         msg::ShowWarning(problem.isEmpty() ? QStringLiteral("Declaração não transmitida.")
                                            : QStringLiteral("Declaração não transmitida: ") + problem +
@@ -636,7 +541,7 @@ void TfmTransmite::GeraRelatorio(const QString& line) {
 void TfmTransmite::btnConsultaClick() {
     const int i = SelectedIndex();
     if (i < 0) return;
-    ConsultFile(paths_.at(i));
+    ConsultFile(rows_.at(i).path);
 }
 
 void TfmTransmite::ConsultFile(const QString& path) {
@@ -682,14 +587,14 @@ void TfmTransmite::ConsultFile(const QString& path) {
 void TfmTransmite::btAnaliseClick() {
     const int i = SelectedIndex();
     if (i < 0) return;
-    const int state = LumeListview1->Core()->Items()[i]->ImageIndexes(0);
+    const int state = rows_.at(i).state;
     AnaliseViaTransmissao = 1;
     if (state == kImgNaoAnalisada) {
         for (QPushButton* b : {btnTransmite, btAnalise, btnConsulta}) b->setEnabled(false);
     } else if (!msg::AskYesNo(QStringLiteral("O Arquivo selecionado já foi analisado. Deseja executar mesmo assim?"))) {
         return;
     }
-    ShowAnalisador(this, paths_.at(i));
+    ShowAnalisador(this, rows_.at(i).path);
     driveA_ = lastListedA_;
     ListFolder();
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "declfile/DeclarationFolder.h"
+#include "declfile/TransmitListing.h"
 #include "platform/os/Process.h"
 
 #include <QByteArray>
@@ -22,36 +22,6 @@ class LumeImageList;
 }  // namespace lume
 namespace declfile {
 class TAnaliseEstrutura;
-
-// The states of a listed declaration file, as image indexes of the list.
-enum TransmitImage { kImgGravada = 0, kImgTransmitida = 1, kImgRetificadora = 2, kImgNaoAnalisada = 3 };
-
-// One listed file: its state image, the nine columns' texts and its path.
-struct TransmitRow {
-    int state = kImgNaoAnalisada;
-    bool amendment = false;  // the amendment picture in column 7
-    QStringList columns;     // nine texts, column 0 "p" for a part of a split file
-    QString path;
-    ReceiptCheck receipt = ReceiptCheck::None;
-};
-
-struct TransmitListing {
-    bool anyFound = false;  // a name matched, listed or not
-    QList<TransmitRow> rows;
-    bool writeInterrupted = false;  // an unfinished write holds back its files
-};
-
-// Lists the declaration files "Zuvo" + year + "*.dec" of a folder as
-// ListDeclarationFiles offers them. A file marked as written after the check
-// whose digest does not verify gets the structure-error box and is not
-// listed; a file that cannot be read gets a message and is not listed. A file
-// is "Transmitida" only when its receipt is its own (IsTransmitted); any other
-// receipt leaves it "Gravada", with the reason in `receiptProblem`.
-TransmitListing ListTransmitFiles(const QString& folder, int anoBase);
-
-// The first line of a file without its line end; empty when unreadable.
-QByteArray ReadFirstLine(const QString& path);
-
 }  // namespace declfile
 
 // The transmission window: lists the declaration files of the folder
@@ -96,26 +66,18 @@ public:
     void btAnaliseClick();
     void btnCancelarClick();
     void ConsultFile(const QString& path);
-    // After the transmission program has ended: unless a receipt of this very
-    // file appeared, says how the program ended (an error and its code,
-    // killed) and what of the receipt is missing or does not match.
-    // `receiptBefore` is the receipt there before it ran.
-    struct ReceiptFile {
-        bool exists = false;
-        QByteArray bytes;
-        // The file itself: the same bytes written again still make a new receipt.
-        quint64 inode = 0;
-        qint64 modifiedNs = 0;
-        bool operator==(const ReceiptFile&) const = default;
-    };
-    static ReceiptFile ReadReceiptFile(const QString& declarationPath);
-    void ReportTransmission(const QString& path, const ReceiptFile& receiptBefore, const os::ExecOutcome& outcome);
+    // After the transmission program has ended and the folder was listed
+    // again: unless a receipt of this very file appeared, says how the program
+    // ended (an error and its code, killed) and what of the receipt is missing
+    // or does not match. `receiptBefore` is the receipt there before it ran.
+    void ReportTransmission(const QString& path, const declfile::ReceiptFile& receiptBefore,
+                            const os::ExecOutcome& outcome);
     // The receipt report "Transmissao" from the fields of a receipt line.
     void GeraRelatorio(const QString& receiptLine);
     static QString FormatThousands(const QString& text);
 
     // The listed files' paths, in the order of the items.
-    const QStringList& Paths() const { return paths_; }
+    QStringList Paths() const;
     // The index of the selected item; -1 when none.
     int SelectedIndex() const;
 
@@ -133,7 +95,7 @@ private:
     void SetActionsEnabled(bool enabled);
 
     std::unique_ptr<declfile::TAnaliseEstrutura> analyser_;
-    QStringList paths_;
+    QList<declfile::TransmitRow> rows_;  // the listed files, in the order of the items
     bool printMode_ = false;
     bool driveA_ = false;         // the next listing reads drive A:
     bool lastListedA_ = false;    // the last listing read drive A:

@@ -21,11 +21,8 @@ public:
     QPushButton* bbRegras;
 
     // Handed from page to page.
-    QString AnoBase;
-    QString Inscricao;  // the source, 14 characters
-    QString Prefixo;
+    EstablishmentKey Key;  // the source, as stored
     CheckedLines Linhas;
-    EstablishmentKey Key() const { return {AnoBase, Inscricao, Prefixo}; }
     std::uint8_t Encerrar = 0;
 
     std::unique_ptr<TfmCopEstab01> fmCopEstab01;

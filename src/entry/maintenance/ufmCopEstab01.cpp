@@ -32,7 +32,7 @@ TfmCopEstab01::TfmCopEstab01(TfmCopEstab00& wizard)
     NextButton()->setDefault(true);
 }
 
-void TfmCopEstab01::PageShown() { wizard_.AnoBase = RefillEstablishmentChoice(cbEstabelecimento, paInfo); }
+void TfmCopEstab01::PageShown() { wizard_.Key.year = RefillEstablishmentChoice(cbEstabelecimento, paInfo); }
 
 void TfmCopEstab01::NextClicked() {
     EstablishmentKey chosen;
@@ -44,9 +44,9 @@ void TfmCopEstab01::NextClicked() {
     const QString shown = StripMaskChars(ShownInscription(chosen));
     const QString code = shown.size() == 11 ? CheckInscriptionOrCpf(QStringLiteral("000") + shown, 11)
                                             : CheckInscription(shown.size() == 12 ? QStringLiteral("00") + shown : shown);
-    wizard_.Inscricao = chosen.inscription;
-    wizard_.Prefixo = chosen.prefix;
-    RecoverInterruptedOperation(wizard_.Key());
+    wizard_.Key.inscription = chosen.inscription;
+    wizard_.Key.prefix = chosen.prefix;
+    RecoverInterruptedOperation(wizard_.Key);
     const int n = code.toInt();
     if ((n < 50 || n > 52) && n != 56) {
         ShowMessageByCode(code);
@@ -56,9 +56,9 @@ void TfmCopEstab01::NextClicked() {
     q.SetSQL(QStringLiteral("Select coCgcVinculado from BD8Emp where \n"
                             "AnBase = :anBase and CoCgcCeiEstabelecimento = :coCgcCeiEstabelecimento and\n"
                             "nuPrefixoEstabelecimento = :nuPrefixoEstabelecimento"));
-    q.ParamByName(QStringLiteral("anBase")).AsString = wizard_.AnoBase;
-    q.ParamByName(QStringLiteral("coCgcCeiEstabelecimento")).AsString = wizard_.Inscricao;
-    q.ParamByName(QStringLiteral("nuPrefixoEstabelecimento")).AsString = wizard_.Prefixo;
+    q.ParamByName(QStringLiteral("anBase")).AsString = wizard_.Key.year;
+    q.ParamByName(QStringLiteral("coCgcCeiEstabelecimento")).AsString = wizard_.Key.inscription;
+    q.ParamByName(QStringLiteral("nuPrefixoEstabelecimento")).AsString = wizard_.Key.prefix;
     q.Open();
     const QString linked = q.Eof() ? QString() : q.Fields(0).AsString();
     q.Close();
@@ -66,7 +66,7 @@ void TfmCopEstab01::NextClicked() {
         ShowMessageByCode(QStringLiteral("1311"));
         return;
     }
-    if (CountEstablishmentContracts(wizard_.Key()) == 0) {
+    if (CountEstablishmentContracts(wizard_.Key) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         cbEstabelecimento->setFocus();
         return;

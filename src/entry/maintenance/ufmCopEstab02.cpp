@@ -53,7 +53,7 @@ TfmCopEstab02::TfmCopEstab02(TfmCopEstab00& wizard)
 
 void TfmCopEstab02::PageShown() {
     // Shown again after the last page, the list starts afresh.
-    FillEmployeeCheckList(clVinculos, wizard_.Key(), QLatin1Char('0'));
+    FillEmployeeCheckList(clVinculos, wizard_.Key, QLatin1Char('0'));
     for (QRadioButton* b : {rbSelecaoLimpar, rbSelecaoTodos}) {
         b->setAutoExclusive(false);
         b->setChecked(false);

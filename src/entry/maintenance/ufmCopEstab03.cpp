@@ -154,12 +154,12 @@ bool TfmCopEstab03::edPrefixoExit() {
 }
 
 bool TfmCopEstab03::destinationExists() const {
-    if (InscricaoDestino == wizard_.Inscricao && PrefixoDestino == wizard_.Prefixo) return true;
+    if (InscricaoDestino == wizard_.Key.inscription && PrefixoDestino == wizard_.Key.prefix) return true;
     db::Query q(TdmLobrix::OpenAlias());
     q.SetSQL(QStringLiteral("select count(*) from BD8Emp where AnBase = :AnBase and "
                             "CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento and "
                             "NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento"));
-    q.ParamByName(QStringLiteral("AnBase")).AsString = wizard_.AnoBase;
+    q.ParamByName(QStringLiteral("AnBase")).AsString = wizard_.Key.year;
     q.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = InscricaoDestino;
     q.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = PrefixoDestino;
     q.Open();
@@ -197,7 +197,7 @@ void TfmCopEstab03::TransferEmployees() {
 
     // The destination, empty but for its identity, under the marker.
     const QMap<QString, QString> values = {
-        {"AnBase", wizard_.AnoBase},
+        {"AnBase", wizard_.Key.year},
         {"CoCgcCeiEstabelecimento", InscricaoDestino},
         {"NuPrefixoEstabelecimento", PrefixoDestino},
         {"InInscrEstabelecimento", TipoDestino},
@@ -246,10 +246,10 @@ void TfmCopEstab03::TransferEmployees() {
     move.ParamByName(QStringLiteral("PrefixoDestino")).AsString = PrefixoDestino;
     move.ParamByName(QStringLiteral("TipoDestino")).AsString = TipoDestino;
     move.ParamByName(QStringLiteral("VinculadoDestino")).AsString = kNoLinkedCei;
-    ExecForContractKeys(move, wizard_.Key(), wizard_.Linhas);
+    ExecForContractKeys(move, wizard_.Key, wizard_.Linhas);
 
-    const EstablishmentKey destination{wizard_.AnoBase, InscricaoDestino, PrefixoDestino};
-    RecountEstablishment(wizard_.Key());
+    const EstablishmentKey destination{wizard_.Key.year, InscricaoDestino, PrefixoDestino};
+    RecountEstablishment(wizard_.Key);
     RecountEstablishment(destination);
     SetOperationMarker(destination, OperationMarker::None);
     transaction.commit();

@@ -19,13 +19,10 @@ public:
     ~TfmExclMult00() override;                          // FormClose
 
     // The wizard's values.
-    QString AnoBase;
+    EstablishmentKey Key;     // the chosen establishment, as stored
     QString Inscricao;        // as the combo shows it
-    QString KeyInscricao;     // 14 characters, as stored
-    QString Prefixo;
     QString NomeEstabelecimento;
     CheckedLines Linhas;
-    EstablishmentKey Key() const { return {AnoBase, KeyInscricao, Prefixo}; }
     std::uint8_t Encerrar = 0;
 
     std::unique_ptr<TfmExclMult01> fmExclMult01;

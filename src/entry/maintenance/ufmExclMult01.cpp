@@ -24,18 +24,18 @@ TfmExclMult01::TfmExclMult01(TfmExclMult00& wizard)
     NextButton()->setDefault(true);
 }
 
-void TfmExclMult01::PageShown() { wizard_.AnoBase = RefillEstablishmentChoice(cbEstabelecimentos, paInfo); }
+void TfmExclMult01::PageShown() { wizard_.Key.year = RefillEstablishmentChoice(cbEstabelecimentos, paInfo); }
 
 void TfmExclMult01::NextClicked() {
     EstablishmentKey chosen;
     QString code;
     if (!TakeValidEstablishment(cbEstabelecimentos, chosen, code)) return;
     wizard_.Inscricao = ShownInscription(chosen);
-    wizard_.KeyInscricao = chosen.inscription;
-    wizard_.Prefixo = chosen.prefix;
+    wizard_.Key.inscription = chosen.inscription;
+    wizard_.Key.prefix = chosen.prefix;
     wizard_.NomeEstabelecimento = EstablishmentName(chosen);
-    RecoverInterruptedOperation(wizard_.Key());
-    if (CountEstablishmentContracts(wizard_.Key()) == 0) {
+    RecoverInterruptedOperation(wizard_.Key);
+    if (CountEstablishmentContracts(wizard_.Key) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         return;
     }

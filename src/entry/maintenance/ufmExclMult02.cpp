@@ -30,14 +30,14 @@ TfmExclMult02::TfmExclMult02(TfmExclMult00& wizard)
 
 void TfmExclMult02::PageShown() {
     edInscricao->setText(wizard_.Inscricao);
-    edPrefixo->setText(wizard_.Prefixo);
+    edPrefixo->setText(wizard_.Key.prefix);
     edNomeEstabelecimento->setText(wizard_.NomeEstabelecimento);
     NextButton()->setFocus();
 }
 
 void TfmExclMult02::NextClicked() {
     const bool byName = rgOrdem->ItemIndex() == 1;
-    FillEmployeeCheckList(wizard_.fmExclMult03->clVinculos, wizard_.Key(),
+    FillEmployeeCheckList(wizard_.fmExclMult03->clVinculos, wizard_.Key,
                           byName ? QLatin1Char('1') : QLatin1Char('0'));
     wizard_.fmExclMult04->Ordem = byName ? QStringLiteral("nome") : QStringLiteral("pispasep");
     GoNext(wizard_.fmExclMult03.get());

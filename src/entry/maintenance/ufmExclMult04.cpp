@@ -49,7 +49,7 @@ TfmExclMult04::TfmExclMult04(TfmExclMult00& wizard)
 
 void TfmExclMult04::PageShown() {
     edInscricao->setText(wizard_.Inscricao);
-    edPrefixo->setText(wizard_.Prefixo);
+    edPrefixo->setText(wizard_.Key.prefix);
     edNomeEstabelecimento->setText(wizard_.NomeEstabelecimento);
     edTotalEmpregados->setText(QString::number(wizard_.Linhas.size()));
     NextButton()->setFocus();
@@ -58,7 +58,7 @@ void TfmExclMult04::PageShown() {
 void TfmExclMult04::btConcluirClick() {
     int deleted = 0;
     try {
-        deleted = DeleteSelectedEmployees(wizard_.Linhas, wizard_.Key());
+        deleted = DeleteSelectedEmployees(wizard_.Linhas, wizard_.Key);
     } catch (const db::DbError& e) {
         // Nothing was deleted: the user may try again or leave.
         ShowEngineErrorBox(e);
