@@ -16,7 +16,11 @@ namespace {
 constexpr int kBatch = 256;
 
 // UTF-8 of a text written at `out` (room for three bytes a character);
-// the end of what was written.
+// the end of what was written. Written by hand rather than with Qt's
+// in-place encoder: that one writes U+FFFD for half a surrogate pair, where
+// QString::toUtf8 (the other road into the same columns) writes '?', and a
+// value must be stored alike whichever road it takes; toUtf8 itself would
+// allocate for every value of a batch.
 char* encodeUtf8(char* out, QStringView text) {
     const char16_t* s = text.utf16();
     const qsizetype n = text.size();
