@@ -12,6 +12,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/RowCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
@@ -246,6 +247,72 @@ TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
     EXPECT_EQ(form->deRazao->text(), QStringLiteral("COMERCIO EXEMPLO"));
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
+}
+
+// Blanks in the text typed ahead through the notice the name's exit shows: a
+// blank is text for the field, as any other printable key, and never answers
+// the notice; the Enter the clerk typed does, and what follows it goes on where
+// the form puts the focus. However the keys come in (all at once or in groups
+// between which the form works), the declaration handed over holds what the
+// same keys typed slowly, with no notice in their way, leave: every column.
+TEST_F(NovaDecl, BlanksTypedAheadThroughTheOptionalFieldNoticeAreText) {
+    const struct {
+        const char* keys;  // typed from the name on
+        const char* use;   // typed slowly into the optional field
+    } bursts[] = {
+        {"COMERCIO EXEMPLO\tFILIAL 1\nXYZ", "FILIAL 1XYZ"},
+        {"COMERCIO EXEMPLO\t  USO JOAO\n", "  USO JOAO"},
+        {"COMERCIO EXEMPLO\tA B C D\n", "A B C D"},
+    };
+    const QString cnpj = valid::EstablishmentCnpj(3);
+    // The form up to the name, the table empty, the establishment form expected.
+    const auto startAgain = [&] {
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        {
+            db::Table t(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"));
+            t.Open();
+            t.EmptyTable();
+            t.Close();
+        }
+        handedOver.clear();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, cnpj);
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        expectEstablishmentForm();
+    };
+    for (const auto& b : bursts) {
+        startAgain();
+        ASSERT_EQ(focused(), form->deRazao);
+        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
+        ASSERT_EQ(focused(), form->deUsoEmpresa);
+        gui::type(QString::fromUtf8(b.use));
+        ok();
+        const Row typedSlowly = handedOver;
+        ASSERT_EQ(typedSlowly.value("TxUsoEstabelecimento").trimmed(), QString::fromUtf8(b.use).trimmed());
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << b.keys << ", " << together << " together");
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                ShownBoxes boxes(&shown);
+                gui::typeAhead(QString::fromUtf8(b.keys), together);
+                gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered");
+                settle();
+            }
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
+            ASSERT_EQ(focused(), form->deUsoEmpresa);
+            ok();
+            ASSERT_FALSE(form->isVisible());
+            ExpectEveryColumn(handedOver, typedSlowly);
+        }
+    }
 }
 
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {
