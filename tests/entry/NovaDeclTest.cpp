@@ -17,6 +17,7 @@
 #include "support/ValidDeclaration.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QMessageBox>
 #include <QLabel>
@@ -175,6 +176,56 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
     EXPECT_TRUE(notice.contains(QStringLiteral("uso da empresa")));
     EXPECT_EQ(focused(), form->deUsoEmpresa);
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
+}
+
+// Keys typed over the notice while it is up: a blank among the text is text,
+// and lands in the field with it once the notice is answered; a blank pressed
+// on its own, once the notice has been up long enough to be read, is the
+// user's answer to it (its OK has the focus), and the field stays empty.
+TEST_F(NovaDecl, ABlankOverTheOptionalFieldNoticeIsTextUnlessPressedOnItsOwn) {
+    const struct {
+        const char* typed;  // over the notice
+        bool click;         // then its OK clicked
+        const char* field;
+    } cases[] = {
+        {"FILIAL 1", true, "FILIAL 1"},
+        {"A B", true, "A B"},
+        {" ", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        ASSERT_EQ(focused(), form->deRazao);
+        gui::type("COMERCIO EXEMPLO");
+        RealMessageBoxes real;
+        QString notice;
+        QElapsedTimer up;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !notice.isEmpty()) return;
+            // The user reads it first.
+            if (!up.isValid()) up.start();
+            if (up.elapsed() < 400) return;
+            notice = box->text();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            if (c.click && box->isVisible()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        answer.start(10);
+        gui::click(form->deUsoEmpresa);
+        gui::waitUntil([&] { return !notice.isEmpty() && !QApplication::activeModalWidget(); }, "the notice answered");
+        settle();
+        EXPECT_TRUE(notice.contains(QStringLiteral("uso da empresa")));
+        EXPECT_EQ(focused(), form->deUsoEmpresa);
+        EXPECT_EQ(form->deUsoEmpresa->text(), QString::fromUtf8(c.field));
+    }
 }
 
 // Ok clicked as a user clicks it, the program at work between the press and
