@@ -101,13 +101,18 @@ public:
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
             return false;
         }
-        hold(key);
+        hold(key, sentAgain);
         return true;
     }
 
 private:
-    void hold(const xcb_key_press_event_t& key) {
-        held_.push_back(key);
+    // A key sent again that has to wait once more was typed before any key held while it was on its way:
+    // it goes back in front of those, behind the others sent again with it that wait too.
+    void hold(const xcb_key_press_event_t& key, bool sentAgain = false) {
+        if (sentAgain)
+            held_.insert(held_.begin() + std::ptrdiff_t(heldAgain_++), key);
+        else
+            held_.push_back(key);
         heldAny_ = true;
         lastHeldTime_ = key.time;
     }
@@ -163,6 +168,7 @@ private:
             onTheirWay_ = 0;
             sendAgain(QGuiApplication::focusWindow());
         });
+        heldAgain_ = 0;
         for (xcb_key_press_event_t key : std::exchange(held_, {})) {
             // Qt gives a key to the window that has the keyboard, whichever it came for, but throws away one
             // for a window that is gone (a box answered meanwhile): it goes for the window it was typed into
@@ -177,6 +183,7 @@ private:
 
     xcb_connection_t* connection_;
     std::vector<xcb_key_press_event_t> held_;
+    size_t heldAgain_ = 0;  // keys at the front of held_ that were sent again and wait once more
     QPointer<QWindow> lastTarget_;  // the window the last key the program read was for
     int onTheirWay_ = 0;            // keys sent again that have not come back yet
     quint64 sending_ = 0;           // the last batch sent again
