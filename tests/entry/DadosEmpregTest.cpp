@@ -1972,6 +1972,22 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
          {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
           QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
          "dePrimCod"},
+        // A blank typed ahead is text for the field the answer leads to, as a blank typed there is (the
+        // amount takes none); it answers neither box.
+        {"dismissal, a blank typed ahead through the notice-pay question", &TfmDadosEmpreg::deVinculo,
+         "10\t11\t3011\t\n \n1500,75\t3550308\t",
+         {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
+          {"VaAvisoPrevioEmpregado", "000150075"}},
+         {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
+          QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
+         "dePrimCod"},
+        {"dismissal, a blank typed ahead through the notice", &TfmDadosEmpreg::deVinculo,
+         "10\t11\t3011\t \n\n1500,75\t3550308\t",
+         {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
+          {"VaAvisoPrevioEmpregado", "000150075"}},
+         {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
+          QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
+         "dePrimCod"},
     };
     int n = 0;
     for (const Burst& b : bursts) {

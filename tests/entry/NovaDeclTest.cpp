@@ -12,10 +12,12 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/RowCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QMessageBox>
 #include <QLabel>
@@ -176,6 +178,56 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
 }
 
+// Keys typed over the notice while it is up: a blank among the text is text,
+// and lands in the field with it once the notice is answered; a blank pressed
+// on its own, once the notice has been up long enough to be read, is the
+// user's answer to it (its OK has the focus), and the field stays empty.
+TEST_F(NovaDecl, ABlankOverTheOptionalFieldNoticeIsTextUnlessPressedOnItsOwn) {
+    const struct {
+        const char* typed;  // over the notice
+        bool click;         // then its OK clicked
+        const char* field;
+    } cases[] = {
+        {"FILIAL 1", true, "FILIAL 1"},
+        {"A B", true, "A B"},
+        {" ", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        ASSERT_EQ(focused(), form->deRazao);
+        gui::type("COMERCIO EXEMPLO");
+        RealMessageBoxes real;
+        QString notice;
+        QElapsedTimer up;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !notice.isEmpty()) return;
+            // The user reads it first.
+            if (!up.isValid()) up.start();
+            if (up.elapsed() < 400) return;
+            notice = box->text();
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            if (c.click && box->isVisible()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        answer.start(10);
+        gui::click(form->deUsoEmpresa);
+        gui::waitUntil([&] { return !notice.isEmpty() && !QApplication::activeModalWidget(); }, "the notice answered");
+        settle();
+        EXPECT_TRUE(notice.contains(QStringLiteral("uso da empresa")));
+        EXPECT_EQ(focused(), form->deUsoEmpresa);
+        EXPECT_EQ(form->deUsoEmpresa->text(), QString::fromUtf8(c.field));
+    }
+}
+
 // Ok clicked as a user clicks it, the program at work between the press and
 // the release, while the caret is still in the name: the notice about the next
 // field shows, and once it is answered the click goes on; a refused name keeps
@@ -246,6 +298,72 @@ TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
     EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
     EXPECT_EQ(form->deRazao->text(), QStringLiteral("COMERCIO EXEMPLO"));
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
+}
+
+// Blanks in the text typed ahead through the notice the name's exit shows: a
+// blank is text for the field, as any other printable key, and never answers
+// the notice; the Enter the clerk typed does, and what follows it goes on where
+// the form puts the focus. However the keys come in (all at once or in groups
+// between which the form works), the declaration handed over holds what the
+// same keys typed slowly, with no notice in their way, leave: every column.
+TEST_F(NovaDecl, BlanksTypedAheadThroughTheOptionalFieldNoticeAreText) {
+    const struct {
+        const char* keys;  // typed from the name on
+        const char* use;   // typed slowly into the optional field
+    } bursts[] = {
+        {"COMERCIO EXEMPLO\tFILIAL 1\nXYZ", "FILIAL 1XYZ"},
+        {"COMERCIO EXEMPLO\t  USO JOAO\n", "  USO JOAO"},
+        {"COMERCIO EXEMPLO\tA B C D\n", "A B C D"},
+    };
+    const QString cnpj = valid::EstablishmentCnpj(3);
+    // The form up to the name, the table empty, the establishment form expected.
+    const auto startAgain = [&] {
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        {
+            db::Table t(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"));
+            t.Open();
+            t.EmptyTable();
+            t.Close();
+        }
+        handedOver.clear();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, cnpj);
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+        expectEstablishmentForm();
+    };
+    for (const auto& b : bursts) {
+        startAgain();
+        ASSERT_EQ(focused(), form->deRazao);
+        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
+        ASSERT_EQ(focused(), form->deUsoEmpresa);
+        gui::type(QString::fromUtf8(b.use));
+        ok();
+        const Row typedSlowly = handedOver;
+        ASSERT_EQ(typedSlowly.value("TxUsoEstabelecimento").trimmed(), QString::fromUtf8(b.use).trimmed());
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << b.keys << ", " << together << " together");
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                ShownBoxes boxes(&shown);
+                gui::typeAhead(QString::fromUtf8(b.keys), together);
+                gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered");
+                settle();
+            }
+            ASSERT_EQ(shown.size(), 1);
+            EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
+            ASSERT_EQ(focused(), form->deUsoEmpresa);
+            ok();
+            ASSERT_FALSE(form->isVisible());
+            ExpectEveryColumn(handedOver, typedSlowly);
+        }
+    }
 }
 
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {

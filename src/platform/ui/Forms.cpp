@@ -369,18 +369,25 @@ void KeysToModal::handOver() {
     QWindow* own = modal_ ? modal_->windowHandle() : nullptr;
     if (!own || !modal_->isActiveWindow()) return;
     const QList<Kept> keys = std::exchange(kept_, {});
+    const QPointer<KeysToModal> self = this;
+    handingOver_ = true;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const Kept& k = keys.at(i);
         QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
         QCoreApplication::sendEvent(own, &press);
-        if (!modal_ || !modal_->isVisible()) {
-            // The key answered it: those typed after it were meant for the window below.
-            afterAnswer_ = keys.mid(i + 1);
-            return;
+        // The key answered it (a button clicks on its key's release): those typed after it were meant
+        // for the window below.
+        const auto answered = [&] { return !self || !modal_ || !modal_->isVisible(); };
+        if (!answered()) {
+            QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
+            QCoreApplication::sendEvent(own, &release);
         }
-        QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
-        QCoreApplication::sendEvent(own, &release);
+        if (answered()) {
+            if (self) afterAnswer_ = keys.mid(i + 1);
+            break;
+        }
     }
+    if (self) handingOver_ = false;
 }
 
 namespace {

@@ -122,6 +122,8 @@ class KeysToModal : public QObject {
 public:
     explicit KeysToModal(QWidget* modal);
     ~KeysToModal() override;
+    // Whether keys typed before the modal window had the keyboard wait for it, or are being handed to it.
+    bool HoldsTypedAhead() const { return handingOver_ || !kept_.isEmpty(); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -136,6 +138,7 @@ private:
     QList<Kept> afterAnswer_;   // kept keys typed after the one that answered the modal window
     QList<Kept> kept_;
     bool collecting_ = false;  // reading the keys the window system has for the window below
+    bool handingOver_ = false;
 };
 
 }  // namespace forms

@@ -1,11 +1,12 @@
 #include "MessageService.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowSystemKeys.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWindow>
-#include <optional>
 #include <utility>
 #include <QMessageBox>
 #include <QPointer>
@@ -47,36 +48,77 @@ QString displayText(QString text) {
     return text;
 }
 
-// Watches a notice (a box with OK only) while it is up: text typed into it, which it has no use
-// for, is kept and handed to the window below once the notice is answered, where it was meant to go.
-class TypedThroughNotice : public QObject {
+// Watches a box while it is up: text typed into it, which it has no use for, is kept and handed to the
+// window below once the box is answered, where it was meant to go. A blank, or a letter a button of the box
+// answers to, is text too when it comes among text: typed ahead of the box, after text typed into it, or
+// before anyone could have read the box. Pressed on its own once the box has been up a moment, nothing typed
+// waiting, it is the user's answer to the box (a blank presses the focused button), as on any box.
+class TypedThroughBox : public QObject {
 public:
-    explicit TypedThroughNotice(QWidget* box) : box_(box) { qApp->installEventFilter(this); }
-    ~TypedThroughNotice() override { qApp->removeEventFilter(this); }
-    void handTo(QWidget* window) {
-        // Not at once: they reach the field the form puts the focus in once it is done with the notice.
-        if (window) forms::HandKeysOn(window->windowHandle(), kept_);
-        kept_.clear();
+    TypedThroughBox(QMessageBox* box, const forms::KeysToModal* typedAhead, QWidget* below)
+        : box_(box), typedAhead_(typedAhead), below_(below) {
+        qApp->installEventFilter(this);
+    }
+    ~TypedThroughBox() override {
+        qApp->removeEventFilter(this);
+        handOn();
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
+        if (watched == box_) {
+            if (type == QEvent::WindowActivate && !upSince_.isValid()) upSince_.start();
+            // At once: keys typed after the answer, which reach the window below from now on, come after these.
+            if (type == QEvent::Hide) handOn();
+            return false;
+        }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || w->window() != box_) return false;
         const auto* ke = static_cast<QKeyEvent*>(event);
         const QString text = ke->text();
-        if (text.isEmpty() || !text.at(0).isPrint() || ke->key() == Qt::Key_Space ||
+        if (text.isEmpty() || !text.at(0).isPrint() ||
             (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
-        if (type == QEvent::KeyPress) kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), text, false});
+        if (type == QEvent::KeyRelease) return !answering_.removeOne(ke->key());
+        if (answersTheBox(ke->key()) && typedOnItsOwn(*ke)) {
+            answering_.append(ke->key());
+            return false;
+        }
+        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), text, false});
         return true;
     }
 
 private:
-    QWidget* box_;
+    // Less than anyone takes to see a box come up and answer it.
+    static constexpr int kReadingMs = 250;
+
+    void handOn() {
+        // Not at once: they reach the field the form puts the focus in once it is done with the box.
+        if (below_ && below_->isVisible()) forms::HandKeysOn(below_->windowHandle(), kept_);
+        kept_.clear();
+    }
+    bool answersTheBox(int key) const {
+        if (key == Qt::Key_Space) return true;
+        for (QAbstractButton* button : box_->buttons())
+            if (const QKeySequence letter = button->shortcut(); !letter.isEmpty() && letter[0].key() == key)
+                return true;
+        return false;
+    }
+    bool typedOnItsOwn(const QKeyEvent& key) const {
+        if (!kept_.isEmpty() || !key.spontaneous()) return false;
+        if (!upSince_.isValid() || upSince_.elapsed() < kReadingMs) return false;
+        if (typedAhead_ && typedAhead_->HoldsTypedAhead()) return false;
+        return !forms::TypedBeforeItsWindowHadTheKeyboard(key);
+    }
+
+    QMessageBox* box_;
+    QPointer<const forms::KeysToModal> typedAhead_;
+    QPointer<QWidget> below_;
+    QElapsedTimer upSince_;  // since the box has had the keyboard
     QList<forms::HeldKey> kept_;
+    QList<int> answering_;  // keys let through to the box, whose release it waits for
 };
 
 // The window a box is about, which has the keyboard back once it is answered: the one the user works
@@ -129,14 +171,12 @@ public:
         if (request.defaultButton == ModalResultName(7) && no) defaultButton = no;
         if (request.defaultButton == ModalResultName(2) && cancel) defaultButton = cancel;
         box.setDefaultButton(defaultButton);
-        new forms::KeysToModal(&box);  // keys typed before the box has the keyboard answer it
-        std::optional<TypedThroughNotice> typed;
-        if (request.buttons == BoxButtons::Ok) typed.emplace(&box);
+        auto* typedAhead = new forms::KeysToModal(&box);  // keys typed before the box has the keyboard reach it
+        TypedThroughBox typed(&box, typedAhead, previous);
         box.exec();
         windowOfLastBox() = previous;
         // Without a window manager (or before it acts) the window below would not get the keys again.
         if (previous && previous->isVisible() && QApplication::activeWindow() != previous) previous->activateWindow();
-        if (typed && previous && previous->isVisible()) typed->handTo(previous);
         QAbstractButton* pressed = box.clickedButton();
         if (!pressed) pressed = cancel ? cancel : no ? no : ok;
         if (pressed == yes) return ModalResultName(6);

@@ -2,6 +2,7 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -41,6 +42,13 @@ public:
     }
     ~HeldWindowSystemKeys() override { qApp->removeNativeEventFilter(this); }
 
+    bool typedBeforeItsWindowHadTheKeyboard(const QKeyEvent& key) const {
+        if (!held_.empty() || onTheirWay_ > 0) return true;
+        // The window system's time of the key: one typed no later than a key that was held was typed
+        // ahead as well (a key sent again comes back with its own time).
+        return heldAny_ && key.timestamp() != 0 && key.timestamp() <= lastHeldTime_;
+    }
+
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A window being hidden is deactivated before the window system is told: the keyboard is handed
         // on before the window goes, so that no key falls between the two.
@@ -66,7 +74,7 @@ public:
         const bool sentAgain = (event->response_type & 0x80) != 0;
         if (sentAgain && onTheirWay_ > 0) --onTheirWay_;
         if (!sentAgain && onTheirWay_ > 0) {
-            held_.push_back(key);
+            hold(key);
             return true;
         }
         // Qt hands a key to the window that has the keyboard, or to the one it came for while none has (a box
@@ -93,11 +101,22 @@ public:
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
             return false;
         }
-        held_.push_back(key);
+        hold(key, sentAgain);
         return true;
     }
 
 private:
+    // A key sent again that has to wait once more was typed before any key held while it was on its way:
+    // it goes back in front of those, behind the others sent again with it that wait too.
+    void hold(const xcb_key_press_event_t& key, bool sentAgain = false) {
+        if (sentAgain)
+            held_.insert(held_.begin() + std::ptrdiff_t(heldAgain_++), key);
+        else
+            held_.push_back(key);
+        heldAny_ = true;
+        lastHeldTime_ = key.time;
+    }
+
     static QWindow* windowOf(xcb_window_t id) {
         for (QWindow* w : QGuiApplication::allWindows())
             if (w->handle() && xcb_window_t(w->winId()) == id) return w;
@@ -149,6 +168,7 @@ private:
             onTheirWay_ = 0;
             sendAgain(QGuiApplication::focusWindow());
         });
+        heldAgain_ = 0;
         for (xcb_key_press_event_t key : std::exchange(held_, {})) {
             // Qt gives a key to the window that has the keyboard, whichever it came for, but throws away one
             // for a window that is gone (a box answered meanwhile): it goes for the window it was typed into
@@ -163,21 +183,37 @@ private:
 
     xcb_connection_t* connection_;
     std::vector<xcb_key_press_event_t> held_;
+    size_t heldAgain_ = 0;  // keys at the front of held_ that were sent again and wait once more
     QPointer<QWindow> lastTarget_;  // the window the last key the program read was for
     int onTheirWay_ = 0;            // keys sent again that have not come back yet
     quint64 sending_ = 0;           // the last batch sent again
+    bool heldAny_ = false;
+    xcb_timestamp_t lastHeldTime_ = 0;  // the window system's time of the last key held
 };
+
+QPointer<HeldWindowSystemKeys>& keeper() {
+    static QPointer<HeldWindowSystemKeys> instance;
+    return instance;
+}
 #endif
 
 }  // namespace
 
 void KeepKeysForTheModalWindow() {
 #ifdef LOBRIX_HAVE_XCB
-    static QPointer<QObject> keeper;
-    if (keeper || !qApp) return;
+    if (keeper() || !qApp) return;
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
-    keeper = new HeldWindowSystemKeys(x11->connection());
+    keeper() = new HeldWindowSystemKeys(x11->connection());
+#endif
+}
+
+bool TypedBeforeItsWindowHadTheKeyboard(const QKeyEvent& key) {
+#ifdef LOBRIX_HAVE_XCB
+    return keeper() && keeper()->typedBeforeItsWindowHadTheKeyboard(key);
+#else
+    Q_UNUSED(key);
+    return false;
 #endif
 }
 

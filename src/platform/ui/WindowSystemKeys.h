@@ -1,5 +1,7 @@
 #pragma once
 
+class QKeyEvent;
+
 namespace forms {
 
 // Under X11 the window manager hands the keyboard to a modal window (a box, a
@@ -15,5 +17,9 @@ namespace forms {
 // window) before it goes, so that the keys typed meanwhile reach the program
 // and not a window of the window manager. Elsewhere it does nothing.
 void KeepKeysForTheModalWindow();
+
+// Whether the key was typed before the window that gets it had the keyboard: it was held as above, or
+// typed before one that was, or keys held so are still on their way to it. Elsewhere always false.
+bool TypedBeforeItsWindowHadTheKeyboard(const QKeyEvent& key);
 
 }  // namespace forms
