@@ -250,40 +250,48 @@ void CheckEstablishmentRecord(ValidationRun& run) {
     Findings f(run, 1);
     const int fileMode = run.fileAnalysisMode;
     QString r;
-#define STEP if (f.AboveLimit()) return;
+    // Each step first stops the record once its findings reach the limit.
+    if (f.AboveLimit()) return;
 
-    STEP {  // 1
+    {  // 1
         const QString marker = Get(emp, "InOpcaoAberta");
         if (!marker.isEmpty()) f.ErrCounted(QStringLiteral("1677"), {{"1666", OperationMarkerText(marker)}});
     }
-    STEP {  // 2
+    if (f.AboveLimit()) return;
+    {  // 2
         run.currentBaseYear = Get(emp, "AnBase").left(5);
         if (run.currentBaseYear != QString::number(run.baseYear))
             f.ErrCounted(QStringLiteral("1911"), {{"1658", run.currentBaseYear}});
     }
-    STEP CheckInscriptionAndType(f, emp);  // 3
-    STEP {  // 4
+    if (f.AboveLimit()) return;
+    CheckInscriptionAndType(f, emp);  // 3
+    if (f.AboveLimit()) return;
+    {  // 4
         const QString prefix = Get(emp, "NuPrefixoEstabelecimento");
         r = CheckPrefix(prefix);
         if (!Ok(r)) f.ErrCounted(r, {{"1602", prefix}});
     }
-    STEP {  // 5
+    if (f.AboveLimit()) return;
+    {  // 5
         QString name = TrimBoth(Get(emp, "NoRazaoEstabelecimento"));
         r = CheckCompanyName(name, TrimBoth(Get(emp, "CoCgcCeiEstabelecimento")),
                              Get(emp, "InInscrEstabelecimento"));
         if (!Ok(r)) f.ErrCounted(r, {{"1604", name}});
     }
-    STEP {  // 6
+    if (f.AboveLimit()) return;
+    {  // 6
         QString street = TrimBoth(Get(emp, "EdEstabelecimento"));
         r = CheckStreet(street);
         if (!Ok(r)) f.ErrCounted(r, {{"1605", street}});
     }
     const QString number = Get(emp, "NuEnderecoEstabelecimento");
-    STEP {  // 7
+    if (f.AboveLimit()) return;
+    {  // 7
         r = CheckStreetNumber(number);
         if (!Ok(r)) f.ErrCounted(r, {{"1606", number}});
     }
-    STEP {  // 8
+    if (f.AboveLimit()) return;
+    {  // 8
         QString complement = TrimBoth(Get(emp, "TxComplemEstabelecimento"));
         r = CheckComplement(complement);
         if (!Ok(r))
@@ -291,32 +299,39 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         else if (r = CheckNumberOrComplement(number, complement); !Ok(r))
             f.ErrCounted(r, {{"1606", number}, {"1607", complement}});
     }
-    STEP {  // 9
+    if (f.AboveLimit()) return;
+    {  // 9
         QString district = TrimBoth(Get(emp, "NoBairroEstabelecimento"));
         r = CheckDistrict(district);
         if (!Ok(r)) f.ErrCounted(r, {{"1608", district}});
     }
     const QString cep = Get(emp, "CoCepEstabelecimento");
-    STEP {  // 10
+    if (f.AboveLimit()) return;
+    {  // 10
         r = CheckCep(cep);
         if (!Ok(r)) f.ErrCounted(r, {{"1609", cep}});
     }
     const QString municipality = Get(emp, "CoMunicipio");
     QString foundName;
     QString municipalityResult;
-    STEP {  // 11: the CEP compared only once its own rule accepts it
+    if (f.AboveLimit()) return;
+    {  // 11: the CEP compared only once its own rule accepts it
         municipalityResult = CheckMunicipalityOfAddress(f, municipality, cep, Ok(CheckCep(cep)), &foundName);
     }
-    STEP {  // 12: compared only with a municipality that was found
+    if (f.AboveLimit()) return;
+    {  // 12: compared only with a municipality that was found
         QString name = TrimBoth(Get(emp, "NoMunicEstabelecimento"));
         r = CheckMunicipalityName(name, Ok(municipalityResult) ? foundName : name);
         if (!Ok(r)) f.War(r, {{"3667", name}});
     }
     const QString state = TrimBoth(Get(emp, "SgUf"));
-    STEP CheckStateOfAddress(f, state, municipality, TrimBoth(cep));  // 13
+    if (f.AboveLimit()) return;
+    CheckStateOfAddress(f, state, municipality, TrimBoth(cep));  // 13
     const QString ddd = TrimBoth(Get(emp, "NuDDD"));
-    STEP CheckAreaCodeOfAddress(f, ddd, state);  // 14
-    STEP {  // 15
+    if (f.AboveLimit()) return;
+    CheckAreaCodeOfAddress(f, ddd, state);  // 14
+    if (f.AboveLimit()) return;
+    {  // 15
         const QString phone = TrimBoth(Get(emp, "NuTelefone"));
         r = CheckPhoneNumber(phone);
         if (!Ok(r))
@@ -324,17 +339,20 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         else if (r = CheckPhoneAndAreaCode(ddd, phone); !Ok(r))
             f.ErrCounted(r, {{"1613", ddd}, {"1614", phone}});
     }
-    STEP {  // 16
+    if (f.AboveLimit()) return;
+    {  // 16
         QString email = Get(emp, "TxEmailEstabelecimento");
         r = CheckEmail(email);
         if (!Ok(r)) f.ErrCounted(r, {{"1617", email}});
     }
     const QString size = TrimBoth(Get(emp, "InPorte"));
-    STEP {  // 17
+    if (f.AboveLimit()) return;
+    {  // 17
         r = CheckCompanySize(size);
         if (!Ok(r)) f.ErrCounted(r, {{"3520", size}});
     }
-    STEP {  // 18
+    if (f.AboveLimit()) return;
+    {  // 18
         const QString simples = TrimBoth(Get(emp, "InOptanteSimples"));
         r = CheckSimplesOption(simples);
         if (!Ok(r))
@@ -343,7 +361,8 @@ void CheckEstablishmentRecord(ValidationRun& run) {
             f.ErrCounted(r, {{"3520", size}, {"3123", simples}});
     }
     const QString companyName = Get(emp, "NoRazaoEstabelecimento");
-    STEP {  // 19
+    if (f.AboveLimit()) return;
+    {  // 19
         const QString cnae = Get(emp, "CoCnae2");
         r = CheckCnae(cnae);
         if (!Ok(r)) {
@@ -356,7 +375,8 @@ void CheckEstablishmentRecord(ValidationRun& run) {
                 f.ErrCounted(r, {{"1618", cnae}, {"1604", companyName}});
         }
     }
-    STEP {  // 20
+    if (f.AboveLimit()) return;
+    {  // 20
         const QString nature = Get(emp, "CoNaturezaJuridica");
         r = CheckLegalNature(nature);
         if (!Ok(r))
@@ -364,14 +384,17 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         else if (r = CheckLegalNatureForName(nature, companyName); !Ok(r))
             f.War(r, {{"1619", nature}, {"1604", companyName}});
     }
-    STEP CheckEstablishmentsOfInscription(f, run);  // 21
-    STEP {  // 22
+    if (f.AboveLimit()) return;
+    CheckEstablishmentsOfInscription(f, run);  // 21
+    if (f.AboveLimit()) return;
+    {  // 22
         const QString owners = Get(emp, "NuProprietEstabelecimento");
         r = CheckDigitsLength(owners, QStringLiteral("2"));
         if (!Ok(r)) f.ErrCounted(r, {{"1621", owners}});
     }
     const QString declarationType = Get(emp, "InZuvoNegEstabelecimento");
-    STEP {  // 23
+    if (f.AboveLimit()) return;
+    {  // 23
         const QString month = Get(emp, "MeDataBase");
         r = CheckBaseMonth(month);
         if (!Ok(r))
@@ -379,7 +402,8 @@ void CheckEstablishmentRecord(ValidationRun& run) {
         else if (r = CheckBaseMonthRequired(month, declarationType); !Ok(r))
             f.ErrCounted(r, {{"1620", month}, {"1622", declarationType}});
     }
-    STEP {  // 24
+    if (f.AboveLimit()) return;
+    {  // 24
         r = CheckNegativeDeclarationFlag(declarationType);
         if (!Ok(r)) {
             f.ErrCounted(r, {{"1622", declarationType}});
@@ -390,8 +414,10 @@ void CheckEstablishmentRecord(ValidationRun& run) {
             if (!Ok(r)) f.ErrCounted(r, {{"1622", declarationType}, {"1601", type}, {"1603", linkedPart}});
         }
     }
-    STEP CheckLinkedCei(f, emp);  // 25
-    STEP {  // 26
+    if (f.AboveLimit()) return;
+    CheckLinkedCei(f, emp);  // 25
+    if (f.AboveLimit()) return;
+    {  // 26
         const QString closing = Get(emp, "InEncerramentoAtividade");
         const QString closingDate = Get(emp, "DaEncerramentoAtividade");
         r = CheckClosingOfActivity(closing, closingDate, run.currentBaseYear, fileMode);
@@ -404,44 +430,58 @@ void CheckEstablishmentRecord(ValidationRun& run) {
                                    : QStringLiteral("Não assinalado")}});
         }
     }
-    STEP {  // 27
+    if (f.AboveLimit()) return;
+    {  // 27
         const QString pat = Get(emp, "InParticipaPAT");
         r = CheckPatParticipation(pat);
         if (!Ok(r)) f.ErrCounted(r, {{"3122", pat}});
     }
-    STEP CheckPatWorkerCounts(f, emp);  // 28
-    STEP CheckPatPercentages(f, emp);   // 29
-    STEP CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJSindical", "3652", "sindical",  // 30
-                                            CnpjOrder::LookupFirst);
-    STEP CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJAssociativa", "3650", "associativa",  // 31
-                                            CnpjOrder::LookupFirst);
-    STEP CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJAssistencial", "3654", "assistencial",  // 32
-                                            CnpjOrder::OwnFirst);
-    STEP CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJConfederativa", "3656", "confederativa",  // 33
-                                            CnpjOrder::OwnFirst);
-    STEP CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalSindical", "3653", "CoCNPJSindical",  // 34
-                                             "3652", "sindicalestab", false);
-    STEP CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalAssociativa", "3651",  // 35
-                                             "CoCNPJAssociativa", "3650", "associativa", false);
-    STEP CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalAssistencial", "3655",  // 36
-                                             "CoCNPJAssistencial", "3654", "assistencial", true);
-    STEP CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalConfederativa", "3657",  // 37
-                                             "CoCNPJConfederativa", "3656", "confederativa", true);
-    STEP CheckCentralisation(f, emp, fileMode);  // 38
-    STEP {  // 39
+    if (f.AboveLimit()) return;
+    CheckPatWorkerCounts(f, emp);  // 28
+    if (f.AboveLimit()) return;
+    CheckPatPercentages(f, emp);   // 29
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJSindical", "3652", "sindical",  // 30
+                                       CnpjOrder::LookupFirst);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJAssociativa", "3650", "associativa",  // 31
+                                       CnpjOrder::LookupFirst);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJAssistencial", "3654", "assistencial",  // 32
+                                       CnpjOrder::OwnFirst);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionCnpj(f, emp, fileMode, "CoCNPJConfederativa", "3656", "confederativa",  // 33
+                                       CnpjOrder::OwnFirst);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalSindical", "3653", "CoCNPJSindical",  // 34
+                                        "3652", "sindicalestab", false);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalAssociativa", "3651",  // 35
+                                        "CoCNPJAssociativa", "3650", "associativa", false);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalAssistencial", "3655",  // 36
+                                        "CoCNPJAssistencial", "3654", "assistencial", true);
+    if (f.AboveLimit()) return;
+    CheckEstablishmentContributionValue(f, emp, fileMode, "VaGlobalConfederativa", "3657",  // 37
+                                        "CoCNPJConfederativa", "3656", "confederativa", true);
+    if (f.AboveLimit()) return;
+    CheckCentralisation(f, emp, fileMode);  // 38
+    if (f.AboveLimit()) return;
+    {  // 39
         const QString unionised = Get(emp, "InSindicalizada");
         r = CheckUnionisedIndicator(unionised);
         if (!Ok(r)) f.ErrCounted(r, {{"3703", unionised}});
     }
-    STEP {  // 40
+    if (f.AboveLimit()) return;
+    {  // 40
         const QString activity = TrimBoth(Get(emp, "InAtividadeAnoBase"));
         r = CheckActivityIndicator(activity);
         if (!Ok(r)) f.ErrCounted(r, {{"3669", activity}});
     }
-    STEP {  // 41
+    if (f.AboveLimit()) return;
+    {  // 41
         const QString text = TrimBoth(Get(emp, "TxUsoEstabelecimento"));
         r = CheckFreeText(text);
         if (!Ok(r)) f.ErrCounted(r, {{"1623", text}});
     }
-#undef STEP
 }
