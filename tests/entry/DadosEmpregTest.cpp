@@ -1981,6 +1981,15 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
          {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
           QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
          "dePrimCod"},
+        // The amount and its Tab typed before the question is answered: the Tab leaves the amount, it does
+        // not move the box onto Não for the Enter that follows.
+        {"dismissal, the amount and its Tab typed ahead of the question's answer", &TfmDadosEmpreg::deVinculo,
+         "10\t11\t3011\t\n1500,75\t\n3550308\t",
+         {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},
+          {"VaAvisoPrevioEmpregado", "000150075"}},
+         {QStringLiteral("Desligamento com rescisão sem valores rescisórios informados. Confira. -> OK"),
+          QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
+         "dePrimCod"},
         {"dismissal, a blank typed ahead through the notice", &TfmDadosEmpreg::deVinculo,
          "10\t11\t3011\t \n\n1500,75\t3550308\t",
          {{"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"},

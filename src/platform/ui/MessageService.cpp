@@ -49,8 +49,8 @@ QString displayText(QString text) {
 }
 
 // Watches a box while it is up: text typed into it, which it has no use for, is kept and handed to the
-// window below once the box is answered, where it was meant to go. A blank, or a letter a button of the box
-// answers to, is text too when it comes among text: typed ahead of the box, after text typed into it, or
+// window below once the box is answered, where it was meant to go. A blank, a Tab, or a letter a button of
+// the box answers to, is text too when it comes among text: typed ahead of the box, after text typed into it, or
 // before anyone could have read the box. Pressed on its own once the box has been up a moment, nothing typed
 // waiting, it is the user's answer to the box (a blank presses the focused button), as on any box.
 class TypedThroughBox : public QObject {
@@ -78,11 +78,14 @@ protected:
         if (!w || w->window() != box_) return false;
         const auto* ke = static_cast<QKeyEvent*>(event);
         const QString text = ke->text();
-        if (text.isEmpty() || !text.at(0).isPrint() ||
+        // A Tab among typed text leaves a field of the form, not a button of the box: moved onto Não, the
+        // clerk's next Enter would answer Não.
+        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
+        if ((!tab && (text.isEmpty() || !text.at(0).isPrint())) ||
             (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
             return false;
         if (type == QEvent::KeyRelease) return !answering_.removeOne(ke->key());
-        if (answersTheBox(ke->key()) && typedOnItsOwn(*ke)) {
+        if ((tab || answersTheBox(ke->key())) && typedOnItsOwn(*ke)) {
             answering_.append(ke->key());
             return false;
         }
