@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace critica {
@@ -69,6 +70,11 @@ struct ValidationRun {
     std::vector<db::Field*> contractFields;   // taken once per run, in the contract checks' order
     std::shared_ptr<critica::ContractRow> contractRow;  // the contract being checked, its texts kept for the next
     std::array<std::pair<QString, QString>, 5> contributionCnpjAnswers;  // the last number of each step, its answer
+    // The answers of the contract steps that read nothing but a code or two
+    // of a few bytes and lookup tables the run does not change, by those
+    // bytes: codes repeat from contract to contract.
+    std::unordered_map<std::uint64_t, QString> occupationAnswers, schoolingAnswers,
+        municipalityAnswers;
     std::vector<db::Field*> establishmentFields;  // of emp the contract checks read, taken once per run
     // Their values, read at the establishment's first contract: its row
     // stays current while its contracts are checked.

@@ -300,12 +300,41 @@ void CheckWorkCard(Context& x) {  // 13
         x.f.ErrCounted(r, {{"1630", number}, {"1631", c[C::CoCpfEmpregado]}});
 }
 
+// The bytes of fields of the lengths given, side by side in one word, as
+// the key of a step's answers; false when a field is of another length.
+bool PackedKey(std::initializer_list<std::pair<QByteArrayView, qsizetype>> fields, std::uint64_t& key) {
+    key = 0;
+    std::size_t at = 0;
+    for (const auto& [bytes, length] : fields) {
+        if (bytes.size() != length || !bytes.data() || at + std::size_t(length) > sizeof key) return false;
+        std::memcpy(reinterpret_cast<char*>(&key) + at, bytes.data(), std::size_t(length));
+        at += std::size_t(length);
+    }
+    return true;
+}
+
+// A step's answer for its key, made by `make` the first time; more keys
+// than any declaration's codes start the memory over.
+template <class Make>
+const QString& Remembered(std::unordered_map<std::uint64_t, QString>& answers, std::uint64_t key, Make make) {
+    if (const auto it = answers.find(key); it != answers.end()) return it->second;
+    if (answers.size() >= (1u << 16)) answers.clear();
+    return answers.emplace(key, make()).first->second;
+}
+
 void CheckOccupation(Context& x) {  // 19
     const ContractRow& c = x.c;
     const QString& cbo = c[C::CoCbo];
-    QString r = CheckCbo(cbo);
+    const QString& schooling = c[C::CoInstrucao];
+    // The code's own rule by the code, the schooling it asks for by both.
+    std::uint64_t key = 0;
+    QString r = PackedKey({{c.Bytes(C::CoCbo), 6}}, key)
+                    ? Remembered(x.run.occupationAnswers, key, [&] { return CheckCbo(cbo); })
+                    : CheckCbo(cbo);
     if (Ok(r)) {
-        r = CheckCboForSchooling(c[C::CoInstrucao], cbo);
+        r = PackedKey({{c.Bytes(C::CoCbo), 6}, {c.Bytes(C::CoInstrucao), 2}}, key)
+                ? Remembered(x.run.schoolingAnswers, key, [&] { return CheckCboForSchooling(schooling, cbo); })
+                : CheckCboForSchooling(schooling, cbo);
         if (!Ok(r)) x.f.ErrCounted(r, {{"1637", cbo}, {"1629", c[C::CoInstrucao]}});
     } else if (Equals(r, "3645")) {
         x.f.War(r, {{"1637", cbo}});
@@ -999,8 +1028,13 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = CheckRequiredIfFlag(place, x.fileMode);
         if (!Ok(r))
             f.ErrCounted(r, {{"3671", place}});
-        else if (!place.isEmpty() && !Equals(place, "0000000"))
-            if (r = CheckWorkMunicipality(place); !Ok(r)) f.ErrCounted(r, {{"3671", place}});
+        else if (!place.isEmpty() && !Equals(place, "0000000")) {
+            std::uint64_t key = 0;
+            r = PackedKey({{c.Bytes(C::CoMunicipioTrabalho), 7}}, key)
+                    ? Remembered(run.municipalityAnswers, key, [&] { return CheckWorkMunicipality(place); })
+                    : CheckWorkMunicipality(place);
+            if (!Ok(r)) f.ErrCounted(r, {{"3671", place}});
+        }
     }
     for (int step = 56; step <= 60; ++step) {
         STEP CheckContractContributionCnpj(x, step);
