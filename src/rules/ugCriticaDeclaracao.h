@@ -75,6 +75,9 @@ struct ValidationRun {
     // bytes: codes repeat from contract to contract.
     std::unordered_map<std::uint64_t, QString> occupationAnswers, schoolingAnswers,
         municipalityAnswers;
+    // Answers of the rules of one short code each, by step and code: slots
+    // found by a hash of the two, a slot taken by another code answered anew.
+    std::vector<std::pair<std::uint64_t, QString>> codeAnswers;
     std::vector<db::Field*> establishmentFields;  // of emp the contract checks read, taken once per run
     // Their values, read at the establishment's first contract: its row
     // stays current while its contracts are checked.

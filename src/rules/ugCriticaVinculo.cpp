@@ -322,6 +322,23 @@ const QString& Remembered(std::unordered_map<std::uint64_t, QString>& answers, s
     return answers.emplace(key, make()).first->second;
 }
 
+// The answer of a rule that reads a code of one to six bytes and nothing
+// else (but lookup tables the run does not change), for the step given.
+QString CodeAnswer(ValidationRun& run, int step, QByteArrayView bytes, QString (*rule)(const QString&),
+                   const QString& text) {
+    if (!bytes.data() || bytes.isEmpty() || bytes.size() > 6) return rule(text);
+    std::uint64_t key = std::uint64_t(step) << 56 | std::uint64_t(bytes.size()) << 48;
+    std::memcpy(&key, bytes.data(), std::size_t(bytes.size()));
+    auto& answers = run.codeAnswers;
+    if (answers.empty()) answers.resize(std::size_t(1) << 12);
+    auto& [held, answer] = answers[std::size_t((key * 0x9E3779B97F4A7C15ull) >> 52)];
+    if (held != key) {
+        answer = rule(text);
+        held = key;
+    }
+    return answer;
+}
+
 void CheckOccupation(Context& x) {  // 19
     const ContractRow& c = x.c;
     const QString& cbo = c[C::CoCbo];
@@ -895,6 +912,12 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = rule(c[C::field]);                                       \
         if (!Ok(r)) f.ErrCounted(r, {{label, c[C::field]}});         \
     }
+    // The same of a short code, its answer remembered by the code.
+#define SIMPLE_CODE(step, rule, field, label)                               \
+    STEP {                                                                  \
+        r = CodeAnswer(run, step, c.Bytes(C::field), &rule, c[C::field]);   \
+        if (!Ok(r)) f.ErrCounted(r, {{label, c[C::field]}});                \
+    }
 
     SIMPLE(CheckPisPasep, CoPisPasepEmpregado, "1624")  // 1
     STEP CheckAdmission(x);                              // 2
@@ -921,11 +944,11 @@ void CheckEmployeeRecord(ValidationRun& run) {
         if (!Ok(r)) f.ErrCounted(r, {{"3620", c[C::InDeficienteFisico]}, {"3623", c[C::CoDeficienteFisico]}});
     }
     SIMPLE(CheckDisabilityIndicator, InDeficienteFisico, "3620")  // 7
-    SIMPLE(CheckRace, CoTipoRaca, "1667")                         // 8
-    SIMPLE(CheckNationality, CoNacionalidade, "1627")             // 9
+    SIMPLE_CODE(8, CheckRace, CoTipoRaca, "1667")                // 8
+    SIMPLE_CODE(9, CheckNationality, CoNacionalidade, "1627")    // 9
     SIMPLE(CheckSex, InSexo, "3523")                              // 10
     STEP CheckArrival(x);                                         // 11
-    SIMPLE(CheckSchooling, CoInstrucao, "1629")                   // 12
+    SIMPLE_CODE(12, CheckSchooling, CoInstrucao, "1629")         // 12
     STEP CheckWorkCard(x);                                        // 13
     STEP {                                                        // 14
         const QString& cpf = c[C::CoCpfEmpregado];
@@ -936,12 +959,12 @@ void CheckEmployeeRecord(ValidationRun& run) {
                  !Ok(r))
             f.ErrCounted(r, {{"1631", cpf}});
     }
-    SIMPLE(CheckAdmissionType, CoTipoAdmissao, "1633")           // 15
+    SIMPLE_CODE(15, CheckAdmissionType, CoTipoAdmissao, "1633")  // 15
     SIMPLE(CheckContractSalary, VaSalContratualEmpregado, "1634")  // 16
     STEP {                                                        // 17
         const QString& type = c[C::CoTipoSalarioContratual];
         const QString& salary = c[C::VaSalContratualEmpregado];
-        r = CheckSalaryType(type);
+        r = CodeAnswer(run, 17, c.Bytes(C::CoTipoSalarioContratual), &CheckSalaryType, type);
         if (!Ok(r)) {
             f.ErrCounted(r, {{"1635", type}});
         } else if (r = CheckContractSalaryVsType(salary, type, c[C::CoVinculo]); !Ok(r)) {
@@ -952,7 +975,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
                 f.War(r, {{"1634", salary}, {"1635", type}});
         }
     }
-    SIMPLE(CheckWeeklyHours, HoSemanaisEmpregado, "1636")  // 18
+    SIMPLE_CODE(18, CheckWeeklyHours, HoSemanaisEmpregado, "1636")  // 18
     STEP CheckOccupation(x);                               // 19
     STEP CheckContractTypeStep(x);                         // 20
     STEP {                                                 // 21
@@ -995,9 +1018,9 @@ void CheckEmployeeRecord(ValidationRun& run) {
     }
     STEP CheckYearPay(x);              // 41
     STEP CheckThirteenthVsAverage(x);  // 42
-    SIMPLE(CheckLeaveReason, CoMotivoPrimAfas, "3636")  // 43
-    SIMPLE(CheckLeaveReason, CoMotivoSeguAfas, "3636")  // 44
-    SIMPLE(CheckLeaveReason, CoMotivoTercAfas, "3636")  // 45
+    SIMPLE_CODE(43, CheckLeaveReason, CoMotivoPrimAfas, "3636")  // 43
+    SIMPLE_CODE(44, CheckLeaveReason, CoMotivoSeguAfas, "3636")  // 44
+    SIMPLE_CODE(45, CheckLeaveReason, CoMotivoTercAfas, "3636")  // 45
     STEP CheckLeaveDateStep(x, C::DaInicioprimeiroAfas, C::CoMotivoPrimAfas, true, C::DaInicioprimeiroAfas,
                             C::DaFinalPrimeiroAfas);  // 46
     STEP CheckLeaveDateStep(x, C::DaFinalPrimeiroAfas, C::CoMotivoPrimAfas, false, C::DaInicioprimeiroAfas,
@@ -1051,5 +1074,6 @@ void CheckEmployeeRecord(ValidationRun& run) {
     SIMPLE(CheckUnionisedIndicator, InSindicalizadoVinculo, "3703")  // 86
     STEP CheckPisIdentity(x);                                        // 87
 #undef SIMPLE
+#undef SIMPLE_CODE
 #undef STEP
 }
