@@ -11,7 +11,6 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace critica {
@@ -70,14 +69,6 @@ struct ValidationRun {
     std::vector<db::Field*> contractFields;   // taken once per run, in the contract checks' order
     std::shared_ptr<critica::ContractRow> contractRow;  // the contract being checked, its texts kept for the next
     std::array<std::pair<QString, QString>, 5> contributionCnpjAnswers;  // the last number of each step, its answer
-    // The answers of the contract steps that read nothing but a code or two
-    // of a few bytes and lookup tables the run does not change, by those
-    // bytes: codes repeat from contract to contract.
-    std::unordered_map<std::uint64_t, QString> occupationAnswers, schoolingAnswers,
-        municipalityAnswers;
-    // Answers of the rules of one short code each, by step and code: slots
-    // found by a hash of the two, a slot taken by another code answered anew.
-    std::vector<std::pair<std::uint64_t, QString>> codeAnswers;
     std::vector<db::Field*> establishmentFields;  // of emp the contract checks read, taken once per run
     // Their values, read at the establishment's first contract: its row
     // stays current while its contracts are checked.

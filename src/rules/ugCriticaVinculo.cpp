@@ -300,58 +300,12 @@ void CheckWorkCard(Context& x) {  // 13
         x.f.ErrCounted(r, {{"1630", number}, {"1631", c[C::CoCpfEmpregado]}});
 }
 
-// The bytes of fields of the lengths given, side by side in one word, as
-// the key of a step's answers; false when a field is of another length.
-bool PackedKey(std::initializer_list<std::pair<QByteArrayView, qsizetype>> fields, std::uint64_t& key) {
-    key = 0;
-    std::size_t at = 0;
-    for (const auto& [bytes, length] : fields) {
-        if (bytes.size() != length || !bytes.data() || at + std::size_t(length) > sizeof key) return false;
-        std::memcpy(reinterpret_cast<char*>(&key) + at, bytes.data(), std::size_t(length));
-        at += std::size_t(length);
-    }
-    return true;
-}
-
-// A step's answer for its key, made by `make` the first time; more keys
-// than any declaration's codes start the memory over.
-template <class Make>
-const QString& Remembered(std::unordered_map<std::uint64_t, QString>& answers, std::uint64_t key, Make make) {
-    if (const auto it = answers.find(key); it != answers.end()) return it->second;
-    if (answers.size() >= (1u << 16)) answers.clear();
-    return answers.emplace(key, make()).first->second;
-}
-
-// The answer of a rule that reads a code of one to six bytes and nothing
-// else (but lookup tables the run does not change), for the step given.
-QString CodeAnswer(ValidationRun& run, int step, QByteArrayView bytes, QString (*rule)(const QString&),
-                   const QString& text) {
-    if (!bytes.data() || bytes.isEmpty() || bytes.size() > 6) return rule(text);
-    std::uint64_t key = std::uint64_t(step) << 56 | std::uint64_t(bytes.size()) << 48;
-    std::memcpy(&key, bytes.data(), std::size_t(bytes.size()));
-    auto& answers = run.codeAnswers;
-    if (answers.empty()) answers.resize(std::size_t(1) << 12);
-    auto& [held, answer] = answers[std::size_t((key * 0x9E3779B97F4A7C15ull) >> 52)];
-    if (held != key) {
-        answer = rule(text);
-        held = key;
-    }
-    return answer;
-}
-
 void CheckOccupation(Context& x) {  // 19
     const ContractRow& c = x.c;
     const QString& cbo = c[C::CoCbo];
-    const QString& schooling = c[C::CoInstrucao];
-    // The code's own rule by the code, the schooling it asks for by both.
-    std::uint64_t key = 0;
-    QString r = PackedKey({{c.Bytes(C::CoCbo), 6}}, key)
-                    ? Remembered(x.run.occupationAnswers, key, [&] { return CheckCbo(cbo); })
-                    : CheckCbo(cbo);
+    QString r = CheckCbo(cbo);
     if (Ok(r)) {
-        r = PackedKey({{c.Bytes(C::CoCbo), 6}, {c.Bytes(C::CoInstrucao), 2}}, key)
-                ? Remembered(x.run.schoolingAnswers, key, [&] { return CheckCboForSchooling(schooling, cbo); })
-                : CheckCboForSchooling(schooling, cbo);
+        r = CheckCboForSchooling(c[C::CoInstrucao], cbo);
         if (!Ok(r)) x.f.ErrCounted(r, {{"1637", cbo}, {"1629", c[C::CoInstrucao]}});
     } else if (Equals(r, "3645")) {
         x.f.War(r, {{"1637", cbo}});
@@ -912,12 +866,6 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = rule(c[C::field]);                                       \
         if (!Ok(r)) f.ErrCounted(r, {{label, c[C::field]}});         \
     }
-    // The same of a short code, its answer remembered by the code.
-#define SIMPLE_CODE(step, rule, field, label)                               \
-    STEP {                                                                  \
-        r = CodeAnswer(run, step, c.Bytes(C::field), &rule, c[C::field]);   \
-        if (!Ok(r)) f.ErrCounted(r, {{label, c[C::field]}});                \
-    }
 
     SIMPLE(CheckPisPasep, CoPisPasepEmpregado, "1624")  // 1
     STEP CheckAdmission(x);                              // 2
@@ -944,11 +892,11 @@ void CheckEmployeeRecord(ValidationRun& run) {
         if (!Ok(r)) f.ErrCounted(r, {{"3620", c[C::InDeficienteFisico]}, {"3623", c[C::CoDeficienteFisico]}});
     }
     SIMPLE(CheckDisabilityIndicator, InDeficienteFisico, "3620")  // 7
-    SIMPLE_CODE(8, CheckRace, CoTipoRaca, "1667")                // 8
-    SIMPLE_CODE(9, CheckNationality, CoNacionalidade, "1627")    // 9
+    SIMPLE(CheckRace, CoTipoRaca, "1667")                         // 8
+    SIMPLE(CheckNationality, CoNacionalidade, "1627")             // 9
     SIMPLE(CheckSex, InSexo, "3523")                              // 10
     STEP CheckArrival(x);                                         // 11
-    SIMPLE_CODE(12, CheckSchooling, CoInstrucao, "1629")         // 12
+    SIMPLE(CheckSchooling, CoInstrucao, "1629")                   // 12
     STEP CheckWorkCard(x);                                        // 13
     STEP {                                                        // 14
         const QString& cpf = c[C::CoCpfEmpregado];
@@ -959,12 +907,12 @@ void CheckEmployeeRecord(ValidationRun& run) {
                  !Ok(r))
             f.ErrCounted(r, {{"1631", cpf}});
     }
-    SIMPLE_CODE(15, CheckAdmissionType, CoTipoAdmissao, "1633")  // 15
+    SIMPLE(CheckAdmissionType, CoTipoAdmissao, "1633")           // 15
     SIMPLE(CheckContractSalary, VaSalContratualEmpregado, "1634")  // 16
     STEP {                                                        // 17
         const QString& type = c[C::CoTipoSalarioContratual];
         const QString& salary = c[C::VaSalContratualEmpregado];
-        r = CodeAnswer(run, 17, c.Bytes(C::CoTipoSalarioContratual), &CheckSalaryType, type);
+        r = CheckSalaryType(type);
         if (!Ok(r)) {
             f.ErrCounted(r, {{"1635", type}});
         } else if (r = CheckContractSalaryVsType(salary, type, c[C::CoVinculo]); !Ok(r)) {
@@ -975,7 +923,7 @@ void CheckEmployeeRecord(ValidationRun& run) {
                 f.War(r, {{"1634", salary}, {"1635", type}});
         }
     }
-    SIMPLE_CODE(18, CheckWeeklyHours, HoSemanaisEmpregado, "1636")  // 18
+    SIMPLE(CheckWeeklyHours, HoSemanaisEmpregado, "1636")  // 18
     STEP CheckOccupation(x);                               // 19
     STEP CheckContractTypeStep(x);                         // 20
     STEP {                                                 // 21
@@ -1018,9 +966,9 @@ void CheckEmployeeRecord(ValidationRun& run) {
     }
     STEP CheckYearPay(x);              // 41
     STEP CheckThirteenthVsAverage(x);  // 42
-    SIMPLE_CODE(43, CheckLeaveReason, CoMotivoPrimAfas, "3636")  // 43
-    SIMPLE_CODE(44, CheckLeaveReason, CoMotivoSeguAfas, "3636")  // 44
-    SIMPLE_CODE(45, CheckLeaveReason, CoMotivoTercAfas, "3636")  // 45
+    SIMPLE(CheckLeaveReason, CoMotivoPrimAfas, "3636")  // 43
+    SIMPLE(CheckLeaveReason, CoMotivoSeguAfas, "3636")  // 44
+    SIMPLE(CheckLeaveReason, CoMotivoTercAfas, "3636")  // 45
     STEP CheckLeaveDateStep(x, C::DaInicioprimeiroAfas, C::CoMotivoPrimAfas, true, C::DaInicioprimeiroAfas,
                             C::DaFinalPrimeiroAfas);  // 46
     STEP CheckLeaveDateStep(x, C::DaFinalPrimeiroAfas, C::CoMotivoPrimAfas, false, C::DaInicioprimeiroAfas,
@@ -1051,13 +999,8 @@ void CheckEmployeeRecord(ValidationRun& run) {
         r = CheckRequiredIfFlag(place, x.fileMode);
         if (!Ok(r))
             f.ErrCounted(r, {{"3671", place}});
-        else if (!place.isEmpty() && !Equals(place, "0000000")) {
-            std::uint64_t key = 0;
-            r = PackedKey({{c.Bytes(C::CoMunicipioTrabalho), 7}}, key)
-                    ? Remembered(run.municipalityAnswers, key, [&] { return CheckWorkMunicipality(place); })
-                    : CheckWorkMunicipality(place);
-            if (!Ok(r)) f.ErrCounted(r, {{"3671", place}});
-        }
+        else if (!place.isEmpty() && !Equals(place, "0000000"))
+            if (r = CheckWorkMunicipality(place); !Ok(r)) f.ErrCounted(r, {{"3671", place}});
     }
     for (int step = 56; step <= 60; ++step) {
         STEP CheckContractContributionCnpj(x, step);
@@ -1074,6 +1017,5 @@ void CheckEmployeeRecord(ValidationRun& run) {
     SIMPLE(CheckUnionisedIndicator, InSindicalizadoVinculo, "3703")  // 86
     STEP CheckPisIdentity(x);                                        // 87
 #undef SIMPLE
-#undef SIMPLE_CODE
 #undef STEP
 }
