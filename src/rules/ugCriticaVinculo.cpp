@@ -395,6 +395,9 @@ struct MonthState {
     // The answers of the month before, for a month like it.
     bool answered = false;
     QString salaryAnswer, wageAnswer, schoolingAnswer;
+    // The month before found nothing by its answers: a month like it finds
+    // nothing either, as every other test of such a month passes.
+    bool quiet = false;
 };
 
 // The contract's values every month's checks read, taken once per contract.
@@ -444,6 +447,13 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     const QString& nature = x.legalNature;
     const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.SameBytes(ContractRow::PayField(m), ContractRow::PayField(m - 1));
     s.answered = true;
+    // Like the month before, which found nothing: neither does this one (the
+    // same pay, so paid or not alike; no admission or dismissal in the year).
+    if (asBefore && s.quiet) {
+        s.previousPay = &pay;
+        return;
+    }
+    s.quiet = false;
 
     // A month like the one before keeps its answers where they are.
     if (!asBefore)
@@ -489,6 +499,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
     }
     s.previousPay = &pay;
+    s.quiet = !Equals(s.salaryAnswer, "3728") && Ok(s.wageAnswer) && (!paid || Ok(s.schoolingAnswer));
 }
 
 void CheckThirteenth(Context& x, int step) {  // 37 to 40

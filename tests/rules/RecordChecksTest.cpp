@@ -421,6 +421,47 @@ TEST_F(RecordChecksTest, EachContractsFindingsNameItsOwnValues) {
     }
 }
 
+// A code is answered once per run and step: met again in a later contract,
+// after a contract with a valid one, it is found again, with that contract's
+// own rows. The first and third contracts hold the code, the second not.
+TEST_F(RecordChecksTest, ACodeMetAgainInALaterContractIsFoundAgain) {
+    const struct {
+        const char* field;
+        const char* code;
+        const char* label;
+    } cases[] = {
+        {"CoTipoRaca", "X", "1667"},          {"CoNacionalidade", "99", "1627"},
+        {"CoInstrucao", "99", "1629"},        {"CoTipoAdmissao", "X", "1633"},
+        {"HoSemanaisEmpregado", "50", "1636"}, {"CoMotivoPrimAfas", "98", "3636"},
+        {"CoMotivoTercAfas", "98", "3636"},   {"CoTipoSalarioContratual", "8", "1635"},
+        {"CoCbo", "999999", "1637"},          {"CoMunicipioTrabalho", "9999999", "3671"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        const valid::Row est = valid::Establishment(0, 3);
+        QList<valid::Row> contracts;
+        for (int n = 0; n < 3; ++n) {
+            const valid::Row contract = valid::Contract(est, n);
+            contracts << (n == 1 ? contract : valid::With(contract, {{c.field, c.code}}));
+        }
+        Write(valid::ResponsibleAsInAFile(), {est}, contracts);
+        Run(0);
+        const QList<Row> found = Findings();
+        // Each contract's results under the code's label.
+        QList<QStringList> results;
+        for (const valid::Row& contract : contracts) {
+            QStringList mine;
+            for (const Row& r : found)
+                if (r.pis == contract.value("CoPisPasepEmpregado") && r.label == QLatin1String(c.label))
+                    mine << r.result + ":" + r.content + " " + r.kind;
+            results << mine;
+        }
+        EXPECT_FALSE(results[0].isEmpty()) << Dump(found).toStdString();
+        EXPECT_EQ(J(results[2]), J(results[0])) << Dump(found).toStdString();
+        EXPECT_EQ(J(results[1]), J(QStringList())) << Dump(found).toStdString();
+    }
+}
+
 // Cases whose rows of one result must come exactly as listed (label:content kind),
 // nothing more: the rows around a finding matter as much as the finding.
 struct ExactRows {
