@@ -860,22 +860,26 @@ void CheckEmployeeRecord(ValidationRun& run) {
     Findings& f = x.f;
     QString r;
 
-#define STEP if (f.AboveLimit()) return;
-#define SIMPLE(rule, field, label)                                   \
-    STEP {                                                           \
-        r = rule(c[C::field]);                                       \
-        if (!Ok(r)) f.ErrCounted(r, {{label, c[C::field]}});         \
-    }
-
-    SIMPLE(CheckPisPasep, CoPisPasepEmpregado, "1624")  // 1
-    STEP CheckAdmission(x);                              // 2
-    STEP CheckDuplicateContracts(x);                     // 3
-    STEP {                                               // 4
+    // A rule of one field, whose finding names that field's value.
+    const auto simple = [&](auto rule, auto field, const char* label) {
+        r = rule(c[field]);
+        if (!Ok(r)) f.ErrCounted(r, {{label, c[field]}});
+    };
+    // Each step first stops the contract once its findings reach the limit.
+    if (f.AboveLimit()) return;
+    simple(CheckPisPasep, C::CoPisPasepEmpregado, "1624");  // 1
+    if (f.AboveLimit()) return;
+    CheckAdmission(x);  // 2
+    if (f.AboveLimit()) return;
+    CheckDuplicateContracts(x);  // 3
+    if (f.AboveLimit()) return;
+    {  // 4
         QString name = c[C::NoEmpregado];
         r = CheckEmployeeName(name, run.currentPis);
         if (!Ok(r)) f.ErrCounted(r, {{"1625", name}});
     }
-    STEP {  // 5
+    if (f.AboveLimit()) return;
+    {  // 5
         const QString& birth = c[C::DaNascimentoEmpregado];
         r = CheckBirthDate(birth);
         if (!Ok(r)) {
@@ -887,18 +891,27 @@ void CheckEmployeeRecord(ValidationRun& run) {
                 f.ErrCounted(r, {{"1626", birth}, {"1658", x.referenceYear}});
         }
     }
-    STEP {  // 6
+    if (f.AboveLimit()) return;
+    {  // 6
         r = CheckDisability(c[C::CoDeficienteFisico], c[C::InDeficienteFisico], x.fileMode);
         if (!Ok(r)) f.ErrCounted(r, {{"3620", c[C::InDeficienteFisico]}, {"3623", c[C::CoDeficienteFisico]}});
     }
-    SIMPLE(CheckDisabilityIndicator, InDeficienteFisico, "3620")  // 7
-    SIMPLE(CheckRace, CoTipoRaca, "1667")                         // 8
-    SIMPLE(CheckNationality, CoNacionalidade, "1627")             // 9
-    SIMPLE(CheckSex, InSexo, "3523")                              // 10
-    STEP CheckArrival(x);                                         // 11
-    SIMPLE(CheckSchooling, CoInstrucao, "1629")                   // 12
-    STEP CheckWorkCard(x);                                        // 13
-    STEP {                                                        // 14
+    if (f.AboveLimit()) return;
+    simple(CheckDisabilityIndicator, C::InDeficienteFisico, "3620");  // 7
+    if (f.AboveLimit()) return;
+    simple(CheckRace, C::CoTipoRaca, "1667");  // 8
+    if (f.AboveLimit()) return;
+    simple(CheckNationality, C::CoNacionalidade, "1627");  // 9
+    if (f.AboveLimit()) return;
+    simple(CheckSex, C::InSexo, "3523");  // 10
+    if (f.AboveLimit()) return;
+    CheckArrival(x);  // 11
+    if (f.AboveLimit()) return;
+    simple(CheckSchooling, C::CoInstrucao, "1629");  // 12
+    if (f.AboveLimit()) return;
+    CheckWorkCard(x);  // 13
+    if (f.AboveLimit()) return;
+    {  // 14
         const QString& cpf = c[C::CoCpfEmpregado];
         r = CheckCpf(cpf);
         if (!Ok(r))
@@ -907,9 +920,12 @@ void CheckEmployeeRecord(ValidationRun& run) {
                  !Ok(r))
             f.ErrCounted(r, {{"1631", cpf}});
     }
-    SIMPLE(CheckAdmissionType, CoTipoAdmissao, "1633")           // 15
-    SIMPLE(CheckContractSalary, VaSalContratualEmpregado, "1634")  // 16
-    STEP {                                                        // 17
+    if (f.AboveLimit()) return;
+    simple(CheckAdmissionType, C::CoTipoAdmissao, "1633");  // 15
+    if (f.AboveLimit()) return;
+    simple(CheckContractSalary, C::VaSalContratualEmpregado, "1634");  // 16
+    if (f.AboveLimit()) return;
+    {  // 17
         const QString& type = c[C::CoTipoSalarioContratual];
         const QString& salary = c[C::VaSalContratualEmpregado];
         r = CheckSalaryType(type);
@@ -923,10 +939,14 @@ void CheckEmployeeRecord(ValidationRun& run) {
                 f.War(r, {{"1634", salary}, {"1635", type}});
         }
     }
-    SIMPLE(CheckWeeklyHours, HoSemanaisEmpregado, "1636")  // 18
-    STEP CheckOccupation(x);                               // 19
-    STEP CheckContractTypeStep(x);                         // 20
-    STEP {                                                 // 21
+    if (f.AboveLimit()) return;
+    simple(CheckWeeklyHours, C::HoSemanaisEmpregado, "1636");  // 18
+    if (f.AboveLimit()) return;
+    CheckOccupation(x);  // 19
+    if (f.AboveLimit()) return;
+    CheckContractTypeStep(x);  // 20
+    if (f.AboveLimit()) return;
+    {  // 21
         const QString& permit = c[C::InAlvaraEmpregado];
         r = CheckPermitIndicator(permit);
         if (!Ok(r))
@@ -936,7 +956,8 @@ void CheckEmployeeRecord(ValidationRun& run) {
                  !Ok(r))
             f.ErrCounted(r, {{"3621", permit}, {"1638", c[C::CoVinculo]}, {"1626", c[C::DaNascimentoEmpregado]}});
     }
-    STEP {  // 22
+    if (f.AboveLimit()) return;
+    {  // 22
         x.keptCause = c[C::CoCausaDesligamento].left(3);
         r = CheckDismissalCause(x.keptCause);
         if (!Ok(r)) {
@@ -947,8 +968,10 @@ void CheckEmployeeRecord(ValidationRun& run) {
             if (!Ok(r)) f.ErrCounted(r, {{"1639", x.keptCause}, {"3618", closing}});
         }
     }
-    STEP CheckDismissal(x);  // 23
-    STEP {                   // 24
+    if (f.AboveLimit()) return;
+    CheckDismissal(x);  // 23
+    if (f.AboveLimit()) return;
+    {  // 24
         const QString& notice = c[C::VaAvisoPrevioEmpregado];
         r = CheckNoticePayValue(notice);
         if (!Ok(r))
@@ -959,42 +982,59 @@ void CheckEmployeeRecord(ValidationRun& run) {
     MonthState months;
     const MonthInputs monthInputs(x);
     for (int m = 1; m <= 12; ++m) {  // 25 to 36
-        STEP CheckMonth(x, monthInputs, months, m);
+        if (f.AboveLimit()) return;
+        CheckMonth(x, monthInputs, months, m);
     }
     for (int step = 37; step <= 40; ++step) {
-        STEP CheckThirteenth(x, step);
+        if (f.AboveLimit()) return;
+        CheckThirteenth(x, step);
     }
-    STEP CheckYearPay(x);              // 41
-    STEP CheckThirteenthVsAverage(x);  // 42
-    SIMPLE(CheckLeaveReason, CoMotivoPrimAfas, "3636")  // 43
-    SIMPLE(CheckLeaveReason, CoMotivoSeguAfas, "3636")  // 44
-    SIMPLE(CheckLeaveReason, CoMotivoTercAfas, "3636")  // 45
-    STEP CheckLeaveDateStep(x, C::DaInicioprimeiroAfas, C::CoMotivoPrimAfas, true, C::DaInicioprimeiroAfas,
-                            C::DaFinalPrimeiroAfas);  // 46
-    STEP CheckLeaveDateStep(x, C::DaFinalPrimeiroAfas, C::CoMotivoPrimAfas, false, C::DaInicioprimeiroAfas,
-                            C::DaFinalPrimeiroAfas);  // 47
-    STEP CheckLeaveDateStep(x, C::DaInicioSegundoAfas, C::CoMotivoSeguAfas, true, C::DaInicioSegundoAfas,
-                            C::DaFinalSegundoAfas);  // 48
-    STEP CheckLeaveDateStep(x, C::DaFinalSegundoAfas, C::CoMotivoSeguAfas, false, C::DaInicioSegundoAfas,
-                            C::DaFinalSegundoAfas);  // 49
-    STEP CheckLeaveDateStep(x, C::DaInicioTerceiroAfas, C::CoMotivoTercAfas, true, C::DaInicioTerceiroAfas,
-                            C::DaFinalTerceiroAfas);  // 50
-    STEP CheckLeaveDateStep(x, C::DaFinalTerceiroAfas, C::CoMotivoTercAfas, false, C::DaInicioTerceiroAfas,
-                            C::DaFinalTerceiroAfas);  // 51
-    STEP CheckLeaveDaysStep(x);                       // 52
-    STEP {                                            // 53
+    if (f.AboveLimit()) return;
+    CheckYearPay(x);  // 41
+    if (f.AboveLimit()) return;
+    CheckThirteenthVsAverage(x);  // 42
+    if (f.AboveLimit()) return;
+    simple(CheckLeaveReason, C::CoMotivoPrimAfas, "3636");  // 43
+    if (f.AboveLimit()) return;
+    simple(CheckLeaveReason, C::CoMotivoSeguAfas, "3636");  // 44
+    if (f.AboveLimit()) return;
+    simple(CheckLeaveReason, C::CoMotivoTercAfas, "3636");  // 45
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaInicioprimeiroAfas, C::CoMotivoPrimAfas, true, C::DaInicioprimeiroAfas,
+                       C::DaFinalPrimeiroAfas);  // 46
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaFinalPrimeiroAfas, C::CoMotivoPrimAfas, false, C::DaInicioprimeiroAfas,
+                       C::DaFinalPrimeiroAfas);  // 47
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaInicioSegundoAfas, C::CoMotivoSeguAfas, true, C::DaInicioSegundoAfas,
+                       C::DaFinalSegundoAfas);  // 48
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaFinalSegundoAfas, C::CoMotivoSeguAfas, false, C::DaInicioSegundoAfas,
+                       C::DaFinalSegundoAfas);  // 49
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaInicioTerceiroAfas, C::CoMotivoTercAfas, true, C::DaInicioTerceiroAfas,
+                       C::DaFinalTerceiroAfas);  // 50
+    if (f.AboveLimit()) return;
+    CheckLeaveDateStep(x, C::DaFinalTerceiroAfas, C::CoMotivoTercAfas, false, C::DaInicioTerceiroAfas,
+                       C::DaFinalTerceiroAfas);  // 51
+    if (f.AboveLimit()) return;
+    CheckLeaveDaysStep(x);  // 52
+    if (f.AboveLimit()) return;
+    {  // 53
         r = CheckLeaveReasonOrder(c[C::CoMotivoPrimAfas], c[C::CoMotivoSeguAfas], c[C::CoMotivoTercAfas]);
         if (!Ok(r))
             f.ErrCounted(r, {{"3636", c[C::CoMotivoPrimAfas]},
                              {"3636", c[C::CoMotivoSeguAfas]},
                              {"3636", c[C::CoMotivoTercAfas]}});
     }
-    STEP {  // 54
+    if (f.AboveLimit()) return;
+    {  // 54
         const QString text = TrimBoth(c[C::TxUsoEmpregado]);
         r = CheckFreeText(text);
         if (!Ok(r)) f.ErrCounted(r, {{"1623", text}});
     }
-    STEP {  // 55
+    if (f.AboveLimit()) return;
+    {  // 55
         const QString& place = c[C::CoMunicipioTrabalho];
         r = CheckRequiredIfFlag(place, x.fileMode);
         if (!Ok(r))
@@ -1003,19 +1043,23 @@ void CheckEmployeeRecord(ValidationRun& run) {
             if (r = CheckWorkMunicipality(place); !Ok(r)) f.ErrCounted(r, {{"3671", place}});
     }
     for (int step = 56; step <= 60; ++step) {
-        STEP CheckContractContributionCnpj(x, step);
+        if (f.AboveLimit()) return;
+        CheckContractContributionCnpj(x, step);
     }
     for (int step = 61; step <= 65; ++step) {
-        STEP CheckContractContributionValue(x, step);
+        if (f.AboveLimit()) return;
+        CheckContractContributionValue(x, step);
     }
     for (int step = 66; step <= 73; ++step) {
-        STEP CheckTermination(x, step);
+        if (f.AboveLimit()) return;
+        CheckTermination(x, step);
     }
     for (int m = 1; m <= 12; ++m) {  // 74 to 85
-        STEP CheckWorkedHours(x, m);
+        if (f.AboveLimit()) return;
+        CheckWorkedHours(x, m);
     }
-    SIMPLE(CheckUnionisedIndicator, InSindicalizadoVinculo, "3703")  // 86
-    STEP CheckPisIdentity(x);                                        // 87
-#undef SIMPLE
-#undef STEP
+    if (f.AboveLimit()) return;
+    simple(CheckUnionisedIndicator, C::InSindicalizadoVinculo, "3703");  // 86
+    if (f.AboveLimit()) return;
+    CheckPisIdentity(x);  // 87
 }
