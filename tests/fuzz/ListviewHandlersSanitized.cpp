@@ -20,20 +20,6 @@
 namespace lume::test {
 namespace {
 
-// Lists three other files, once at a time as a window guards its own handler.
-struct Relister {
-    TCustomLumeListview& lv;
-    bool busy = false;
-    int times = 0;
-    void operator()() {
-        if (busy) return;
-        busy = true;
-        ++times;
-        ListFiles(lv, 3);
-        busy = false;
-    }
-};
-
 // After the handlers are gone, the list takes a click and a Down as usual.
 void TakesInputAfterwards(Form& f) {
     TCustomLumeListview& lv = *f.lv->Core();

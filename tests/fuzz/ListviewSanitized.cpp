@@ -18,21 +18,6 @@
 namespace lume::test {
 namespace {
 
-// A window's relisting: the list emptied and three other files listed, once
-// at a time as a window guards its own handler.
-struct Relister {
-    TCustomLumeListview& lv;
-    bool busy = false;
-    int times = 0;
-    void operator()() {
-        if (busy) return;
-        busy = true;
-        ++times;
-        ListFiles(lv, 3);
-        busy = false;
-    }
-};
-
 // Five files listed; the handler installed lists three others while the
 // action runs; then the control goes on with the new list.
 void ListAgainDuring(const std::function<void(TCustomLumeListview&, Relister&)>& install,

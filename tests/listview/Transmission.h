@@ -78,4 +78,19 @@ inline void ListFiles(TCustomLumeListview& lv, int count) {
     lv.EndUpdate(true);
 }
 
+// A window's relisting: the list emptied and three other files listed, once
+// at a time as a window guards its own handler.
+struct Relister {
+    TCustomLumeListview& lv;
+    bool busy = false;
+    int times = 0;
+    void operator()() {
+        if (busy) return;
+        busy = true;
+        ++times;
+        ListFiles(lv, 3);
+        busy = false;
+    }
+};
+
 }  // namespace lume::test
