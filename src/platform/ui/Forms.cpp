@@ -410,10 +410,13 @@ struct NativeWindow : QWidget {
 // A window done with and hidden gives back what it holds on the display: its
 // image there (a few megabytes for a form, kept otherwise while a window
 // that lives for the whole run is hidden). It gets a new one when next shown.
+// A list that hid itself while a form it opened was up may already have lost
+// its native window, yet still keep its window object and that image: it is
+// told by the window object, not by the native window.
 void ReleaseWindowSoon(QWidget* form) {
     if (!form->isWindow()) return;
     QTimer::singleShot(0, form, [guard = QPointer<QWidget>(form)] {
-        if (guard && !guard->isVisible() && guard->testAttribute(Qt::WA_WState_Created) && !IsShowingModal(guard))
+        if (guard && !guard->isVisible() && guard->windowHandle() && !IsShowingModal(guard))
             NativeWindow::Destroy(guard);
     });
 }
