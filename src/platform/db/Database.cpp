@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <utility>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -542,6 +543,7 @@ void Database::endReadSnapshot() {
         reader->snapshot = false;
         reader->exec(QStringLiteral("COMMIT"));
     }
+    for (Table* table : std::exchange(snapshotRowsKept_, {})) table->DropSnapshotRows();
 }
 
 void Database::emptyTable(const QString& fileName) {
