@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPoint>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -389,7 +390,9 @@ namespace {
 // back to the system once control is back in the event loop, so that the
 // program's size goes down again as its windows close (a check or a file read
 // frees tens of megabytes in small pieces, which the allocator keeps), and
-// so are the table pages the engine keeps cached for the tables it read.
+// so are the table pages the engine keeps cached for the tables it read, and
+// the pixmaps the style drew the window's frames and buttons with, drawn again
+// when next needed.
 void ReturnFreedMemorySoon() {
     static bool pending = false;
     if (pending || !qApp) return;
@@ -397,6 +400,7 @@ void ReturnFreedMemorySoon() {
     QTimer::singleShot(0, qApp, [] {
         pending = false;
         db::Database::ReleaseCachedPages();
+        QPixmapCache::clear();
         os::ReturnFreedMemory();
     });
 }
