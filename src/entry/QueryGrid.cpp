@@ -96,7 +96,16 @@ void QueryGrid::Load(db::Query& query) {
     if (RowCount() > 0) SetCurrentRow(0);
 }
 
-void QueryGrid::Clear() { model_->load(nullptr); }
+void QueryGrid::Clear() {
+    model_->load(nullptr);
+    // The hidden row header keeps room for every row it last had (two
+    // megabytes for a large establishment) however few it has now: a new one
+    // like it holds none.
+    auto* rows = new QHeaderView(Qt::Vertical, this);
+    rows->setVisible(false);
+    rows->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    setVerticalHeader(rows);
+}
 
 int QueryGrid::RowCount() const { return model_->rowCount(); }
 

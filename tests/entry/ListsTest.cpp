@@ -386,6 +386,8 @@ TEST_F(Lists, TheEmployeeListLetsGoOfItsRowsWhenClosedAndReadsThemAgain) {
     QTest::keyClick(grid, Qt::Key_Down);
     EXPECT_EQ(grid->CurrentRow(), 2);
     EXPECT_EQ(grid->CurrentValue("DaDesligamentoEmpregado"), valid::Contract(e, 2).value("DaDesligamentoEmpregado"));
+    const int rowHeight = grid->rowHeight(0);
+    ASSERT_GT(rowHeight, 0);
     QTest::mouseClick(fmConEmpreg->BtCancelar, Qt::LeftButton);
     settle();
     ASSERT_FALSE(fmConEmpreg->isVisible());
@@ -397,6 +399,10 @@ TEST_F(Lists, TheEmployeeListLetsGoOfItsRowsWhenClosedAndReadsThemAgain) {
     settle();
     EXPECT_EQ(grid->RowCount(), 4);
     EXPECT_EQ(grid->Value(3, "NoEmpregado"), valid::Contract(e, 3).value("NoEmpregado"));
+    // The rows read again look as before: their height, and no row header.
+    EXPECT_EQ(grid->verticalHeader()->count(), 4);
+    EXPECT_TRUE(grid->verticalHeader()->isHidden());
+    EXPECT_EQ(grid->rowHeight(3), rowHeight);
     fmConEmpreg->hide();
 }
 

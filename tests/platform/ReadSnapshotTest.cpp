@@ -77,6 +77,30 @@ TEST_F(ReadSnapshot, RepeatedKeysComeFromMemoryOnlyWhileTheSnapshotLasts) {
     EXPECT_EQ(t->FieldByName("Name").AsString(), "TWO");
 }
 
+TEST_F(ReadSnapshot, TablesGoneOrMovedBeforeTheSnapshotEndsAreNotToldItEnded) {
+    database->createTable(codes("Gone.db"));
+    add("Gone.db", "1", "ONE");
+    auto kept = lookup("Gone.db");
+    auto moved = lookup("Gone.db");
+    auto other = std::make_shared<Database>(dir.path());
+    {
+        db::ReadSnapshot snapshot(database);
+        {
+            auto gone = lookup("Gone.db");
+            ASSERT_TRUE(gone->FindKey({"1"}));
+        }
+        ASSERT_TRUE(moved->FindKey({"1"}));
+        moved->SetDatabase(other);
+        ASSERT_TRUE(kept->FindKey({"1"}));
+    }
+    // The rows kept went with the snapshot; the table still finds its keys.
+    ASSERT_TRUE(kept->FindKey({"1"}));
+    EXPECT_EQ(kept->FieldByName("Name").AsString(), "ONE");
+    moved->Open();
+    ASSERT_TRUE(moved->FindKey({"1"}));
+    EXPECT_EQ(moved->FieldByName("Name").AsString(), "ONE");
+}
+
 TEST_F(ReadSnapshot, AWriterOfTheReadOnlyFilesWaitsForTheSnapshotAndFailsBusy) {
     database->createTable(codes("Held.db"));
     add("Held.db", "1", "ONE");

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ctime>
 #include <map>
+#include <utility>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -573,6 +574,7 @@ void Database::endReadSnapshot() {
         reader->snapshot = false;
         reader->exec(QStringLiteral("COMMIT"));
     }
+    for (Table* table : std::exchange(snapshotRowsKept_, {})) table->DropSnapshotRows();
 }
 
 void Database::emptyTable(const QString& fileName) {

@@ -14,6 +14,7 @@ struct sqlite3_stmt;
 namespace db {
 
 class Database;
+class Table;
 
 // One SQLite connection that attaches the table files of a folder as they are
 // used, at most ten at a time.
@@ -139,6 +140,11 @@ public:
     void endReadSnapshot();
     bool inReadSnapshot() const { return snapshot_; }
     quint64 snapshotNumber() const { return snapshotNumber_; }
+    // A table that keeps the rows it found by key during the snapshot lets go
+    // of them when the snapshot ends: no later snapshot could use them, and
+    // a check would otherwise leave megabytes of them for the rest of the run.
+    void noteSnapshotRowsKept(Table* table) { snapshotRowsKept_.insert(table); }
+    void forgetSnapshotRowsKept(Table* table) { snapshotRowsKept_.remove(table); }
     const Attached& attach(const QString& fileName) { return main_.attach(fileName); }
     // Attaches the table files the text names; their paths.
     QStringList attachAllNamedIn(const QString& sql);
@@ -170,6 +176,7 @@ private:
     QHash<QString, Connection*> readerOf_;  // by path
     bool snapshot_ = false;
     quint64 snapshotNumber_ = 0;
+    QSet<Table*> snapshotRowsKept_;
     quint64 changes_ = 0;
     QSet<quint64> rolledBack_;  // few: a rollback is a failure
 };

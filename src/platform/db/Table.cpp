@@ -72,6 +72,7 @@ Table::Table(std::shared_ptr<Database> database, const QString& tableName)
 Table::~Table() {
     dropStream(true);
     releaseAppend();
+    if (database_) database_->forgetSnapshotRowsKept(this);
 }
 
 // The statement is kept for the next read of the same rows (the next range
@@ -738,6 +739,7 @@ bool Table::FindKey(const QStringList& values) {
         // Keys that differ on every search (a PIS number) must not grow it without end.
         if (memo_.size() >= 4096) memo_.clear();
         memo_.insert(memoKey, rows);
+        database_->noteSnapshotRowsKept(this);
     }
     if (rows.isEmpty()) return false;
     setCurrent(rows, 0);

@@ -23,10 +23,14 @@ public:
     void SetDatabase(std::shared_ptr<Database> database) {
         dropStream(true);
         releaseAppend();
+        DropSnapshotRows();
+        if (database_) database_->forgetSnapshotRowsKept(this);
         database_ = std::move(database);
         write_ = WriteStatements{};
     }
     Database& database() const { return *database_; }
+    // The rows kept from the finds by key of a read snapshot go.
+    void DropSnapshotRows() { memo_ = {}; }
     const QString& TableName() const { return tableName_; }
     void SetTableName(const QString& name) { tableName_ = name; }
     void SetIndexName(const QString& indexName);

@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QPoint>
+#include <QPixmapCache>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -396,7 +397,9 @@ namespace {
 // back to the system once control is back in the event loop, so that the
 // program's size goes down again as its windows close (a check or a file read
 // frees tens of megabytes in small pieces, which the allocator keeps), and
-// so are the table pages the engine keeps cached for the tables it read.
+// so are the table pages the engine keeps cached for the tables it read, and
+// the pixmaps the style drew the window's frames and buttons with, drawn again
+// when next needed.
 void ReturnFreedMemorySoon() {
     static bool pending = false;
     if (pending || !qApp) return;
@@ -404,6 +407,7 @@ void ReturnFreedMemorySoon() {
     QTimer::singleShot(0, qApp, [] {
         pending = false;
         db::Database::ReleaseCachedPages();
+        QPixmapCache::clear();
         os::ReturnFreedMemory();
     });
 }
@@ -417,10 +421,13 @@ struct NativeWindow : QWidget {
 // A window done with and hidden gives back what it holds on the display: its
 // image there (a few megabytes for a form, kept otherwise while a window
 // that lives for the whole run is hidden). It gets a new one when next shown.
+// A list that hid itself while a form it opened was up may already have lost
+// its native window, yet still keep its window object and that image: it is
+// told by the window object, not by the native window.
 void ReleaseWindowSoon(QWidget* form) {
     if (!form->isWindow()) return;
     QTimer::singleShot(0, form, [guard = QPointer<QWidget>(form)] {
-        if (guard && !guard->isVisible() && guard->testAttribute(Qt::WA_WState_Created) && !IsShowingModal(guard))
+        if (guard && !guard->isVisible() && guard->windowHandle() && !IsShowingModal(guard))
             NativeWindow::Destroy(guard);
     });
 }
