@@ -31,8 +31,8 @@ cat build-fuzz/rest.log
 if [ "$tests" -ne 0 ]; then exit "$tests"; fi
 if [ "$built" -ne 0 ]; then exit "$built"; fi
 
-# Each fuzzer is one process that runs for its own time, so they run side by
-# side as the other tests do.
+# One at a time: a fuzzer runs for a fixed time, and beside another on a busy
+# machine it would try fewer inputs.
 if [ "$fuzz" = 1 ]; then
-  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$' -j "$(nproc)")
+  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$')
 fi
