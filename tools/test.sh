@@ -4,13 +4,35 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBRIX_BUILD_TESTS=ON -DLOBRIX_BUILD_BENCH=ON
-cmake --build build
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)")
-# The fuzz targets need clang: a second build folder with the address and
-# undefined-behaviour sanitizers, the list view's sanitized test, and about a
-# minute of fuzzing in all.
-if command -v clang++ >/dev/null 2>&1; then
-  cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLOBRIX_FUZZ=ON -DLOBRIX_BUILD_BENCH=OFF
-  cmake --build build-fuzz --target AnalyserFuzz RecordReaderFuzz FieldReaderFuzz ListviewSanitized
+cmake --build build --target test_programs
+
+# The tests spend much of their time waiting on windows and timers and leave
+# the cores half idle, so the rest builds meanwhile at a lower priority: the
+# benchmarks and tools, then the fuzz targets. These need clang: a second
+# build folder with the address and undefined-behaviour sanitizers, the list
+# view's sanitized test, and about a minute of fuzzing in all.
+fuzz=0
+command -v clang++ >/dev/null 2>&1 && fuzz=1
+mkdir -p build-fuzz
+(
+  nice -n 10 cmake --build build
+  if [ "$fuzz" = 1 ]; then
+    cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLOBRIX_FUZZ=ON -DLOBRIX_BUILD_BENCH=OFF
+    nice -n 10 cmake --build build-fuzz --target AnalyserFuzz RecordReaderFuzz FieldReaderFuzz ListviewSanitized
+  fi
+) > build-fuzz/rest.log 2>&1 &
+rest_pid=$!
+
+tests=0
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)") || tests=$?
+built=0
+wait "$rest_pid" || built=$?
+cat build-fuzz/rest.log
+if [ "$tests" -ne 0 ]; then exit "$tests"; fi
+if [ "$built" -ne 0 ]; then exit "$built"; fi
+
+# One at a time: a fuzzer runs for a fixed time, and beside another on a busy
+# machine it would try fewer inputs.
+if [ "$fuzz" = 1 ]; then
   (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$')
 fi
