@@ -103,6 +103,15 @@ protected:
         QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
         settle();
     }
+    // The form opened for a CNPJ, typed and left up to the name, with no
+    // prefix and no linked CEI.
+    void openUpToTheName(const QString& cnpj) {
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, cnpj);
+        typeAndLeave(form->dePrefixo, "");
+        typeAndLeave(form->deCeiVinc, "");
+    }
     void ok() { gui::click(form->btOk); }
     QWidget* focused() const { return QApplication::focusWidget(); }
 };
@@ -152,11 +161,7 @@ TEST_F(NovaDecl, ADeclarationTypedAsAUserWouldIsStoredWithItsDefaultsAndHandedOv
 // The notice shown when the name is left by a click into the next field: what
 // the user types while it is up lands in that field once the notice is answered.
 TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
-    openForm();
-    chooseType(0);
-    typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
-    typeAndLeave(form->dePrefixo, "");
-    typeAndLeave(form->deCeiVinc, "");
+    openUpToTheName(valid::EstablishmentCnpj(3));
     ASSERT_EQ(focused(), form->deRazao);
     gui::type("COMERCIO EXEMPLO");
     RealMessageBoxes real;
@@ -164,9 +169,11 @@ TEST_F(NovaDecl, TextTypedWhileTheOptionalFieldNoticeIsUpLandsInTheField) {
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !notice.isEmpty()) return;
+        // The user types once the box has the keyboard (on a busy machine it comes a moment after the box).
+        QWidget* typedInto = QApplication::focusWidget();
+        if (!box || !notice.isEmpty() || !typedInto || typedInto->window() != box) return;
         notice = box->text();
-        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("FILIAL"));
+        QTest::keyClicks(typedInto, QStringLiteral("FILIAL"));
         QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
     });
     answer.start(10);
@@ -197,11 +204,7 @@ TEST_F(NovaDecl, ABlankOverTheOptionalFieldNoticeIsTextUnlessPressedOnItsOwn) {
         delete form;
         form = nullptr;
         dmEntradaDados->ta8Empresa.Close();
-        openForm();
-        chooseType(0);
-        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
-        typeAndLeave(form->dePrefixo, "");
-        typeAndLeave(form->deCeiVinc, "");
+        openUpToTheName(valid::EstablishmentCnpj(3));
         ASSERT_EQ(focused(), form->deRazao);
         gui::type("COMERCIO EXEMPLO");
         RealMessageBoxes real;
@@ -210,12 +213,13 @@ TEST_F(NovaDecl, ABlankOverTheOptionalFieldNoticeIsTextUnlessPressedOnItsOwn) {
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !notice.isEmpty()) return;
+            QWidget* typedInto = QApplication::focusWidget();
+            if (!box || !notice.isEmpty() || !typedInto || typedInto->window() != box) return;
             // The user reads it first.
             if (!up.isValid()) up.start();
             if (up.elapsed() < 400) return;
             notice = box->text();
-            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(c.typed));
+            QTest::keyClicks(typedInto, QString::fromUtf8(c.typed));
             if (c.click && box->isVisible()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
         });
         answer.start(10);
@@ -243,11 +247,7 @@ TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        openForm();
-        chooseType(0);
-        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
-        typeAndLeave(form->dePrefixo, "");
-        typeAndLeave(form->deCeiVinc, "");
+        openUpToTheName(valid::EstablishmentCnpj(3));
         ASSERT_EQ(focused(), form->deRazao);
         gui::type(QString::fromUtf8(c.name));
         if (c.handedOver) expectEstablishmentForm();
@@ -282,11 +282,7 @@ TEST_F(NovaDecl, OkClickedFromTheNameGoesOnAfterTheNotice) {
 // exit shows is answered by the Enter typed in the middle of the field's text,
 // and the whole text lands in the field, what came before the Enter and after.
 TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
-    openForm();
-    chooseType(0);
-    typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
-    typeAndLeave(form->dePrefixo, "");
-    typeAndLeave(form->deCeiVinc, "");
+    openUpToTheName(valid::EstablishmentCnpj(3));
     ASSERT_EQ(focused(), form->deRazao);
     RealMessageBoxes real;
     QStringList shown;
@@ -328,11 +324,7 @@ TEST_F(NovaDecl, BlanksTypedAheadThroughTheOptionalFieldNoticeAreText) {
             t.Close();
         }
         handedOver.clear();
-        openForm();
-        chooseType(0);
-        typeAndLeave(form->deInscricao, cnpj);
-        typeAndLeave(form->dePrefixo, "");
-        typeAndLeave(form->deCeiVinc, "");
+        openUpToTheName(cnpj);
         expectEstablishmentForm();
     };
     for (const auto& b : bursts) {
