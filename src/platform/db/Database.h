@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -152,7 +153,27 @@ public:
     void exec(const QString& sql) { main_.exec(sql); }
     sqlite3* handle() const { return main_.handle(); }
     quint64 changeCount() const { return changes_; }
-    void noteChange() { ++changes_; }
+    // A change that may touch any table file (a query's, a rollback's).
+    void noteChange() {
+        ++changes_;
+        ++sharedChanges_;
+    }
+    // The changes made to one table file by its datasets: a reader of another
+    // file keeps the rows it read across them, as a writer that stores a row
+    // per row it reads elsewhere would otherwise have it read them again and
+    // again. By path as resolved; the count lives as long as the database.
+    quint64* changesOf(const QString& path) {
+        std::unique_ptr<quint64>& n = fileChanges_[path.toLower()];
+        if (!n) n = std::make_unique<quint64>(0);
+        return n.get();
+    }
+    void noteChange(quint64* fileChanges) {
+        ++changes_;
+        ++*fileChanges;
+    }
+    // Stands for the state of a table file as far as this process changed
+    // it: equal stamps, no change between them.
+    quint64 changeStamp(const quint64* fileChanges) const { return sharedChanges_ + *fileChanges; }
     [[noreturn]] void fail(int rc, const QString& context) const { main_.fail(rc, context); }
 
 private:
@@ -178,6 +199,8 @@ private:
     quint64 snapshotNumber_ = 0;
     QSet<Table*> snapshotRowsKept_;
     quint64 changes_ = 0;
+    quint64 sharedChanges_ = 0;
+    std::unordered_map<QString, std::unique_ptr<quint64>> fileChanges_;
     QSet<quint64> rolledBack_;  // few: a rollback is a failure
 };
 
