@@ -53,6 +53,7 @@ public:
     int assigned = 0;        // files given to this reader
 
 private:
+    static int onBusy(void* connection, int count);
     void makeRoom();
     Database& owner_;
     sqlite3* conn_ = nullptr;
@@ -144,6 +145,11 @@ public:
     // of them when the snapshot ends: no later snapshot could use them, and
     // a check would otherwise leave megabytes of them for the rest of the run.
     void noteSnapshotRowsKept(Table* table) { snapshotRowsKept_.insert(table); }
+    // Tables that read a file of the folder through a connection of their
+    // own: a read they leave open keeps the folder's connection from writing
+    // that file, so it is let go of when the folder's connection must wait.
+    void noteOwnStream(Table* table) { ownStreams_.insert(table); }
+    void forgetOwnStream(Table* table) { ownStreams_.remove(table); }
     void forgetSnapshotRowsKept(Table* table) { snapshotRowsKept_.remove(table); }
     const Attached& attach(const QString& fileName) { return main_.attach(fileName); }
     // Attaches the table files the text names; their paths.
@@ -152,7 +158,11 @@ public:
     void exec(const QString& sql) { main_.exec(sql); }
     sqlite3* handle() const { return main_.handle(); }
     quint64 changeCount() const { return changes_; }
-    void noteChange() { ++changes_; }
+    // A change to the table file of that name (empty: to any of them).
+    void noteChange(const QString& fileName = QString());
+    // Whether the open transaction wrote the file: only this connection sees
+    // what it wrote there.
+    bool writtenInTransaction(const QString& fileName) const;
     [[noreturn]] void fail(int rc, const QString& context) const { main_.fail(rc, context); }
 
 private:
@@ -177,6 +187,11 @@ private:
     bool snapshot_ = false;
     quint64 snapshotNumber_ = 0;
     QSet<Table*> snapshotRowsKept_;
+    QSet<Table*> ownStreams_;
+    QSet<QString> written_;      // the files the open transaction wrote, by path
+    QString lastWrittenName_;    // as last noted, already in written_
+    bool allWritten_ = false;    // a change to files not named
+    void releaseOwnStreams();
     quint64 changes_ = 0;
     QSet<quint64> rolledBack_;  // few: a rollback is a failure
 };
