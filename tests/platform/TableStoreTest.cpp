@@ -1292,6 +1292,18 @@ TEST_F(TableStore, ALongTransactionReadsAnyNumberOfReadOnlyTables) {
 
 }  // namespace
 
+namespace {
+// Another dataset of the folder sets a row's city.
+void changeCity(const std::shared_ptr<Database>& d, const QStringList& key, const QString& city) {
+    Table other(d, "People");
+    other.Open();
+    ASSERT_TRUE(other.FindKey(key));
+    other.Edit();
+    other.FieldByName("City").SetAsString(city);
+    other.Post();
+}
+}  // namespace
+
 // A reader that goes through its rows in order reads on through one
 // statement between batches; whatever moves the cursor or changes the rows in
 // between, it must see what a reader that searches for each batch sees. The
@@ -1341,6 +1353,18 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         {"a range after a full batch", {"B"}, {"B"}, -1, nullptr},
         {"an empty range", {"0"}, {"0"}, -1, nullptr},
         {"a row further on edited by the reader", {}, {}, 255, edit},
+        // Early: the reader's statement is still open on the rows after
+        // the next batch, and must not keep the other dataset from writing.
+        {"a row ahead appended by another dataset early in the read", {}, {}, 10,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Table other(d, "People");
+             other.Open();
+             other.Append();
+             other.FieldByName("Code").SetAsString("C");
+             other.FieldByName("Name").SetAsString("n0600a");
+             other.Post();
+             changeCity(d, {"C", "n0650"}, "early");
+         }},
         {"a row ahead appended by another dataset",
          {},
          {},
@@ -1386,6 +1410,36 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
                  other.FieldByName("Town").SetAsString(QString::number(i));
                  other.Post();
              }
+         }},
+        // A transaction left open: only the folder's connection sees what it
+        // wrote, whether the read was begun before it or goes on inside it.
+        {"a row ahead changed in a transaction begun during the read", {}, {}, 300,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             d->startTransaction();
+             changeCity(d, {"C", "n0600"}, "intx");
+         }},
+        {"rows changed in a transaction, then read again from the first", {}, {}, 20,
+         [](Table& t, const std::shared_ptr<Database>& d) {
+             d->startTransaction();
+             changeCity(d, {"A", "n0005"}, "before");
+             changeCity(d, {"B", "n0300"}, "after");
+             t.First();
+         }},
+        {"another file written in a transaction, then read on after a find", {}, {}, 300,
+         [](Table& t, const std::shared_ptr<Database>& d) {
+             const QString name = t.FieldByName("Name").AsString();
+             TableDef other = people();
+             other.fileName = QStringLiteral("Other.DB");
+             d->createTable(other);
+             d->startTransaction();
+             Table o(d, "Other");
+             o.Open();
+             o.Append();
+             o.FieldByName("Code").SetAsString("X");
+             o.FieldByName("Name").SetAsString("x");
+             o.Post();
+             ASSERT_TRUE(t.FindKey({"B", name}));
+             changeCity(d, {"C", "n0650"}, "later");
          }},
         {"a find elsewhere", {}, {}, 10,
          [](Table& t, const std::shared_ptr<Database>&) { ASSERT_TRUE(t.FindKey({"C", "n0650"})); }},

@@ -176,8 +176,45 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI);
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
-    sqlite3_busy_timeout(conn_, 250);
+    sqlite3_busy_handler(conn_, &Connection::onBusy, this);
     RegisterCopyFunction(conn_);
+}
+
+// Waits up to 250 ms for a file another connection holds, in SQLite's own
+// steps. The folder's connection first lets go of the reads this process's
+// tables keep open through connections of their own.
+int Connection::onBusy(void* connection, int count) {
+    auto* self = static_cast<Connection*>(connection);
+    if (count == 0 && self == &self->owner_.main_) self->owner_.releaseOwnStreams();
+    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kSteps = int(std::size(kDelays));
+    constexpr int kMost = 250;
+    int waited = 0;
+    for (int i = 0; i < count; ++i) waited += kDelays[std::min(i, kSteps - 1)];
+    if (waited >= kMost) return 0;
+    sqlite3_sleep(std::min(kDelays[std::min(count, kSteps - 1)], kMost - waited));
+    return 1;
+}
+
+void Database::noteChange(const QString& fileName, quint64* fileChanges) {
+    ++changes_;
+    if (fileChanges) ++*fileChanges;
+    else ++sharedChanges_;
+    if (!main_.inTransaction || allWritten_) return;
+    if (fileName.isEmpty()) {
+        allWritten_ = true;
+    } else if (fileName != lastWrittenName_) {
+        written_.insert(resolve(fileName));
+        lastWrittenName_ = fileName;
+    }
+}
+
+bool Database::writtenInTransaction(const QString& fileName) const {
+    return main_.inTransaction && (allWritten_ || written_.contains(resolve(fileName)));
+}
+
+void Database::releaseOwnStreams() {
+    for (Table* table : std::as_const(ownStreams_)) table->dropStream();
 }
 
 Connection::~Connection() {
@@ -580,7 +617,7 @@ void Database::endReadSnapshot() {
 void Database::emptyTable(const QString& fileName) {
     const Attached& a = attach(fileName);
     exec(QStringLiteral("DELETE FROM %1.%2").arg(a.schema, quoted(a.table)));
-    noteChange();
+    noteChange(fileName);
 }
 
 TableDef Database::tableDef(const QString& fileName) {
@@ -648,7 +685,7 @@ void Database::addIndex(const QString& fileName, const IndexDef& index) {
     main_.finalizeStatements();
     for (auto& reader : readers_) reader->finalizeStatements();
     exec(indexSql(a.schema, a.table, index));
-    noteChange();
+    noteChange(fileName);
 }
 
 void Database::dropIndex(const QString& fileName, const QString& indexName) {
@@ -660,7 +697,7 @@ void Database::dropIndex(const QString& fileName, const QString& indexName) {
     main_.finalizeStatements();
     for (auto& reader : readers_) reader->finalizeStatements();
     exec(QStringLiteral("DROP INDEX %1.%2").arg(a.schema, quoted(kIndexPrefix + stored)));
-    noteChange();
+    noteChange(fileName);
 }
 
 void Database::startTransaction() {
@@ -669,6 +706,9 @@ void Database::startTransaction() {
     exec(QStringLiteral("BEGIN"));
     main_.inTransaction = true;
     ++main_.transactionNumber;
+    written_.clear();
+    lastWrittenName_.clear();
+    allWritten_ = false;
 }
 
 void Database::commit() {

@@ -54,6 +54,7 @@ public:
     int assigned = 0;        // files given to this reader
 
 private:
+    static int onBusy(void* connection, int count);
     void makeRoom();
     Database& owner_;
     sqlite3* conn_ = nullptr;
@@ -145,6 +146,11 @@ public:
     // of them when the snapshot ends: no later snapshot could use them, and
     // a check would otherwise leave megabytes of them for the rest of the run.
     void noteSnapshotRowsKept(Table* table) { snapshotRowsKept_.insert(table); }
+    // Tables that read a file of the folder through a connection of their
+    // own: a read they leave open keeps the folder's connection from writing
+    // that file, so it is let go of when the folder's connection must wait.
+    void noteOwnStream(Table* table) { ownStreams_.insert(table); }
+    void forgetOwnStream(Table* table) { ownStreams_.remove(table); }
     void forgetSnapshotRowsKept(Table* table) { snapshotRowsKept_.remove(table); }
     const Attached& attach(const QString& fileName) { return main_.attach(fileName); }
     // Attaches the table files the text names; their paths.
@@ -153,11 +159,14 @@ public:
     void exec(const QString& sql) { main_.exec(sql); }
     sqlite3* handle() const { return main_.handle(); }
     quint64 changeCount() const { return changes_; }
-    // A change that may touch any table file (a query's, a rollback's).
-    void noteChange() {
-        ++changes_;
-        ++sharedChanges_;
-    }
+    // A change to the table file of that name (empty: to any of them).
+    void noteChange(const QString& fileName = QString()) { noteChange(fileName, nullptr); }
+    // A dataset's change to its own file, counted for that file alone (see
+    // changesOf); a change not counted so is one to every file.
+    void noteChange(const QString& fileName, quint64* fileChanges);
+    // Whether the open transaction wrote the file: only this connection sees
+    // what it wrote there.
+    bool writtenInTransaction(const QString& fileName) const;
     // The changes made to one table file by its datasets: a reader of another
     // file keeps the rows it read across them, as a writer that stores a row
     // per row it reads elsewhere would otherwise have it read them again and
@@ -166,10 +175,6 @@ public:
         std::unique_ptr<quint64>& n = fileChanges_[path.toLower()];
         if (!n) n = std::make_unique<quint64>(0);
         return n.get();
-    }
-    void noteChange(quint64* fileChanges) {
-        ++changes_;
-        ++*fileChanges;
     }
     // Stands for the state of a table file as far as this process changed
     // it: equal stamps, no change between them.
@@ -198,6 +203,11 @@ private:
     bool snapshot_ = false;
     quint64 snapshotNumber_ = 0;
     QSet<Table*> snapshotRowsKept_;
+    QSet<Table*> ownStreams_;
+    QSet<QString> written_;      // the files the open transaction wrote, by path
+    QString lastWrittenName_;    // as last noted, already in written_
+    bool allWritten_ = false;    // a change to files not named
+    void releaseOwnStreams();
     quint64 changes_ = 0;
     quint64 sharedChanges_ = 0;
     std::unordered_map<QString, std::unique_ptr<quint64>> fileChanges_;

@@ -6,8 +6,11 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <condition_variable>
 #include <limits>
 #include <exception>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 namespace db {
@@ -64,6 +67,54 @@ qsizetype utf16Length(const char* p, qsizetype n) {
 }
 }  // namespace
 
+// A thread of a table's own that reads its stream's next batch while the
+// rows before are used. One job at a time; the table waits for it before it
+// touches the statement again.
+class Table::ReadAhead {
+public:
+    ReadAhead() : thread_([this] { run(); }) {}
+    ~ReadAhead() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+    void Start(std::function<void()> job) {
+        {
+            std::lock_guard lock(mutex_);
+            job_ = std::move(job);
+            busy_ = true;
+        }
+        changed_.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !busy_; });
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] { return busy_ || quit_; });
+            if (!busy_) return;
+            const std::function<void()> job = std::move(job_);
+            lock.unlock();
+            job();
+            lock.lock();
+            busy_ = false;
+            changed_.notify_all();
+        }
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::function<void()> job_;
+    bool busy_ = false, quit_ = false;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 Table::Table(std::shared_ptr<Database> database, const QString& tableName)
     : database_(std::move(database)), tableName_(tableName) {
     name_ = tableName;
@@ -72,12 +123,17 @@ Table::Table(std::shared_ptr<Database> database, const QString& tableName)
 Table::~Table() {
     dropStream(true);
     releaseAppend();
-    if (database_) database_->forgetSnapshotRowsKept(this);
+    if (database_) {
+        database_->forgetSnapshotRowsKept(this);
+        if (streamConn_) database_->forgetOwnStream(this);
+    }
 }
 
 // The statement is kept for the next read of the same rows (the next range
 // of a check): reset, it holds nothing of the file.
 void Table::dropStream(bool finalize) {
+    waitReadAhead();
+    aheadRows_.clear();
     const bool live = stream_.st && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
     if (live && !finalize) {
         sqlite3_reset(stream_.st);
@@ -432,18 +488,30 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
     // statement, kept between batches: no new search for the row after the
     // batch's last, whose key it would compare on every row.
     const bool stream = sequential_ && !descending && limit == kBatch;
-    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) ORDER BY %5")
-                      .arg(selectList(), schemaTable(), rangeWhere(),
-                           extraWhere.isEmpty() ? QStringLiteral("1") : extraWhere, order);
-    if (!stream) return fetchSql(sql + QStringLiteral(" LIMIT %1").arg(limit), bindExtra);
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) ORDER BY %5");
+    const QString where = extraWhere.isEmpty() ? QStringLiteral("1") : extraWhere;
+    if (!stream)
+        return fetchSql(select.arg(selectList(), schemaTable(), rangeWhere(), where, order) +
+                            QStringLiteral(" LIMIT %1").arg(limit),
+                        bindExtra);
     dropStream();
-    Connection& c = conn();
+    // Only the folder's connection sees what its open transaction wrote.
+    const bool own = !readOnly_ && !database_->writtenInTransaction(tableName_);
+    Connection& c = own ? streamConnection() : conn();
+    const Database::Attached& file = c.attach(tableName_);
+    if (own && file.schema != ownSchema_) {
+        // Each page is read once, in order: little of the file need stay cached.
+        c.exec(QStringLiteral("PRAGMA %1.cache_size = -512").arg(file.schema));
+        ownSchema_ = file.schema;
+    }
+    const QString sql = select.arg(selectList(), file.schema + '.' + quoted(file.table), rangeWhere(), where, order);
     if (!stream_.st || stream_.conn != &c || stream_.epoch != c.statementEpoch() || stream_.sql != sql) {
         dropStream(true);
         stream_.st = c.prepareOwn(sql);
         stream_.conn = &c;
         stream_.epoch = c.statementEpoch();
         stream_.sql = sql;
+        stream_.own = own;
     }
     sqlite3_stmt* st = stream_.st;
     sqlite3_clear_bindings(st);
@@ -459,7 +527,37 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
         conn().fail(rc, tableName_);
     }
     keepStreamAt(rows, rc == SQLITE_DONE);
+    if (stream_.own && stream_.reading) startReadAhead();
     return rows;
+}
+
+Connection& Table::streamConnection() {
+    if (!streamConn_) {
+        streamConn_ = std::make_unique<Connection>(*database_);
+        database_->noteOwnStream(this);
+    }
+    return *streamConn_;
+}
+
+void Table::startReadAhead() {
+    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
+    aheadPending_ = true;
+    aheadHint_ = rawHint_;
+    ahead_->Start([this, st = stream_.st] {
+        try {
+            aheadRows_ = readRows(st, kBatch, aheadRc_, aheadHint_);
+        } catch (...) {  // no room for the rows: read again when they are needed
+            aheadRows_.clear();
+            aheadRc_ = SQLITE_NOMEM;
+        }
+    });
+}
+
+void Table::waitReadAhead() {
+    if (!aheadPending_) return;
+    ahead_->Wait();
+    aheadPending_ = false;
+    rawHint_ = std::max(rawHint_, aheadHint_);
 }
 
 // After a batch read from the stream: the rows it ends on, and whether they
@@ -478,6 +576,12 @@ void Table::keepStreamAt(const QVector<Row>& rows, bool ended) {
 }
 
 QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
+    return readRows(st, most, rc, rawHint_);
+}
+
+// Reads nothing of the table that changes while its stream is read on: a
+// thread of its own may call it meanwhile.
+QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc, qsizetype& rawHint) const {
     QVector<Row> rows;
     auto block = std::make_shared<Block>();
     while (rows.size() < most && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -486,7 +590,7 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
             // before: grown a row at a time, the block would be copied over
             // and over as it fills.
             const std::size_t expected = std::size_t(std::min(most, kBatch));
-            block->raw.reserve(std::size_t(rawHint_) * expected);
+            block->raw.reserve(std::size_t(rawHint) * expected);
             block->ends.reserve(std::size_t(extraKeys_ + int(fields_.size())) * expected);
         }
         Row r;
@@ -495,7 +599,7 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
         rows.append(std::move(r));
     }
     if (!rows.isEmpty()) {
-        rawHint_ = std::max(rawHint_, qsizetype(block->raw.size()) / rows.size());
+        rawHint = std::max(rawHint, qsizetype(block->raw.size()) / rows.size());
         // Rows found by key may be kept for a long time: without spare room,
         // nor the room of a whole batch that a short one did not fill.
         if (rows.size() < 8 || rows.size() < std::min(most, kBatch) / 2) {
@@ -534,7 +638,14 @@ bool Table::readOnFromStream() {
         return true;
     }
     int rc = SQLITE_OK;
-    const QVector<Row> rows = readRows(stream_.st, kBatch, rc);
+    QVector<Row> rows;
+    if (aheadPending_) {
+        waitReadAhead();
+        rows = std::exchange(aheadRows_, {});
+        rc = aheadRc_;
+    } else {
+        rows = readRows(stream_.st, kBatch, rc);
+    }
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         // Ended under it (a rollback): the rows after the current one are searched for.
         dropStream();
@@ -546,6 +657,7 @@ bool Table::readOnFromStream() {
         return true;
     }
     keepStreamAt(rows, rc == SQLITE_DONE);
+    if (stream_.own && stream_.reading) startReadAhead();
     setCurrent(rows, 0);
     eof_ = bof_ = false;
     return true;

@@ -217,6 +217,7 @@ private:
     void bindRange(struct sqlite3_stmt* st, int& pos) const;
     QVector<Row> fetchSql(const QString& sql, const std::function<void(struct sqlite3_stmt*, int&)>& bindExtra);
     QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc);
+    QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc, qsizetype& hint) const;
     bool readOnFromStream();
     void keepStreamAt(const QVector<Row>& rows, bool ended);
     struct Stream {
@@ -228,9 +229,26 @@ private:
         bool ended = false;    // stepped to its end: the batch it read last holds the last rows
         quint64 stamp = 0;     // the folder's change count when it began
         std::shared_ptr<const void> batch;  // the rows it read last (held: no other batch takes their place)
+        bool own = false;      // on the table's own connection, read on ahead by a thread of its own
     } stream_;
     bool sequential_ = false;
     void dropStream(bool finalize = false);
+    // A sequential read of a table the program writes, begun outside a
+    // transaction, steps through a connection of the table's own: a thread
+    // then reads the next batch while the rows before are used, and the
+    // folder's connection stays free for what is asked meanwhile.
+    std::unique_ptr<Connection> streamConn_;
+    QString ownSchema_;  // the file's schema there, once its cache is made small
+    Connection& streamConnection();
+    class ReadAhead;
+    std::unique_ptr<ReadAhead> ahead_;
+    QVector<Row> aheadRows_;  // the batch read ahead, the statement's result, the row size seen
+    int aheadRc_ = 0;
+    qsizetype aheadHint_ = 0;
+    bool aheadPending_ = false;
+    void startReadAhead();
+    void waitReadAhead();
+    friend class Database;  // lets go of the stream when the folder's connection must write the file
     QVector<Row> fetch(const QString& extraWhere, const std::function<void(sqlite3_stmt*, int&)>& bindExtra,
                        bool descending, int limit);
     void setCurrent(const QVector<Row>& rows, int pos);
@@ -264,10 +282,7 @@ private:
     quint64 changeStamp() const {
         return ownChanges_ ? database_->changeStamp(ownChanges_) : database_->changeCount();
     }
-    void noteOwnChange() {
-        if (ownChanges_) database_->noteChange(ownChanges_);
-        else database_->noteChange();
-    }
+    void noteOwnChange() { database_->noteChange(tableName_, ownChanges_); }
     Row saved_;
     QString insertSql_, updateSql_, storedRowSql_;  // built once per opening
     // The insert and update statements of the attachment they were made for,
