@@ -808,11 +808,33 @@ int WriterRun::runSteps() {
         count.SetSQL(QStringLiteral("Select count(*) as numVinculos from %1 where AnBase = :AnBase and "
                                     "CoCgcCeiEstabelecimento = :Cgc and NuPrefixoEstabelecimento = :Prefixo")
                          .arg(vincName));
+        // Every establishment written: the contracts of all counted by one
+        // query. A query per establishment would list the folder again each
+        // time while its last change (the receipt tables just made) is
+        // recent, and cost several times the counting.
+        QHash<EstablishmentKey, int> counted;
+        const bool countAll = !req_.establishments;
+        if (countAll) {
+            db::Query all(db_);
+            all.SetSQL(QStringLiteral("Select AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, count(*) as "
+                                      "numVinculos from %1 group by AnBase, CoCgcCeiEstabelecimento, "
+                                      "NuPrefixoEstabelecimento")
+                           .arg(vincName));
+            all.Open();
+            for (; !all.Eof(); all.Next())
+                counted.insert(EstablishmentKey::OfRow(all),
+                               StrToIntOrZero(all.FieldByName(QStringLiteral("numVinculos")).AsString()));
+            all.Close();
+        }
         int maximum = 0;
         auto add = [&] {
             ++maximum;
             if (!withContracts()) return;
             const EstablishmentKey k = EstablishmentKey::OfRow(*emp_);
+            if (countAll) {
+                maximum += counted.value(k);
+                return;
+            }
             count.Close();
             count.ParamByName(QStringLiteral("AnBase")).AsString = k.year;
             count.ParamByName(QStringLiteral("Cgc")).AsString = k.inscription;
