@@ -1441,6 +1441,12 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
              ASSERT_TRUE(t.FindKey({"B", name}));
              changeCity(d, {"C", "n0650"}, "later");
          }},
+        {"closed while the next batch is read, then opened again", {}, {}, 10,
+         [](Table& t, const std::shared_ptr<Database>&) {
+             t.Close();
+             t.Open();
+             t.First();
+         }},
         {"a find elsewhere", {}, {}, 10,
          [](Table& t, const std::shared_ptr<Database>&) { ASSERT_TRUE(t.FindKey({"C", "n0650"})); }},
         {"a step back", {}, {}, 256, [](Table& t, const std::shared_ptr<Database>&) { t.Prior(); }},

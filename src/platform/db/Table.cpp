@@ -223,8 +223,8 @@ void Table::Open() {
 }
 
 void Table::Close() {
-    DataSet::Close();
     dropStream(true);
+    DataSet::Close();
     releaseAppend();
     batch_.clear();
     pos_ = -1;
@@ -311,13 +311,12 @@ constexpr quint32 kEndMask = (1u << kKindShift) - 1;
 enum ColumnKind : quint32 { kText = 0, kNull = 1, kInteger = 2 };
 }  // namespace
 
-void Table::readRow(sqlite3_stmt* st, Block& block, Row& row) const {
+void Table::readRow(sqlite3_stmt* st, Block& block, Row& row, const RowShape& shape) {
     row.rowid = sqlite3_column_int64(st, 0);
-    const int nk = extraKeys_;
-    const int columns = nk + int(fields_.size());
-    row.keys = nk;
+    const int columns = shape.columns;
+    row.keys = shape.keys;
     row.first = int(block.ends.size());
-    const bool* typed = typed_.constData();
+    const bool* typed = shape.typed.constData();
     for (int c = 0; c < columns; ++c) {
         // One call into the statement per column: the value's accessors need
         // no lock of the connection, as this one thread alone uses it.
@@ -524,7 +523,7 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
     QVector<Row> rows = readRows(st, kBatch, rc);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         dropStream();
-        conn().fail(rc, tableName_);
+        c.fail(rc, tableName_);  // in the words of the connection that read
     }
     keepStreamAt(rows, rc == SQLITE_DONE);
     if (stream_.own && stream_.reading) startReadAhead();
@@ -543,9 +542,9 @@ void Table::startReadAhead() {
     if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
     aheadPending_ = true;
     aheadHint_ = rawHint_;
-    ahead_->Start([this, st = stream_.st] {
+    ahead_->Start([this, st = stream_.st, shape = rowShape()] {
         try {
-            aheadRows_ = readRows(st, kBatch, aheadRc_, aheadHint_);
+            aheadRows_ = readRows(st, kBatch, aheadRc_, aheadHint_, shape);
         } catch (...) {  // no room for the rows: read again when they are needed
             aheadRows_.clear();
             aheadRc_ = SQLITE_NOMEM;
@@ -576,12 +575,17 @@ void Table::keepStreamAt(const QVector<Row>& rows, bool ended) {
 }
 
 QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc) {
-    return readRows(st, most, rc, rawHint_);
+    return readRows(st, most, rc, rawHint_, rowShape());
 }
 
-// Reads nothing of the table that changes while its stream is read on: a
-// thread of its own may call it meanwhile.
-QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc, qsizetype& rawHint) const {
+Table::RowShape Table::rowShape() const {
+    return {typed_, extraKeys_, extraKeys_ + int(fields_.size())};
+}
+
+// Reads nothing of the table itself: a thread of its own may call it while
+// the table is used.
+QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc, qsizetype& rawHint,
+                                    const RowShape& shape) {
     QVector<Row> rows;
     auto block = std::make_shared<Block>();
     while (rows.size() < most && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -591,11 +595,11 @@ QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc, qsizety
             // and over as it fills.
             const std::size_t expected = std::size_t(std::min(most, kBatch));
             block->raw.reserve(std::size_t(rawHint) * expected);
-            block->ends.reserve(std::size_t(extraKeys_ + int(fields_.size())) * expected);
+            block->ends.reserve(std::size_t(shape.columns) * expected);
         }
         Row r;
         r.block = block;
-        readRow(st, *block, r);
+        readRow(st, *block, r, shape);
         rows.append(std::move(r));
     }
     if (!rows.isEmpty()) {

@@ -217,7 +217,15 @@ private:
     void bindRange(struct sqlite3_stmt* st, int& pos) const;
     QVector<Row> fetchSql(const QString& sql, const std::function<void(struct sqlite3_stmt*, int&)>& bindExtra);
     QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc);
-    QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc, qsizetype& hint) const;
+    // What a row read holds: which columns are typed, the key columns before
+    // the fields, all the columns.
+    struct RowShape {
+        QVector<bool> typed;
+        int keys = 0;
+        int columns = 0;
+    };
+    RowShape rowShape() const;
+    static QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc, qsizetype& hint, const RowShape& shape);
     bool readOnFromStream();
     void keepStreamAt(const QVector<Row>& rows, bool ended);
     struct Stream {
@@ -256,7 +264,7 @@ private:
     void clearCurrent();
     void afterRow(bool descending);
     void checkBrowse();
-    void readRow(sqlite3_stmt* st, Block& block, Row& row) const;
+    static void readRow(sqlite3_stmt* st, Block& block, Row& row, const RowShape& shape);
     const QVector<int>& keyFieldIndexes() const;
     QString schemaTable();
     Connection& conn() const { return database_->connection(readOnly_, tableName_); }
