@@ -808,12 +808,12 @@ int WriterRun::runSteps() {
         count.SetSQL(QStringLiteral("Select count(*) as numVinculos from %1 where AnBase = :AnBase and "
                                     "CoCgcCeiEstabelecimento = :Cgc and NuPrefixoEstabelecimento = :Prefixo")
                          .arg(vincName));
-        // Every establishment written: the contracts of all counted by one
-        // query. A query per establishment would list the folder again each
-        // time while its last change (the receipt tables just made) is
-        // recent, and cost several times the counting.
+        // Every establishment written, or many of them: the contracts of all
+        // counted by one query. A query per establishment would list the
+        // folder again each time while its last change (the receipt tables
+        // just made) is recent, and cost several times the counting.
         QHash<EstablishmentKey, int> counted;
-        const bool countAll = !req_.establishments;
+        const bool countAll = !req_.establishments || req_.establishments->size() > 64;
         if (countAll) {
             db::Query all(db_);
             all.SetSQL(QStringLiteral("Select AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, count(*) as "
