@@ -43,6 +43,7 @@ public:
         diskFull_ = false;
         written_ = 0;
         handedOn_ = 0;
+        settled_ = 0;
         return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
     }
     bool Write(const QByteArray& bytes) override {
@@ -52,6 +53,11 @@ public:
     bool Close() override {
         if (!file_.isOpen()) return true;
         const bool ok = flush();
+#ifdef __linux__
+        // The part's last bytes go to the disk while the next part is made.
+        if (ok && written_ > handedOn_)
+            ::sync_file_range(file_.handle(), handedOn_, written_ - handedOn_, SYNC_FILE_RANGE_WRITE);
+#endif
         file_.close();
         return ok && file_.error() == QFileDevice::NoError;
     }
@@ -74,7 +80,14 @@ private:
 #ifdef __linux__
         // The disk takes each megabyte while the next ones are made, so that
         // the sync before the part takes its name has little left to wait for.
+        // The megabyte handed on before is waited for first: with no more
+        // than two on their way, the syncs of the data folder's commit at the
+        // end of the run (which wait for every file's data on the disk's
+        // queue) do not wait behind the whole declaration.
         if (written_ - handedOn_ >= kHandOnAt) {
+            if (handedOn_ > settled_)
+                ::sync_file_range(file_.handle(), settled_, handedOn_ - settled_, SYNC_FILE_RANGE_WAIT_BEFORE);
+            settled_ = handedOn_;
             ::sync_file_range(file_.handle(), handedOn_, written_ - handedOn_, SYNC_FILE_RANGE_WRITE);
             handedOn_ = written_;
         }
@@ -87,6 +100,7 @@ private:
     bool diskFull_ = false;
     qint64 written_ = 0;   // bytes in the file
     qint64 handedOn_ = 0;  // of them, bytes whose writing to the disk has been started
+    qint64 settled_ = 0;   // of those, bytes whose writing was waited for
 };
 
 PartFileFactory& partFileFactory() {
@@ -794,11 +808,33 @@ int WriterRun::runSteps() {
         count.SetSQL(QStringLiteral("Select count(*) as numVinculos from %1 where AnBase = :AnBase and "
                                     "CoCgcCeiEstabelecimento = :Cgc and NuPrefixoEstabelecimento = :Prefixo")
                          .arg(vincName));
+        // Every establishment written, or many of them: the contracts of all
+        // counted by one query. A query per establishment would list the
+        // folder again each time while its last change (the receipt tables
+        // just made) is recent, and cost several times the counting.
+        QHash<EstablishmentKey, int> counted;
+        const bool countAll = !req_.establishments || req_.establishments->size() > 64;
+        if (countAll) {
+            db::Query all(db_);
+            all.SetSQL(QStringLiteral("Select AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, count(*) as "
+                                      "numVinculos from %1 group by AnBase, CoCgcCeiEstabelecimento, "
+                                      "NuPrefixoEstabelecimento")
+                           .arg(vincName));
+            all.Open();
+            for (; !all.Eof(); all.Next())
+                counted.insert(EstablishmentKey::OfRow(all),
+                               StrToIntOrZero(all.FieldByName(QStringLiteral("numVinculos")).AsString()));
+            all.Close();
+        }
         int maximum = 0;
         auto add = [&] {
             ++maximum;
             if (!withContracts()) return;
             const EstablishmentKey k = EstablishmentKey::OfRow(*emp_);
+            if (countAll) {
+                maximum += counted.value(k);
+                return;
+            }
             count.Close();
             count.ParamByName(QStringLiteral("AnBase")).AsString = k.year;
             count.ParamByName(QStringLiteral("Cgc")).AsString = k.inscription;

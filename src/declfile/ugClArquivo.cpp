@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace declfile {
@@ -492,7 +493,24 @@ constexpr std::array<char, 256> kTableByte = [] {
 void putTableTextBytes(char* out, QByteArrayView bytes, int width) {
     const qsizetype n = std::min<qsizetype>(bytes.size(), width);
     const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (qsizetype i = 0; i < n; ++i) {
+    qsizetype i = 0;
+    // Eight bytes at a time while they are printable ASCII, as nearly every
+    // value is: the per-byte way below costs most of a record's making.
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHigh = 0x8080808080808080ull;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        const std::uint64_t beyond = w & kHigh;
+        const std::uint64_t control = (w - 0x20 * kOnes) & ~w & kHigh;  // a byte below 32
+        const std::uint64_t del = ((w ^ 0x7f * kOnes) - kOnes) & ~(w ^ 0x7f * kOnes) & kHigh;
+        if (beyond | control | del) break;
+        // With every byte below 128 no sum carries into the next byte: a byte
+        // from 'a' to 'z' gets its top bit from the first sum, not the second.
+        const std::uint64_t lower = (w + (0x80 - 'a') * kOnes) & ~(w + (0x80 - 'z' - 1) * kOnes) & kHigh;
+        w -= lower >> 2;  // 0x20 off each
+        std::memcpy(out + i, &w, 8);
+    }
+    for (; i < n; ++i) {
         const char c = kTableByte[p[i]];
         if (!c) {
             putTableText(out, QString::fromUtf8(bytes), width);

@@ -267,6 +267,14 @@ TEST(GoldenRecords, EveryValueTakesTheColumnsOfItsTableText) {
         QString::fromUtf8("abcdefghijkçx"),
         QStringLiteral(" 7"),
         QString(),
+        // Plain ASCII is taken eight bytes at a time: every byte around the
+        // letters, and a control character, DEL or a letter beyond ASCII
+        // past the first eight.
+        QStringLiteral("@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~"),
+        QStringLiteral("xyz{|}~`@Z[`abcdefgh z~a"),
+        QStringLiteral("abcdefgh\tijklmnopq"),
+        QStringLiteral("abcdefghi\x7fjklmnop"),
+        QString::fromUtf8("abcdefghijklmnopé"),
     };
     const struct {
         const char* field;

@@ -207,6 +207,33 @@ TEST_F(WriterTest, APartIsSyncedBeforeItTakesItsName) {
     EXPECT_EQ(trail.expectSyncedBeforeRenamed("\\.dec\\.tmp$", true), 1);
 }
 
+// Writing every establishment or a long list of them, the progress goes to
+// one per establishment and one per contract of those with employees: a
+// contract whose establishment is not in the declaration is not written and
+// not counted.
+TEST_F(WriterTest, WritingEveryEstablishmentCountsTheContractsItWrites) {
+    const QList<EstablishmentKey> items = generate(7, 70, 3, 1);
+    {
+        db::Table vinc(db::Database::forFolder(program.dataFolder()), DeclarationTables::BD8Vinc().fileName);
+        vinc.Open();
+        vinc.Append();
+        vinc.FieldByName("AnBase").SetAsString(items[0].year);
+        vinc.FieldByName("CoCgcCeiEstabelecimento").SetAsString("99999999000191");
+        vinc.FieldByName("NuPrefixoEstabelecimento").SetAsString(items[0].prefix);
+        vinc.Post();
+    }
+    BoxScript boxes;
+    for (const QList<EstablishmentKey>* chosen : {static_cast<const QList<EstablishmentKey>*>(nullptr), &items}) {
+        SCOPED_TRACE(chosen ? "the list of every establishment" : "no list");
+        for (const QString& f : decFiles(transmit())) QFile::remove(transmit(f));
+        host = CountingHost{};
+        ASSERT_EQ(write(chosen), kWritten);
+        EXPECT_EQ(host.maximum, items.size() + 7 + 70 * 3);
+        EXPECT_EQ(host.position, host.maximum);
+        EXPECT_EQ(Records(transmit(base(items) + "01G.dec")).size(), 1 + items.size() + 7 + 70 * 3 + 1);
+    }
+}
+
 TEST_F(WriterTest, MoreThanFiftyThousandContractsAreSplitIntoParts) {
     // 50,010 contracts in the first establishment, then two small ones.
     const QList<EstablishmentKey> items = generate(50010, 2, 3);

@@ -1323,6 +1323,11 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
             t.Post();
         }
         tx.commit();
+        TableDef towns;
+        towns.fileName = QStringLiteral("Towns.DB");
+        towns.fields = {textField("Town", 6)};
+        towns.indexes = {primaryIndex(QStringLiteral("Town"))};
+        database->createTable(towns);
     }
     // What happens after the given number of rows read.
     struct Case {
@@ -1330,6 +1335,7 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         QStringList low, high;  // the range (none: the whole table)
         int at;
         std::function<void(Table&, const std::shared_ptr<Database>&)> step;
+        const char* seenAfter = nullptr;  // a row as every read must see it after the step
     };
     // A row further on changed by the reader itself, which then goes back
     // to the row it was on.
@@ -1370,6 +1376,40 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
              other.FieldByName("Code").SetAsString("C");
              other.FieldByName("Name").SetAsString("n0600a");
              other.Post();
+         }},
+        {"a row ahead of the batch read changed by a dataset naming the file otherwise",
+         {},
+         {},
+         300,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Table other(d, "PEOPLE.db");
+             other.Open();
+             ASSERT_TRUE(other.FindKey({"B", "n0400"}));
+             other.Edit();
+             other.FieldByName("City").SetAsString("other");
+             other.Post();
+         },
+         "n0400/other/False"},
+        {"a row ahead changed by a query",
+         {},
+         {},
+         300,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Query q(d);
+             q.SetSQL("UPDATE People SET City = 'sql' WHERE Name = 'n0400'");
+             q.ExecSQL();
+         },
+         "n0400/sql/False"},
+        // Rows stored in another file leave the rows read as they were.
+        {"rows stored in another table", {}, {}, 100,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Table other(d, "Towns");
+             other.Open();
+             for (int i = 0; i < 3; ++i) {
+                 other.Append();
+                 other.FieldByName("Town").SetAsString(QString::number(i));
+                 other.Post();
+             }
          }},
         // A transaction left open: only the folder's connection sees what it
         // wrote, whether the read was begun before it or goes on inside it.
@@ -1438,6 +1478,7 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         SCOPED_TRACE(c.what);
         const QStringList searched = readAll(c, false, false);
         EXPECT_GE(searched.size(), c.low == QStringList{"0"} ? 1 : 50);
+        if (c.seenAfter) EXPECT_TRUE(searched.contains(QString::fromLatin1(c.seenAfter))) << qPrintable(searched.join(' '));
         EXPECT_EQ(readAll(c, true, false), searched);
         EXPECT_EQ(readAll(c, true, true), searched);
         EXPECT_EQ(readAll(c, false, true), searched);

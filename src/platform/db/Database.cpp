@@ -196,8 +196,10 @@ int Connection::onBusy(void* connection, int count) {
     return 1;
 }
 
-void Database::noteChange(const QString& fileName) {
+void Database::noteChange(const QString& fileName, quint64* fileChanges) {
     ++changes_;
+    if (fileChanges) ++*fileChanges;
+    else ++sharedChanges_;
     if (!main_.inTransaction || allWritten_) return;
     if (fileName.isEmpty()) {
         allWritten_ = true;

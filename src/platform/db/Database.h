@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -159,10 +160,25 @@ public:
     sqlite3* handle() const { return main_.handle(); }
     quint64 changeCount() const { return changes_; }
     // A change to the table file of that name (empty: to any of them).
-    void noteChange(const QString& fileName = QString());
+    void noteChange(const QString& fileName = QString()) { noteChange(fileName, nullptr); }
+    // A dataset's change to its own file, counted for that file alone (see
+    // changesOf); a change not counted so is one to every file.
+    void noteChange(const QString& fileName, quint64* fileChanges);
     // Whether the open transaction wrote the file: only this connection sees
     // what it wrote there.
     bool writtenInTransaction(const QString& fileName) const;
+    // The changes made to one table file by its datasets: a reader of another
+    // file keeps the rows it read across them, as a writer that stores a row
+    // per row it reads elsewhere would otherwise have it read them again and
+    // again. By path as resolved; the count lives as long as the database.
+    quint64* changesOf(const QString& path) {
+        std::unique_ptr<quint64>& n = fileChanges_[path.toLower()];
+        if (!n) n = std::make_unique<quint64>(0);
+        return n.get();
+    }
+    // Stands for the state of a table file as far as this process changed
+    // it: equal stamps, no change between them.
+    quint64 changeStamp(const quint64* fileChanges) const { return sharedChanges_ + *fileChanges; }
     [[noreturn]] void fail(int rc, const QString& context) const { main_.fail(rc, context); }
 
 private:
@@ -193,6 +209,8 @@ private:
     bool allWritten_ = false;    // a change to files not named
     void releaseOwnStreams();
     quint64 changes_ = 0;
+    quint64 sharedChanges_ = 0;
+    std::unordered_map<QString, std::unique_ptr<quint64>> fileChanges_;
     QSet<quint64> rolledBack_;  // few: a rollback is a failure
 };
 

@@ -184,6 +184,7 @@ void Table::Open() {
         throw DbError(ErrorKind::NotFound, kTableNotFound,
                       QStringLiteral("Table does not exist.\nTable: %1").arg(path));
     auto lock = std::make_unique<TableLock>(path, exclusive_);
+    ownChanges_ = database_->changesOf(path);
     def_ = database_->tableDef(tableName_);
     QList<FieldDef> defs;
     if (persistent_.isEmpty()) {
@@ -513,7 +514,7 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
     }
     sqlite3_stmt* st = stream_.st;
     sqlite3_clear_bindings(st);
-    stream_.stamp = database_->changeCount();
+    stream_.stamp = changeStamp();
     stream_.reading = true;
     int pos = 1;
     bindRange(st, pos);
@@ -631,7 +632,7 @@ QVector<Table::Row> Table::fetchSql(const QString& sql, const std::function<void
 // batch read last is the current one. False when it cannot say.
 bool Table::readOnFromStream() {
     if (!(stream_.reading || stream_.ended) || stream_.epoch != stream_.conn->statementEpoch() ||
-        stream_.stamp != database_->changeCount() || stamp_ != stream_.stamp || pos_ + 1 != batch_.size() ||
+        stream_.stamp != changeStamp() || stamp_ != stream_.stamp || pos_ + 1 != batch_.size() ||
         batch_.at(pos_).block != stream_.batch) {
         dropStream();
         return false;
@@ -670,7 +671,7 @@ void Table::setCurrent(const QVector<Row>& rows, int pos) {
     ++reads_;
     batch_ = rows;
     pos_ = pos;
-    stamp_ = database_->changeCount();
+    stamp_ = changeStamp();
     loadCurrent();
 }
 
@@ -763,7 +764,7 @@ void Table::afterRow(bool descending) {
 void Table::Next() {
     checkBrowse();
     if (empty_) { eof_ = true; return; }
-    if (stamp_ == database_->changeCount() && pos_ + 1 < batch_.size()) {
+    if (stamp_ == changeStamp() && pos_ + 1 < batch_.size()) {
         ++pos_;
         loadCurrent();
         bof_ = false;
@@ -1081,7 +1082,7 @@ void Table::Post() {
             c.fail(released, context);
         }
     }
-    database_->noteChange(tableName_);
+    noteOwnChange();
     for (auto& [i, value] : changed) buffer_[i] = std::move(value);
     Row row;
     row.values = buffer_;
@@ -1097,7 +1098,7 @@ void Table::Post() {
         Row previous = std::exchange(batch_[0], std::move(row));
         if (!previous.isRaw() && previous.values.isDetached()) spare_ = std::move(previous.values);
         pos_ = 0;
-        stamp_ = database_->changeCount();
+        stamp_ = changeStamp();
         loadCurrent();
     }
     eof_ = bof_ = false;
@@ -1225,7 +1226,7 @@ void Table::AppendRow(std::span<const QByteArrayView> values) {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) c.fail(rc, QStringLiteral("Table: %1").arg(database_->resolve(tableName_)));
-    database_->noteChange(tableName_);
+    noteOwnChange();
 }
 
 namespace {
@@ -1364,7 +1365,7 @@ int Table::AppendRangeCopies(Table& source, RangeCopy& copy) {
     sqlite3_reset(st);
     if (call.failure) std::rethrow_exception(call.failure);
     if (rc != SQLITE_DONE) c.fail(rc, QStringLiteral("Table: %1").arg(database_->resolve(tableName_)));
-    database_->noteChange(tableName_);
+    noteOwnChange();
     if (copied < copy.limit || copy.lastRowid == lastBefore) {
         copy.done = true;
         return copied;
@@ -1412,7 +1413,7 @@ void Table::Delete() {
     const int rc = sqlite3_step(st);
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) conn().fail(rc, tableName_);
-    database_->noteChange(tableName_);
+    noteOwnChange();
     afterRow(false);
     if (eof_) {
         // Deleted the last record: the new last one becomes current.

@@ -26,13 +26,17 @@ public:
         DropSnapshotRows();
         if (database_) database_->forgetSnapshotRowsKept(this);
         database_ = std::move(database);
+        ownChanges_ = nullptr;
         write_ = WriteStatements{};
     }
     Database& database() const { return *database_; }
     // The rows kept from the finds by key of a read snapshot go.
     void DropSnapshotRows() { memo_ = {}; }
     const QString& TableName() const { return tableName_; }
-    void SetTableName(const QString& name) { tableName_ = name; }
+    void SetTableName(const QString& name) {
+        tableName_ = name;
+        ownChanges_ = nullptr;
+    }
     void SetIndexName(const QString& indexName);
     const QString& IndexName() const { return indexName_; }
     bool HasRange() const { return !rangeLow_.isEmpty() || !rangeHigh_.isEmpty(); }
@@ -281,6 +285,12 @@ private:
     QVector<Row> batch_;
     int pos_ = -1;
     quint64 stamp_ = 0;
+    // The changes made to this table's file, counted by the database.
+    quint64* ownChanges_ = nullptr;
+    quint64 changeStamp() const {
+        return ownChanges_ ? database_->changeStamp(ownChanges_) : database_->changeCount();
+    }
+    void noteOwnChange() { database_->noteChange(tableName_, ownChanges_); }
     Row saved_;
     QString insertSql_, updateSql_, storedRowSql_;  // built once per opening
     // The insert and update statements of the attachment they were made for,
