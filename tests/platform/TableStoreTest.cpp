@@ -1293,13 +1293,24 @@ TEST_F(TableStore, ALongTransactionReadsAnyNumberOfReadOnlyTables) {
 }  // namespace
 
 namespace {
-// Another dataset of the folder sets a row's city.
-void changeCity(const std::shared_ptr<Database>& d, const QStringList& key, const QString& city) {
-    Table other(d, "People");
+// Another dataset of the folder sets a row's city (naming the table as given).
+void changeCity(const std::shared_ptr<Database>& d, const QStringList& key, const QString& city,
+                const QString& table = QStringLiteral("People")) {
+    Table other(d, table);
     other.Open();
     ASSERT_TRUE(other.FindKey(key));
     other.Edit();
     other.FieldByName("City").SetAsString(city);
+    other.Post();
+}
+
+// Another dataset of the folder appends a row ahead of the reader.
+void appendAhead(const std::shared_ptr<Database>& d) {
+    Table other(d, "People");
+    other.Open();
+    other.Append();
+    other.FieldByName("Code").SetAsString("C");
+    other.FieldByName("Name").SetAsString("n0600a");
     other.Post();
 }
 }  // namespace
@@ -1357,38 +1368,19 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         // the next batch, and must not keep the other dataset from writing.
         {"a row ahead appended by another dataset early in the read", {}, {}, 10,
          [](Table&, const std::shared_ptr<Database>& d) {
-             Table other(d, "People");
-             other.Open();
-             other.Append();
-             other.FieldByName("Code").SetAsString("C");
-             other.FieldByName("Name").SetAsString("n0600a");
-             other.Post();
+             appendAhead(d);
              changeCity(d, {"C", "n0650"}, "early");
          }},
         {"a row ahead appended by another dataset",
          {},
          {},
          300,
-         [](Table&, const std::shared_ptr<Database>& d) {
-             Table other(d, "People");
-             other.Open();
-             other.Append();
-             other.FieldByName("Code").SetAsString("C");
-             other.FieldByName("Name").SetAsString("n0600a");
-             other.Post();
-         }},
+         [](Table&, const std::shared_ptr<Database>& d) { appendAhead(d); }},
         {"a row ahead of the batch read changed by a dataset naming the file otherwise",
          {},
          {},
          300,
-         [](Table&, const std::shared_ptr<Database>& d) {
-             Table other(d, "PEOPLE.db");
-             other.Open();
-             ASSERT_TRUE(other.FindKey({"B", "n0400"}));
-             other.Edit();
-             other.FieldByName("City").SetAsString("other");
-             other.Post();
-         },
+         [](Table&, const std::shared_ptr<Database>& d) { changeCity(d, {"B", "n0400"}, "other", "PEOPLE.db"); },
          "n0400/other/False"},
         {"a row ahead changed by a query",
          {},
