@@ -24,7 +24,13 @@ public:
         dropStream(true);
         releaseAppend();
         DropSnapshotRows();
-        if (database_) database_->forgetSnapshotRowsKept(this);
+        if (database_) {
+            database_->forgetSnapshotRowsKept(this);
+            // The sequential read's own connection belongs to the folder left.
+            if (streamConn_) database_->forgetOwnStream(this);
+        }
+        streamConn_.reset();
+        ownSchema_.clear();
         database_ = std::move(database);
         ownChanges_ = nullptr;
         write_ = WriteStatements{};
