@@ -4,7 +4,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBRIX_BUILD_TESTS=ON -DLOBRIX_BUILD_BENCH=ON
-cmake --build build --target test_programs
+# The two test programs that run longest are built first and run while the
+# others build: they spend much of their time waiting on windows and timers.
+first=(entry shell)
+cmake --build build --target lobrix "${first[@]/#/test_}"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
+   -R "^($(IFS='|'; echo "${first[*]}"))\$") > build/first-tests.log 2>&1 &
+first_pid=$!
+nice -n 5 cmake --build build --target test_programs
+first_tests=0
+wait "$first_pid" || first_tests=$?
+cat build/first-tests.log
+if [ "$first_tests" -ne 0 ]; then exit "$first_tests"; fi
 
 # The tests spend much of their time waiting on windows and timers and leave
 # the cores half idle, so the rest builds meanwhile at a lower priority: the
@@ -24,7 +35,8 @@ mkdir -p build-fuzz
 rest_pid=$!
 
 tests=0
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)") || tests=$?
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
+   -E "^($(IFS='|'; echo "${first[*]}"))\$") || tests=$?
 built=0
 wait "$rest_pid" || built=$?
 cat build-fuzz/rest.log
