@@ -18,33 +18,40 @@ cat build/first-tests.log
 if [ "$first_tests" -ne 0 ]; then exit "$first_tests"; fi
 
 # The tests spend much of their time waiting on windows and timers and leave
-# the cores half idle, so the rest builds meanwhile at a lower priority: the
-# benchmarks and tools, then the fuzz targets. These need clang: a second
-# build folder with the address and undefined-behaviour sanitizers, the list
-# view's sanitized test, and about a minute of fuzzing in all.
+# the cores half idle, so the fuzz targets build meanwhile at a lower
+# priority. These need clang: a second build folder with the address and
+# undefined-behaviour sanitizers, the list view's sanitized test, and about a
+# minute of fuzzing in all.
 fuzz=0
 command -v clang++ >/dev/null 2>&1 && fuzz=1
 mkdir -p build-fuzz
 (
-  nice -n 10 cmake --build build
   if [ "$fuzz" = 1 ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLOBRIX_FUZZ=ON -DLOBRIX_BUILD_BENCH=OFF
     nice -n 10 cmake --build build-fuzz --target AnalyserFuzz RecordReaderFuzz FieldReaderFuzz ListviewSanitized
   fi
-) > build-fuzz/rest.log 2>&1 &
-rest_pid=$!
+) > build-fuzz/fuzz-build.log 2>&1 &
+fuzz_pid=$!
 
 tests=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
    -E "^($(IFS='|'; echo "${first[*]}"))\$") || tests=$?
 built=0
-wait "$rest_pid" || built=$?
-cat build-fuzz/rest.log
+wait "$fuzz_pid" || built=$?
+cat build-fuzz/fuzz-build.log
 if [ "$tests" -ne 0 ]; then exit "$tests"; fi
 if [ "$built" -ne 0 ]; then exit "$built"; fi
 
-# One at a time: a fuzzer runs for a fixed time, and beside another on a busy
-# machine it would try fewer inputs.
+# The benchmarks and tools build one unit at a time beside the fuzzers, which
+# use one core each: one at a time, as a fuzzer runs for a fixed time and
+# beside another on a busy machine it would try fewer inputs.
+nice -n 19 cmake --build build -j 1 > build/rest.log 2>&1 &
+rest_pid=$!
+fuzzed=0
 if [ "$fuzz" = 1 ]; then
-  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$')
+  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$') || fuzzed=$?
 fi
+wait "$rest_pid" || built=$?
+cat build/rest.log
+if [ "$fuzzed" -ne 0 ]; then exit "$fuzzed"; fi
+exit "$built"
