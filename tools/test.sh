@@ -8,6 +8,21 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLOBRIX_BUILD_TE
 # others build: they spend much of their time waiting on windows and timers.
 first=(entry shell)
 cmake --build build --target lobrix "${first[@]/#/test_}"
+
+# The tests that need keys as the window system sends them (ctest label x11)
+# run on a virtual X server with a window manager, where a missing display
+# fails them instead of skipping them.
+mkdir -p build/x11
+rm -f build/x11/display
+Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
+xvfb_pid=$!
+trap 'kill "${openbox_pid:-}" "$xvfb_pid" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [ -s build/x11/display ] && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 build/x11/display)"
+openbox >build/x11/openbox.log 2>&1 &
+openbox_pid=$!
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+export LOBRIX_REQUIRE_X11=1
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
    -R "^($(IFS='|'; echo "${first[*]}"))\$") > build/first-tests.log 2>&1 &
 first_pid=$!

@@ -1,14 +1,13 @@
 #include "platform/ui/Forms.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -248,15 +247,12 @@ TEST(Forms, CentredWhenShownAndActivated) {
     EXPECT_EQ(d.findChildren<QObject*>("lobrixCenterOnActivate", Qt::FindDirectChildrenOnly).size(), 1);
 }
 
-// Under X11 with a window manager (the suite runs offscreen and skips it; run
-// it with QT_QPA_PLATFORM=xcb on a display with a window manager): a PIS typed
+// With the window system's keys: a PIS typed
 // at once after the command that hides a list and opens a form, as a fast
 // clerk types Alt+N and the number, reaches the form's field whole and in
 // order, however the keys fall between the list going and the form coming.
-TEST(Forms, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder) {
-    if (QGuiApplication::platformName() != QLatin1String("xcb") ||
-        QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-        GTEST_SKIP() << "needs X11, a window manager and xdotool";
+TEST(FormsOnX11, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
     QWidget main;
     main.resize(500, 400);
     ASSERT_TRUE(gui::showActive(&main));
@@ -294,8 +290,7 @@ TEST(Forms, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder) {
             if (!gui::waitUntil([&] { return list.isActiveWindow(); }, "the list to have the keyboard")) break;
             QTest::qWait(300);
             const int before = int(typed.size());
-            QProcess::startDetached(QStringLiteral("xdotool"),
-                                    QStringLiteral("key --delay 0 alt+n 1 2 3 4 5 6 7 8 9 0 1").split(' '));
+            gui::xdotool(QStringLiteral("key --delay 0 alt+n 1 2 3 4 5 6 7 8 9 0 1").split(' '));
             if (!gui::waitUntil([&] { return typed.size() > before && list.isVisible(); }, "the form done")) break;
         }
         forms::SetModalResult(&list, forms::mrOk);

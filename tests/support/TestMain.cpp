@@ -7,7 +7,14 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    // Offscreen unless asked otherwise. The window-system tests ask for X11;
+    // without a display they run offscreen and skip, unless the test command
+    // requires X11, where they fail.
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() ||
+        (platform == "xcb" && qgetenv("DISPLAY").isEmpty() && !qEnvironmentVariableIsSet("LOBRIX_REQUIRE_X11")))
+        platform = "offscreen";
+    qputenv("QT_QPA_PLATFORM", platform);
     // The program's application: an exception that escapes an event goes to its error handler.
     LobrixApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

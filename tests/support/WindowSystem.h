@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+// Keys and clicks as the window system sends them. QTest's events are not
+// spontaneous, so whatever tells a key the user typed on purpose from one
+// typed ahead cannot be judged by them: those tests drive real X input
+// (xdotool, through the XTEST extension) on an X server with a window
+// manager. Their suites end in "OnX11"; the test command runs them under
+// Xvfb and openbox with LOBRIX_REQUIRE_X11 set, where a missing X server
+// fails them. Elsewhere they skip.
+namespace gui {
+
+// Empty when the test can send window-system input; otherwise why not.
+QString windowSystemMissing();
+
+// Starts xdotool with the arguments and returns at once, so that the events
+// it sends arrive while the test runs the event loop.
+void xdotool(const QStringList& arguments);
+
+// The same and waits until it has sent everything (the events may not have
+// been handled yet).
+bool xdotoolAndWait(const QStringList& arguments);
+
+}  // namespace gui
+
+#define LOBRIX_NEEDS_WINDOW_SYSTEM()                                                       \
+    do {                                                                                   \
+        const QString lobrixWhyNoX11 = gui::windowSystemMissing();                         \
+        if (!lobrixWhyNoX11.isEmpty()) {                                                   \
+            if (qEnvironmentVariableIsSet("LOBRIX_REQUIRE_X11"))                           \
+                FAIL() << "window-system input required: " << lobrixWhyNoX11.toStdString(); \
+            GTEST_SKIP() << lobrixWhyNoX11.toStdString();                                  \
+        }                                                                                  \
+    } while (0)
