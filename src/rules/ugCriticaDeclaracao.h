@@ -98,6 +98,9 @@ struct ValidationRun {
     QHash<QString, QVector<EstablishmentGroupRow>> establishmentGroups;
     QHash<QString, int> duplicates;
     QHash<QString, QVector<PisIdentityRow>> pisIdentities;
+    // The state code of each abbreviation asked, as the states table gives
+    // it (empty: none); the table does not change during a run.
+    QHash<QString, QString> stateCodes;
 
     void AddValidationFinding(const QString& kind, int recordType, const QString& result, const QString& label,
                               const QString& content);
