@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace gui {
 
@@ -16,6 +17,13 @@ QString windowSystemMissing() {
 
 void xdotool(const QStringList& arguments) {
     QProcess::startDetached(QStringLiteral("xdotool"), arguments);
+}
+
+void xclick(QWidget* target, QPoint at) {
+    if (at == QPoint(-1, -1)) at = target->rect().center();
+    const QPoint global = target->mapToGlobal(at);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 bool xdotoolAndWait(const QStringList& arguments) {

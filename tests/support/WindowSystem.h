@@ -1,7 +1,10 @@
 #pragma once
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+class QWidget;
 
 // Keys and clicks as the window system sends them. QTest's events are not
 // spontaneous, so whatever tells a key the user typed on purpose from one
@@ -22,6 +25,11 @@ void xdotool(const QStringList& arguments);
 // The same and waits until it has sent everything (the events may not have
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
+
+// A click of the window system's pointer at a point of a shown widget (its
+// middle when none is given), as a user's hand makes it. Returns at once: the
+// click may bring up a modal window that runs until the test answers it.
+void xclick(QWidget* target, QPoint at = QPoint(-1, -1));
 
 }  // namespace gui
 
