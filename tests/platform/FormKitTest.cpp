@@ -435,6 +435,55 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
     }
 }
 
+// Editing keys and shortcuts typed ahead over the box a field's exit shows,
+// a notice or a question, however the keys come in: each reaches the next
+// field in its place among the keys typed around it (a paste before the text
+// after it, a select-all before the digit that replaces what it selects, an
+// arrow before the letter it puts inside the brackets), and none acts on the
+// box, whose answer is the Enter's.
+TEST(FormKit, EditingKeysTypedAheadThroughABoxKeepTheirPlaceAmongTheKeys) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("FILIAL 1"));
+    const struct {
+        const char* kind;
+        const char* keys;   // typed from edA on
+        const char* shown;  // what edB shows on entry, the caret at its end
+        const char* b;
+    } cases[] = {
+        {"Ctrl+V", "abc\t\x16\nXYZ", "", "FILIAL 1XYZ"},
+        {"Ctrl+A", "abc\t\x01\n7", "0,00", "7"},
+        {"an arrow", "abc\t\u2190\nX", "()", "(X)"},
+    };
+    for (bool question : {false, true}) {
+        for (const auto& c : cases) {
+            for (int together : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << c.kind << (question ? " through a question, " : " through a notice, ")
+                                                << together << " together");
+                KitForm f;
+                RealMessageBoxes real;
+                QStringList answers;
+                f.kit->OnExit(f.edA, [&] {
+                    answers << (question ? msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"),
+                                                        msg::BoxButtons::YesNo)
+                                         : msg::ShowInformation(QStringLiteral("Aviso do campo.")));
+                });
+                f.kit->OnEnter(f.edB, [&] {
+                    f.edB->setText(QString::fromUtf8(c.shown));
+                    f.edB->deselect();
+                    f.edB->end(false);
+                });
+                f.focus(f.edA);
+                gui::typeAhead(QString::fromUtf8(c.keys), together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the box answered");
+                settle();
+                EXPECT_EQ(answers, QStringList{question ? "mrYes" : "mrOk"});
+                EXPECT_EQ(QApplication::focusWidget(), f.edB);
+                EXPECT_EQ(f.edA->text(), QStringLiteral("abc"));
+                EXPECT_EQ(f.edB->text(), QString::fromUtf8(c.b));
+            }
+        }
+    }
+}
+
 // The keys typed after the Enter that answers a box reach the form only once it
 // has the keyboard back (the window manager hands it back a moment after the
 // box goes): sent on before, the focus moves they make would run no field's
