@@ -9,6 +9,7 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
@@ -1582,6 +1583,38 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
     for (int m = 0; m < 12; ++m)
         typed[QStringLiteral("Va%1Empregado").arg(kMonthNames[m])] = QStringLiteral("000%1").arg(1500 + m) + QStringLiteral("00");
     ExpectEveryColumn(contracts().value(0), newContract(typed));
+}
+
+// A birth date the form refuses, typed ahead with the race code after it and
+// the Enter that answers the refusal among the keys: the race code typed past
+// the refusal is dropped, the refused date is selected whole in its mask, and
+// the date typed after reading the refusal replaces it.
+TEST_F(DadosEmpreg, ADateTypedAgainAfterItsRefusalReplacesTheRefusedOne) {
+    int n = 0;
+    for (int together : {0, 1, 3}) {
+        SCOPED_TRACE(together);
+        const Row stored = storeContract(++n);
+        openStored(stored);
+        showForm();
+        ASSERT_TRUE(gui::enter(form->deNascimento));  // by Tab from the name: the caret at the date's start
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(QStringLiteral("31022001\t\n9\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
+        ASSERT_EQ(focused(), form->deNascimento);
+        EXPECT_EQ(form->deNascimento->displayText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(form->deNascimento->selectedText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(ui::EditValue(form->deRaca).trimmed(), stored.value("CoTipoRaca"));
+        QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+        gui::typeAhead(QStringLiteral("15031990\t"));
+        messages.clear();
+        clickOk();
+        ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")),
+                          valid::With(stored, {{"DaNascimentoEmpregado", "15031990"}}), false);
+    }
 }
 
 // Every page's tab shows its whole caption (two of them begin alike).

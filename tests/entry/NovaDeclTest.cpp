@@ -3,6 +3,7 @@
 #include "entry/ufmTipoInscricao.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/ugFuncoes.h"
@@ -356,6 +357,44 @@ TEST_F(NovaDecl, BlanksTypedAheadThroughTheOptionalFieldNoticeAreText) {
             ExpectEveryColumn(handedOver, typedSlowly);
         }
     }
+}
+
+// A clerk types the name with its accents and goes on to the next field at
+// typing speed: the accent refusal stops the typing. What was typed past it
+// goes nowhere (neither onto the refused name nor into the next field), the
+// name is selected whole, and the name typed again after reading the refusal
+// replaces it; the declaration handed over holds what was typed the second time.
+TEST_F(NovaDecl, TextTypedPastTheNamesRefusalIsDroppedAndTheNameTypedAgainReplacesIt) {
+    openUpToTheName(valid::EstablishmentCnpj(3));
+    ASSERT_EQ(focused(), form->deRazao);
+    QStringList shown;
+    {
+        RealMessageBoxes real;
+        ShownBoxes boxes(&shown);
+        QTimer read;  // the refusal answered by a click once the clerk sees it
+        QObject::connect(&read, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isActiveWindow()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        read.start(300);
+        gui::typeAhead(QStringLiteral("CONFECÇÕES ALVORADA LTDA\tMATRIZ BH"));
+        gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+        settle();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
+    ASSERT_EQ(focused(), form->deRazao);
+    EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECÇÕES ALVORADA LTDA"));
+    EXPECT_EQ(form->deRazao->selectedText(), form->deRazao->text());
+    EXPECT_EQ(form->deUsoEmpresa->text(), QString());
+    QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+    gui::typeAhead(QStringLiteral("CONFECCOES ALVORADA LTDA\tMATRIZ BH"));
+    EXPECT_EQ(messages.codes(), QStringList{"3625"});
+    ASSERT_EQ(focused(), form->deUsoEmpresa);
+    expectEstablishmentForm();
+    ok();
+    EXPECT_EQ(handedOver.value("NoRazaoEstabelecimento"), QStringLiteral("CONFECCOES ALVORADA LTDA"));
+    EXPECT_EQ(handedOver.value("TxUsoEstabelecimento"), QStringLiteral("MATRIZ BH"));
 }
 
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {

@@ -1,5 +1,6 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,10 +395,9 @@ TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
 
 // Keys typed ahead over the box a field's exit shows, however they come in
 // (all at once, or in groups with the form's work between them): the Enter
-// among them answers the box, and what follows goes where the answer puts the
-// focus, after that field's entry: into the next field after a question
-// answered Yes (its text selected whole on entry), into the field left after a
-// refusal (the caret where it was).
+// among them answers the box. After a question answered Yes what follows goes
+// into the next field, after its entry (its text selected whole); after a
+// refusal it is dropped, and the refused field has its text selected.
 TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
     const struct {
         const char* kind;
@@ -404,7 +405,7 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
         const char* focus;
         const char* a;
         const char* b;
-    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123XY", ""}};
+    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123", ""}};
     for (const auto& c : cases) {
         for (int together : {0, 1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
@@ -431,6 +432,61 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
             EXPECT_EQ(f.edA->text(), QString::fromLatin1(c.a));
             EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
+            if (c.refused) EXPECT_EQ(f.edA->selectedText(), QString::fromLatin1(c.a));
+        }
+    }
+}
+
+// A refusal stops the typing. The keys typed past the refused exit are
+// dropped, whether they came while the refusal was up (answered then by a
+// click) or after the Enter typed among them that answered it, however they
+// come in: none is glued onto the refused value or put into the next field.
+// The refused field has its whole text selected, a date mask's too, so that
+// the value the user types again after reading the refusal replaces it.
+TEST(FormKit, ARefusalDropsTheKeysTypedPastItAndTheValueTypedAgainReplacesTheRefusedOne) {
+    const struct {
+        const char* kind;
+        const char* mask;
+        const char* keys;      // typed ahead from edA on
+        bool clickOk;          // the refusal answered by a click on its OK
+        const char* refused;   // what edA shows after the refusal
+        const char* again;     // typed once the refusal is read
+        const char* a;
+    } cases[] = {
+        {"typed while the refusal is up", "", "abc\tMATRIZ BH", true, "abc", "x@y.com", "x@y.com"},
+        {"typed after the Enter that answered it", "", "abc\t\nXY\tZ", false, "abc", "x@y.com", "x@y.com"},
+        {"a date mask", "99/99/9999;_", "32132009\t\n0101\t", false, "32/13/2009", "01012009", "01/01/2009"},
+    };
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            KitForm f;
+            f.edA->setInputMask(QString::fromLatin1(c.mask));
+            RealMessageBoxes real;
+            f.kit->OnExit(f.edA, [&] {
+                msg::ShowError(QStringLiteral("Valor inválido."));
+                ui::FocusBack(f.edA);
+                throw SilentAbort();
+            });
+            f.focus(f.edA);
+            QTimer click;
+            QObject::connect(&click, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (c.clickOk && box && box->isActiveWindow()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            });
+            click.start(300);  // once the keys are all in
+            gui::typeAhead(QString::fromLatin1(c.keys), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+            click.stop();
+            ASSERT_EQ(QApplication::focusWidget(), f.edA);
+            EXPECT_EQ(f.edA->displayText(), QString::fromLatin1(c.refused));
+            EXPECT_EQ(f.edA->selectedText(), QString::fromLatin1(c.refused));
+            EXPECT_EQ(f.edB->text(), QString());
+            QTest::qWait(forms::kReadingMs + 50);  // the user reads the refusal
+            gui::typeAhead(QString::fromLatin1(c.again));
+            EXPECT_EQ(f.edA->displayText(), QString::fromLatin1(c.a));
+            EXPECT_EQ(f.edB->text(), QString());
         }
     }
 }
