@@ -831,3 +831,48 @@ TEST(FormKit, KeysTypedAheadFollowAChainOfMovesTheFormMakesItself) {
         EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC", "exit edC", "enter edPage1"}));
     }
 }
+
+// A key typed while the mouse button is still down on Ok, the field left for
+// Ok not done with yet (its exit waits for the release): the key waits too,
+// and reaches the button only once the release has run the field's check, in
+// the order the user made them; also when the field has no check. Nothing
+// typed is lost, nothing runs twice.
+TEST(FormKit, AKeyTypedWhileAButtonIsHeldDownWaitsForTheFieldsCheck) {
+    for (bool checked : {true, false}) {
+        for (bool releasedOnTheButton : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (checked ? "a field with a check, " : "a field without one, ")
+                                            << (releasedOnTheButton ? "released on Ok" : "released away from Ok"));
+            KitForm f;
+            auto* plain = new QLineEdit(&f.form);
+            f.form.layout()->addWidget(plain);
+            f.kit->OnEnter(plain, [] {});
+            struct KeysSeen : QObject {
+                QStringList* log;
+                bool eventFilter(QObject*, QEvent* event) override {
+                    if (event->type() == QEvent::KeyPress) *log << "key " + static_cast<QKeyEvent*>(event)->text();
+                    return false;
+                }
+            } seen;
+            seen.log = &f.log;
+            f.bbOk->installEventFilter(&seen);
+            int clicks = 0;
+            QObject::connect(f.bbOk, &QPushButton::clicked, [&] { ++clicks; });
+            QLineEdit* field = checked ? f.edA : plain;
+            f.focus(field);
+            gui::type("12");
+            QTest::mousePress(f.bbOk, Qt::LeftButton);
+            settle();
+            QTest::keyClick(f.bbOk, Qt::Key_X);
+            settle();
+            EXPECT_EQ(f.log, QStringList());
+            QTest::mouseRelease(f.bbOk, Qt::LeftButton, {},
+                                releasedOnTheButton ? f.bbOk->rect().center() : QPoint(-20, -20));
+            const QStringList expected = checked ? QStringList{"exit edA", "key x"} : QStringList{"key x"};
+            gui::waitUntil([&] { return f.log.size() == expected.size(); }, "the check, then the key", 2000);
+            settle();
+            EXPECT_EQ(f.log, expected);
+            EXPECT_EQ(clicks, releasedOnTheButton ? 1 : 0);
+            EXPECT_EQ(field->text(), QStringLiteral("12"));
+        }
+    }
+}

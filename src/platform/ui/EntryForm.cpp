@@ -279,18 +279,16 @@ void EntryFormController::makeRequestedMove() {
         edit->selectAll();
 }
 
-void EntryFormController::catchUp() {
-    // A few rounds: an entry may ask for a move, whose own entry runs in the next round.
-    for (int round = 0; round < 8 && !busy_; ++round) {
-        if (requested_) {
-            makeRequestedMove();
-            continue;
-        }
-        if (pending_.empty()) return;
-        const size_t before = pending_.size();
-        processPending();
-        if (pending_.size() >= before) return;  // an exit waits for a button's release
+bool EntryFormController::catchUp() {
+    // One step: the move the form asked for, else the exits and entries queued. An entry that asks for a
+    // move in its turn leaves it for the next step, which the key held meanwhile runs when it comes back.
+    if (requested_) {
+        makeRequestedMove();
+        return true;
     }
+    const size_t before = pending_.size();
+    processPending();
+    return pending_.size() < before;  // else an exit waits for a button's release
 }
 
 bool EntryFormController::ownsWidget(const QWidget* w) const { return w && w->window() == form_; }
@@ -377,6 +375,8 @@ bool EntryFormController::processPending() {
             }
         }
     }
+    // Keys held while this work waited (an exit, for a button's release) go on now that it is done.
+    if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
     return true;
 }
 
@@ -567,40 +567,26 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             if (!busy_) replayLater();
             return true;
         }
-        if (!busy_ && (requested_ || !pending_.empty())) {
-            QWindow* window = form_->windowHandle();
-            const bool outermost = !holding_;
-            if (outermost) {
-                // The key and those typed further ahead are held until the work is done: a box it shows
-                // takes them over in their order, this one first (it was typed after the move that asked
-                // for the box: an Enter answers it). Those further ahead are read now, while no box of
-                // that work blocks the form (a blocked window's keys are thrown away).
-                holding_ = true;
-                forms::SetHoldingKeys(window, true);
-                if (event != replayed_) forms::NoteTypedAhead();
-                forms::HoldKeyFirst(window, *ke);
-                busy_ = true;  // the queued work is catchUp's
-                QCoreApplication::processEvents();
-                busy_ = false;
-            }
-            catchUp();
-            // A key sent to a field while the keys are held goes where the work put the focus.
-            bool taken = outermost;
-            QWidget* now = QApplication::focusWidget();
-            if (now && now->window() != form_) now = nullptr;
-            if (now && now != w && !outermost) {
-                QKeyEvent moved(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
-                                ke->count());
-                QCoreApplication::sendEvent(now, &moved);
-                taken = true;
-            }
-            if (outermost) {
-                holding_ = false;
-                forms::SetHoldingKeys(window, false);
-                // Then the held keys, this one first.
-                replayHeldKeys();
-            }
-            if (taken) return true;
+        if (QWindow* window = form_->windowHandle(); window && !busy_ && (requested_ || !pending_.empty())) {
+            // The key and those typed further ahead are held until the work is done: a box it shows takes
+            // them over in their order, this one first (it was typed after the move that asked for the box:
+            // an Enter answers it). Those further ahead are read now, while no box of that work blocks the
+            // form (a blocked window's keys are thrown away).
+            holding_ = true;
+            forms::SetHoldingKeys(window, true);
+            if (event != replayed_) forms::NoteTypedAhead();
+            forms::HoldKeyFirst(window, *ke);
+            busy_ = true;  // the queued work is catchUp's
+            QCoreApplication::processEvents();
+            busy_ = false;
+            const bool caughtUp = catchUp();
+            holding_ = false;
+            forms::SetHoldingKeys(window, false);
+            // Then the held keys, this one first, each where the focus is at its turn: one that finds work
+            // still queued (a move an entry asked for) catches up that step in its turn. Work that waits (an
+            // exit waiting for a button's release) keeps them held until it has run.
+            if (caughtUp) replayHeldKeys();
+            return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && pasteAsTyped(edit, ke)) return true;
         return handleKey(w, ke);

@@ -148,7 +148,7 @@ private:
     void makeRequestedMove();
     void schedule();
     bool processPending();
-    void catchUp();   // runs now the moves, exits and entries still queued
+    bool catchUp();   // runs the next of the moves, exits and entries still queued; false: none could run
     bool runHandler(const Handler& handler);
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
