@@ -25,11 +25,13 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 #include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -1986,10 +1988,13 @@ private:
 
 }  // namespace
 
-TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
+namespace {
+
+// The bursts typed through chains of boxes on the contract page.
+QList<Burst> ChainBursts() {
     const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
                                           "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
-    const Burst bursts[] = {
+    return {
         {"absences through the base-year notice", &TfmDadosEmpreg::deMunicipioTrabalho,
          "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
          {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
@@ -2031,8 +2036,13 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
           QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
          "dePrimCod"},
     };
+}
+
+}  // namespace
+
+TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
     int n = 0;
-    for (const Burst& b : bursts) {
+    for (const Burst& b : ChainBursts()) {
         for (int together : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << b.kind << ", " << together << " together");
             const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
@@ -2049,6 +2059,51 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
                 BoxWatch watch(shown);
                 gui::typeAhead(QString::fromUtf8(b.keys), together);
                 gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered");
+                settle();
+            }
+            EXPECT_EQ(shown, b.boxes);
+            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
+            messages.clear();
+            clickOk();
+            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                                {"SgUfTrabalho", "SP"}});
+            expected = valid::With(expected, b.stored);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        }
+    }
+}
+
+// The same bursts with the keyboard, as the window system delivers a clerk's
+// keys: the blanks and Tabs typed ahead through a box must be told as text
+// from a key pressed on its own to answer it, which only keys that come from
+// the window system show. At a fast clerk's pace and at a keyboard wedge's.
+class DadosEmpregOnX11 : public DadosEmpreg {};
+
+TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    int n = 0;
+    for (const Burst& b : ChainBursts()) {
+        for (int delayMs : {12, 60}) {
+            SCOPED_TRACE(testing::Message() << b.kind << ", a key every " << delayMs << " ms");
+            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                                   {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            ASSERT_TRUE(gui::activate(form));
+            clickTab(2);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                BoxWatch watch(shown);
+                gui::xtype(QString::fromUtf8(b.keys), delayMs);
+                QElapsedTimer typing;
+                typing.start();
+                const qint64 typed = qint64(QString::fromUtf8(b.keys).size()) * delayMs + 500;
+                gui::waitUntil([&] { return typing.elapsed() > typed && !QApplication::activeModalWidget(); },
+                               "the keys typed and the boxes answered", 15000);
                 settle();
             }
             EXPECT_EQ(shown, b.boxes);

@@ -167,3 +167,35 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
         }
     }
 }
+
+// The other side of the rule: a button's letter, a blank or a Tab typed among
+// text, the box raised by the check of the field the text was typed into, is
+// text for the next field, at a wedge's pace, a clerk's and a slow typist's
+// (whose later keys come once the box could have been read, after text typed
+// into it); only the Enter typed after them answers the box (with its default
+// button).
+TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (msg::BoxButtons buttons : {msg::BoxButtons::YesNo, msg::BoxButtons::YesNoCancel}) {
+        for (int delayMs : {12, 60, 150}) {
+            SCOPED_TRACE(testing::Message() << (buttons == msg::BoxButtons::YesNo ? "Sim/Não" : "Sim/Não/Cancelar")
+                                            << ", a key every " << delayMs << " ms");
+            w.raisedBy = RaisedBy::FieldCheck;
+            w.buttons = buttons;
+            w.answers.clear();
+            ASSERT_TRUE(gui::enter(w.edA));
+            w.edA->clear();
+            w.edB->clear();
+            gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
+            ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
+                                       "the box answered", 8000));
+            QTest::qWait(300);
+            EXPECT_EQ(w.answers, QStringList{"mrYes"});
+            EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+            EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
+        }
+    }
+}

@@ -26,6 +26,12 @@ void xdotool(const QStringList& arguments);
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
 
+// Types the keys as a keyboard sends them, one every `delayMs`, and returns
+// at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
+// feed, which no box takes for Enter) and a control character Ctrl with its
+// letter ('\x16' Ctrl+V).
+void xtype(const QString& keys, int delayMs);
+
 // A click of the window system's pointer at a point of a shown widget (its
 // middle when none is given), as a user's hand makes it. Returns at once: the
 // click may bring up a modal window that runs until the test answers it.
