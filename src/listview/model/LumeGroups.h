@@ -58,8 +58,10 @@ public:
     TLumeItem* FirstInitializedItem() const { return FirstItem(eifInitialized); }
     TLumeItem* LastItem(int kind = eifAny) const;
     TLumeItem* LastVisibleItem() const { return LastItem(eifVisible); }
-    // The first and last items the keyboard can reach: shown, enabled, and in
-    // a group that is shown, expanded and enabled.
+    // Whether the keyboard can reach the item: shown, enabled, and in a group
+    // that is shown, expanded and enabled.
+    static bool Reachable(TLumeItem* item);
+    // The first and last items the keyboard can reach.
     TLumeItem* FirstLaidOutItem() const { return LaidOutEnd(false); }
     TLumeItem* LastLaidOutItem() const { return LaidOutEnd(true); }
     TLumeItem* LastInitializedItem() const { return LastItem(eifInitialized); }
