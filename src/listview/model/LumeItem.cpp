@@ -182,6 +182,7 @@ void TLumeItem::LoseCheck() {
 
 void TLumeItem::LoseEnable() {
     LeaveSelectionGroup();
+    Owner()->ItemDisabled(this);
     Owner()->DoItemEnableChange(this);
     if (!Destroying()) Invalidate(false);
 }
