@@ -28,6 +28,7 @@ public:
     TLumeCollectionItem* CreateItem() override { return new TLumeGroupStored(this); }
     int MinRecordSize() const override { return 2 + 8 + 4 * 4; }
     void DoStructureChange() override { RebuildLayout(false); }
+    void Clear(bool freeItems = true) override;
 
     TLumeGroup* operator[](int index) const { return static_cast<TLumeGroup*>(Item(index)); }
     TLumeGroup* At(int index) const { return static_cast<TLumeGroup*>(List[index]); }
