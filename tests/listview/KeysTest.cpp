@@ -1,7 +1,8 @@
 // The keys of a list in groups, typed on the widget: Home and End beside
-// collapsed groups, what stays selected out of sight, Space, Ctrl+Space,
-// Home's scrolling and the page keys, the type-ahead search beside collapsed
-// groups and disabled rows; and Ctrl+Space in the transmission list.
+// collapsed groups, what stays selected out of sight, the focus off a hidden
+// group, Space, Ctrl+Space, Home's scrolling and the page keys, the type-ahead
+// search beside collapsed groups and disabled rows; and Ctrl+Space in the
+// transmission list.
 #include "WidgetForm.h"
 
 #include <QDialog>
@@ -144,6 +145,32 @@ TEST(ListviewKeys, SelectionOutOfSightAgreesWithItsCount) {
     EXPECT_EQ(all.core().Selection()->Count(), 30);
     EXPECT_EQ(all.Walked(), 30);
     EXPECT_EQ(all.core().Selection()->First(), all.rows[0][0]);
+}
+
+// Hiding the group that holds the focus passes the focus on as a collapse
+// does, to the next enabled row laid out, with the anchor of Shift ranges;
+// the keys go on from there.
+TEST(ListviewKeys, HidingTheFocusedGroupPassesTheFocusOn) {
+    const struct {
+        const char* what;
+        bool nextDisabled;
+        int row;  // of the last group, focused after the hiding
+        const char* afterShiftDown;
+    } cases[] = {
+        {"to the next group's first row", false, 0, "2.0 2.1"},
+        {"past a disabled row", true, 1, "2.1 2.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroupedForm f;
+        if (c.nextDisabled) f.rows[2][0]->SetEnabled(false);
+        f.Click(f.rows[1][2]);
+        f.rows[1][0]->OwnerGroup()->SetVisible(false);
+        EXPECT_EQ(f.Focused(), f.rows[2][c.row]);
+        EXPECT_EQ(f.core().Selection()->AnchorItem(), f.rows[2][c.row]);
+        gui::key(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(f.Selected(), c.afterShiftDown);
+    }
 }
 
 // The keys a list user expects, one after another on one list with check
