@@ -1,7 +1,7 @@
-// Selection- and check-changing handlers that hide or disable the row being
-// changed, while a click, a key, the program or the search changes it: the
-// selection's count, its first item and the rows themselves agree afterwards,
-// and nothing hidden or disabled stays selected.
+// Selection-, focus- and check-changing handlers that hide or disable the row
+// being changed, while a click, a key, the program or the search changes it:
+// the selection's count, its first item, the focus and the rows themselves
+// agree afterwards, and nothing hidden or disabled stays selected or focused.
 #include "listview/WidgetForm.h"
 
 #include <QTest>
@@ -32,10 +32,12 @@ void Agrees(TCustomLumeListview& lv) {
     for (TLumeItem* item = lv.Selection()->First(); item && walked <= 10; item = lv.Selection()->Next(item)) ++walked;
     EXPECT_EQ(walked, selected);
     EXPECT_EQ(lv.CheckManager->CheckedCount, checked);
+    if (TLumeItem* focused = lv.Selection()->FocusedItem())
+        EXPECT_TRUE(focused->Focused() && focused->Visible() && focused->Enabled()) << "focused out of reach";
 }
 
 TEST(ListviewChangingHandlersSanitized, HandlerTakesTheRowBeingChangedOutOfReach) {
-    enum Handler { Selection, Check };
+    enum Handler { Selection, Check, Focus };
     enum TakeOut { Hide, Disable };
     const struct {
         const char* what;
@@ -67,6 +69,9 @@ TEST(ListviewChangingHandlersSanitized, HandlerTakesTheRowBeingChangedOutOfReach
         {"a click on another row deselects it, disabled", Selection, Disable,
          [](Form& f) { QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(3)); },
          [](Form& f) { QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(5)); }},
+        {"Down focuses it, hidden", Focus, Hide,
+         [](Form& f) { QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(2)); },
+         [](Form& f) { QTest::keyClick(f.lv, Qt::Key_Down); }},
         {"Space unticks it, hidden", Check, Hide,
          [](Form& f) {
              QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(3));
@@ -96,10 +101,11 @@ TEST(ListviewChangingHandlersSanitized, HandlerTakesTheRowBeingChangedOutOfReach
                 else
                     item->SetEnabled(false);
             };
-            if (c.handler == Selection)
-                lv.OnItemSelectionChanging = [&](TLV*, TLumeItem* item, bool&) { takeOut(item); };
-            else
-                lv.OnItemCheckChanging = [&](TLV*, TLumeItem* item, bool&) { takeOut(item); };
+            switch (c.handler) {
+            case Selection: lv.OnItemSelectionChanging = [&](TLV*, TLumeItem* item, bool&) { takeOut(item); }; break;
+            case Check: lv.OnItemCheckChanging = [&](TLV*, TLumeItem* item, bool&) { takeOut(item); }; break;
+            case Focus: lv.OnItemFocusChanging = [&](TLV*, TLumeItem* item, bool&) { takeOut(item); }; break;
+            }
             c.act(f);
             EXPECT_GE(taken, 1) << "the handler took the row out";
             Agrees(lv);
