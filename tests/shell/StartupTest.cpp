@@ -16,6 +16,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/NextStart.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -515,6 +516,64 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
     EXPECT_TRUE(next.texts().isEmpty());
     for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"})
         EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + "/" + table + ".anterior")) << table;
+}
+
+namespace {
+// The tables restores replaced and Dados keeps, in byte order.
+QStringList keptFiles(const QString& dados) {
+    QStringList names = QDir(dados).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+// An earlier restore (another copy's) kept the tables it replaced; the user
+// worked on; then a damaged contracts table brings the restore at start.
+// What this restore replaces, the establishments with the later work among
+// them, is kept beside the earlier set and named in its box; the start
+// releases only the set it found, and the next start the new one.
+TEST_F(StartupFixture, RestoreAtStartKeepsWhatItReplacesBesideAnEarlierRestoresTables) {
+    const QString archive = program.path() + "outra-copia.bkp";  // the other copy's child restores this one
+    execOnFile(tablePath("BD8EMP.DB"), "INSERT INTO Bd8emp (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                       "NoRazaoEstabelecimento) VALUES ('2009', '12345678000190', '00', 'ANTES')");
+    {
+        TBackupFile bk;
+        bk.BackupTitle = "Zuvo2009";
+        ASSERT_TRUE(bk.Backup(DeclarationTableFiles(program.dataFolder()), archive));
+    }
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'ENTRE'");
+    const QByteArray earlier = fileDigest(tablePath("BD8EMP.DB"));
+    const OtherCopyRun other = RunOtherCopy("OtherCopyChild.DISABLED_RestoresTheArchive", program.path());
+    ASSERT_TRUE(other.passed) << other.output.toStdString();
+    ASSERT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".anterior"), earlier);
+
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'DEPOIS'");
+    const QByteArray later = fileDigest(tablePath("BD8EMP.DB"));
+    makeRandom(tablePath("BD8VINC.DB"));
+    forms::SetFileDialogRunner([&](QFileDialog&) { return archive; });
+    FormsScript forms;
+    forms.expect("fmRestore00", [](QWidget* form) {
+        gui::clickChild(form, "bbAction");
+        return int(forms::mrNone);
+    });
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    boxes.answer("mrYes").answer("mrYes");  // restore now; confirm the restore
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    forms::SetFileDialogRunner({});
+    EXPECT_EQ(forms.pending(), 0);
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.\nAs tabelas substituídas ficam guardadas na "
+                                   "pasta \"" + QDir::toNativeSeparators(program.dataFolder()) +
+                                   "\", como \"Bd8emp.DB.2.anterior\", \"Bd8vinc.DB.2.anterior\", "
+                                   "\"bd8resp.DB.2.anterior\", até o próximo início do LOBRIX.");
+    EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".2.anterior"), later);
+    EXPECT_EQ(keptFiles(program.dataFolder()),
+              (QStringList{"Bd8emp.DB.2.anterior", "Bd8vinc.DB.2.anterior", "bd8resp.DB.2.anterior"}));
+    EndProgram();
+    ScriptedMessages next;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_EQ(keptFiles(program.dataFolder()), QStringList());
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {

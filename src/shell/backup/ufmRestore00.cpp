@@ -292,13 +292,11 @@ bool TfmRestore00::CopyFiles() {
     }
 
     // 3. The swap: all tables new, or, when a step fails, all old.
-    if (!SwapInNewFiles(dados, files)) {
+    keptFiles_.clear();
+    if (!SwapInNewFiles(dados, files, &keptFiles_)) {
         msg::ShowError(kCopyFailed);
         return false;
     }
-    keptFiles_.clear();
-    for (const SwapFile& f : std::as_const(files))
-        if (f.hadOld && QFileInfo::exists(KeptOldFile(f.target))) keptFiles_ << QFileInfo(KeptOldFile(f.target)).fileName();
     return true;
 }
 
