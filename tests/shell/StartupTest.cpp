@@ -10,8 +10,15 @@
 #include "shell/backup/backup.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/backup/ufmBackup00.h"
+#include "shell/backup/ufmRestore00.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/startup/ugMultInst.h"
+#include "entry/EntryCommands.h"
+#include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "shell/LobrixCommand.h"
+#include "shell/backup/RestoreSwap.h"
+#include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -574,6 +581,126 @@ TEST_F(StartupFixture, RestoreAtStartKeepsWhatItReplacesBesideAnEarlierRestoresT
     ScriptedMessages next;
     EXPECT_EQ(StartProgram(), StartOutcome::Started);
     EXPECT_EQ(keptFiles(program.dataFolder()), QStringList());
+}
+
+namespace {
+
+QMap<QString, QByteArray> declarationTableBytes(const QString& dados) {
+    QMap<QString, QByteArray> m;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        QFile f(AppPaths::findNoCase(dados, t));
+        m[t] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    return m;
+}
+
+}  // namespace
+
+// Another copy's restore, cut short after its third rename (power lost): its
+// Bd8emp is the archive's, the other tables the old ones, its record
+// pending. A copy already running refuses every use of those tables and its
+// backup, in the program's words; a start while another copy uses the
+// folder says so and ends; nothing is written meanwhile. A start alone
+// finishes the restore.
+TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlone) {
+    const QString dados = program.dataFolder();
+    execOnFile(tablePath("BD8EMP.DB"), "INSERT INTO Bd8emp (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                       "NoRazaoEstabelecimento) VALUES ('2009', '12345678000190', '00', 'ARQUIVO')");
+    execOnFile(tablePath("BD8RESP.DB"), "INSERT INTO bd8resp (NoResponsavelArquivo, InDicas) VALUES ('ARQUIVO', 1)");
+    {
+        TBackupFile bk;
+        bk.BackupTitle = "Zuvo2009";
+        ASSERT_TRUE(bk.Backup(DeclarationTableFiles(dados), program.path() + "copia.bkp"));
+    }
+    const auto archived = declarationTableBytes(dados);
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'ATUAL'");
+    execOnFile(tablePath("BD8VINC.DB"), "INSERT INTO Bd8vinc (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                        "CoPisPasepEmpregado, NoEmpregado) VALUES ('2009', '12345678000190', '00', "
+                                        "'12345678901', 'EMPREGADO ATUAL')");
+
+    using C = LobrixCommand;
+    const QString drive = program.path() + "disco";
+    QDir().mkpath(drive);
+    ASSERT_EQ(StartProgram([] {
+                  fmConEstab = new TfmConEstab(fmLOBRIX);
+                  fmConEmpreg = new TfmConEmpreg(fmLOBRIX);
+                  RegisterEntryCommands(*fmLOBRIX);
+                  fmLOBRIX->SetCommandHandler(C::BackupGravar, [] { ShowBackupForm(2009, fmLOBRIX); });
+                  fmLOBRIX->SetCommandHandler(C::BackupRestaurar, [] { ShowRestoreForm(2009, fmLOBRIX); });
+              }),
+              StartOutcome::Started);
+    ASSERT_TRUE(gui::showActive(fmLOBRIX));
+
+    // Killed before its fourth rename: the record, then Bd8emp aside and the archive's in its place.
+    const ChildOutcome cut = RunCrashChild("CrashChild.DISABLED_RestoreSwap", program.path(), 4, "file.rename");
+    ASSERT_TRUE(cut.killed) << cut.output.toStdString();
+    ASSERT_TRUE(RestoreUnfinished(dados));
+    const auto halfway = declarationTableBytes(dados);
+    ASSERT_EQ(halfway["Bd8emp.DB"], archived["Bd8emp.DB"]);
+    ASSERT_NE(halfway["Bd8vinc.DB"], archived["Bd8vinc.DB"]);
+
+    const QString backup = drive + "/Zuvo2009_backup.bkp";
+    const QString confirmRestore =
+        "Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão perdidos.\nVocê confirma a operação?";
+    const struct {
+        const char* what;
+        C command;
+        QString form;    // opened on the way to the tables, its Iniciar pressed
+        QString chosen;  // the archive its file dialog gives
+        QStringList told;
+    } cases[] = {
+        {"the establishment list", C::Abrir, "", "", {UnfinishedRestoreText()}},
+        {"the person responsible", C::Resp, "", "", {UnfinishedRestoreText()}},
+        {"a backup", C::BackupGravar, "fmBackup00", backup,
+         {UnfinishedRestoreText() + "\nA cópia de segurança não foi gravada."}},
+        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp",
+         {confirmRestore, UnfinishedRestoreText()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        if (c.told.contains(confirmRestore)) boxes.answer("mrYes");
+        forms::SetFileDialogRunner([&](QFileDialog&) { return c.chosen; });
+        FormsScript script;
+        if (!c.form.isEmpty())
+            script.expect(c.form, [](QWidget* form) {
+                gui::clickChild(form, "bbAction");
+                return int(forms::mrNone);
+            });
+        ASSERT_TRUE(gui::chooseCommand(fmLOBRIX->CommandAction(c.command)));
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
+        EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(appguard::TerminateRequested());
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_EQ(declarationTableBytes(dados), halfway);
+        EXPECT_TRUE(RestoreUnfinished(dados));
+    }
+    forms::SetFileDialogRunner({});
+    EndProgram([] {
+        delete fmConEmpreg;
+        fmConEmpreg = nullptr;
+        delete fmConEstab;
+        fmConEstab = nullptr;
+    });
+
+    {
+        OtherCopyHolding running(dados, OtherCopyHolding::Hold::Running);
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        EXPECT_EQ(StartProgram(), StartOutcome::RestoreUnfinished);
+        EXPECT_EQ(boxes.texts(), QStringList{UnfinishedRestoreText()});
+        EXPECT_EQ(boxes.shown().value(0).kind, msg::BoxKind::Warning);
+        EXPECT_EQ(mainWindowCount(), 0);
+        EXPECT_EQ(declarationTableBytes(dados), halfway);
+        EXPECT_TRUE(RestoreUnfinished(dados));
+    }
+    ScriptedMessages boxes;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_FALSE(RestoreUnfinished(dados));
+    EXPECT_EQ(declarationTableBytes(dados), archived);
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {

@@ -24,10 +24,15 @@ OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
         // The other copy: only what it needs, no event loop, no test output.
         char held = 'n';
         std::unique_ptr<db::TableLock> lock;
+        std::unique_ptr<db::FolderUse> use;
         sqlite3* writing = nullptr;
         try {
             if (hold == Hold::Exclusive) {
                 lock = std::make_unique<db::TableLock>(tablePath, true);
+                held = 'y';
+            } else if (hold == Hold::Running) {
+                use = std::make_unique<db::FolderUse>(tablePath);
+                use->Share();
                 held = 'y';
             } else if (sqlite3_open(path.constData(), &writing) == SQLITE_OK &&
                        sqlite3_exec(writing, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {

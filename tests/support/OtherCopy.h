@@ -15,6 +15,7 @@ public:
     enum class Hold {
         Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
         Writing,    // the table's file in the middle of a write: read by others, written by none
+        Running,    // the data folder used by a running copy (the path is the folder's)
     };
     // Returns once the other copy holds the table file (a path in Dados).
     OtherCopyHolding(const QString& tablePath, Hold hold);

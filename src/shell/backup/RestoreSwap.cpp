@@ -229,3 +229,24 @@ bool FinishInterruptedRestore(const QString& folder) {
     }
     return found;
 }
+
+bool RestoreUnfinished(const QString& folder) { return exists(RestoreIntentPath(folder)); }
+
+bool ReplacedByUnfinishedRestore(const QString& tablePath) {
+    const QString folder = QFileInfo(tablePath).absolutePath();
+    if (!RestoreUnfinished(folder)) return false;
+    bool readable = false;
+    const QList<SwapFile> files = readIntent(folder, readable);
+    if (!readable) return true;
+    const QString name = QFileInfo(tablePath).fileName();
+    return std::any_of(files.begin(), files.end(), [&](const SwapFile& f) {
+        return QFileInfo(f.target).fileName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString UnfinishedRestoreText() {
+    return QStringLiteral("Uma restauração de cópia de segurança na pasta Dados não foi concluída: foi interrompida, "
+                          "ou está em andamento em outra cópia do LOBRIX.\n"
+                          "Até que ela seja concluída, as tabelas da declaração não podem ser usadas. Feche o LOBRIX "
+                          "em todos os computadores que usam esta pasta e inicie-o novamente.");
+}

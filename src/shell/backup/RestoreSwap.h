@@ -36,3 +36,13 @@ bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files, QString
 // At start-up: completes or undoes a swap that a crash interrupted and
 // removes the record and every side file. True when a swap was found.
 bool FinishInterruptedRestore(const QString& folder);
+
+// A swap's record is in the folder: a restore there has not finished, cut
+// short (in this copy or another) or running now in another copy. Until a
+// start finishes it, the tables are half the archive's and half the old ones.
+bool RestoreUnfinished(const QString& folder);
+// True when the table file is one that such a swap replaces (every table,
+// when its record cannot be read).
+bool ReplacedByUnfinishedRestore(const QString& tablePath);
+// What a copy that meets such a record tells its user.
+QString UnfinishedRestoreText();
