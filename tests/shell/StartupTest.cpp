@@ -725,6 +725,9 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         "Bd8emp.DB-journal",     // its header never written
         "Sumida.db-journal",     // beside no table
         "Work/Bd8emp.DB",        // a restore's extraction
+        "Bd8emp.DB.anterior",    // the tables restores replaced, kept until a start alone
+        "bd8resp.DB.anterior",
+        "Bd8vinc.DB.2.anterior/Bd8vinc.DB",  // a folder that stood in a table's place
     };
     const QStringList kept = {"te8errwa.db", "te8ProID.db", "te8ProES.db"};
     auto lay = [&] {
@@ -742,9 +745,9 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     const QByteArray emp = fileDigest(tablePath("BD8EMP.DB"));
     lay();
     {
-        // Another user's copy runs on the same Dados: its runs may be under way.
-        db::FolderUse other(dados);
-        other.Share();
+        // Another user's copy runs on the same Dados: its runs may be under
+        // way, and its user may still want the tables his restore replaced.
+        OtherCopyHolding other(dados, OtherCopyHolding::Hold::Running);
         NextStart start;
         EXPECT_EQ(start.outcome(), StartOutcome::Started);
         EXPECT_EQ(present(debris), debris);
@@ -755,6 +758,7 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     }
     EXPECT_EQ(present(debris), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(dados + "/Work"));
+    EXPECT_FALSE(QFileInfo::exists(dados + "/Bd8vinc.DB.2.anterior"));
     EXPECT_EQ(present(kept), kept);
     EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB")), emp);
 }
@@ -861,8 +865,9 @@ TEST(StartAsUserChild, DISABLED_Start) {
 
 // A table this user may not read is no damaged table: the start says there
 // is no access and who can give it, offers no restore and leaves the file
-// as it was. A Dados this user may read but not write is told once, at the
-// start, before anything is typed; the program starts.
+// as it was. A Dados this user may read but not write (its tables writable
+// or not: nothing can be written beside them) is told once, at the start,
+// before anything is typed; the program starts.
 TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     QTemporaryDir locks;
@@ -883,12 +888,14 @@ TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart)
         EXPECT_EQ(fileDigest(vinc), before);
         EXPECT_TRUE(QDir(dados).entryList({"*.anterior", "*.restore-*"}).isEmpty());
     }
-    {
+    for (const bool tablesWritable : {false, true}) {
+        SCOPED_TRACE(tablesWritable ? "tables writable" : "tables read-only");
         TempProgramFolder program;
         const QString dados = program.dataFolder();
         openTo(QDir(program.path()).absolutePath(), false);
         openTo(dados, false);
-        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, false);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden))
+            openTo(dados + "/" + f, tablesWritable);
         const StartAsUser start = startAsNobody(program.path(), locks.path());
         EXPECT_EQ(start.outcome, "Started");
         EXPECT_EQ(start.texts, QStringList{ReadOnlyDataFolderMessage(dados)});
