@@ -23,6 +23,7 @@
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ufmLOBRIX.h"
+#include "support/ChildTest.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -879,8 +880,20 @@ TEST_F(Import, AFileOfTheSameYearKeepsEveryColumnAPreviousYearsWouldChange) {
 // establishments' but never within their own, each in an order and a number
 // of its own, some of a PIS of zeros told apart by their names: every
 // contract is imported and none is a duplicate, however many establishments
-// came before it.
+// came before it. The set of keys taken, left full by one establishment, can
+// make the next one's search for a free place go round for ever: the import
+// runs in a child, ended after a while, so that this fails with a message.
 TEST_F(Import, KeysRepeatingAcrossEstablishmentsAreNoDuplicates) {
+    constexpr int kSeconds = 60;  // the import takes well under a second
+    const ChildRun run = RunChildTest(QStringLiteral("Import.DISABLED_KeysRepeatingAcrossEstablishmentsImportedInAChild"),
+                                      kSeconds * 1000, files.path());
+    ASSERT_FALSE(run.timedOut) << "the import of keys repeating across establishments did not end within " << kSeconds
+                               << " s:\n" << run.output.toStdString();
+    EXPECT_TRUE(run.finished) << run.output.toStdString();
+}
+
+// The child's side: run only by the test above.
+TEST_F(Import, DISABLED_KeysRepeatingAcrossEstablishmentsImportedInAChild) {
     emptyDeclaration();
     constexpr int kEstablishments = 40, kPool = 24;
     int total = 0;

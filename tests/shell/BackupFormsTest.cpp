@@ -3,10 +3,12 @@
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/os/FaultSeam.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/backup/ufmBackup00.h"
 #include "shell/backup/ufmRestore00.h"
+#include "shell/startup/TableFileCheck.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
@@ -26,6 +28,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <cstdio>
 #include <functional>
 
@@ -774,6 +777,99 @@ TEST_F(BackupForms, ArchiveWithADamagedTableOrAForeignFile) {
     EXPECT_EQ(bytesOf(shippedBase), shippedBaseBytes);
     EXPECT_FALSE(QFileInfo::exists(AppPaths::dataFolder() + "/leiame.txt"));
     EXPECT_EQ(tableBytes(), backedUp);
+}
+
+// The archive keeps other bytes than it was given: one letter of an
+// establishment's name, so that the table in it still opens as the table.
+// The read-back finds it; the archive is deleted and the run is not called good.
+TEST_F(BackupForms, AnArchiveThatDoesNotReadBackAsWrittenIsDeletedAndNeverCalledGood) {
+    fillDeclaration(40);
+    const QByteArray name = "ESTABELECIMENTO 98765432000155";
+    const auto flipInName = [&](QByteArray& bytes) {
+        const qsizetype at = bytes.indexOf(name);
+        if (at >= 0) bytes[at + 3] = char(bytes[at + 3] ^ 0x20);
+        return at >= 0;
+    };
+    {
+        // Only the byte-for-byte compare can tell: the table itself still matches.
+        QTemporaryDir aside;
+        const QString copy = aside.filePath("Bd8emp.DB");
+        QByteArray bytes = bytesOf(tablePath("Bd8emp.DB"));
+        ASSERT_TRUE(flipInName(bytes));
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(CheckTableFile(copy, DeclarationTables::BD8Emp(), true, OlderLayoutMissingColumns(copy)),
+                  TableFileState::Matches);
+    }
+    const auto before = tableBytes();
+    int altered = 0;
+    fault::SetAlteration([&](const char* what, const QString& path, QByteArray& bytes) {
+        if (qstrcmp(what, "archive.write") == 0 && QFileInfo(path).fileName().compare("Bd8emp.DB", Qt::CaseInsensitive) == 0)
+            altered += flipInName(bytes);
+    });
+    BoxHost host;
+    const bool good = backup(host);
+    fault::SetAlteration({});
+    EXPECT_FALSE(good);
+    EXPECT_EQ(altered, 1);
+    EXPECT_EQ(host.texts.join(" | ").toStdString(),
+              ("A cópia de segurança gravada em \"" + QDir::toNativeSeparators(archiveOnDrive()) +
+               "\" não pôde ser lida de volta e foi excluída.\nGrave a cópia novamente, se possível em outro disco.")
+                  .toStdString());
+    EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
+    EXPECT_EQ(tableBytes(), before);
+}
+
+// A Dados whose establishment table is a sound SQLite file that is not that
+// table: the backup names it as damaged in Dados and leaves no archive, on
+// one volume and on many.
+TEST_F(BackupForms, ATableOfAnotherLayoutInDadosIsToldAsDamagedAndNeverArchived) {
+    const QString damaged = "O arquivo \"" + QDir::toNativeSeparators(tablePath("Bd8emp.DB")) +
+                            "\" está danificado ou não é a tabela que o LOBRIX espera nesse lugar.\n"
+                            "A cópia de segurança não foi gravada: ela não poderia ser restaurada.";
+    fillDeclaration(1500);
+    const auto sqlOn = [](const QString& path, const char* sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    };
+    struct Layout {
+        const char* what;
+        const char* sql;
+    };
+    const QList<Layout> layouts = {
+        {"another table", "DROP TABLE Bd8emp; CREATE TABLE Clientes (Nome TEXT, Saldo REAL); "
+                          "INSERT INTO Clientes VALUES ('A', 1.5)"},
+        {"a column less", "ALTER TABLE Bd8emp DROP COLUMN NoRazaoEstabelecimento"},
+    };
+    struct Volumes {
+        const char* what;
+        qint64 freeSpace;
+    };
+    const QList<Volumes> volumes = {{"one volume", 50'000'000},
+                                    {"small volumes", 20'000 + TBackupFile::kMinVolumeSize + 2000}};
+    const QString emp = tablePath("Bd8emp.DB");
+    const QByteArray sound = bytesOf(emp);
+    for (const Layout& layout : layouts)
+        for (const Volumes& v : volumes) {
+            SCOPED_TRACE(std::string(layout.what) + ", " + v.what);
+            {
+                QFile f(emp);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(sound);
+            }
+            sqlOn(emp, layout.sql);
+            const auto before = tableBytes();
+            freeSpace = v.freeSpace;
+            BoxHost host;
+            EXPECT_FALSE(backup(host));
+            EXPECT_EQ(host.texts.join(" | ").toStdString(), damaged.toStdString());
+            EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
+            EXPECT_EQ(tableBytes(), before);
+        }
 }
 
 TEST_F(BackupForms, BackupLeavesSideFilesAndJournalsOut) {

@@ -21,6 +21,7 @@
 #include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuardFolder.h"
 #include "support/GuiDriver.h"
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
@@ -47,15 +48,12 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
-// A program folder with its own lock folder, so the guards see no other copy.
+// A program folder with the guard's folders of its own, so the guards see no
+// other copy.
 struct StartupFixture : ::testing::Test {
     TempProgramFolder program;
-    QTemporaryDir locks;
-    StartupFixture() { os::SetLockFolder(locks.path()); }
-    ~StartupFixture() override {
-        EndProgram();
-        os::SetLockFolder(QString());
-    }
+    OwnGuardFolder locks;
+    ~StartupFixture() override { EndProgram(); }
     QString tablePath(const QString& name) const {
         return db::Database::forFolder(program.dataFolder())->resolve(name);
     }
@@ -267,14 +265,13 @@ TEST_F(StartupFixture, LockFolderThatCannotBeWrittenIsNamedAndTheProgramEnds) {
 TEST(StartupProcess, SecondProgramEndsWhileTheFirstRuns) {
     const QString program = QStringLiteral(LOBRIX_BINARY_DIR "/lobrix");
     ASSERT_TRUE(QFileInfo::exists(program));
-    // A temporary folder of its own, so another copy run by the same user elsewhere
-    // (a developer's session, a parallel test) cannot hold the guard meanwhile.
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    os::SetLockFolder(tmp.path());
+    // A temporary folder of its own, the copies' TMPDIR, so another copy run by
+    // the same user elsewhere (a developer's session, a parallel test) cannot
+    // hold the guard meanwhile.
+    OwnGuardFolder tmp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TMPDIR", tmp.path());
+    ASSERT_EQ(env.value("TMPDIR"), tmp.path());
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(program, {});
@@ -296,10 +293,9 @@ TEST(StartupProcess, SecondProgramEndsWhileTheFirstRuns) {
 
     // A copy that dies leaves no guard behind: the next start goes ahead.
     first.kill();
-    first.waitForFinished(5000);
+    first.waitForFinished(30000);
     EXPECT_FALSE(os::NamedMutexExists("Lobrix"));
     EXPECT_FALSE(os::NamedMutexExists("This is a unique string!"));
-    os::SetLockFolder(QString());
 }
 
 namespace {
@@ -804,6 +800,7 @@ StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolde
     env.insert(kAsUserLocksVar, lockFolder);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", lockFolder);
+    env.insert("TMPDIR", lockFolder);
     child.setProcessEnvironment(env);
     child.setWorkingDirectory("/");
     child.start(QCoreApplication::applicationFilePath(),
