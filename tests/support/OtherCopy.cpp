@@ -1,11 +1,10 @@
 #include "OtherCopy.h"
+#include "ChildTest.h"
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <csignal>
 #include <sqlite3.h>
@@ -89,29 +88,10 @@ const char* const kOtherCopyFolderVar = "LOBRIX_OTHER_COPY_PROGRAM";
 }  // namespace
 
 OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(kOtherCopyFolderVar), programFolder);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The child runs the one test asked, whichever shard of the tests its parent runs.
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.setWorkingDirectory(programFolder);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + childTest, QStringLiteral("--gtest_also_run_disabled_tests")});
-    OtherCopyRun out;
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        out.output = QStringLiteral("timed out\n") + QString::fromLocal8Bit(child.readAll());
-        return out;
-    }
-    out.output = QString::fromLocal8Bit(child.readAll());
-    out.passed = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                 out.output.contains(QLatin1String("[  PASSED  ] 1 test"));
-    return out;
+    const ChildRun run = RunChildTest(childTest, 120000, programFolder, env);
+    return {run.finished, run.timedOut ? QStringLiteral("timed out\n") + run.output : run.output};
 }
 
 bool InOtherCopy() {
