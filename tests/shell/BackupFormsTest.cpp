@@ -13,6 +13,8 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/NextStart.h"
+#include "support/OtherCopy.h"
 #include "support/SmallDisk.h"
 
 #include <QCoreApplication>
@@ -150,8 +152,8 @@ protected:
         gui::click(iniciar);
     }
 
-    bool backup(BoxHost& host) {
-        chosen = archiveOnDrive();
+    bool backup(BoxHost& host, const QString& archive = QString()) {
+        chosen = archive.isEmpty() ? archiveOnDrive() : archive;
         TfmBackup00 form(2009);
         start(form, form.bbAction);
         return host.count(kBackupDone) == 1 && QFileInfo::exists(chosen);
@@ -1085,4 +1087,68 @@ TEST_F(BackupForms, BackupWhileAnotherCopyChangesContractsIsOneJobsStateAndResto
     }
     // The backups met the other copy's jobs at different points.
     EXPECT_GT(states.size(), 1) << jobs << " jobs";
+}
+
+namespace {
+
+// The archive the other copy's user restores, in the program folder.
+const QString kOtherCopysArchive = "outra-copia.bkp";
+
+// The tables a restore kept, by the set's suffix.
+QMap<QString, QByteArray> keptBytes(const QString& suffix) {
+    QMap<QString, QByteArray> m;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) m[t] = bytesOf(tablePath(t) + suffix);
+    return m;
+}
+
+QString keptNamesText(const QString& suffix) {
+    return QStringLiteral("\"Bd8emp.DB%1\", \"Bd8vinc.DB%1\", \"bd8resp.DB%1\"").arg(suffix);
+}
+
+}  // namespace
+
+// The other copy: its user restores the archive through the window's run;
+// the box that ends it is printed.
+TEST(OtherCopyChild, DISABLED_RestoresTheArchive) {
+    if (!InOtherCopy()) GTEST_SKIP();
+    BoxHost host;
+    TfmRestore00 form(2009);
+    ASSERT_TRUE(form.RunRestore(AppPaths::programFolder() + kOtherCopysArchive)) << host.texts.join(" | ").toStdString();
+    std::printf("\x1e%s\x1e", host.restoreDoneText.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Two restores before any start, one by this copy and one by another: each
+// keeps what it replaced under names of its own, which its box gives, so that
+// either user can undo his; a start alone then releases both.
+TEST_F(BackupForms, TwoRestoresBeforeAnyStartKeepEachWhatItReplaced) {
+    fillDeclaration(30);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    const auto first = tableBytes();
+    changeDeclaration();
+    host.texts.clear();
+    ASSERT_TRUE(backup(host, program.path() + kOtherCopysArchive));
+    const auto second = tableBytes();
+
+    host.texts.clear();
+    ASSERT_TRUE(restore(archiveOnDrive()));
+    EXPECT_EQ(tableBytes(), first);
+    const OtherCopyRun other = RunOtherCopy("OtherCopyChild.DISABLED_RestoresTheArchive", program.path());
+    ASSERT_TRUE(other.passed) << other.output.toStdString();
+    EXPECT_EQ(tableBytes(), second);
+
+    EXPECT_EQ(keptBytes(".anterior"), second);
+    EXPECT_EQ(keptBytes(".2.anterior"), first);
+    EXPECT_TRUE(host.restoreDoneText.contains(", como " + keptNamesText(".anterior") + ", até o próximo início"))
+        << host.restoreDoneText.toStdString();
+    EXPECT_TRUE(other.output.contains(", como " + keptNamesText(".2.anterior") + ", até o próximo início"))
+        << other.output.toStdString();
+
+    {
+        NextStart start;
+        EXPECT_EQ(start.outcome(), StartOutcome::Started);
+    }
+    EXPECT_EQ(QDir(AppPaths::dataFolder()).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(tableBytes(), second);
 }
