@@ -1,5 +1,7 @@
 #include "OtherCopy.h"
+#include "ChildTest.h"
 
+#include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 
 #include <QFile>
@@ -21,10 +23,15 @@ OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
         // The other copy: only what it needs, no event loop, no test output.
         char held = 'n';
         std::unique_ptr<db::TableLock> lock;
+        std::unique_ptr<db::FolderUse> use;
         sqlite3* writing = nullptr;
         try {
             if (hold == Hold::Exclusive) {
                 lock = std::make_unique<db::TableLock>(tablePath, true);
+                held = 'y';
+            } else if (hold == Hold::Running) {
+                use = std::make_unique<db::FolderUse>(tablePath);
+                use->Share();
                 held = 'y';
             } else if (sqlite3_open(path.constData(), &writing) == SQLITE_OK &&
                        sqlite3_exec(writing, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -74,4 +81,22 @@ bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std
     ::waitpid(pid, nullptr, 0);
     EXPECT_EQ(outcome.toStdString(), "ok") << "the other copy's work";
     return outcome == "ok";
+}
+
+namespace {
+const char* const kOtherCopyFolderVar = "LOBRIX_OTHER_COPY_PROGRAM";
+}  // namespace
+
+OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder) {
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kOtherCopyFolderVar), programFolder);
+    const ChildRun run = RunChildTest(childTest, 120000, programFolder, env);
+    return {run.finished, run.timedOut ? QStringLiteral("timed out\n") + run.output : run.output};
+}
+
+bool InOtherCopy() {
+    const QByteArray folder = qgetenv(kOtherCopyFolderVar);
+    if (folder.isEmpty()) return false;
+    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
+    return true;
 }
