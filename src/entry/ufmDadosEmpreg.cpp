@@ -118,6 +118,15 @@ EstablishmentKey TfmDadosEmpreg::establishmentKey() const {
     return {ContextBaseYear, ContextInscription, ContextPrefix};
 }
 
+bool TfmDadosEmpreg::establishmentStored() const {
+    db::Table& t = establishment();
+    const bool wasOpen = t.Active();
+    if (!wasOpen) t.Open();
+    const bool found = t.FindKey(establishmentKey().Fields());
+    if (!wasOpen) t.Close();
+    return found;
+}
+
 void TfmDadosEmpreg::fail(const QString& code, QWidget* focus) {
     LastMessageCode = code;
     ShowMessageByCode(code, focus);
@@ -1463,6 +1472,14 @@ void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts
         ShowMessageByCode(LastMessageCode);
         if (contract().State() != db::DataSetState::Browse) contract().Cancel();
         closeForm(forms::mrCancel, -1);
+        return;
+    }
+    if (engine && engine->kind() == db::ErrorKind::RowChanged && !establishmentStored()) {
+        // Another user or copy deleted the establishment, and its contracts with it: nothing was
+        // written, and the user goes back to the establishments, where it is no longer listed.
+        ShowEngineErrorBox(*engine);
+        if (contract().State() != db::DataSetState::Browse) contract().Cancel();
+        closeForm(forms::mrCancel, 1);
         return;
     }
     if (engine && engine->kind() == db::ErrorKind::RowChanged && EntryMode == QLatin1String("A")) {

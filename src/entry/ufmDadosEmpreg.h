@@ -279,6 +279,8 @@ private:
     QString F(const char* name) const;
     void SetF(const char* name, const QString& value);
     EstablishmentKey establishmentKey() const;
+    // False once another user or copy has deleted the establishment.
+    bool establishmentStored() const;
 
     // A stopping code: shown, its field's page in front, the focus back on
     // the field, the event abandoned.

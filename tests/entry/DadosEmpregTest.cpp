@@ -5,7 +5,9 @@
 #include "entry/pickers/ufmTb8CBO.h"
 #include "entry/pickers/ufmTb8TpAdm.h"
 #include "entry/pickers/LookupPicker.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
@@ -461,6 +463,79 @@ TEST_F(DadosEmpreg, TwoCopiesSavingTheContractNeverLoseAChangeSilently) {
     EXPECT_FALSE(form->isVisible());
     ExpectEveryColumn(contractOf(pis), valid::With(afterOther, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
     EXPECT_EQ(contracts().size(), 2);
+}
+
+// Another copy deletes the establishment, its contracts with it, while this
+// copy has one of its contracts open, a new one typed or a stored one edited.
+// Ok stores nothing: no contract is left without its establishment, where no
+// list shows it and no declaration carries it. The user is told once and is
+// back where the establishments are chosen.
+TEST_F(DadosEmpreg, ASaveIntoAnEstablishmentAnotherCopyDeletedIsRefusedAndStoresNothing) {
+    const QString year = establishment["AnBase"];
+    const QString inscription = establishment["CoCgcCeiEstabelecimento"];
+    const QString prefix = establishment["NuPrefixoEstabelecimento"];
+    auto deleteInAnotherCopy = [&] {
+        // As the other copy's delete does: the row and its contracts in one transaction.
+        return InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& own) {
+            db::Transaction transaction(*own);
+            for (const char* table : {"Bd8emp", "Bd8vinc"}) {
+                db::Query q(own);
+                q.SetSQL(QStringLiteral("delete from %1 where AnBase = :a and CoCgcCeiEstabelecimento = :i and "
+                                        "NuPrefixoEstabelecimento = :p")
+                             .arg(QLatin1String(table)));
+                q.ParamByName("a").AsString = year;
+                q.ParamByName("i").AsString = inscription;
+                q.ParamByName("p").AsString = prefix;
+                q.ExecSQL();
+            }
+            transaction.commit();
+        });
+    };
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored contract edited" : "a new contract typed");
+        if (storedRows("Bd8emp.DB").isEmpty()) storeRow("Bd8emp.DB", establishment);
+        if (stored) {
+            openStored(storeContract(1));
+            showForm();
+            typeAndLeave(form->deNomeEmpregado, "outro nome da silva");
+        } else {
+            openNew();
+            showForm();
+            typeAndLeave(form->dePisPasep, valid::ContractPis(7));
+            typeAndLeave(form->deNomeEmpregado, "maria da silva");
+            typeAndLeave(form->deNascimento, "15051980");
+            typeAndLeave(form->deRaca, "2");
+            QTest::mouseClick(form->dgDeficiencia->Button(1), Qt::LeftButton);
+            QTest::keyClick(form->dgDeficiencia->Button(1), Qt::Key_Tab);
+            settle();
+            ASSERT_TRUE(gui::choose(form->cbSexo, "2-Feminino"));
+            typeAndLeave(form->deNacionalidade, "10");
+            typeAndLeave(form->deInstrucao, "7");
+            typeAndLeave(form->deCarteiraTrab, "1234567");
+            typeAndLeave(form->deCarteiraTrabSerie, "123");
+            typeAndLeave(form->deCPF, valid::ContractCpf(7));
+            typeAndLeave(form->deUsoEmpregado, "");
+            typeAndLeave(form->deAdmissao, "01032005");
+            typeAndLeave(form->deTipoAdmissao, "2");
+            typeAndLeave(form->edSalario, "1500");
+            typeAndLeave(form->deHoras, "44");
+            typeAndLeave(form->deTipoSalContratual, "1");
+            typeAndLeave(form->deCBO, "513205");
+            typeAndLeave(form->deVinculo, "10");
+            clickTab(4);
+            QTest::mouseClick(form->dbrSindicalizado->Button(1), Qt::LeftButton);
+            clickTab(5);
+            for (int m = 0; m < 12; ++m) typeAndLeave(form->edMonths[m], "1500");
+            ASSERT_EQ(messages.codes(), QStringList());
+        }
+        ASSERT_TRUE(deleteInAnotherCopy());
+        messages.clear();
+        clickOk();
+        EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()}) << messages.texts().join("\n").toStdString();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(contracts(), QList<Row>());
+        EXPECT_EQ(storedRows("Bd8emp.DB"), QList<Row>());
+    }
 }
 
 TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {

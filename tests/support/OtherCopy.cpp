@@ -1,10 +1,18 @@
 #include "OtherCopy.h"
 
+#include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "shell/ProgramState.h"
+#include "shell/UdmLobrix.h"
+#include "shell/udmEntradaDados.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
 #include <gtest/gtest.h>
 #include <csignal>
+#include <cstdio>
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -74,4 +82,95 @@ bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std
     ::waitpid(pid, nullptr, 0);
     EXPECT_EQ(outcome.toStdString(), "ok") << "the other copy's work";
     return outcome == "ok";
+}
+
+namespace {
+const char* const kCopyFolderVar = "LOBRIX_OTHER_COPY_FOLDER";
+const char* const kCopyWordsVar = "LOBRIX_OTHER_COPY_WORDS";
+const QByteArray kSaid = "other copy says: ";
+}  // namespace
+
+OtherProgramCopy::OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words)
+    : process_(std::make_unique<QProcess>()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kCopyFolderVar), programFolder);
+    env.insert(QString::fromLatin1(kCopyWordsVar), words.join(QChar(0x1f)));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The child runs the one test asked, whichever shard of the tests its parent runs.
+    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    process_->setProcessEnvironment(env);
+    process_->setProcessChannelMode(QProcess::MergedChannels);
+    process_->setWorkingDirectory(programFolder);
+    process_->start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=") + childTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+    if (!process_->waitForStarted()) ADD_FAILURE() << "the other copy did not start";
+}
+
+OtherProgramCopy::~OtherProgramCopy() {
+    if (process_->state() == QProcess::NotRunning) return;
+    process_->kill();
+    process_->waitForFinished();
+}
+
+void OtherProgramCopy::read() { output_ += process_->readAll(); }
+
+QStringList OtherProgramCopy::Said() {
+    read();
+    QStringList lines;
+    for (const QByteArray& line : output_.split('\n'))
+        if (line.startsWith(kSaid)) lines << QString::fromUtf8(line.mid(kSaid.size()));
+    return lines;
+}
+
+QString OtherProgramCopy::Output() {
+    read();
+    return QString::fromLocal8Bit(output_);
+}
+
+bool OtherProgramCopy::WaitFor(const QString& line, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!Said().contains(line)) {
+        if (process_->state() == QProcess::NotRunning || deadline.hasExpired()) return Said().contains(line);
+        process_->waitForReadyRead(50);
+    }
+    return true;
+}
+
+bool OtherProgramCopy::Finished(int timeoutMs) {
+    if (!process_->waitForFinished(timeoutMs)) {
+        process_->kill();
+        process_->waitForFinished();
+        return false;
+    }
+    read();
+    return process_->exitStatus() == QProcess::NormalExit && process_->exitCode() == 0 &&
+           output_.contains("[  PASSED  ] 1 test");
+}
+
+bool OtherProgramCopy::Begin() {
+    const QByteArray folder = qgetenv(kCopyFolderVar);
+    if (folder.isEmpty()) return false;
+    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
+    ResetProgramState();
+    dmLobrix = new TdmLobrix;
+    dmEntradaDados = new TdmEntradaDados;
+    return true;
+}
+
+QStringList OtherProgramCopy::Words() {
+    const QString words = qEnvironmentVariable(kCopyWordsVar);
+    return words.isEmpty() ? QStringList() : words.split(QChar(0x1f));
+}
+
+void OtherProgramCopy::Say(const QString& line) {
+    std::printf("%s%s\n", kSaid.constData(), line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void OtherProgramCopy::End() {
+    delete dmEntradaDados;
+    dmEntradaDados = nullptr;
+    delete dmLobrix;
+    dmLobrix = nullptr;
 }

@@ -1,9 +1,12 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <sys/types.h>
 
+class QProcess;
 namespace db {
 class Database;
 }
@@ -32,3 +35,36 @@ private:
 // own, and waits for its end (another copy saving a row). False, and the test
 // fails with what it threw, when the work failed.
 bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work);
+
+// Another copy of the program started afresh, as another computer starts it
+// on the same Dados: this test program run again for one disabled test
+// ("Suite.DISABLED_Name"), which begins with OtherProgramCopy::Begin() (the
+// parent's program folder, the data modules made on it) and then does its
+// work through the program's own code. What it says with Say() the parent
+// reads line by line.
+class OtherProgramCopy {
+public:
+    OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words = {});
+    ~OtherProgramCopy();  // ends it if it still runs
+    OtherProgramCopy(const OtherProgramCopy&) = delete;
+    OtherProgramCopy& operator=(const OtherProgramCopy&) = delete;
+    // Waits until it has said `line`: false when it ended or the time ran out first.
+    bool WaitFor(const QString& line, int timeoutMs = 60000);
+    // Waits for its end: true when its test passed.
+    bool Finished(int timeoutMs = 120000);
+    QStringList Said();
+    // All it printed, for a failure's message.
+    QString Output();
+
+    // In the child: false when this process is no such copy (the test skips);
+    // the words it was started with; a line for the parent; the end of its work.
+    static bool Begin();
+    static QStringList Words();
+    static void Say(const QString& line);
+    static void End();
+
+private:
+    void read();
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};
