@@ -148,7 +148,7 @@ bool RecreateIndexFile(const QString& indexFile, const db::IndexDef& index) {
     return RebuildIndexIn(*db::Database::forFolder(AppPaths::dataFolder()), indexFile, index);
 }
 
-bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index) {
+bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index, QString* inUse) {
     const QString tableFile = TableFileOfIndexFile(indexFile);
     if (tableFile.isEmpty()) {
         warn(QStringLiteral("Parâmetro TabelaIndice deve conter nome da Tabela.indice"));
@@ -159,6 +159,10 @@ bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::
     try {
         table.Open();
     } catch (const db::DbError& e) {
+        if (e.kind() == db::ErrorKind::Busy && inUse && !e.noWriteAccess()) {
+            *inUse = database.resolve(tableFile);
+            return false;
+        }
         if (e.kind() == db::ErrorKind::Busy) {
             warn(QStringLiteral("Nenhum usuário pode estar usando o sistema: \"%1\"").arg(e.text()));
             return false;

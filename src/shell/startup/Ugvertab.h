@@ -60,7 +60,10 @@ QString ReadOnlyDataFolderMessage(const QString& folder);
 // Warns and gives false when the table is in use, when the index cannot be
 // dropped, or when it cannot be built from the rows (duplicate keys); the
 // index as it was stays then, since dropping and adding are one transaction.
-bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index);
+// With `inUse` given, a table that another user or copy holds is not warned
+// of: its path is put there for the caller to tell.
+bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index,
+                    QString* inUse = nullptr);
 // Why an index could not be rebuilt, in the program's words: the table file
 // and the cause; "Nenhum usuário pode estar usando o sistema!" only for a
 // table in use.
