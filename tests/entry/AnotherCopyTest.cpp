@@ -236,9 +236,10 @@ TEST_F(AnotherCopy, ASaveMeetingAnotherCopysWriteIsToldAndKeepsTheForm) {
     }
     EXPECT_EQ(responsibleRow().value("InDicas"), QStringLiteral("True"));
 
-    // The establishment form's open-option marker, cleared as it closes.
+    // The establishment form's open-option marker, stored by its save and cleared as it closes
+    // (closing without a save writes nothing).
     messages.clear();
-    const Row before = ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first();
+    Row saved;
     {
         FormsScript script;
         script.expect(QStringLiteral("fmConEstab"), [&](QWidget*) {
@@ -250,13 +251,20 @@ TEST_F(AnotherCopy, ASaveMeetingAnotherCopysWriteIsToldAndKeepsTheForm) {
             return forms::mrCancel;
         });
         script.expect(QStringLiteral("fmDadosEstab"), [&](QWidget*) {
+            gui::click(fmDadosEstab->BtOk);
+            return forms::mrNone;
+        });
+        script.expect(QStringLiteral("fmConEmpreg"), [&](QWidget*) {
+            saved = ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first();
             hold("Bd8emp.DB");
             return forms::mrCancel;
         });
         command(C::Abrir);
         EXPECT_EQ(script.pending(), 0);
     }
-    EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first(), before);
+    EXPECT_EQ(saved.value("InOpcaoAberta"), QStringLiteral("0"));
+    // Left for the next opening to tell.
+    EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first(), saved);
     EXPECT_FALSE(appguard::TerminateRequested());
 }
 

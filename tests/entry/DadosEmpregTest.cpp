@@ -23,6 +23,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -463,6 +464,57 @@ TEST_F(DadosEmpreg, TwoCopiesSavingTheContractNeverLoseAChangeSilently) {
     EXPECT_FALSE(form->isVisible());
     ExpectEveryColumn(contractOf(pis), valid::With(afterOther, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
     EXPECT_EQ(contracts().size(), 2);
+}
+
+// On a Dados that takes no writes (a disk protected against writing) a save
+// is refused in the program's words and the form shows every field as it did
+// before Ok, the empty ones empty (not the zeros they are stored as), the
+// amounts as amounts; Cancelar, Sim then leaves with the question alone.
+TEST_F(DadosEmpreg, OnADadosThatTakesNoWritesARefusedSaveLeavesTheFormAsShown) {
+    const Row stored = storeContract(1);
+    // The modules hold the folder's files open: what opens after the mount sees it.
+    auto releaseFiles = [] {
+        delete dmEntradaDados;
+        dmEntradaDados = nullptr;
+        delete dmLobrix;
+        dmLobrix = nullptr;
+    };
+    releaseFiles();
+    {
+        ReadOnlyMount readOnly(program.dataFolder());
+        dmLobrix = new TdmLobrix;
+        dmEntradaDados = new TdmEntradaDados;
+        if (!readOnly.mounted()) GTEST_SKIP() << "no right to mount";
+        openStored(stored);
+        showForm();
+        auto shown = [this] {
+            QMap<QString, QString> boxes;
+            for (const QLineEdit* e : form->findChildren<QLineEdit*>())
+                if (!e->objectName().isEmpty()) boxes[e->objectName()] = e->displayText();
+            return boxes;
+        };
+        const QMap<QString, QString> before = shown();
+        clickOk();
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        EXPECT_TRUE(messages.texts().first().startsWith("A pasta de dados do LOBRIX")) << messages.texts().first().toStdString();
+        EXPECT_TRUE(form->isVisible());
+        const QMap<QString, QString> after = shown();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+
+        messages.clear();
+        messages.answer("mrYes");
+        gui::click(form->BtCancelar);
+        EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_FALSE(form->isVisible());
+        delete form;
+        form = nullptr;
+        releaseFiles();
+    }
+    dmLobrix = new TdmLobrix;
+    dmEntradaDados = new TdmEntradaDados;
+    EXPECT_EQ(contracts(), QList<Row>{stored});
 }
 
 // Another copy deletes the establishment, its contracts with it, while this

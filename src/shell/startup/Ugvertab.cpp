@@ -231,6 +231,14 @@ QString ReadOnlyDataFolderMessage(const QString& folder) {
         .arg(QDir::toNativeSeparators(folder));
 }
 
+QString ReadOnlyTableFileMessage(const QString& path) {
+    return QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado por este usuário "
+                          "(somente leitura ou sem permissão).\nA declaração pode ser consultada, mas o que for digitado "
+                          "não poderá ser gravado nesse arquivo.\nPeça a quem administra o computador permissão de gravação "
+                          "nesse arquivo e inicie o LOBRIX novamente.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString TableInUseMessage(const QString& path) {
     return QStringLiteral("Nenhum usuário pode estar usando o sistema: \"Table is busy.\nTable: %1\"")
         .arg(QDir::toNativeSeparators(path));

@@ -53,8 +53,10 @@ QString DamagedTableRestoreQuestion(const QString& path);
 QString TableInUseMessage(const QString& path);
 // A table file this user may not read: no access, never damage.
 QString NoAccessTableMessage(const QString& path);
-// Dados, or a declaration table in it, that this user may not write.
+// Dados that this user may not write.
 QString ReadOnlyDataFolderMessage(const QString& folder);
+// A declaration table of a Dados that takes writes, which this user may not write.
+QString ReadOnlyTableFileMessage(const QString& path);
 
 // Rebuilds one index of a table file of the database, opened exclusively.
 // Warns and gives false when the table is in use, when the index cannot be
