@@ -106,6 +106,7 @@ QString readOnlyTableIn(const QString& text) {
 }  // namespace
 
 QString ExpectedEngineErrorText(const db::DbError& e) {
+    if (!e.toldText().isEmpty()) return e.toldText();
     const QString undone = QStringLiteral("A operação não foi concluída.\n");
     if (e.diskFull())
         return QStringLiteral("O disco da pasta de dados do LOBRIX está cheio.\n") + undone +

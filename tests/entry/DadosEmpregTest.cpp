@@ -2146,6 +2146,7 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
                 settle();
             }
             EXPECT_EQ(shown, b.boxes);
+            ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the boxes";
             EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
             messages.clear();
             clickOk();

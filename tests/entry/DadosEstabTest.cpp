@@ -489,7 +489,10 @@ TEST_F(DadosEstab, TheSaveRefusesTheFirstBrokenFieldOnItsPageAndControl) {
         EXPECT_EQ(messages.codes().first().toStdString(), std::string(c.code));
         EXPECT_TRUE(form->isVisible());
         if (c.page >= 0) EXPECT_EQ(form->pcInformacoes->currentIndex(), c.page);
-        if (*c.focus) EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        if (*c.focus) {
+            ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the refusal";
+            EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        }
         ExpectEveryColumn(storedEstab(), before);  // nothing written
     }
 }

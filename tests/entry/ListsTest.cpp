@@ -161,6 +161,7 @@ TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
                 else
                     gui::type(QString(QLatin1Char(*k)));
             }
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing has the keyboard after the keys";
             EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), std::string(c.focus));
         });
     }

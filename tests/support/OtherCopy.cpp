@@ -1,4 +1,5 @@
 #include "OtherCopy.h"
+#include "ChildTest.h"
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
@@ -6,7 +7,6 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -29,10 +29,15 @@ OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
         // The other copy: only what it needs, no event loop, no test output.
         char held = 'n';
         std::unique_ptr<db::TableLock> lock;
+        std::unique_ptr<db::FolderUse> use;
         sqlite3* writing = nullptr;
         try {
             if (hold == Hold::Exclusive) {
                 lock = std::make_unique<db::TableLock>(tablePath, true);
+                held = 'y';
+            } else if (hold == Hold::Running) {
+                use = std::make_unique<db::FolderUse>(tablePath);
+                use->Share();
                 held = 'y';
             } else if (sqlite3_open(path.constData(), &writing) == SQLITE_OK &&
                        sqlite3_exec(writing, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
@@ -85,25 +90,31 @@ bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std
 }
 
 namespace {
-const char* const kCopyFolderVar = "LOBRIX_OTHER_COPY_FOLDER";
+const char* const kOtherCopyFolderVar = "LOBRIX_OTHER_COPY_PROGRAM";
 const char* const kCopyWordsVar = "LOBRIX_OTHER_COPY_WORDS";
 const QByteArray kSaid = "other copy says: ";
 }  // namespace
 
+OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder) {
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kOtherCopyFolderVar), programFolder);
+    const ChildRun run = RunChildTest(childTest, 120000, programFolder, env);
+    return {run.finished, run.timedOut ? QStringLiteral("timed out\n") + run.output : run.output};
+}
+
+bool InOtherCopy() {
+    const QByteArray folder = qgetenv(kOtherCopyFolderVar);
+    if (folder.isEmpty()) return false;
+    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
+    return true;
+}
+
 OtherProgramCopy::OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words)
     : process_(std::make_unique<QProcess>()) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kCopyFolderVar), programFolder);
+    QProcessEnvironment env;
+    env.insert(QString::fromLatin1(kOtherCopyFolderVar), programFolder);
     env.insert(QString::fromLatin1(kCopyWordsVar), words.join(QChar(0x1f)));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The child runs the one test asked, whichever shard of the tests its parent runs.
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    process_->setProcessEnvironment(env);
-    process_->setProcessChannelMode(QProcess::MergedChannels);
-    process_->setWorkingDirectory(programFolder);
-    process_->start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=") + childTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+    StartChildTest(*process_, childTest, programFolder, env);
     if (!process_->waitForStarted()) ADD_FAILURE() << "the other copy did not start";
 }
 
@@ -149,9 +160,7 @@ bool OtherProgramCopy::Finished(int timeoutMs) {
 }
 
 bool OtherProgramCopy::Begin() {
-    const QByteArray folder = qgetenv(kCopyFolderVar);
-    if (folder.isEmpty()) return false;
-    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
+    if (!InOtherCopy()) return false;
     ResetProgramState();
     dmLobrix = new TdmLobrix;
     dmEntradaDados = new TdmEntradaDados;

@@ -18,6 +18,7 @@ public:
     enum class Hold {
         Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
         Writing,    // the table's file in the middle of a write: read by others, written by none
+        Running,    // the data folder used by a running copy (the path is the folder's)
     };
     // Returns once the other copy holds the table file (a path in Dados).
     OtherCopyHolding(const QString& tablePath, Hold hold);
@@ -36,12 +37,23 @@ private:
 // fails with what it threw, when the work failed.
 bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work);
 
-// Another copy of the program started afresh, as another computer starts it
-// on the same Dados: this test program run again for one disabled test
-// ("Suite.DISABLED_Name"), which begins with OtherProgramCopy::Begin() (the
-// parent's program folder, the data modules made on it) and then does its
-// work through the program's own code. What it says with Say() the parent
-// reads line by line.
+// Another copy of the program, as a process of its own on the program folder
+// `programFolder`: this test program again, running `childTest`
+// ("Suite.DISABLED_Name") to its end. What it printed, and whether it passed.
+struct OtherCopyRun {
+    bool passed = false;
+    QString output;
+};
+OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder);
+// In the child: true when this process runs as that other copy, with the
+// program folder pointed at the parent's.
+bool InOtherCopy();
+
+// The same, followed while it runs, as another computer runs the program on
+// the same Dados beside this copy's work: the child begins with
+// OtherProgramCopy::Begin() (InOtherCopy, and the data modules made on the
+// folder as the program makes them at its start) and works through the
+// program's own code; what it says with Say() the parent reads line by line.
 class OtherProgramCopy {
 public:
     OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words = {});

@@ -4,6 +4,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
+#include "shell/backup/RestoreSwap.h"
 #include "shell/startup/TableFileCheck.h"
 #include "shell/startup/Ugvertab.h"
 
@@ -272,6 +273,13 @@ bool TfmBackup00::RunBackup() {
         TablesSnapshot snapshot;
         busyTable.clear();
         if (!snapshot.hold(tables, busyTable)) continue;
+        // Asked while the tables are held: a restore running now holds them
+        // itself, so a record found here belongs to one that was cut short,
+        // and the tables are half the archive's.
+        if (RestoreUnfinished(dados)) {
+            msg::ShowError(UnfinishedRestoreText() + QStringLiteral("\nA cópia de segurança não foi gravada."));
+            return false;
+        }
         copied = snapshot.copyInto(copies.path());
     }
     if (copied == TablesSnapshot::Copy::Failed) {
