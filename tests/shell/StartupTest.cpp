@@ -864,7 +864,8 @@ TEST(StartAsUserChild, DISABLED_Start) {
 // is no access and who can give it, offers no restore and leaves the file
 // as it was. A Dados this user may read but not write (its tables writable
 // or not: nothing can be written beside them) is told once, at the start,
-// before anything is typed; the program starts.
+// before anything is typed, and so is a declaration table of a Dados he may
+// write that he may not, by its name; the program starts.
 TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     QTemporaryDir locks;
@@ -896,5 +897,19 @@ TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart)
         const StartAsUser start = startAsNobody(program.path(), locks.path());
         EXPECT_EQ(start.outcome, "Started");
         EXPECT_EQ(start.texts, QStringList{ReadOnlyDataFolderMessage(dados)});
+    }
+    {
+        // A Dados that takes writes with one declaration table that does not: that file is named.
+        TempProgramFolder program;
+        const QString dados = program.dataFolder();
+        openTo(QDir(program.path()).absolutePath(), false);
+        openTo(dados, true);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, true);
+        const QString vinc = AppPaths::findNoCase(dados, "Bd8vinc.DB");
+        openTo(vinc, false);
+        const StartAsUser start = startAsNobody(program.path(), locks.path());
+        EXPECT_EQ(start.outcome, "Started");
+        EXPECT_EQ(start.texts, QStringList{ReadOnlyTableFileMessage(vinc)});
+        EXPECT_TRUE(start.texts.value(0).contains(QDir::toNativeSeparators(vinc)));
     }
 }

@@ -3,9 +3,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
-ChildRun RunChildTest(const QString& childTest, int timeoutMs, const QString& workingFolder,
-                      const QProcessEnvironment& extra) {
-    QProcess child;
+void StartChildTest(QProcess& child, const QString& childTest, const QString& workingFolder,
+                    const QProcessEnvironment& extra) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(extra);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -17,6 +16,12 @@ ChildRun RunChildTest(const QString& childTest, int timeoutMs, const QString& wo
     child.setWorkingDirectory(workingFolder);
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=") + childTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+}
+
+ChildRun RunChildTest(const QString& childTest, int timeoutMs, const QString& workingFolder,
+                      const QProcessEnvironment& extra) {
+    QProcess child;
+    StartChildTest(child, childTest, workingFolder, extra);
     ChildRun run;
     if (!child.waitForFinished(timeoutMs)) {
         run.timedOut = child.state() != QProcess::NotRunning;

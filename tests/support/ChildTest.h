@@ -2,6 +2,8 @@
 #include <QProcessEnvironment>
 #include <QString>
 
+class QProcess;
+
 // This test program run again for one of its disabled tests, in a process
 // of its own: for work that is killed on purpose, or that a fault could make
 // loop for ever, which the time bound then ends with a message instead of
@@ -18,3 +20,8 @@ struct ChildRun {
 // tests this process runs.
 ChildRun RunChildTest(const QString& childTest, int timeoutMs, const QString& workingFolder,
                       const QProcessEnvironment& extra = QProcessEnvironment());
+
+// Starts `childTest` in `child` as RunChildTest does, for a run that the
+// caller follows while it goes and ends itself.
+void StartChildTest(QProcess& child, const QString& childTest, const QString& workingFolder,
+                    const QProcessEnvironment& extra = QProcessEnvironment());

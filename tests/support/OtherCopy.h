@@ -1,9 +1,12 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <sys/types.h>
 
+class QProcess;
 namespace db {
 class Database;
 }
@@ -45,3 +48,35 @@ OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder
 // In the child: true when this process runs as that other copy, with the
 // program folder pointed at the parent's.
 bool InOtherCopy();
+
+// The same, followed while it runs, as another computer runs the program on
+// the same Dados beside this copy's work: the child begins with
+// OtherProgramCopy::Begin() (InOtherCopy, and the data modules made on the
+// folder as the program makes them at its start) and works through the
+// program's own code; what it says with Say() the parent reads line by line.
+class OtherProgramCopy {
+public:
+    OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words = {});
+    ~OtherProgramCopy();  // ends it if it still runs
+    OtherProgramCopy(const OtherProgramCopy&) = delete;
+    OtherProgramCopy& operator=(const OtherProgramCopy&) = delete;
+    // Waits until it has said `line`: false when it ended or the time ran out first.
+    bool WaitFor(const QString& line, int timeoutMs = 60000);
+    // Waits for its end: true when its test passed.
+    bool Finished(int timeoutMs = 120000);
+    QStringList Said();
+    // All it printed, for a failure's message.
+    QString Output();
+
+    // In the child: false when this process is no such copy (the test skips);
+    // the words it was started with; a line for the parent; the end of its work.
+    static bool Begin();
+    static QStringList Words();
+    static void Say(const QString& line);
+    static void End();
+
+private:
+    void read();
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};

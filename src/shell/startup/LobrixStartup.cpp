@@ -45,16 +45,16 @@ QString MainFileProblemText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Dados and its declaration tables take writes from this user (a read-only
-// disk refuses them to every user).
-bool DataFolderWritable() {
+// The first of Dados and its declaration tables that takes no writes from
+// this user (a read-only disk refuses them to every user); empty when all do.
+QString UnwritableDataPath() {
     const QString dados = AppPaths::dataFolder();
-    if (::access(QFile::encodeName(dados).constData(), W_OK) != 0) return false;
+    if (::access(QFile::encodeName(dados).constData(), W_OK) != 0) return dados;
     for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
         const QString path = AppPaths::findNoCase(dados, QString::fromLatin1(table));
-        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return false;
+        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return path;
     }
-    return true;
+    return QString();
 }
 
 // The table check, and the restore of a backup when a declaration table is
@@ -230,8 +230,10 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())
         msg::ShowWarning(MainFileProblemText(problem));
-    // Nothing typed could be saved: said now, before anything is typed.
-    if (!DataFolderWritable()) msg::ShowWarning(ReadOnlyDataFolderMessage(AppPaths::dataFolder()));
+    // What nothing typed could be saved into is said now, before anything is typed.
+    if (const QString unwritable = UnwritableDataPath(); !unwritable.isEmpty())
+        msg::ShowWarning(unwritable == AppPaths::dataFolder() ? ReadOnlyDataFolderMessage(unwritable)
+                                                              : ReadOnlyTableFileMessage(unwritable));
     return StartOutcome::Started;
 }
 
