@@ -960,9 +960,9 @@ void TfmDadosEmpreg::MonthCheck(int month) {
     };
 
     const MoneyText typed = ReadMoneyText(value, 9);
-    if (typed.code == QLatin1String("0040")) failMonth(rule(typed.code));
+    if (typed.code == kNotAnAmount) failMonth(rule(typed.code));
     const QString formattedPrevious = FormatMoneyText(previous);
-    if (formattedPrevious == QLatin1String("Erro")) failMonth(rule(QStringLiteral("0040")));
+    if (formattedPrevious == QLatin1String("Erro")) failMonth(rule(kNotAnAmount));
     if (typed.code != kOk) failMonth(rule(typed.code));
     const QString formatted = typed.formatted;
     const QString cents = typed.cents;

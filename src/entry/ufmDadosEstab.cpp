@@ -1369,7 +1369,7 @@ void TfmDadosEstab::CheckSindicalValue(QLineEdit* amount) {
     if (amount->text().trimmed().isEmpty()) amount->setText(kZeroMoney);
     // A text that is no amount in cents (more than two decimals too) is refused, never rounded away.
     const MoneyText money = ReadMoneyText(amount->text(), 9);
-    if (money.code == QLatin1String("0040")) refuse(rule(money.code), amount);
+    if (money.code == kNotAnAmount) refuse(rule(money.code), amount);
     const QString formatted = money.formatted;
     if (CentsText(formatted).trimmed().size() > 9) refuse(rule(QStringLiteral("0315")), amount);
     const QString code = rule(CheckEstablishmentContributionAmount(CentsText(formatted)));

@@ -244,9 +244,9 @@ TEST(EmployeeMoney, TypedAmountsAreReadAsMeantOrRefused) {
         {"1234", 9, "0000", "000123400"},     {"1234,5", 9, "0000", "000123450"},
         {"9999999,99", 9, "0000", "999999999"}, {"10000000", 9, "0315", ""},
         {"999999,99", 8, "0000", "99999999"}, {"1000000", 8, "0315", ""},
-        {"abc", 9, "0040", ""},               {"", 9, "0040", ""},
+        {"abc", 9, "0041", ""},               {"", 9, "0041", ""},
         // More decimals than cents have: no amount, rather than one rounded away.
-        {"0,001500", 9, "0040", ""},          {"12,345", 8, "0040", ""},
+        {"0,001500", 9, "0041", ""},          {"12,345", 8, "0041", ""},
         {"1.234,5", 9, "0000", "000123450"},
     };
     for (const auto& c : cases) {
@@ -847,7 +847,7 @@ TEST_F(DadosEmpreg, AnUnformattedMonthIsSavedAtItsScale) {
     clickTab(5);
     typeInto(form->edMonths[4], "abc");
     clickOk();
-    EXPECT_EQ(messages.codes(), QStringList{"0040"});
+    EXPECT_EQ(messages.codes(), QStringList{"0041"});
     EXPECT_EQ(page(), 5);
     EXPECT_EQ(focused(), form->edMonths[4]);
     typeInto(form->edMonths[4], "10000000");
@@ -868,7 +868,7 @@ TEST_F(DadosEmpreg, LeavingAMonthFormatsItAndRefusesWhatIsNoAmount) {
     ASSERT_EQ(focused(), form->edMonths[2]);
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("1234,00"));
     typeAndLeave(form->edMonths[2], "abc");
-    EXPECT_EQ(messages.codes().value(0), QStringLiteral("0040"));
+    EXPECT_EQ(messages.codes().value(0), QStringLiteral("0041"));
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("abc"));
     EXPECT_EQ(focused(), form->edMonths[2]);
 }
@@ -1296,7 +1296,7 @@ TEST_F(DadosEmpreg, ARefusalNamesItsFieldWithTheCaretInIt) {
     } cases[] = {
         {"40,00", [](TfmDadosEmpreg* f) { return f->deUnionCnpj[1]; }, "0040",
          "Primeira Contribuição Associativa - CNPJ da entidade sindical beneficiária"},
-        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0040",
+        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0041",
          "Remunerações Mensais e Horas Extras Mensais - Março"},
         {"1 2", [](TfmDadosEmpreg* f) { return f->deHours[6]; }, "0030", "Julho - Hora Extra"},
         {"A'B", [](TfmDadosEmpreg* f) { return f->deCarteiraTrabSerie; }, "0020", "Carteira de Trabalho - Série"},
@@ -1512,7 +1512,7 @@ TEST_F(DadosEmpreg, AMonthTypedBehindItsZeroIsRefusedNotStoredAsZero) {
     QTest::keyClick(gui::focused(), Qt::Key_End);
     gui::type("1500");
     gui::tab();
-    EXPECT_EQ(messages.codes(), QStringList{"0040"});
+    EXPECT_EQ(messages.codes(), QStringList{"0041"});
     EXPECT_EQ(gui::focused(), form->edMonths[1]);
     EXPECT_EQ(form->edMonths[1]->text(), QStringLiteral("0,001500"));  // what was typed, to be mended
     gui::key(Qt::Key_A, Qt::ControlModifier);

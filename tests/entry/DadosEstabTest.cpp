@@ -569,8 +569,8 @@ TEST_F(DadosEstab, AmountsAreStoredInCentsAndRefusedWithTheirCodes) {
         const char* code;  // "": accepted
         const char* focus;
     } cases[] = {
-        {"1,2,3", "0040", "deValorSindical"},
-        {"0,001500", "0040", "deValorSindical"},
+        {"1,2,3", "0041", "deValorSindical"},
+        {"0,001500", "0041", "deValorSindical"},
         {"12345678,90", "0315", "deValorSindical"},
         {"1.234,56", "", "dbrSindicato"},
     };

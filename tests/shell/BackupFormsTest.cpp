@@ -2,6 +2,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/os/Drives.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/os/FaultSeam.h"
 #include "platform/ui/MessageService.h"
@@ -482,7 +483,35 @@ TEST_F(BackupForms, CancelledSaveDialogWritesNothing) {
     EXPECT_TRUE(host.texts.isEmpty());
     EXPECT_TRUE(QDir(drive.path()).isEmpty());
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_TRUE(form.DefaultArchiveName().endsWith("Dados/Zuvo2009_backup.bkp"));
+}
+
+// The save dialog proposes the archive on the diskette when the program has a
+// drive A:, else in the user's documents: never in the program's folder,
+// whose Dados the copy would go with.
+TEST_F(BackupForms, TheArchiveIsProposedOnTheDisketteOrInTheDocumentsNeverBesideTheTables) {
+    QTemporaryDir diskette;
+    const QString programFolder = QDir(program.path()).absolutePath() + QLatin1Char('/');
+    for (const bool disketteDrive : {true, false}) {
+        SCOPED_TRACE(disketteDrive ? "with a diskette drive" : "without one");
+        if (disketteDrive)
+            drives::SetDrive(QLatin1Char('A'), {diskette.path(), drives::DriveType::Removable, drives::kDisketteSize});
+        else
+            drives::RemoveDrive(QLatin1Char('A'));
+        QString folder, file;
+        forms::SetFileDialogRunner([&](QFileDialog& d) {
+            folder = d.directory().absolutePath();
+            file = d.selectedFiles().value(0);
+            return QString();
+        });
+        TfmBackup00 form(2009);
+        start(form, form.bbAction);
+        EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Zuvo2009_backup.bkp"));
+        EXPECT_EQ(QFileInfo(file).absolutePath(), folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_FALSE((folder + QLatin1Char('/')).startsWith(programFolder)) << folder.toStdString();
+        if (disketteDrive) EXPECT_EQ(folder, QDir(diskette.path()).absolutePath());
+    }
+    drives::ResetDrives();
 }
 
 TEST_F(BackupForms, RefusedArchivesLeaveTheTablesAsTheyWere) {
