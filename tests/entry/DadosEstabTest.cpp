@@ -5,6 +5,7 @@
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmSemEmpregados.h"
 #include "entry/pickers/ufmTb8Munic.h"
+#include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
@@ -22,6 +23,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -29,6 +31,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -510,7 +513,10 @@ TEST_F(DadosEstab, TheSaveRefusesTheFirstBrokenFieldOnItsPageAndControl) {
         EXPECT_EQ(messages.codes().first().toStdString(), std::string(c.code));
         EXPECT_TRUE(form->isVisible());
         if (c.page >= 0) EXPECT_EQ(form->pcInformacoes->currentIndex(), c.page);
-        if (*c.focus) EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        if (*c.focus) {
+            ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the refusal";
+            EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        }
         ExpectEveryColumn(storedEstab(), before);  // nothing written
     }
 }
@@ -587,8 +593,8 @@ TEST_F(DadosEstab, AmountsAreStoredInCentsAndRefusedWithTheirCodes) {
         const char* code;  // "": accepted
         const char* focus;
     } cases[] = {
-        {"1,2,3", "0040", "deValorSindical"},
-        {"0,001500", "0040", "deValorSindical"},
+        {"1,2,3", "0041", "deValorSindical"},
+        {"0,001500", "0041", "deValorSindical"},
         {"12345678,90", "0315", "deValorSindical"},
         {"1.234,56", "", "dbrSindicato"},
     };
@@ -872,6 +878,78 @@ TEST_F(DadosEstab, TwoCopiesSavingTheEstablishmentNeverLoseAChangeSilently) {
                                                   {"TxtNatJur", form->edTxNatJuridica->text()}});
     closeForm();
     ExpectEveryColumn(storedEstab(), expected);
+}
+
+// A Dados that takes no writes (a disk protected against writing), or one
+// table file of it: Ok is refused in words that name what cannot be written,
+// the form keeps the amounts as they were typed and shown, and Cancelar, Sim
+// leaves writing nothing, so no second refusal follows.
+TEST_F(DadosEstab, OnADadosThatTakesNoWritesASaveIsRefusedAsTypedAndCancelWritesNothing) {
+    storeEstab();
+    const Row before = storedEstab();
+    const QString table = AppPaths::findNoCase(program.dataFolder(), QStringLiteral("Bd8emp.DB"));
+    const struct {
+        const char* what;
+        QString readOnly;
+        QString told;  // how the refusal begins
+    } cases[] = {
+        {"the whole Dados", program.dataFolder(),
+         QStringLiteral("A pasta de dados do LOBRIX, ou um arquivo dela, não pode ser gravado")},
+        {"its table of establishments alone", table,
+         QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado")
+             .arg(QDir::toNativeSeparators(table))},
+    };
+    // The modules hold the folder's files open: what opens after the mount sees it.
+    auto releaseFiles = [] {
+        delete dmEntradaDados;
+        dmEntradaDados = nullptr;
+        delete dmLobrix;
+        dmLobrix = nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        releaseFiles();
+        {
+            ReadOnlyMount readOnly(c.readOnly);
+            if (!readOnly.mounted()) {
+                dmLobrix = new TdmLobrix;
+                dmEntradaDados = new TdmEntradaDados;
+                GTEST_SKIP() << "no right to mount";
+            }
+            dmLobrix = new TdmLobrix;
+            dmEntradaDados = new TdmEntradaDados;
+            openForm();
+            showPage(TfmDadosEstab::tSindicais);
+            typeAndLeave(form->deValorSindical, "1.234,56");
+            QStringList amounts;
+            for (QLineEdit* e : {form->deValorSindical, form->deValorAssociativa, form->deValorAssistencial,
+                                 form->deValorConfederativa})
+                amounts << e->text();
+            EXPECT_EQ(amounts.first(), QStringLiteral("1.234,56"));
+            messages.clear();
+            ok();
+            ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+            EXPECT_TRUE(messages.texts().first().startsWith(c.told)) << messages.texts().first().toStdString();
+            EXPECT_TRUE(form->isVisible());
+            QStringList shown;
+            for (QLineEdit* e : {form->deValorSindical, form->deValorAssociativa, form->deValorAssistencial,
+                                 form->deValorConfederativa})
+                shown << e->text();
+            EXPECT_EQ(shown, amounts);
+
+            // What was typed is given up: the question, and nothing after it.
+            messages.clear();
+            messages.answer("mrYes");
+            gui::click(form->BtCancelar);
+            closeForm();
+            EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+            releaseFiles();
+        }
+        dmLobrix = new TdmLobrix;
+        dmEntradaDados = new TdmEntradaDados;
+        EXPECT_EQ(storedEstab(), before);
+    }
 }
 
 TEST_F(DadosEstab, AMarkerLeftOpenIsReportedAtTheNextOpeningAndClearedOnClose) {

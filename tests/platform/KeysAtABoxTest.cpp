@@ -149,12 +149,12 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
                 AnswerWhenRead answer(keys[k]);
                 switch (by) {
                 case RaisedBy::FieldCheck: gui::xdotool({"key", "Tab"}); break;
-                case RaisedBy::Click: gui::xclick(w.bbExcluir); break;
+                case RaisedBy::Click: ASSERT_TRUE(gui::clickWithMouse(w.bbExcluir)); break;
                 case RaisedBy::MenuCommand:
-                    gui::xclick(w.bar, w.bar->actionGeometry(w.menu->menuAction()).center());
+                    ASSERT_TRUE(gui::clickWithMouse(w.bar, w.bar->actionGeometry(w.menu->menuAction()).center()));
                     ASSERT_TRUE(gui::waitUntil([&] { return w.menu->isVisible(); }, "the menu open"));
                     QTest::qWait(100);
-                    gui::xclick(w.menu, w.menu->actionGeometry(w.command).center());
+                    ASSERT_TRUE(gui::clickWithMouse(w.menu, w.menu->actionGeometry(w.command).center()));
                     break;
                 }
                 ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },

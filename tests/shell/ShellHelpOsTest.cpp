@@ -95,13 +95,6 @@ TEST(Help, ContextOpensItsPageAndFallsBackToTheContents) {
 }
 
 namespace {
-// The program's folder with the help pages it ships.
-void copyShippedHelp(const QString& programFolder) {
-    const QDir from(QStringLiteral(LOBRIX_SOURCE_DIR "/help"));
-    QDir().mkpath(programFolder + "help");
-    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), programFolder + "help/" + f);
-}
-
 QString pageHtml(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -110,7 +103,7 @@ QString pageHtml(const QString& path) {
 
 TEST(Help, EveryContextOfTheFormsAndMenusHasAPageOfItsOwn) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     // The contexts the forms' controls, the writing wizard's responsible page
     // and the main window's "Como Fazer Para ..." (10) carry.
     const int contexts[] = {10,  27,  28,  29,  30,  31,  32,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
@@ -137,7 +130,7 @@ TEST(Help, EveryContextOfTheFormsAndMenusHasAPageOfItsOwn) {
 
 TEST(Help, TheContentsLeadThroughTheYearsJobInOrder) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     const QString contents = pageHtml(help::ContentsPage());
     // new declaration, establishments and employees, check, print, write,
     // transmit, amend: each step a page that exists, in this order.
@@ -187,7 +180,7 @@ TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
 // page opens over both, beside the wizard too.
 TEST(Help, UsableBesideAModalFormAndAWizardAndInsideTheScreen) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     QDialog form;
     form.setObjectName("form");
     auto* layout = new QVBoxLayout(&form);
@@ -253,7 +246,7 @@ TEST(Help, UsableBesideAModalFormAndAWizardAndInsideTheScreen) {
 // that stands beside the form are the help's own.
 TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     QDialog form;
     auto* layout = new QVBoxLayout(&form);
     auto* edit = new QLineEdit(&form);
@@ -289,7 +282,7 @@ TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
 // and it replaces the refused value.
 TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     const struct {
         const char* kind;
         bool refused;

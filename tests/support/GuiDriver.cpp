@@ -366,6 +366,11 @@ void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
     settle();
 }
 
+void pointAt(QWidget* target, const QPoint& pos) {
+    QWidget* window = target->window();
+    QTest::mouseMove(window->windowHandle(), target->mapTo(window, pos));
+}
+
 bool chooseCommand(QAction* command) {
     auto holderOf = [](QAction* item, auto* kind) {
         using Holder = std::remove_pointer_t<decltype(kind)>;
@@ -390,6 +395,8 @@ bool chooseCommand(QAction* command) {
         ADD_FAILURE() << "the window of the command \"" << command->text().toStdString() << "\" is not shown";
         return false;
     }
+    // The pointer comes to the menu's title before it clicks there, as a hand moves it.
+    pointAt(bar, bar->actionGeometry(item).center());
     // The last click runs the command; what it leaves queued runs only once the test goes on.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
     for (int i = 0; i < chain.size(); ++i) {
@@ -398,7 +405,7 @@ bool chooseCommand(QAction* command) {
         if (!waitUntil([menu] { return menu->isVisible(); }, "a menu to open")) return false;
         QAction* next = i + 1 < chain.size() ? chain[i + 1]->menuAction() : command;
         const QPoint at = menu->actionGeometry(next).center();
-        QTest::mouseMove(menu, at);
+        pointAt(menu, at);
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
     return true;

@@ -105,6 +105,11 @@ bool tabTo(QWidget* target, int maxTabs = 80);
 // opened there through the form's kit (a radio button stands for its group).
 QStringList walkWithTabAndF1(ui::EntryFormController* kit, const QWidget* last, int maxTabs = 60);
 
+// The pointer moved over a point of a shown control, as the window system
+// reports a move to the control's window (QTest's move of a widget only
+// places the cursor).
+void pointAt(QWidget* target, const QPoint& pos);
+
 // A left click at a point of a control, then settle.
 void clickAt(QWidget* target, const QPoint& pos);
 
@@ -141,9 +146,9 @@ T* child(QWidget* form, const char* name) {
     return w;
 }
 
-// Chooses a command in its window's menus with the mouse: a click on the
-// menu's title in the bar, a click on each sub-menu on the way, a click on
-// the command. The window must be shown. Returns once the command has run
+// Chooses a command in its window's menus with the mouse: the pointer moved
+// to the menu's title in the bar and a click there, a click on each sub-menu
+// on the way, a click on the command. The window must be shown. Returns once the command has run
 // (a form it shows modally has closed). False (and the test fails) when the
 // command is in no menu or a menu did not open.
 bool chooseCommand(QAction* command);

@@ -1,7 +1,12 @@
 #include "WindowSystem.h"
 
+#include "support/GuiDriver.h"
+
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QWidget>
 
@@ -48,17 +53,34 @@ void xtype(const QString& keys, int delayMs) {
     QProcess::startDetached(QStringLiteral("sh"), arguments);
 }
 
-void xclick(QWidget* target, QPoint at) {
-    if (at == QPoint(-1, -1)) at = target->rect().center();
-    const QPoint global = target->mapToGlobal(at);
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
-
 bool xdotoolAndWait(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool clickWithMouse(QWidget* target, QPoint pos) {
+    const QPoint at = target->mapToGlobal(pos == QPoint(-1, -1) ? target->rect().center() : pos);
+    return xdotoolAndWait({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+}
+
+double shownOnScreen(QWidget* window, const QRect& area) {
+    settle();
+    QScreen* screen = window->screen();
+    if (!screen || area.isEmpty()) return 0.0;
+    const QRect onScreen = area.translated(-screen->geometry().topLeft());
+    const QImage shown = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size()) return 0.0;
+    qint64 same = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) same += shown.pixel(x, y) == painted.pixel(x, y);
+    return double(same) / (qint64(shown.width()) * shown.height());
 }
 
 }  // namespace gui

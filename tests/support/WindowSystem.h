@@ -1,5 +1,6 @@
 #pragma once
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -32,10 +33,15 @@ bool xdotoolAndWait(const QStringList& arguments);
 // letter ('\x16' Ctrl+V).
 void xtype(const QString& keys, int delayMs);
 
-// A click of the window system's pointer at a point of a shown widget (its
-// middle when none is given), as a user's hand makes it. Returns at once: the
-// click may bring up a modal window that runs until the test answers it.
-void xclick(QWidget* target, QPoint at = QPoint(-1, -1));
+// A click of the mouse's left button at a point of a shown widget (its
+// middle when none is given), as the window system delivers it (the window
+// manager sees it too); returns once xdotool has sent it.
+bool clickWithMouse(QWidget* target, QPoint pos = QPoint(-1, -1));
+
+// The share (0 to 1) of the pixels of `area` (global coordinates) that the
+// screen shows as the window paints them there: near 1 where nothing covers
+// the window, low where another window does.
+double shownOnScreen(QWidget* window, const QRect& area);
 
 }  // namespace gui
 
