@@ -241,6 +241,11 @@ constexpr qint64 kReserve = 3552;              // header, trailer and a few reco
 constexpr qint64 kReserveWithContracts = 4104; // one record more for an establishment with employees
 constexpr qint64 kMinimumCapacity = 1410;
 
+// A table error the run ends on, leaving the folder as it was and telling
+// why, rather than pass on: the data folder's disk or rights, or a table
+// another copy of the program keeps in use.
+bool endsTheRun(const db::DbError& e) { return e.kind() == db::ErrorKind::Io || e.kind() == db::ErrorKind::Busy; }
+
 class WriterRun {
 public:
     WriterRun(const WriteRequest& r, WriterState& s, WriterHost& h)
@@ -335,7 +340,7 @@ private:
     void discardWrittenParts();
     bool ioError_ = false;
     bool diskFull_ = false;
-    std::optional<db::DbError> dataFolderError_;  // a table of the data folder could not be written
+    std::optional<db::DbError> dataFolderError_;  // a table of the data folder could not be written or was in use
     forms::StopRequest cancelRequest_;
     bool cancelled_ = false;
     bool overwrite_ = false;
@@ -667,7 +672,7 @@ void WriterRun::commitReceipts() {
     } catch (const db::DbError& e) {
         // After an error of the data folder the rows are dropped anyway.
         if (ioError_) return;
-        if (e.kind() != db::ErrorKind::Io) throw;
+        if (!endsTheRun(e)) throw;
         ioError_ = true;
         dataFolderError_ = e;
     }
@@ -746,9 +751,10 @@ int WriterRun::Run() {
     try {
         return runSteps();
     } catch (const db::DbError& e) {
-        // A table that cannot be written (a full disk) ends the run like a
-        // file that cannot; any other database error is the caller's.
-        if (e.kind() != db::ErrorKind::Io) throw;
+        // A table that cannot be written (a full disk), or that another copy
+        // keeps in use, ends the run like a file that cannot; any other
+        // database error is the caller's.
+        if (!endsTheRun(e)) throw;
         ioError_ = true;
         dataFolderError_ = e;
         cleanUp(false);

@@ -59,8 +59,8 @@ struct WriteRequest {
 enum WriteResult { kWritten = 0, kWriteError = 1, kWriteCancelled = 2 };
 
 // Writes the declaration files of the request: 0 written, 1 error, 2
-// cancelled. Database errors other than I/O pass on to the caller (the
-// application's fatal-error handler).
+// cancelled. Database errors other than I/O and a table in use pass on to
+// the caller (the application's fatal-error handler).
 int WriteDeclarationFile(const WriteRequest& request, WriterState& state, WriterHost& host);
 
 // The parts of the same declaration as the part `lastName` (base + part

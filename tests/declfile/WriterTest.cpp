@@ -15,6 +15,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "platform/db/Table.h"
 #include "support/DeclarationGenerator.h"
+#include "support/OtherCopy.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -769,4 +770,71 @@ TEST_F(WriterTest, OverwriteAuthorisedOnceCoversTheLaterParts) {
     EXPECT_TRUE(VerifyFileDigest(shelf + "/" + name1));
     EXPECT_TRUE(VerifyFileDigest(disk + "/" + name2));
     EXPECT_EQ(boxes.shown.size(), 2);
+}
+
+// Another copy writes the contracts, each of its commits holding their file
+// a moment longer or shorter than a read waits. Each run writes the
+// declaration whole, or ends on the table in use: it says so in the in-use
+// words, keeps the part written before as it was and leaves nothing of its
+// own (no part under a temporary name, no receipt table).
+TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore) {
+    const QList<EstablishmentKey> items = generate(300, 3, 20);
+    {
+        BoxScript boxes;
+        ASSERT_EQ(write(&items), kWritten);
+    }
+    const QString path = transmit(base(items) + "01G.dec");
+    const qsizetype records = Records(path).size();
+    class Answers : public msg::MessageHost {
+    public:
+        QString show(const msg::BoxRequest& r) override {
+            if (r.text.contains("Autoriza gravar sobre?")) return QStringLiteral("mrYes");
+            told << r.text;
+            return QStringLiteral("mrOk");
+        }
+        void beep() override {}
+        QStringList told;
+    };
+    OtherCopyWorking other(program.dataFolder(), [](const std::shared_ptr<db::Database>& d, int round) {
+        d->attach(QStringLiteral("Bd8vinc.DB"));
+        d->exec(QStringLiteral("BEGIN EXCLUSIVE"));
+        ::usleep(useconds_t((round * 7919) % 600) * 1000);
+        d->exec(QStringLiteral("UPDATE Bd8vinc SET CoVinculo = CoVinculo"));
+        d->exec(QStringLiteral("COMMIT"));
+        ::usleep(20000);
+    });
+    int written = 0, refused = 0;
+    for (int round = 0; round < 16; ++round) {
+        SCOPED_TRACE(round);
+        const QByteArray before = ReadAll(path);
+        Answers answers;
+        msg::MessageHost* previous = msg::SetMessageHost(&answers);
+        int result = -1;
+        try {
+            result = write(&items);
+        } catch (const db::DbError& e) {
+            ADD_FAILURE() << "ended on " << e.text().toStdString();
+        }
+        msg::SetMessageHost(previous);
+        EXPECT_EQ(QDir(transmit()).entryList({"*.tmp"}, QDir::Files), QStringList());
+        if (result == kWritten) {
+            ++written;
+            EXPECT_EQ(answers.told, QStringList());
+            EXPECT_EQ(Records(path).size(), records);
+            EXPECT_TRUE(VerifyFileDigest(path));
+            EXPECT_TRUE(receiptTablesExist());
+            continue;
+        }
+        ++refused;
+        EXPECT_EQ(result, kWriteError);
+        ASSERT_EQ(answers.told.size(), 1) << answers.told.join("\n").toStdString();
+        EXPECT_TRUE(answers.told[0].contains("está em uso por outro usuário ou por outra cópia do LOBRIX"))
+            << answers.told[0].toStdString();
+        EXPECT_EQ(ReadAll(path), before);
+        EXPECT_FALSE(receiptTablesExist());
+        ::usleep(useconds_t(round % 4) * 100000);
+    }
+    EXPECT_GT(written, 0) << "the other copy never let the contracts go";
+    EXPECT_GT(refused, 0) << "the other copy never kept the contracts long enough";
+    EXPECT_GE(other.Stop(), 0);
 }

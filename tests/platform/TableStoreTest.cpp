@@ -1028,6 +1028,25 @@ TEST_F(TableStore, QueriesSeeTheTableFilesTheFolderHoldsNow) {
     // And at once again, the folder changed a moment before.
     makeElsewhere(QStringLiteral("Third"));
     EXPECT_EQ(rows(QStringLiteral("Third")), 2);
+    // A table made in the same tick of the folder's clock as the listing
+    // leaves the folder's time as the listing saw it: where times carry
+    // fractions of a second, and where they are whole seconds (ticking
+    // every two).
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const struct {
+        const char* table;
+        timespec tick;
+    } ticks[] = {{"Fourth", now}, {"Fifth", {now.tv_sec - 1, 0}}};
+    for (const auto& [table, tick] : ticks) {
+        SCOPED_TRACE(table);
+        const timespec folderTime[2] = {{0, UTIME_OMIT}, tick};
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), folderTime, 0), 0);
+        EXPECT_EQ(rows(QStringLiteral("People")), 1);
+        makeElsewhere(QString::fromLatin1(table));
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), folderTime, 0), 0);
+        EXPECT_EQ(rows(QString::fromLatin1(table)), 2);
+    }
 }
 
 // A query's cursor goes both ways and reports its ends as a table's does; a
@@ -1347,6 +1366,7 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         int at;
         std::function<void(Table&, const std::shared_ptr<Database>&)> step;
         const char* seenAfter = nullptr;  // a row as every read must see it after the step
+        const char* goneAfter = nullptr;  // a row no read may see after the step
     };
     // A row further on changed by the reader itself, which then goes back
     // to the row it was on.
@@ -1376,6 +1396,18 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
          {},
          300,
          [](Table&, const std::shared_ptr<Database>& d) { appendAhead(d); }},
+        {"a row ahead deleted by another dataset",
+         {},
+         {},
+         300,
+         [](Table&, const std::shared_ptr<Database>& d) {
+             Table other(d, "People");
+             other.Open();
+             ASSERT_TRUE(other.FindKey({"B", "n0310"}));
+             other.Delete();
+         },
+         nullptr,
+         "n0310"},
         {"a row ahead of the batch read changed by a dataset naming the file otherwise",
          {},
          {},
@@ -1471,6 +1503,8 @@ TEST_F(TableStore, ASequentialReadSeesWhatASearchingReadSees) {
         const QStringList searched = readAll(c, false, false);
         EXPECT_GE(searched.size(), c.low == QStringList{"0"} ? 1 : 50);
         if (c.seenAfter) EXPECT_TRUE(searched.contains(QString::fromLatin1(c.seenAfter))) << qPrintable(searched.join(' '));
+        if (c.goneAfter)
+            for (const QString& row : searched) EXPECT_FALSE(row.startsWith(QString::fromLatin1(c.goneAfter) + '/'));
         EXPECT_EQ(readAll(c, true, false), searched);
         EXPECT_EQ(readAll(c, true, true), searched);
         EXPECT_EQ(readAll(c, false, true), searched);
@@ -1521,4 +1555,165 @@ TEST_F(TableStore, ValuesOfOtherTypesInATextColumnReadAsTheirText) {
             EXPECT_EQ(seen[i].bytes, expected[i].bytes) << i;
         }
     }
+}
+
+namespace {
+// People of one code, "n0000" to "n0999"; a town "b"; an empty table of marks.
+void fillThousand(const std::shared_ptr<Database>& d) {
+    Table t(d, "People");
+    t.Open();
+    Transaction tx(*d);
+    for (int i = 0; i < 1000; ++i) {
+        t.Append();
+        t.FieldByName("Code").SetAsString("A");
+        t.FieldByName("Name").SetAsString(QStringLiteral("n%1").arg(i, 4, 10, QChar('0')));
+        t.Post();
+    }
+    tx.commit();
+    for (const char* name : {"Towns.DB", "Marks.DB"}) {
+        TableDef def;
+        def.fileName = QString::fromLatin1(name);
+        def.fields = {textField("Town", 6)};
+        def.indexes = {primaryIndex(QStringLiteral("Town"))};
+        d->createTable(def);
+    }
+    Table towns(d, "Towns");
+    towns.Open();
+    towns.Append();
+    towns.FieldByName("Town").SetAsString("b");
+    towns.Post();
+}
+
+// The rows "n0000".."n0999" as a read saw them ("z0005" stands for the fifth):
+// empty when each was seen once, else what went wrong.
+QString seenOnce(const QStringList& names) {
+    QVector<int> times(1000);
+    for (const QString& n : names) {
+        const int i = n.mid(1).toInt();
+        if (i >= 0 && i < 1000) ++times[i];
+    }
+    QStringList wrong;
+    for (int i = 0; i < 1000; ++i)
+        if (times[i] != 1) wrong << QStringLiteral("row %1 seen %2 times").arg(i).arg(times[i]);
+    if (names.size() != 1000) wrong << QStringLiteral("%1 rows").arg(names.size());
+    return wrong.join(", ");
+}
+}  // namespace
+
+// Another copy moves a row from the first place of the key order to the last
+// and back, and in the same transaction turns a town from "b" to "a" and
+// back, committing as fast as it can. A read of the rows from first to last
+// sees one state of their file: that row once, where that state has it; and
+// a query of the town on the folder's connection in the middle of the read
+// sees the same commit. Whether the read goes on through a connection of its
+// own (the query waiting for the town while the other copy waits for the
+// read), or through the folder's, inside a transaction that wrote a file.
+TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
+    fillThousand(database);
+    OtherCopyWorking other(dir.path(), [](const std::shared_ptr<Database>& d, int) {
+        Transaction tx(*d);
+        Query q(d);
+        q.SetSQL("UPDATE Towns SET Town = CASE Town WHEN 'a' THEN 'b' ELSE 'a' END");
+        q.ExecSQL();
+        q.SetSQL("UPDATE People SET Name = CASE Name WHEN 'n0005' THEN 'z0005' ELSE 'n0005' END "
+                 "WHERE Name IN ('n0005', 'z0005')");
+        q.ExecSQL();
+        tx.commit();
+    });
+    Table t(database, "People");
+    t.SetSequentialRead(true);
+    t.Open();
+    constexpr int kRounds = 12;
+    int read[2] = {0, 0};  // outside a transaction, inside one
+    for (int round = 0; round < 2 * kRounds; ++round) {
+        const bool transaction = round % 2;
+        SCOPED_TRACE(QStringLiteral("round %1%2").arg(round).arg(transaction ? ", inside a transaction" : "").toStdString());
+        std::optional<Transaction> tx;
+        if (transaction) {
+            tx.emplace(*database);
+            Query w(database);
+            w.SetSQL("INSERT INTO Marks (Town) VALUES (:t)");
+            w.ParamByName("t").AsString = QString::number(round);
+            w.ExecSQL();
+        }
+        QStringList seen;
+        QString town;
+        try {
+            t.SetRange({"A"}, {"A"});
+            for (int n = 0; !t.Eof() && n < 2000; ++n, t.Next()) {
+                seen << t.FieldByName("Name").AsString();
+                if (n != 300) continue;
+                // The work on the rows read so far gives the other copy time
+                // to wait for the file.
+                ::usleep(30000);
+                Query q(database);
+                q.SetSQL("SELECT Town FROM Towns");
+                q.Open();
+                town = q.FieldByName("Town").AsString();
+            }
+        } catch (const DbError& e) {
+            // Refused, in so many words, when the other copy keeps a file
+            // too long; the next round reads it again.
+            EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.text().toStdString();
+            continue;
+        }
+        ++read[transaction];
+        EXPECT_EQ(seenOnce(seen).toStdString(), "");
+        EXPECT_EQ(seen.contains("z0005"), town == "a") << "the town of another commit than the rows: " << town.toStdString();
+    }
+    EXPECT_GT(read[0], kRounds / 2);
+    EXPECT_GT(read[1], kRounds / 2);
+    EXPECT_GT(other.Done(), kRounds / 2) << "the other copy hardly committed";
+    EXPECT_GE(other.Stop(), 0);
+}
+
+// Another copy holds the file as a long commit does, for a moment longer or
+// shorter than a table waits. A table opened meanwhile (its file attached
+// before) opens with every field and index it has, or is refused as busy,
+// naming its file; never opened without them.
+TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
+    add("1", "A");
+    OtherCopyWorking other(dir.path(), [](const std::shared_ptr<Database>& d, int round) {
+        d->attach("People");
+        d->exec("BEGIN EXCLUSIVE");
+        ::usleep(useconds_t((round * 7919) % 500) * 1000);
+        d->exec("UPDATE People SET City = 'X' WHERE Code = '1'");
+        d->exec("COMMIT");
+        ::usleep(20000);
+    });
+    int opened = 0, refused = 0;
+    for (int round = 0; round < 36; ++round) {
+        SCOPED_TRACE(round);
+        const int way = round % 3;
+        try {
+            if (way == 2) {
+                // As the store reads it for a dataset.
+                const TableDef def = database->tableDef("People");
+                EXPECT_EQ(def.fields.size(), 4);
+                ASSERT_EQ(def.indexes.size(), 2);
+                EXPECT_EQ(def.indexes[0].fields, QStringList({"Code", "Name"}));
+                EXPECT_TRUE(def.indexes[1].caseInsensitive);
+            } else {
+                // Every field, or the fields the dataset names.
+                Table t(database, "People");
+                if (way == 1) t.SetFieldDefs({textField("City", 6), textField("Name", 8)});
+                t.Open();
+                EXPECT_EQ(t.FieldCount(), way == 1 ? 2 : 4);
+                ASSERT_NE(t.Definition().primaryIndex(), nullptr);
+                EXPECT_EQ(t.Definition().primaryIndex()->fields, QStringList({"Code", "Name"}));
+                t.SetRange({"1"}, {"1"});
+                EXPECT_EQ(t.FieldByName("Name").AsString(), "A");
+            }
+            ++opened;
+        } catch (const DbError& e) {
+            ++refused;
+            EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.text().toStdString();
+            EXPECT_TRUE(e.text().startsWith("Table is busy")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("People.DB")) << e.text().toStdString();
+        }
+        ::usleep(useconds_t(round % 5) * 30000);
+    }
+    EXPECT_GT(opened, 0);
+    EXPECT_GT(refused, 0) << "the other copy never held the file long enough";
+    EXPECT_GE(other.Stop(), 0);
 }

@@ -8,6 +8,10 @@
 #include "shell/udmEntradaDados.h"
 
 #include <QDeadlineTimer>
+#include <atomic>
+#include <cstring>
+#include <sys/mman.h>
+
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -182,4 +186,63 @@ void OtherProgramCopy::End() {
     dmEntradaDados = nullptr;
     delete dmLobrix;
     dmLobrix = nullptr;
+}
+
+struct OtherCopyWorking::Shared {
+    std::atomic<int> done{0};
+    std::atomic<bool> failed{false};
+    char failure[512] = {};
+};
+
+OtherCopyWorking::OtherCopyWorking(const QString& dataFolder, Job job) {
+    void* room = ::mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (room == MAP_FAILED) {
+        ADD_FAILURE() << "no shared memory for the other copy";
+        return;
+    }
+    shared_ = new (room) Shared;
+    pid_ = ::fork();
+    if (pid_ != 0) {
+        if (pid_ < 0) ADD_FAILURE() << "the other copy did not start";
+        return;
+    }
+    // The other copy: only what it needs, no event loop, no test output.
+    auto database = std::make_shared<db::Database>(dataFolder);
+    for (int round = 0;; ++round) {
+        try {
+            job(database, round);
+            ++shared_->done;
+        } catch (const db::DbError& e) {
+            if (e.kind() != db::ErrorKind::Busy) {
+                std::strncpy(shared_->failure, e.what(), sizeof shared_->failure - 1);
+                shared_->failed = true;
+                ::_exit(1);
+            }
+            ::usleep(20000);  // the user reads that the table is in use
+        } catch (const std::exception& e) {
+            std::strncpy(shared_->failure, e.what(), sizeof shared_->failure - 1);
+            shared_->failed = true;
+            ::_exit(1);
+        }
+    }
+}
+
+OtherCopyWorking::~OtherCopyWorking() { Stop(); }
+
+int OtherCopyWorking::Done() const { return shared_ ? shared_->done.load() : 0; }
+
+int OtherCopyWorking::Stop() {
+    if (!shared_) return -1;
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+    const bool failed = shared_->failed;
+    if (failed) ADD_FAILURE() << "the other copy's job failed: " << shared_->failure;
+    const int done = shared_->done;
+    shared_->~Shared();
+    ::munmap(shared_, sizeof(Shared));
+    shared_ = nullptr;
+    return failed ? -1 : done;
 }

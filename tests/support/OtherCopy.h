@@ -32,6 +32,32 @@ private:
     pid_t pid_ = -1;
 };
 
+// Another copy that does one job over and over, in a second process of its
+// own, from its making until Stop: each job a step its user takes (a save, a
+// commit). A job that meets a table in use is taken up again after a pause,
+// as its user would once told; any other failure ends the copy and is told
+// by Stop.
+class OtherCopyWorking {
+public:
+    using Job = std::function<void(const std::shared_ptr<db::Database>&, int round)>;
+    // Make it before the test starts threads of its own (a table's read
+    // ahead): the second process is a fork of this one.
+    OtherCopyWorking(const QString& dataFolder, Job job);
+    ~OtherCopyWorking();
+    OtherCopyWorking(const OtherCopyWorking&) = delete;
+    OtherCopyWorking& operator=(const OtherCopyWorking&) = delete;
+    // Ends the copy; the jobs it finished, or -1 (and the test fails) when
+    // a job failed otherwise than on a table in use.
+    int Stop();
+    // The jobs finished so far.
+    int Done() const;
+
+private:
+    struct Shared;
+    Shared* shared_ = nullptr;
+    pid_t pid_ = -1;
+};
+
 // Runs `work` in another copy on the data folder, through a database of its
 // own, and waits for its end (another copy saving a row). False, and the test
 // fails with what it threw, when the work failed.

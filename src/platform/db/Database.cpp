@@ -182,10 +182,13 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
 
 // Waits up to 250 ms for a file another connection holds, in SQLite's own
 // steps. The folder's connection first lets go of the reads this process's
-// tables keep open through connections of their own.
+// tables keep open through connections of their own on a file it writes,
+// which it could otherwise never commit. Any other read stays: let go of, it
+// would read the rest of its rows in the state another copy's commit, which
+// waited for it, leaves (that copy gives up after its own wait instead).
 int Connection::onBusy(void* connection, int count) {
     auto* self = static_cast<Connection*>(connection);
-    if (count == 0 && self == &self->owner_.main_) self->owner_.releaseOwnStreams();
+    if (count == 0 && self == &self->owner_.main_) self->owner_.releaseOwnStreamsOfFilesWritten();
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kSteps = int(std::size(kDelays));
     constexpr int kMost = 250;
@@ -194,6 +197,12 @@ int Connection::onBusy(void* connection, int count) {
     if (waited >= kMost) return 0;
     sqlite3_sleep(std::min(kDelays[std::min(count, kSteps - 1)], kMost - waited));
     return 1;
+}
+
+bool Connection::writes(const QString& path) const {
+    const auto it = attached_.constFind(path);
+    return it != attached_.constEnd() &&
+           sqlite3_txn_state(conn_, it->schema.toUtf8().constData()) == SQLITE_TXN_WRITE;
 }
 
 void Database::noteChange(const QString& fileName, quint64* fileChanges) {
@@ -213,8 +222,9 @@ bool Database::writtenInTransaction(const QString& fileName) const {
     return main_.inTransaction && (allWritten_ || written_.contains(resolve(fileName)));
 }
 
-void Database::releaseOwnStreams() {
-    for (Table* table : std::as_const(ownStreams_)) table->dropStream();
+void Database::releaseOwnStreamsOfFilesWritten() {
+    for (Table* table : std::as_const(ownStreams_))
+        if (table->keepsOwnRead() && main_.writes(resolve(table->TableName()))) table->dropStream();
 }
 
 Connection::~Connection() {
@@ -620,13 +630,18 @@ void Database::emptyTable(const QString& fileName) {
     noteChange(fileName);
 }
 
+void Database::failOn(int rc, const QString& path) const {
+    main_.fail(rc, QStringLiteral("Table: %1").arg(QDir::toNativeSeparators(path)));
+}
+
 TableDef Database::tableDef(const QString& fileName) {
     const Attached a = attach(fileName);
     TableDef def;
     def.fileName = QFileInfo(a.path).fileName();
     sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA %1.table_info(%2)").arg(a.schema, quoted(a.table)));
     static const QRegularExpression widthRe(QStringLiteral("\\((\\d+)\\)"));
-    while (sqlite3_step(st) == SQLITE_ROW) {
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
         FieldDef f;
         f.name = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1)));
         const QString type = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 2))).toUpper();
@@ -639,6 +654,9 @@ TableDef Database::tableDef(const QString& fileName) {
         def.fields << f;
     }
     sqlite3_reset(st);
+    // A table read while another copy commits would otherwise open with no
+    // fields: it is told as busy instead.
+    if (rc != SQLITE_DONE) failOn(rc, a.path);
     def.indexes = indexes(fileName);
     return def;
 }
@@ -648,10 +666,12 @@ QList<IndexDef> Database::indexes(const QString& fileName) {
     QList<IndexDef> result;
     QList<QPair<QString, bool>> names;
     sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA %1.index_list(%2)").arg(a.schema, quoted(a.table)));
-    while (sqlite3_step(st) == SQLITE_ROW)
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW)
         names << qMakePair(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
                            sqlite3_column_int(st, 2) != 0);
     sqlite3_reset(st);
+    if (rc != SQLITE_DONE) failOn(rc, a.path);
     // The pragma lists the newest index first; give them in creation order.
     std::reverse(names.begin(), names.end());
     for (const auto& [name, unique] : names) {
@@ -660,13 +680,14 @@ QList<IndexDef> Database::indexes(const QString& fileName) {
         ix.name = name.mid(kIndexPrefix.size());
         ix.primary = unique;
         sqlite3_stmt* cols = prepare(QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(a.schema, quoted(name)));
-        while (sqlite3_step(cols) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(cols)) == SQLITE_ROW) {
             if (sqlite3_column_int(cols, 5) == 0) continue;  // the rowid tail
             ix.fields << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols, 2)));
             const QString coll = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(cols, 4)));
             if (coll.compare(QStringLiteral("NOCASE"), Qt::CaseInsensitive) == 0) ix.caseInsensitive = true;
         }
         sqlite3_reset(cols);
+        if (rc != SQLITE_DONE) failOn(rc, a.path);
         result << ix;
     }
     // The primary index comes first, as the engine lists it.

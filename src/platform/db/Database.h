@@ -49,6 +49,8 @@ public:
     quint64 statementEpoch() const { return statementEpoch_; }
     sqlite3* handle() const { return conn_; }
     [[noreturn]] void fail(int rc, const QString& context) const;
+    // Whether this connection's open transaction writes the file of that path.
+    bool writes(const QString& path) const;
     bool inTransaction = false;
     quint64 transactionNumber = 0;  // counts the transactions begun
     bool snapshot = false;   // a reader inside a read snapshot
@@ -149,7 +151,8 @@ public:
     void noteSnapshotRowsKept(Table* table) { snapshotRowsKept_.insert(table); }
     // Tables that read a file of the folder through a connection of their
     // own: a read they leave open keeps the folder's connection from writing
-    // that file, so it is let go of when the folder's connection must wait.
+    // that file, so it is let go of when the folder's connection must wait
+    // to write it.
     void noteOwnStream(Table* table) { ownStreams_.insert(table); }
     void forgetOwnStream(Table* table) { ownStreams_.remove(table); }
     void forgetSnapshotRowsKept(Table* table) { snapshotRowsKept_.remove(table); }
@@ -181,6 +184,8 @@ public:
     // it: equal stamps, no change between them.
     quint64 changeStamp(const quint64* fileChanges) const { return sharedChanges_ + *fileChanges; }
     [[noreturn]] void fail(int rc, const QString& context) const { main_.fail(rc, context); }
+    // The same for a table file, named as the error boxes name it.
+    [[noreturn]] void failOn(int rc, const QString& path) const;
 
 private:
     friend class Connection;
@@ -208,7 +213,7 @@ private:
     QSet<QString> written_;      // the files the open transaction wrote, by path
     QString lastWrittenName_;    // as last noted, already in written_
     bool allWritten_ = false;    // a change to files not named
-    void releaseOwnStreams();
+    void releaseOwnStreamsOfFilesWritten();
     quint64 changes_ = 0;
     quint64 sharedChanges_ = 0;
     std::unordered_map<QString, std::unique_ptr<quint64>> fileChanges_;

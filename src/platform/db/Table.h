@@ -263,6 +263,11 @@ private:
     void startReadAhead();
     void waitReadAhead();
     friend class Database;  // lets go of the stream when the folder's connection must write the file
+    // Whether the sequential read's statement, on the table's own connection,
+    // keeps the file open for reading now.
+    bool keepsOwnRead() const {
+        return stream_.own && stream_.reading && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
+    }
     QVector<Row> fetch(const QString& extraWhere, const std::function<void(sqlite3_stmt*, int&)>& bindExtra,
                        bool descending, int limit);
     void setCurrent(const QVector<Row>& rows, int pos);
