@@ -11,6 +11,7 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
@@ -27,11 +28,13 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 #include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -1711,6 +1714,38 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
     ExpectEveryColumn(contracts().value(0), newContract(typed));
 }
 
+// A birth date the form refuses, typed ahead with the race code after it and
+// the Enter that answers the refusal among the keys: the race code typed past
+// the refusal is dropped, the refused date is selected whole in its mask, and
+// the date typed after reading the refusal replaces it.
+TEST_F(DadosEmpreg, ADateTypedAgainAfterItsRefusalReplacesTheRefusedOne) {
+    int n = 0;
+    for (int together : {0, 1, 3}) {
+        SCOPED_TRACE(together);
+        const Row stored = storeContract(++n);
+        openStored(stored);
+        showForm();
+        ASSERT_TRUE(gui::enter(form->deNascimento));  // by Tab from the name: the caret at the date's start
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(QStringLiteral("31022001\t\n9\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
+        ASSERT_EQ(focused(), form->deNascimento);
+        EXPECT_EQ(form->deNascimento->displayText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(form->deNascimento->selectedText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(ui::EditValue(form->deRaca).trimmed(), stored.value("CoTipoRaca"));
+        QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+        gui::typeAhead(QStringLiteral("15031990\t"));
+        messages.clear();
+        clickOk();
+        ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")),
+                          valid::With(stored, {{"DaNascimentoEmpregado", "15031990"}}), false);
+    }
+}
+
 // Every page's tab shows its whole caption (two of them begin alike).
 TEST_F(DadosEmpreg, TheTabsShowTheirWholeCaptions) {
     showForm();
@@ -2080,10 +2115,13 @@ private:
 
 }  // namespace
 
-TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
+namespace {
+
+// The bursts typed through chains of boxes on the contract page.
+QList<Burst> ChainBursts() {
     const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
                                           "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
-    const Burst bursts[] = {
+    return {
         {"absences through the base-year notice", &TfmDadosEmpreg::deMunicipioTrabalho,
          "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
          {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
@@ -2125,8 +2163,13 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
           QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
          "dePrimCod"},
     };
+}
+
+}  // namespace
+
+TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
     int n = 0;
-    for (const Burst& b : bursts) {
+    for (const Burst& b : ChainBursts()) {
         for (int together : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << b.kind << ", " << together << " together");
             const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
@@ -2147,6 +2190,51 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
             }
             EXPECT_EQ(shown, b.boxes);
             ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the boxes";
+            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
+            messages.clear();
+            clickOk();
+            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                                {"SgUfTrabalho", "SP"}});
+            expected = valid::With(expected, b.stored);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        }
+    }
+}
+
+// The same bursts with the keyboard, as the window system delivers a clerk's
+// keys: the blanks and Tabs typed ahead through a box must be told as text
+// from a key pressed on its own to answer it, which only keys that come from
+// the window system show. At a fast clerk's pace and at a keyboard wedge's.
+class DadosEmpregOnX11 : public DadosEmpreg {};
+
+TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    int n = 0;
+    for (const Burst& b : ChainBursts()) {
+        for (int delayMs : {12, 60}) {
+            SCOPED_TRACE(testing::Message() << b.kind << ", a key every " << delayMs << " ms");
+            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                                   {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            ASSERT_TRUE(gui::activate(form));
+            clickTab(2);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                BoxWatch watch(shown);
+                gui::xtype(QString::fromUtf8(b.keys), delayMs);
+                QElapsedTimer typing;
+                typing.start();
+                const qint64 typed = qint64(QString::fromUtf8(b.keys).size()) * delayMs + 500;
+                gui::waitUntil([&] { return typing.elapsed() > typed && !QApplication::activeModalWidget(); },
+                               "the keys typed and the boxes answered", 15000);
+                settle();
+            }
+            EXPECT_EQ(shown, b.boxes);
             EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
             messages.clear();
             clickOk();

@@ -9,6 +9,7 @@
 #include "platform/db/Database.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
@@ -381,37 +382,60 @@ TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuesti
     }
 }
 
-// A clerk types ahead of the form a union CNPJ the form refuses, answers the
-// refusal with Enter, rubs the CNPJ out and types the right one and the amount:
-// the refused field keeps the caret, so every key typed after the Enter goes
-// into it and none into the amount.
-TEST_F(DadosEstab, KeysTypedAheadAfterTheEnterThatAnswersARefusalGoIntoTheRefusedField) {
-    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused
-    const QString keys = own + QStringLiteral("\t\n") + QString(18, QLatin1Char('\b')) + valid::EmployerUnionCnpj() +
-                         QStringLiteral("\t1234,56\t");
-    for (int together : {0, 1, 2, 3, 5}) {
-        SCOPED_TRACE(together);
-        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
-        const Row before = storedEstab();
-        showPage(TfmDadosEstab::tSindicais);
-        gui::click(form->deSindical);
-        ASSERT_EQ(focused(), form->deSindical);
-        {
-            RealMessageBoxes real;
-            gui::typeAhead(keys, together);
-            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
-            settle();
+// A clerk types ahead of the form a value the form refuses and goes on typing
+// the next fields, the Enter that answers the refusal among the keys: the
+// refusal stops the typing, and nothing typed past it reaches the refused
+// field or the next one. The refused value is selected whole, and what the
+// clerk types after reading the refusal replaces it: an e-mail, a union CNPJ
+// (the establishment's own) with its amount.
+TEST_F(DadosEstab, KeysTypedAheadPastARefusalAreDroppedAndTheValueTypedAgainReplacesIt) {
+    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused as union CNPJ
+    const struct {
+        const char* kind;
+        int page;
+        QLineEdit* TfmDadosEstab::*field;
+        QLineEdit* TfmDadosEstab::*next;  // where the keys typed past the refusal were meant to go
+        QString burst;
+        QString again;  // typed once the refusal is read
+        Row stored;
+        QStringList saveShows;  // the reminder of an establishment without a union contribution
+    } cases[] = {
+        {"e-mail", TfmDadosEstab::tCadastrais, &TfmDadosEstab::deEmail, &TfmDadosEstab::deCNAE,
+         QStringLiteral("abc\t\n4711302\t"), QStringLiteral("x@y.com\t"), {{"TxEmailEstabelecimento", "x@y.com"}},
+         {"3687"}},
+        {"union CNPJ", TfmDadosEstab::tSindicais, &TfmDadosEstab::deSindical, &TfmDadosEstab::deValorSindical,
+         own + QStringLiteral("\t\n") + valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"),
+         valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"),
+         {{"CoCNPJSindical", valid::EmployerUnionCnpj()}, {"VaGlobalSindical", "000123456"}}, {}},
+    };
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}, {"TxEmailEstabelecimento", ""}});
+            const Row before = storedEstab();
+            showPage(c.page);
+            gui::click(form->*c.field);
+            ASSERT_EQ(focused(), form->*c.field);
+            const QString nextBefore = (form->*c.next)->text();
+            {
+                RealMessageBoxes real;
+                gui::typeAhead(c.burst, together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+                settle();
+            }
+            ASSERT_EQ(focused(), form->*c.field);
+            EXPECT_FALSE((form->*c.field)->text().isEmpty());
+            EXPECT_EQ((form->*c.field)->selectedText(), (form->*c.field)->text());
+            EXPECT_EQ((form->*c.next)->text(), nextBefore);
+            QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+            messages.clear();
+            gui::typeAhead(c.again);
+            ok();
+            EXPECT_EQ(messages.codes(), c.saveShows);
+            ASSERT_FALSE(form->isVisible());
+            closeForm();
+            ExpectEveryColumn(storedEstab(), valid::With(valid::With(before, c.stored), {{"InOpcaoAberta", ""}}), false);
         }
-        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
-        messages.clear();
-        ok();
-        EXPECT_EQ(messages.codes(), QStringList());
-        ASSERT_FALSE(form->isVisible());
-        closeForm();
-        ExpectEveryColumn(storedEstab(),
-                          valid::With(before, {{"CoCNPJSindical", valid::EmployerUnionCnpj()},
-                                               {"VaGlobalSindical", "000123456"}, {"InOpcaoAberta", ""}}),
-                          false);
     }
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
 #include "platform/ui/WizardPage.h"
@@ -276,7 +277,9 @@ TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
 // With the help open beside a form (moved aside by the user), a box that a
 // field's check shows and the user answers gives the keyboard back to the
 // form: what is typed next goes where the answer put the focus, never to the
-// help, which stays where the user put it.
+// help, which stays where the user put it. After a refusal that is what the
+// user types once the refusal is read (the keys typed past it are dropped),
+// and it replaces the refused value.
 TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
     TempProgramFolder program(false);
     CopyShippedHelp(program.path());
@@ -285,7 +288,7 @@ TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
         bool refused;
         const char* cnpj;
         const char* name;
-    } cases[] = {{"a refusal", true, "14455", ""}, {"a question answered Sim", false, "1", "4455"}};
+    } cases[] = {{"a refusal", true, "4455", ""}, {"a question answered Sim", false, "1", "4455"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         RealMessageBoxes real;
@@ -323,6 +326,10 @@ TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
             gui::waitUntil([] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
                            "the box answered");
             gui::settle();
+            if (c.refused) {
+                QTest::qWait(forms::kReadingMs + 50);
+                gui::typeAhead(QStringLiteral("4455"));
+            }
             EXPECT_EQ(QApplication::activeWindow(), &form);
             return int(forms::mrOk);
         });

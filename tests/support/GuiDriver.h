@@ -70,7 +70,9 @@ void type(const QString& text);
 // does: every key of the burst is queued on the window that has the keyboard
 // before any is handled, as the window system's own, and each goes to whatever
 // has the focus when its turn comes; then settles. '\t' is Tab, '\n' Enter,
-// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys.
+// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys, u"\u21f1" Home,
+// u"\u21f2" End, '\x7f' Delete, and a control character Ctrl with its letter ('\x01' Ctrl+A,
+// '\x16' Ctrl+V).
 // `together` > 0: the keys come in groups of that many, and the program does
 // the work it has queued between two groups (as a busy window system hands
 // them over); a box that work shows is up when the next group comes, as the

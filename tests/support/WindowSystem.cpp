@@ -24,6 +24,35 @@ void xdotool(const QStringList& arguments) {
     QProcess::startDetached(QStringLiteral("xdotool"), arguments);
 }
 
+void xtype(const QString& keys, int delayMs) {
+    // xdotool's typing takes every word after it as text to type: one run of it for each stretch of text,
+    // a key of its own for Enter and for a control character, in one shell that sends them in turn.
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("d=$1; shift; for s in \"$@\"; do case \"$s\" in "
+                                         "key:*) xdotool key --delay \"$d\" \"${s#key:}\";; "
+                                         "*) xdotool type --delay \"$d\" \"${s#type:}\";; esac; "
+                                         "sleep \"$(printf 0.%03d \"$d\")\"; done"),
+                          QStringLiteral("sh"), QString::number(delayMs)};
+    QString text;
+    const auto flush = [&] {
+        if (!text.isEmpty()) arguments << QStringLiteral("type:") + text;
+        text.clear();
+    };
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\n')) {
+            flush();
+            arguments << QStringLiteral("key:Return");
+        } else if (c.unicode() >= 1 && c.unicode() <= 26 && c != QLatin1Char('\t') && c != QLatin1Char('\b')) {
+            flush();
+            arguments << QStringLiteral("key:ctrl+") + QChar(u'a' + c.unicode() - 1);
+        } else {
+            text += c;
+        }
+    }
+    flush();
+    QProcess::startDetached(QStringLiteral("sh"), arguments);
+}
+
 bool xdotoolAndWait(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);

@@ -27,6 +27,12 @@ void xdotool(const QStringList& arguments);
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
 
+// Types the keys as a keyboard sends them, one every `delayMs`, and returns
+// at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
+// feed, which no box takes for Enter) and a control character Ctrl with its
+// letter ('\x16' Ctrl+V).
+void xtype(const QString& keys, int delayMs);
+
 // A click of the mouse's left button at a point of a shown widget (its
 // middle when none is given), as the window system delivers it (the window
 // manager sees it too); returns once xdotool has sent it.
