@@ -10,6 +10,7 @@
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"
 #include "entry/ufmSemEmpregados.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/QtTranslations.h"
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
     LobrixApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("LOBRIX"));
     ui::InstallQtTranslations();
+    forms::PrepareEveryFileDialog();
     if (StartProgram(CreateStartupForms) != StartOutcome::Started) return 0;
     if (!ShowMainWindow()) {
         EndProgram(FreeStartupForms);

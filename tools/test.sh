@@ -22,6 +22,11 @@ export DISPLAY=":$(head -n 1 build/x11/display)"
 openbox >build/x11/openbox.log 2>&1 &
 openbox_pid=$!
 for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+  echo "The virtual X server or its window manager did not start:" >&2
+  cat build/x11/xvfb.log build/x11/openbox.log >&2
+  exit 1
+fi
 export LOBRIX_REQUIRE_X11=1
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
    -R "^($(IFS='|'; echo "${first[*]}"))\$") > build/first-tests.log 2>&1 &

@@ -2,6 +2,7 @@
 
 #include "declfile/DeclarationFolder.h"
 #include "declfile/RecordReader.h"
+#include "declfile/WorkingTables.h"
 #include "declfile/Windows1252.h"
 #include "declfile/ugAnaliseEstrutura2008.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
@@ -259,6 +260,11 @@ int TAnaliseEstrutura::AnalyseFile(const QString& fileName, quint16 baseYear, fo
     host_ = &host;
     dataFolder_ = dataFolder;
     zeroPay_ = zeroPayOfAnotherYear;
+    if (!workingTables_) workingTables_ = WorkingTablesHold::Take(dataFolder);
+    if (!workingTables_) {
+        host_ = nullptr;
+        return kAnaliseFalhaCopia;
+    }
     const int result = AnalyseStructure(fileName, baseYear, keepCopy, establishments, contracts);
     host_ = nullptr;
     return result;

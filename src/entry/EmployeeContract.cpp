@@ -1,10 +1,13 @@
 #include "entry/EmployeeContract.h"
 
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
 
+#include <QDir>
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -22,10 +25,16 @@ void padField(db::DataSet& set, const char* name, int width) {
 }
 
 // Writes the counts into the establishment; the rest of its row, the
-// operation marker included, stays as the establishment form left it.
+// operation marker included, stays as the establishment form left it. An
+// establishment that another user or copy deleted since refuses the change,
+// as a row changed since it was read: a contract is never stored without
+// its establishment, where no list shows it and no declaration carries it.
 void writeCounts(db::Table& establishment, const EstablishmentKey& key, const ContractCounts& counts) {
     if (establishment.State() == db::DataSetState::Browse) {
-        if (!establishment.FindKey(key.Fields())) return;
+        if (!establishment.FindKey(key.Fields()))
+            throw db::DbError(db::ErrorKind::RowChanged, db::kRecordChanged,
+                              QStringLiteral("Record deleted by another user.\nTable: %1")
+                                  .arg(QDir::toNativeSeparators(establishment.database().resolve(establishment.TableName()))));
         establishment.Edit();
     }
     setField(establishment, "NuVinculosEstabelecimento", PadLeftZeros(QString::number(counts.employees), 6));

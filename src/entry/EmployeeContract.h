@@ -96,7 +96,9 @@ ContractCounts CountEmployees(const EstablishmentKey& key);
 
 // Posts the contract being edited or appended and rewrites the
 // establishment's counts in one transaction; on failure both stay as they
-// were and the contract keeps its unsaved values in edit state.
+// were and the contract keeps its unsaved values in edit state. An
+// establishment no longer stored (another copy deleted it) fails it as a row
+// changed by another user.
 ContractCounts PostContractWithCounts(db::Table& contract, db::Table& establishment, const EstablishmentKey& key);
 // Deletes the current contract and rewrites the counts in one transaction.
 ContractCounts DeleteContractWithCounts(db::Table& contract, db::Table& establishment, const EstablishmentKey& key);

@@ -40,13 +40,13 @@ MoneyText ReadMoneyText(const QString& typed, int centsDigits) {
     MoneyText result;
     result.formatted = FormatMoneyText(typed);
     if (result.formatted == QLatin1String("Erro") || decimals(typed) > 2) {
-        result.code = QStringLiteral("0040");
+        result.code = kNotAnAmount;
         return result;
     }
     result.cents = displayToCents(result.formatted, centsDigits);
     // A sign is no amount of money the record can hold.
     if (!IsAllDigits(result.cents)) {
-        result.code = QStringLiteral("0040");
+        result.code = kNotAnAmount;
         return result;
     }
     result.code = result.cents.size() > centsDigits ? QStringLiteral("0315") : QStringLiteral("0000");

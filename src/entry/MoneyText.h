@@ -16,8 +16,13 @@ QString CentsToDisplay(const QString& cents);
 QString DisplayToCents9(const QString& display);
 QString DisplayToCents8(const QString& display);
 
+// The refusal of a text typed into a money edit that is no amount: a money
+// edit takes no fixed number of digits, so the digit fields' message (0040)
+// would not say what it accepts.
+inline const QString kNotAnAmount = QStringLiteral("0041");
+
 // What the user typed into a money edit: "0000" with its formatted text and
-// cents, or 0040 (no amount: not a number, a sign, or more than two decimals,
+// cents, or kNotAnAmount (not a number, a sign, or more than two decimals,
 // which no amount in cents has) or 0315 (more cents digits than the field has).
 struct MoneyText {
     QString code;

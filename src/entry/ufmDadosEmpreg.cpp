@@ -118,6 +118,15 @@ EstablishmentKey TfmDadosEmpreg::establishmentKey() const {
     return {ContextBaseYear, ContextInscription, ContextPrefix};
 }
 
+bool TfmDadosEmpreg::establishmentStored() const {
+    db::Table& t = establishment();
+    const bool wasOpen = t.Active();
+    if (!wasOpen) t.Open();
+    const bool found = t.FindKey(establishmentKey().Fields());
+    if (!wasOpen) t.Close();
+    return found;
+}
+
 void TfmDadosEmpreg::fail(const QString& code, QWidget* focus) {
     LastMessageCode = code;
     ShowMessageByCode(code, focus);
@@ -951,9 +960,9 @@ void TfmDadosEmpreg::MonthCheck(int month) {
     };
 
     const MoneyText typed = ReadMoneyText(value, 9);
-    if (typed.code == QLatin1String("0040")) failMonth(rule(typed.code));
+    if (typed.code == kNotAnAmount) failMonth(rule(typed.code));
     const QString formattedPrevious = FormatMoneyText(previous);
-    if (formattedPrevious == QLatin1String("Erro")) failMonth(rule(QStringLiteral("0040")));
+    if (formattedPrevious == QLatin1String("Erro")) failMonth(rule(kNotAnAmount));
     if (typed.code != kOk) failMonth(rule(typed.code));
     const QString formatted = typed.formatted;
     const QString cents = typed.cents;
@@ -1430,6 +1439,8 @@ void TfmDadosEmpreg::SaveContract() {
     }
 
     // 8. The record in stored form.
+    QStringList shownFields;
+    for (int i = 0; i < contract().FieldCount(); ++i) shownFields << contract().Fields(i).AsString();
     saved.salary = DisplayToCents9(edSalario->text());
     StoreUnionAndTerminationAmounts(saved);
     SetF("CoCgcCeiEstabelecimento", ContextInscription);
@@ -1449,13 +1460,14 @@ void TfmDadosEmpreg::SaveContract() {
         EmployeeCount = counts.employees;
         ForeignerCount = counts.foreigners;
     } catch (const std::exception& e) {
-        ReportSaveError(e, saved);
+        ReportSaveError(e, saved, shownFields);
         return;
     }
     closeForm(forms::mrOk, EmployeeCount < 1 ? 1 : 0);
 }
 
-void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts& amounts) {
+void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts& amounts,
+                                     const QStringList& shownFields) {
     const auto* engine = dynamic_cast<const db::DbError*>(&e);
     if (engine && engine->kind() == db::ErrorKind::KeyViolation) {
         // What was typed is lost: the stored contract and the counts stay as they were.
@@ -1463,6 +1475,14 @@ void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts
         ShowMessageByCode(LastMessageCode);
         if (contract().State() != db::DataSetState::Browse) contract().Cancel();
         closeForm(forms::mrCancel, -1);
+        return;
+    }
+    if (engine && engine->kind() == db::ErrorKind::RowChanged && !establishmentStored()) {
+        // Another user or copy deleted the establishment, and its contracts with it: nothing was
+        // written, and the user goes back to the establishments, where it is no longer listed.
+        ShowEngineErrorBox(*engine);
+        if (contract().State() != db::DataSetState::Browse) contract().Cancel();
+        closeForm(forms::mrCancel, 1);
         return;
     }
     if (engine && engine->kind() == db::ErrorKind::RowChanged && EntryMode == QLatin1String("A")) {
@@ -1478,8 +1498,12 @@ void TfmDadosEmpreg::ReportSaveError(const std::exception& e, const SavedAmounts
         return;
     }
     if (engine) {
-        // Nothing was written: the form stays open with what was typed, amounts shown again.
+        // Nothing was written: the form stays open with what was typed, amounts shown again, and the
+        // fields left empty empty again (not the zeros they are stored as).
         ShowEngineErrorBox(*engine);
+        if (contract().State() != db::DataSetState::Browse)
+            for (int i = 0; i < contract().FieldCount() && i < shownFields.size(); ++i)
+                contract().Fields(i).SetAsString(shownFields.at(i));
         showMoneyAgain(amounts);
         kit_->RefreshAll();
         return;

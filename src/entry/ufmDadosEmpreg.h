@@ -191,7 +191,9 @@ public:
         QString advance, finalPart, notice, salary;
         std::array<QString, 5> unionValues, terminationValues;
     };
-    void ReportSaveError(const std::exception& e, const SavedAmounts& amounts);
+    // A refused save; `shownFields` are the contract's fields as the form
+    // showed them before they took their stored form (zeros for empty ones).
+    void ReportSaveError(const std::exception& e, const SavedAmounts& amounts, const QStringList& shownFields);
     bool CheckFocusNotOnButton() const;
     bool CheckFocusNotOnOtherPage() const;
 
@@ -279,6 +281,8 @@ private:
     QString F(const char* name) const;
     void SetF(const char* name, const QString& value);
     EstablishmentKey establishmentKey() const;
+    // False once another user or copy has deleted the establishment.
+    bool establishmentStored() const;
 
     // A stopping code: shown, its field's page in front, the focus back on
     // the field, the event abandoned.

@@ -1369,7 +1369,7 @@ void TfmDadosEstab::CheckSindicalValue(QLineEdit* amount) {
     if (amount->text().trimmed().isEmpty()) amount->setText(kZeroMoney);
     // A text that is no amount in cents (more than two decimals too) is refused, never rounded away.
     const MoneyText money = ReadMoneyText(amount->text(), 9);
-    if (money.code == QLatin1String("0040")) refuse(rule(money.code), amount);
+    if (money.code == kNotAnAmount) refuse(rule(money.code), amount);
     const QString formatted = money.formatted;
     if (CentsText(formatted).trimmed().size() > 9) refuse(rule(QStringLiteral("0315")), amount);
     const QString code = rule(CheckEstablishmentContributionAmount(CentsText(formatted)));
@@ -1779,10 +1779,8 @@ void TfmDadosEstab::saveSteps() {
     const std::pair<QLineEdit*, const char*> amounts[] = {
         {deValorSindical, "VaGlobalSindical"}, {deValorAssociativa, "VaGlobalAssociativa"},
         {deValorAssistencial, "VaGlobalAssistencial"}, {deValorConfederativa, "VaGlobalConfederativa"}};
-    for (const auto& [edit, name] : amounts) {
-        edit->setText(CentsText(edit->text()));
-        SetEstablishmentValue(QString::fromLatin1(name), edit->text());
-    }
+    // The boxes keep the amounts as the user sees them: a save refused leaves them as typed.
+    for (const auto& [edit, name] : amounts) SetEstablishmentValue(QString::fromLatin1(name), CentsText(edit->text()));
     const int atividade = dgEmAtividade->ItemIndex();
     SetEstablishmentValue("InAtividadeAnoBase", atividade == 1 ? QStringLiteral("2") : QStringLiteral("1"));
     if (EstablishmentValue("InSindicalizada") != QLatin1String("1")) SetEstablishmentValue("InSindicalizada", QStringLiteral("2"));
@@ -1913,7 +1911,9 @@ void TfmDadosEstab::FormClose() {
     if (!EstablishmentTable().Active()) return;
     if (EstablishmentTable().State() != db::DataSetState::Browse) EstablishmentTable().Cancel();
     try {
-        if (findRow()) {
+        // Only a marker stored writes: leaving without a save writes nothing (on a Dados this user may
+        // not write, a second refusal would follow the first).
+        if (findRow() && !EstablishmentValue("InOpcaoAberta").isEmpty()) {
             EstablishmentTable().Edit();
             SetEstablishmentValue("InOpcaoAberta", QString());
             EstablishmentTable().Post();

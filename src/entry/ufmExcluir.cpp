@@ -165,15 +165,18 @@ void TfmExcluir::DeleteEstablishment(forms::ProgressHost& progress) {
     const QString where = QStringLiteral(
         " where cocgcceiestabelecimento = :cocgcceiEstabelecimento and AnBase = :AnBase and "
         "NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento");
+    // The row, its marker and every contract go together or not at all. The
+    // contracts are counted and deleted as the transaction sees them, and
+    // deleted until none is left: one that another copy saved before the
+    // transaction began goes too, and none can be saved into the
+    // establishment while it runs.
+    db::Transaction transaction(*database);
     db::Query count(database);
     count.SetSQL(QStringLiteral("select count(cocgcceiEstabelecimento) from bd8Vinc") + where);
     bind(count);
     count.Open();
     const int contracts = count.Fields(0).AsInteger();
     count.Close();
-
-    // The row, its marker and every contract go together or not at all.
-    db::Transaction transaction(*database);
     db::Query remove(database);
     remove.SetSQL(QStringLiteral("delete from bd8emp") + where);
     bind(remove);
@@ -184,7 +187,7 @@ void TfmExcluir::DeleteEstablishment(forms::ProgressHost& progress) {
     remove.SetSQL(QStringLiteral("delete from bd8Vinc where rowid in (select rowid from bd8Vinc") + where +
                   QStringLiteral(" limit %1)").arg(kDeleteBatch));
     int deleted = 0;
-    while (deleted < contracts) {
+    for (;;) {
         bind(remove);
         remove.ExecSQL();
         if (remove.RowsAffected() == 0) break;

@@ -1,5 +1,7 @@
 #include "listview/LumeListview.h"
 
+#include <exception>
+
 namespace lume {
 
 TCustomLumeListview::TCustomLumeListview() {
@@ -67,7 +69,13 @@ void TCustomLumeListview::ForgetItemDrag(TLumeItem* item) {
 }
 
 void TCustomLumeListview::ForgetColumn(TLumeColumn* column) {
-    if (Header->HotTrackColumn == column) Header->HotTrackColumn = nullptr;
+    if (Header->HotTrackColumn == column) {
+        Header->HotTrackColumn = nullptr;
+        // The header held the mouse for that column alone, unless a press or
+        // the divider holds it: kept, it would take the next click on a row.
+        if (!Header->Has(ehfLeftDown | ehfRightDown | ehfResizing | ehfDragging | ehfClicking | ehfOverDivider))
+            Header->ReleaseMouse();
+    }
     if (Header->PressedColumn == column) Header->PressedColumn = nullptr;
     if (Header->ResizeColumn == column) Header->ResizeColumn = nullptr;
     std::erase(Header->ColumnsByPosition, column);
@@ -176,11 +184,7 @@ void TCustomLumeListview::InstallViewClasses(TLumeListStyle view) {
 void TCustomLumeListview::SetView(TLumeListStyle value) {
     if (value == view_) return;
     BeginUpdate(true);
-    auto finish = [this] {
-        DoViewChange();
-        EndUpdate(true);
-        if (TLumeItem* focused = Selection()->FocusedItem()) focused->MakeVisible(emvTop);
-    };
+    std::exception_ptr failure;
     try {
         view_ = value;
         InstallViewClasses(value);
@@ -193,10 +197,18 @@ void TCustomLumeListview::SetView(TLumeListStyle value) {
             value == TLumeListStyle::elsList ? TLumeDefaultWheelScroll::edwsHorz : TLumeDefaultWheelScroll::edwsVert;
         if (value == TLumeListStyle::elsReport) Selection()->BuildSelectionGroupings(true);
     } catch (...) {
-        finish();
-        throw;
+        failure = std::current_exception();
     }
-    finish();
+    // The update ends however the change went, also when the view-change
+    // handler throws: an update left open would lay out and paint no more.
+    try {
+        DoViewChange();
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    EndUpdate(true);
+    if (TLumeItem* focused = Selection()->FocusedItem()) focused->MakeVisible(emvTop);
+    if (failure) std::rethrow_exception(failure);
 }
 
 TLumeCellSize* TCustomLumeListview::ViewCellSize() const {

@@ -198,6 +198,7 @@ public:
         EditManager->LayoutChanged();
     }
     void ForgetItemEdit(TLumeItem* item) override;
+    void ItemDisabled(TLumeItem* item) override { EditManager->EndEditOf(item); }
     void ForgetItemDrag(TLumeItem* item) override;
     void ForgetObject(TLumeCollectionItem* object) override;
     void CountChecked(int delta) override { CheckManager->CheckedCount += delta; }

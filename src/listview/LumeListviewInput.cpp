@@ -50,27 +50,43 @@ void TCustomLumeListview::WMRButtonDown(uint32_t keys, LumePoint windowPoint) {
     MouseDown(TLumeMouseButton::embRight, keys, windowPoint);
 }
 
+namespace {
+
+// A release ends its press on every way out: should a handler throw, no
+// button stays down and the header keeps no capture that would take the
+// clicks that follow.
+struct EndOfPress {
+    TCustomLumeListview& lv;
+    bool releaseCapture = false;
+    ~EndOfPress() {
+        if (releaseCapture && lv.HasWindow()) lv.Host()->ReleaseCapture();
+        lv.ClearStates();
+    }
+};
+
+}  // namespace
+
 void TCustomLumeListview::WMLButtonUp(uint32_t keys, LumePoint windowPoint) {
     TLumeFreeingHold hold(this);
+    EndOfPress end{*this};
     if (IsHeaderMouseMsg(windowPoint, false)) {
         Header->WMLButtonUp(keys, windowPoint);
         Header->WMMouseMove(keys, windowPoint);
     } else {
+        end.releaseCapture = true;
         MouseUp(TLumeMouseButton::embLeft, keys, windowPoint);
-        if (HasWindow()) host_->ReleaseCapture();
     }
-    ClearStates();
 }
 
 void TCustomLumeListview::WMRButtonUp(uint32_t keys, LumePoint windowPoint) {
     TLumeFreeingHold hold(this);
+    EndOfPress end{*this};
     if (IsHeaderMouseMsg(windowPoint, false)) {
         Header->WMRButtonUp(keys, windowPoint);
     } else {
+        end.releaseCapture = true;
         MouseUp(TLumeMouseButton::embRight, keys, windowPoint);
-        if (HasWindow()) host_->ReleaseCapture();
     }
-    ClearStates();
 }
 
 void TCustomLumeListview::MouseDown(TLumeMouseButton button, uint32_t keys, LumePoint windowPoint) {

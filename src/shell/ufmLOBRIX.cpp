@@ -46,6 +46,16 @@ QString yearWithAccessKey(int year) {
     return y.left(3) + QLatin1Char('&') + y.mid(3);
 }
 
+// A command on the menu bar itself: the bar lets go of its item before the
+// command's modal window opens, not when the mouse next moves; as when the
+// pointer leaves the bar, so that it does not stay in the state of an open
+// menu (as setActiveAction(nullptr) leaves it), in which the next move of the
+// pointer over it opens a menu and the user's click on that menu closes it.
+void letGoOfItem(QMenuBar* bar) {
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(bar, &leave);
+}
+
 }  // namespace
 
 QString TfmLOBRIX::ImportAnteriorText() { return QStringLiteral("Anterior - Ano ") + QString::number(kAnoAnterior); }
@@ -128,10 +138,8 @@ void TfmLOBRIX::buildMenus() {
     // A top-level item that acts by itself, without a menu below it.
     QAction* analisador = bar->addAction(QStringLiteral("&Analisador"));
     analisador->setObjectName(QStringLiteral("miAnalisador"));
-    // A command on the menu bar itself: the bar lets go of its highlight
-    // before the command's modal window opens, not when the mouse next moves.
     connect(analisador, &QAction::triggered, this, [this, bar] {
-        bar->setActiveAction(nullptr);
+        letGoOfItem(bar);
         RunCommand(LobrixCommand::Analisador);
     });
     entry(C::Analisador).action = analisador;
@@ -152,7 +160,7 @@ void TfmLOBRIX::buildMenus() {
     pesquisa->setStatusTip(QStringLiteral("Pesquisa de satisfação"));
     pesquisa->setVisible(false);
     connect(pesquisa, &QAction::triggered, this, [this, bar] {
-        bar->setActiveAction(nullptr);
+        letGoOfItem(bar);
         RunCommand(LobrixCommand::Pesquisa);
     });
     entry(C::Pesquisa).action = pesquisa;

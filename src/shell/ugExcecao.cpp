@@ -6,8 +6,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+#include <unistd.h>
 
 namespace {
 
@@ -82,26 +84,47 @@ QString EngineErrorBoxText(const db::DbError& e) {
 }
 
 namespace {
-// The table an engine text names ("...\nTable: <path>"), as a file name.
-QString tableNamed(const QString& text) {
+// The table file an engine text names ("...\nTable: <path>").
+QString tablePathNamed(const QString& text) {
     const qsizetype at = text.lastIndexOf(QLatin1String("Table: "));
     if (at < 0) return QString();
-    const QString path = text.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed();
-    return QFileInfo(QDir::fromNativeSeparators(path)).fileName();
+    return QDir::fromNativeSeparators(text.mid(at + 7).section(QLatin1Char('\n'), 0, 0).trimmed());
+}
+
+// As a file name.
+QString tableNamed(const QString& text) { return QFileInfo(tablePathNamed(text)).fileName(); }
+
+bool writable(const QString& path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+// The one table file that refused the write in a folder that takes writes;
+// empty when the folder is at fault, or when the text names no file.
+QString readOnlyTableIn(const QString& text) {
+    const QString path = tablePathNamed(text);
+    if (path.isEmpty() || !QFileInfo::exists(path) || writable(path)) return QString();
+    return writable(QFileInfo(path).absolutePath()) ? path : QString();
 }
 }  // namespace
 
 QString ExpectedEngineErrorText(const db::DbError& e) {
+    if (!e.toldText().isEmpty()) return e.toldText();
     const QString undone = QStringLiteral("A operação não foi concluída.\n");
     if (e.diskFull())
         return QStringLiteral("O disco da pasta de dados do LOBRIX está cheio.\n") + undone +
                QStringLiteral("Libere espaço no disco e tente novamente.");
-    if (e.noWriteAccess())
+    if (e.noWriteAccess()) {
+        if (const QString table = readOnlyTableIn(e.text()); !table.isEmpty())
+            return QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado por este usuário "
+                                  "(somente leitura ou sem permissão).\n")
+                       .arg(QDir::toNativeSeparators(table)) +
+                   undone +
+                   QStringLiteral("Peça ao administrador do computador permissão de gravação nesse arquivo e tente "
+                                  "novamente.");
         return QStringLiteral("A pasta de dados do LOBRIX, ou um arquivo dela, não pode ser gravado por este usuário "
                               "(somente leitura ou sem permissão).\n") +
                undone +
                QStringLiteral("Peça ao administrador do computador permissão de gravação na pasta Dados e tente "
                               "novamente.");
+    }
     if (e.kind() == db::ErrorKind::RowChanged) {
         const QString text = CatalogueText(RowChangedMessageCode());
         return text.isEmpty() ? e.text() : text;

@@ -158,7 +158,7 @@ TEST(ConsultationViews, EstablishmentDisplayRules) {
         {"zero number", {{"NuEnderecoEstabelecimento", "000000"}}, "edNumero", ""},
         {"postcode", {}, "edCEP", "01310-100"},
         {"municipality", {}, "edCodMunicipio", "35-50308"},
-        {"activity named", {}, "edCNAE", "4711-30/2- COMERCIO VAREJISTA"},
+        {"activity named", {}, "edCNAE", "4711-3/02- COMERCIO VAREJISTA"},
         {"activity missing from its table", {{"CoCnae2", "9999999"}}, "edCNAE", "9999999"},
         {"legal nature named", {}, "edNatJuridica", "206-2- SOCIEDADE LIMITADA"},
         {"legal nature missing", {{"CoNaturezaJuridica", "1234"}}, "edNatJuridica", "1234"},

@@ -2,9 +2,12 @@
 // over an analysed file, and a failure in the middle of it.
 #include "AnalyserFixture.h"
 
+#include "declfile/WorkingTables.h"
 #include "declfile/import/ufmImport00.h"
 #include "declfile/import/ufmImport02.h"
+#include "declfile/retif/ufmRetifDecl01.h"
 #include "declfile/ugImportacao.h"
+#include "platform/AppPaths.h"
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
@@ -20,9 +23,11 @@
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ufmLOBRIX.h"
+#include "support/ChildTest.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/SmallDisk.h"
@@ -37,6 +42,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <sys/stat.h>
 
 using namespace declfile;
@@ -874,8 +880,20 @@ TEST_F(Import, AFileOfTheSameYearKeepsEveryColumnAPreviousYearsWouldChange) {
 // establishments' but never within their own, each in an order and a number
 // of its own, some of a PIS of zeros told apart by their names: every
 // contract is imported and none is a duplicate, however many establishments
-// came before it.
+// came before it. The set of keys taken, left full by one establishment, can
+// make the next one's search for a free place go round for ever: the import
+// runs in a child, ended after a while, so that this fails with a message.
 TEST_F(Import, KeysRepeatingAcrossEstablishmentsAreNoDuplicates) {
+    constexpr int kSeconds = 60;  // the import takes well under a second
+    const ChildRun run = RunChildTest(QStringLiteral("Import.DISABLED_KeysRepeatingAcrossEstablishmentsImportedInAChild"),
+                                      kSeconds * 1000, files.path());
+    ASSERT_FALSE(run.timedOut) << "the import of keys repeating across establishments did not end within " << kSeconds
+                               << " s:\n" << run.output.toStdString();
+    EXPECT_TRUE(run.finished) << run.output.toStdString();
+}
+
+// The child's side: run only by the test above.
+TEST_F(Import, DISABLED_KeysRepeatingAcrossEstablishmentsImportedInAChild) {
     emptyDeclaration();
     constexpr int kEstablishments = 40, kPool = 24;
     int total = 0;
@@ -979,4 +997,101 @@ TEST_F(Import, AWorkCardSeriesIsStoredAndWrittenInTheFormsShape) {
         EXPECT_EQ(vinc[i]["SeCartTrabEmpregado"], QLatin1String(shapes[i].stored));
         EXPECT_EQ(written[i], QLatin1String(shapes[i].stored));
     }
+}
+
+namespace {
+// The file the other copy's user chose, in the program folder.
+const QString kOtherCopysFile = "outro-arquivo.txt";
+}  // namespace
+
+// The other copy: its user analyses his file for an import, then starts an
+// amendment; what each came to is printed, and every box.
+TEST(OtherCopyChild, DISABLED_AnalysesForAnImportAndStartsAnAmendment) {
+    if (!InOtherCopy()) GTEST_SKIP();
+    dmLobrix = new TdmLobrix;
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    int result = -1, establishments = -1, contracts = -1;
+    bool amendmentReady = false;
+    {
+        TAnaliseEstrutura analyser;
+        analyserfixture::TestHost host;
+        result = analyser.AnalyseFile(AppPaths::programFolder() + kOtherCopysFile, 2009, host, AppPaths::dataFolder(),
+                                      false, establishments, contracts, true);
+        TfmRetifDecl01 amendment;
+        amendmentReady = amendment.WorkingTablesReady();
+    }
+    std::printf("\x1e" "analysis=%d %d %d\x1e" "amendment=%d\x1e", result, establishments, contracts,
+                int(amendmentReady));
+    for (const QString& text : boxes.texts()) std::printf("box=%s\x1e", text.toUtf8().constData());
+    std::fflush(stdout);
+    delete dmLobrix;
+    dmLobrix = nullptr;
+}
+
+// Copy A chooses its file (three establishments, six contracts) and waits on
+// the establishment page; meanwhile copy B analyses another file (two
+// establishments, ten contracts) and starts an amendment: B is told that
+// another copy is using the working tables and analyses nothing, and A
+// imports what its own file holds. Once A's wizard is done, B's analysis and
+// amendment go ahead.
+TEST_F(Import, TwoCopiesAtOnceEachImportsItsOwnFileOrIsToldTheOtherIsAnalysing) {
+    {
+        exec("delete from bd8resp");
+        emptyDeclaration();
+        valid::WriteDeclaration(2, 5);
+        const QByteArray other = analyserfixture::WriteFile(data(), false);
+        QFile f(program.path() + kOtherCopysFile);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(other);
+    }
+    emptyDeclaration();
+    const QString path = writeFile(file);
+    TfmLOBRIX window;
+    window.SetCommandHandler(LobrixCommand::ImpAnoAtual, [] { ShowImportWizard(fmLOBRIX, "Atual - Ano 2009"); });
+    window.show();
+
+    OtherCopyRun meanwhile;
+    FormsScript script;
+    script.expect("fmImport00", [&](QWidget* p) {
+        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
+        clickChild(p, "BtAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmImport02", [&](QWidget* p) {
+        meanwhile = RunOtherCopy("OtherCopyChild.DISABLED_AnalysesForAnImportAndStartsAnAmendment", program.path());
+        auto* list = child<forms::TickList>(p, "LEmpresas");
+        EXPECT_EQ(list->count(), 3);
+        for (int i = 0; i < list->count(); ++i) tickLine(list, i);
+        clickChild(p, "BtConcluir");
+        return int(forms::mrNone);
+    });
+    script.expect("fmImport03", [&](QWidget* p) {
+        clickChild(p, "BtFechar");
+        return int(forms::mrNone);
+    });
+    gui::chooseCommand(window.CommandAction(LobrixCommand::ImpAnoAtual));
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+
+    ASSERT_TRUE(meanwhile.passed) << meanwhile.output.toStdString();
+    const QString told = "box=" + WorkingTablesInUseText() + "\x1e";
+    EXPECT_TRUE(meanwhile.output.contains("analysis=2 ")) << meanwhile.output.toStdString();
+    EXPECT_TRUE(meanwhile.output.contains("amendment=0"));
+    EXPECT_EQ(meanwhile.output.count(told), 2) << meanwhile.output.toStdString();
+
+    const QList<Row> est = establishments();
+    ASSERT_EQ(est.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(est[i]["CoCgcCeiEstabelecimento"], cnpj(i));
+        EXPECT_EQ(est[i]["NuVinculosEstabelecimento"], "000002");
+    }
+    EXPECT_EQ(contracts().size(), 6);
+
+    const OtherCopyRun after =
+        RunOtherCopy("OtherCopyChild.DISABLED_AnalysesForAnImportAndStartsAnAmendment", program.path());
+    ASSERT_TRUE(after.passed) << after.output.toStdString();
+    EXPECT_TRUE(after.output.contains("analysis=0 2 10\x1e" "amendment=1\x1e")) << after.output.toStdString();
+    EXPECT_FALSE(after.output.contains("box=")) << after.output.toStdString();
 }

@@ -3,13 +3,17 @@
 // works: every command, opening and save meets it with the in-use message and
 // leaves the user where he was, with what he typed; the program goes on.
 
+#include "entry/EmployeeContract.h"
 #include "entry/EntryCommands.h"
 #include "entry/ufmConEmpreg.h"
 #include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmDadosResp.h"
+#include "entry/ufmExcluir.h"
 #include "entry/ufmNovaDecl.h"
 #include "entry/ufmSemEmpregados.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/EntryWidgets.h"
@@ -18,6 +22,7 @@
 #include "shell/udmEntradaDados.h"
 #include "shell/helpmenu/ufmInicioRegras.h"
 #include "shell/ufmLOBRIX.h"
+#include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
@@ -32,6 +37,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 #include <optional>
@@ -230,9 +236,10 @@ TEST_F(AnotherCopy, ASaveMeetingAnotherCopysWriteIsToldAndKeepsTheForm) {
     }
     EXPECT_EQ(responsibleRow().value("InDicas"), QStringLiteral("True"));
 
-    // The establishment form's open-option marker, cleared as it closes.
+    // The establishment form's open-option marker, stored by its save and cleared as it closes
+    // (closing without a save writes nothing).
     messages.clear();
-    const Row before = ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first();
+    Row saved;
     {
         FormsScript script;
         script.expect(QStringLiteral("fmConEstab"), [&](QWidget*) {
@@ -244,14 +251,111 @@ TEST_F(AnotherCopy, ASaveMeetingAnotherCopysWriteIsToldAndKeepsTheForm) {
             return forms::mrCancel;
         });
         script.expect(QStringLiteral("fmDadosEstab"), [&](QWidget*) {
+            gui::click(fmDadosEstab->BtOk);
+            return forms::mrNone;
+        });
+        script.expect(QStringLiteral("fmConEmpreg"), [&](QWidget*) {
+            saved = ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first();
             hold("Bd8emp.DB");
             return forms::mrCancel;
         });
         command(C::Abrir);
         EXPECT_EQ(script.pending(), 0);
     }
-    EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first(), before);
+    EXPECT_EQ(saved.value("InOpcaoAberta"), QStringLiteral("0"));
+    // Left for the next opening to tell.
+    EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first(), saved);
     EXPECT_FALSE(appguard::TerminateRequested());
+}
+
+// Another copy saves new contracts of an establishment, one after another,
+// while this copy deletes the establishment (many rounds, the delete meeting
+// the saves at different moments). Whatever the other copy saved before the
+// delete goes with it; every save after it is refused as the establishment
+// deleted by another user; no contract is ever left without its
+// establishment.
+TEST_F(AnotherCopy, NewContractsSavedWhileTheEstablishmentIsDeletedNeverOutliveIt) {
+    for (int round = 1; round <= 4; ++round) {
+        SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
+        const Row e = valid::Establishment(10 + round, 0);
+        StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"), e);
+        for (int i = 0; i < round - 1; ++i) StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8vinc.DB"), valid::Contract(e, i));
+        const EstablishmentKey key{e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")};
+        OtherProgramCopy other(QStringLiteral("AnotherCopyJobs.DISABLED_SaveNewContracts"), program.path(),
+                               {key.year, key.inscription, key.prefix});
+        // A few saves first, more with each round, so that the delete meets them at another moment.
+        for (int saved = 0; saved < round; ++saved)
+            ASSERT_TRUE(other.WaitFor(QStringLiteral("saved %1").arg(saved))) << other.Output().toStdString();
+        auto* form = new TfmExcluir();
+        fmExcluir = form;
+        form->Key = key;
+        form->show();
+        gui::settle();
+        // A try that meets the other copy's save in the middle is told (in use, or the row changed
+        // since it was read) and deletes nothing; the user tries again.
+        bool deleted = false;
+        for (int attempt = 0; attempt < 50 && !deleted; ++attempt) {
+            messages.clear();
+            messages.answer("mrYes");
+            gui::click(form->bbExcluir);
+            deleted = messages.texts().contains(QStringLiteral("Estabelecimento excluído com sucesso."));
+            if (!deleted)
+                EXPECT_TRUE(inUseBoxes().size() == 1 || messages.codes().contains(RowChangedMessageCode()))
+                    << messages.texts().join("\n").toStdString();
+        }
+        EXPECT_TRUE(deleted);
+        ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
+        const QStringList said = other.Said();
+        EXPECT_EQ(said.last(), QStringLiteral("refused as deleted")) << said.join(", ").toStdString();
+        auto left = [&](const QString& table) {
+            int n = 0;
+            for (const Row& r : ReadRows(dmLobrix->dbZuvo, table)) n += r.value("CoCgcCeiEstabelecimento") == key.inscription;
+            return n;
+        };
+        EXPECT_EQ(left(QStringLiteral("Bd8emp.DB")), 0);
+        EXPECT_EQ(left(QStringLiteral("Bd8vinc.DB")), 0) << "contracts without their establishment";
+        fmExcluir = nullptr;
+        delete form;
+    }
+}
+
+// The other copy of the test above: saves new contracts of the establishment
+// it is given through the employee form's save, until one is refused.
+TEST(AnotherCopyJobs, DISABLED_SaveNewContracts) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QStringList words = OtherProgramCopy::Words();
+    ASSERT_EQ(words.size(), 3);
+    const EstablishmentKey key{words[0], words[1], words[2]};
+    db::Table& establishment = dmEntradaDados->ta8Empresa;
+    db::Table& contract = dmEntradaDados->ta8Empreg;
+    establishment.Open();
+    contract.Open();
+    ASSERT_TRUE(establishment.FindKey(key.Fields()));
+    Row e;
+    for (int i = 0; i < establishment.FieldCount(); ++i)
+        e[establishment.Fields(i).FieldName()] = establishment.Fields(i).AsString();
+    int saved = 0;
+    for (int n = 100; n < 300; ++n) {
+        QThread::msleep(40);  // a clerk's pace, many times a real one
+        contract.Append();
+        const Row c = valid::Contract(e, n);
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (db::Field* f = contract.FindField(it.key())) f->SetAsString(it.value());
+        try {
+            PostContractWithCounts(contract, establishment, key);
+            OtherProgramCopy::Say(QStringLiteral("saved %1").arg(saved++));
+        } catch (const db::DbError& failure) {
+            if (contract.State() != db::DataSetState::Browse) contract.Cancel();
+            if (failure.kind() == db::ErrorKind::RowChanged) {
+                OtherProgramCopy::Say(QStringLiteral("refused as deleted"));
+                break;
+            }
+            ASSERT_EQ(failure.kind(), db::ErrorKind::Busy) << failure.text().toStdString();
+        }
+    }
+    contract.Close();
+    establishment.Close();
+    OtherProgramCopy::End();
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include "entry/pickers/ufmTb8CBO.h"
 #include "entry/pickers/ufmTb8TpAdm.h"
 #include "entry/pickers/LookupPicker.h"
+#include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
@@ -21,14 +24,17 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 #include "support/WrittenFileCheck.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QImage>
@@ -241,9 +247,9 @@ TEST(EmployeeMoney, TypedAmountsAreReadAsMeantOrRefused) {
         {"1234", 9, "0000", "000123400"},     {"1234,5", 9, "0000", "000123450"},
         {"9999999,99", 9, "0000", "999999999"}, {"10000000", 9, "0315", ""},
         {"999999,99", 8, "0000", "99999999"}, {"1000000", 8, "0315", ""},
-        {"abc", 9, "0040", ""},               {"", 9, "0040", ""},
+        {"abc", 9, "0041", ""},               {"", 9, "0041", ""},
         // More decimals than cents have: no amount, rather than one rounded away.
-        {"0,001500", 9, "0040", ""},          {"12,345", 8, "0040", ""},
+        {"0,001500", 9, "0041", ""},          {"12,345", 8, "0041", ""},
         {"1.234,5", 9, "0000", "000123450"},
     };
     for (const auto& c : cases) {
@@ -461,6 +467,130 @@ TEST_F(DadosEmpreg, TwoCopiesSavingTheContractNeverLoseAChangeSilently) {
     EXPECT_FALSE(form->isVisible());
     ExpectEveryColumn(contractOf(pis), valid::With(afterOther, {{"NoEmpregado", "OUTRO NOME DA SILVA"}}), false);
     EXPECT_EQ(contracts().size(), 2);
+}
+
+// On a Dados that takes no writes (a disk protected against writing) a save
+// is refused in the program's words and the form shows every field as it did
+// before Ok, the empty ones empty (not the zeros they are stored as), the
+// amounts as amounts; Cancelar, Sim then leaves with the question alone.
+TEST_F(DadosEmpreg, OnADadosThatTakesNoWritesARefusedSaveLeavesTheFormAsShown) {
+    const Row stored = storeContract(1);
+    // The modules hold the folder's files open: what opens after the mount sees it.
+    auto releaseFiles = [] {
+        delete dmEntradaDados;
+        dmEntradaDados = nullptr;
+        delete dmLobrix;
+        dmLobrix = nullptr;
+    };
+    releaseFiles();
+    {
+        ReadOnlyMount readOnly(program.dataFolder());
+        dmLobrix = new TdmLobrix;
+        dmEntradaDados = new TdmEntradaDados;
+        if (!readOnly.mounted()) GTEST_SKIP() << "no right to mount";
+        openStored(stored);
+        showForm();
+        auto shown = [this] {
+            QMap<QString, QString> boxes;
+            for (const QLineEdit* e : form->findChildren<QLineEdit*>())
+                if (!e->objectName().isEmpty()) boxes[e->objectName()] = e->displayText();
+            return boxes;
+        };
+        const QMap<QString, QString> before = shown();
+        clickOk();
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        EXPECT_TRUE(messages.texts().first().startsWith("A pasta de dados do LOBRIX")) << messages.texts().first().toStdString();
+        EXPECT_TRUE(form->isVisible());
+        const QMap<QString, QString> after = shown();
+        for (auto it = before.begin(); it != before.end(); ++it)
+            EXPECT_EQ(after.value(it.key()), it.value()) << it.key().toStdString();
+
+        messages.clear();
+        messages.answer("mrYes");
+        gui::click(form->BtCancelar);
+        EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_FALSE(form->isVisible());
+        delete form;
+        form = nullptr;
+        releaseFiles();
+    }
+    dmLobrix = new TdmLobrix;
+    dmEntradaDados = new TdmEntradaDados;
+    EXPECT_EQ(contracts(), QList<Row>{stored});
+}
+
+// Another copy deletes the establishment, its contracts with it, while this
+// copy has one of its contracts open, a new one typed or a stored one edited.
+// Ok stores nothing: no contract is left without its establishment, where no
+// list shows it and no declaration carries it. The user is told once and is
+// back where the establishments are chosen.
+TEST_F(DadosEmpreg, ASaveIntoAnEstablishmentAnotherCopyDeletedIsRefusedAndStoresNothing) {
+    const QString year = establishment["AnBase"];
+    const QString inscription = establishment["CoCgcCeiEstabelecimento"];
+    const QString prefix = establishment["NuPrefixoEstabelecimento"];
+    auto deleteInAnotherCopy = [&] {
+        // As the other copy's delete does: the row and its contracts in one transaction.
+        return InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& own) {
+            db::Transaction transaction(*own);
+            for (const char* table : {"Bd8emp", "Bd8vinc"}) {
+                db::Query q(own);
+                q.SetSQL(QStringLiteral("delete from %1 where AnBase = :a and CoCgcCeiEstabelecimento = :i and "
+                                        "NuPrefixoEstabelecimento = :p")
+                             .arg(QLatin1String(table)));
+                q.ParamByName("a").AsString = year;
+                q.ParamByName("i").AsString = inscription;
+                q.ParamByName("p").AsString = prefix;
+                q.ExecSQL();
+            }
+            transaction.commit();
+        });
+    };
+    for (const bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "a stored contract edited" : "a new contract typed");
+        if (storedRows("Bd8emp.DB").isEmpty()) storeRow("Bd8emp.DB", establishment);
+        if (stored) {
+            openStored(storeContract(1));
+            showForm();
+            typeAndLeave(form->deNomeEmpregado, "outro nome da silva");
+        } else {
+            openNew();
+            showForm();
+            typeAndLeave(form->dePisPasep, valid::ContractPis(7));
+            typeAndLeave(form->deNomeEmpregado, "maria da silva");
+            typeAndLeave(form->deNascimento, "15051980");
+            typeAndLeave(form->deRaca, "2");
+            QTest::mouseClick(form->dgDeficiencia->Button(1), Qt::LeftButton);
+            QTest::keyClick(form->dgDeficiencia->Button(1), Qt::Key_Tab);
+            settle();
+            ASSERT_TRUE(gui::choose(form->cbSexo, "2-Feminino"));
+            typeAndLeave(form->deNacionalidade, "10");
+            typeAndLeave(form->deInstrucao, "7");
+            typeAndLeave(form->deCarteiraTrab, "1234567");
+            typeAndLeave(form->deCarteiraTrabSerie, "123");
+            typeAndLeave(form->deCPF, valid::ContractCpf(7));
+            typeAndLeave(form->deUsoEmpregado, "");
+            typeAndLeave(form->deAdmissao, "01032005");
+            typeAndLeave(form->deTipoAdmissao, "2");
+            typeAndLeave(form->edSalario, "1500");
+            typeAndLeave(form->deHoras, "44");
+            typeAndLeave(form->deTipoSalContratual, "1");
+            typeAndLeave(form->deCBO, "513205");
+            typeAndLeave(form->deVinculo, "10");
+            clickTab(4);
+            QTest::mouseClick(form->dbrSindicalizado->Button(1), Qt::LeftButton);
+            clickTab(5);
+            for (int m = 0; m < 12; ++m) typeAndLeave(form->edMonths[m], "1500");
+            ASSERT_EQ(messages.codes(), QStringList());
+        }
+        ASSERT_TRUE(deleteInAnotherCopy());
+        messages.clear();
+        clickOk();
+        EXPECT_EQ(messages.codes(), QStringList{RowChangedMessageCode()}) << messages.texts().join("\n").toStdString();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(contracts(), QList<Row>());
+        EXPECT_EQ(storedRows("Bd8emp.DB"), QList<Row>());
+    }
 }
 
 TEST_F(DadosEmpreg, ASexChosenInTheListIsStored) {
@@ -720,7 +850,7 @@ TEST_F(DadosEmpreg, AnUnformattedMonthIsSavedAtItsScale) {
     clickTab(5);
     typeInto(form->edMonths[4], "abc");
     clickOk();
-    EXPECT_EQ(messages.codes(), QStringList{"0040"});
+    EXPECT_EQ(messages.codes(), QStringList{"0041"});
     EXPECT_EQ(page(), 5);
     EXPECT_EQ(focused(), form->edMonths[4]);
     typeInto(form->edMonths[4], "10000000");
@@ -741,7 +871,7 @@ TEST_F(DadosEmpreg, LeavingAMonthFormatsItAndRefusesWhatIsNoAmount) {
     ASSERT_EQ(focused(), form->edMonths[2]);
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("1234,00"));
     typeAndLeave(form->edMonths[2], "abc");
-    EXPECT_EQ(messages.codes().value(0), QStringLiteral("0040"));
+    EXPECT_EQ(messages.codes().value(0), QStringLiteral("0041"));
     EXPECT_EQ(form->edMonths[2]->text(), QStringLiteral("abc"));
     EXPECT_EQ(focused(), form->edMonths[2]);
 }
@@ -1169,7 +1299,7 @@ TEST_F(DadosEmpreg, ARefusalNamesItsFieldWithTheCaretInIt) {
     } cases[] = {
         {"40,00", [](TfmDadosEmpreg* f) { return f->deUnionCnpj[1]; }, "0040",
          "Primeira Contribuição Associativa - CNPJ da entidade sindical beneficiária"},
-        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0040",
+        {"abc", [](TfmDadosEmpreg* f) { return f->edMonths[2]; }, "0041",
          "Remunerações Mensais e Horas Extras Mensais - Março"},
         {"1 2", [](TfmDadosEmpreg* f) { return f->deHours[6]; }, "0030", "Julho - Hora Extra"},
         {"A'B", [](TfmDadosEmpreg* f) { return f->deCarteiraTrabSerie; }, "0020", "Carteira de Trabalho - Série"},
@@ -1385,7 +1515,7 @@ TEST_F(DadosEmpreg, AMonthTypedBehindItsZeroIsRefusedNotStoredAsZero) {
     QTest::keyClick(gui::focused(), Qt::Key_End);
     gui::type("1500");
     gui::tab();
-    EXPECT_EQ(messages.codes(), QStringList{"0040"});
+    EXPECT_EQ(messages.codes(), QStringList{"0041"});
     EXPECT_EQ(gui::focused(), form->edMonths[1]);
     EXPECT_EQ(form->edMonths[1]->text(), QStringLiteral("0,001500"));  // what was typed, to be mended
     gui::key(Qt::Key_A, Qt::ControlModifier);
@@ -1582,6 +1712,38 @@ TEST_F(DadosEmpreg, AContractTypedThroughEveryPageByTheKeyboardIsStoredAsTyped) 
     for (int m = 0; m < 12; ++m)
         typed[QStringLiteral("Va%1Empregado").arg(kMonthNames[m])] = QStringLiteral("000%1").arg(1500 + m) + QStringLiteral("00");
     ExpectEveryColumn(contracts().value(0), newContract(typed));
+}
+
+// A birth date the form refuses, typed ahead with the race code after it and
+// the Enter that answers the refusal among the keys: the race code typed past
+// the refusal is dropped, the refused date is selected whole in its mask, and
+// the date typed after reading the refusal replaces it.
+TEST_F(DadosEmpreg, ADateTypedAgainAfterItsRefusalReplacesTheRefusedOne) {
+    int n = 0;
+    for (int together : {0, 1, 3}) {
+        SCOPED_TRACE(together);
+        const Row stored = storeContract(++n);
+        openStored(stored);
+        showForm();
+        ASSERT_TRUE(gui::enter(form->deNascimento));  // by Tab from the name: the caret at the date's start
+        {
+            RealMessageBoxes real;
+            gui::typeAhead(QStringLiteral("31022001\t\n9\t"), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+        }
+        ASSERT_EQ(focused(), form->deNascimento);
+        EXPECT_EQ(form->deNascimento->displayText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(form->deNascimento->selectedText(), QStringLiteral("31/02/2001"));
+        EXPECT_EQ(ui::EditValue(form->deRaca).trimmed(), stored.value("CoTipoRaca"));
+        QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+        gui::typeAhead(QStringLiteral("15031990\t"));
+        messages.clear();
+        clickOk();
+        ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")),
+                          valid::With(stored, {{"DaNascimentoEmpregado", "15031990"}}), false);
+    }
 }
 
 // Every page's tab shows its whole caption (two of them begin alike).
@@ -1953,10 +2115,13 @@ private:
 
 }  // namespace
 
-TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
+namespace {
+
+// The bursts typed through chains of boxes on the contract page.
+QList<Burst> ChainBursts() {
     const QString notice = QStringLiteral("As informações referem-se ao ano-base 2009.\nSe o início do afastamento "
                                           "ocorreu em anos anteriores,\na data de início a ser declarada será 01/01.");
-    const Burst bursts[] = {
+    return {
         {"absences through the base-year notice", &TfmDadosEmpreg::deMunicipioTrabalho,
          "3550308\t40\t\n0105\t1505\t10\t0107\t1507\t70\t0109\t3009\t60\t",
          {{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
@@ -1998,8 +2163,13 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
           QStringLiteral("O Aviso Prévio foi indenizado? -> &Sim")},
          "dePrimCod"},
     };
+}
+
+}  // namespace
+
+TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
     int n = 0;
-    for (const Burst& b : bursts) {
+    for (const Burst& b : ChainBursts()) {
         for (int together : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << b.kind << ", " << together << " together");
             const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
@@ -2016,6 +2186,52 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
                 BoxWatch watch(shown);
                 gui::typeAhead(QString::fromUtf8(b.keys), together);
                 gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered");
+                settle();
+            }
+            EXPECT_EQ(shown, b.boxes);
+            ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the boxes";
+            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
+            messages.clear();
+            clickOk();
+            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                                {"SgUfTrabalho", "SP"}});
+            expected = valid::With(expected, b.stored);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        }
+    }
+}
+
+// The same bursts with the keyboard, as the window system delivers a clerk's
+// keys: the blanks and Tabs typed ahead through a box must be told as text
+// from a key pressed on its own to answer it, which only keys that come from
+// the window system show. At a fast clerk's pace and at a keyboard wedge's.
+class DadosEmpregOnX11 : public DadosEmpreg {};
+
+TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    int n = 0;
+    for (const Burst& b : ChainBursts()) {
+        for (int delayMs : {12, 60}) {
+            SCOPED_TRACE(testing::Message() << b.kind << ", a key every " << delayMs << " ms");
+            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                                   {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            ASSERT_TRUE(gui::activate(form));
+            clickTab(2);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            QStringList shown;
+            {
+                RealMessageBoxes real;
+                BoxWatch watch(shown);
+                gui::xtype(QString::fromUtf8(b.keys), delayMs);
+                QElapsedTimer typing;
+                typing.start();
+                const qint64 typed = qint64(QString::fromUtf8(b.keys).size()) * delayMs + 500;
+                gui::waitUntil([&] { return typing.elapsed() > typed && !QApplication::activeModalWidget(); },
+                               "the keys typed and the boxes answered", 15000);
                 settle();
             }
             EXPECT_EQ(shown, b.boxes);

@@ -5,9 +5,11 @@
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmSemEmpregados.h"
 #include "entry/pickers/ufmTb8Munic.h"
+#include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
@@ -21,6 +23,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -28,6 +31,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -378,37 +382,60 @@ TEST_F(DadosEstab, TheUnionAmountTypedAheadAfterTheEnterThatAnswersItsCnpjQuesti
     }
 }
 
-// A clerk types ahead of the form a union CNPJ the form refuses, answers the
-// refusal with Enter, rubs the CNPJ out and types the right one and the amount:
-// the refused field keeps the caret, so every key typed after the Enter goes
-// into it and none into the amount.
-TEST_F(DadosEstab, KeysTypedAheadAfterTheEnterThatAnswersARefusalGoIntoTheRefusedField) {
-    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused
-    const QString keys = own + QStringLiteral("\t\n") + QString(18, QLatin1Char('\b')) + valid::EmployerUnionCnpj() +
-                         QStringLiteral("\t1234,56\t");
-    for (int together : {0, 1, 2, 3, 5}) {
-        SCOPED_TRACE(together);
-        reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}});
-        const Row before = storedEstab();
-        showPage(TfmDadosEstab::tSindicais);
-        gui::click(form->deSindical);
-        ASSERT_EQ(focused(), form->deSindical);
-        {
-            RealMessageBoxes real;
-            gui::typeAhead(keys, together);
-            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
-            settle();
+// A clerk types ahead of the form a value the form refuses and goes on typing
+// the next fields, the Enter that answers the refusal among the keys: the
+// refusal stops the typing, and nothing typed past it reaches the refused
+// field or the next one. The refused value is selected whole, and what the
+// clerk types after reading the refusal replaces it: an e-mail, a union CNPJ
+// (the establishment's own) with its amount.
+TEST_F(DadosEstab, KeysTypedAheadPastARefusalAreDroppedAndTheValueTypedAgainReplacesIt) {
+    const QString own = estab.value("CoCgcCeiEstabelecimento");  // the own inscription is refused as union CNPJ
+    const struct {
+        const char* kind;
+        int page;
+        QLineEdit* TfmDadosEstab::*field;
+        QLineEdit* TfmDadosEstab::*next;  // where the keys typed past the refusal were meant to go
+        QString burst;
+        QString again;  // typed once the refusal is read
+        Row stored;
+        QStringList saveShows;  // the reminder of an establishment without a union contribution
+    } cases[] = {
+        {"e-mail", TfmDadosEstab::tCadastrais, &TfmDadosEstab::deEmail, &TfmDadosEstab::deCNAE,
+         QStringLiteral("abc\t\n4711302\t"), QStringLiteral("x@y.com\t"), {{"TxEmailEstabelecimento", "x@y.com"}},
+         {"3687"}},
+        {"union CNPJ", TfmDadosEstab::tSindicais, &TfmDadosEstab::deSindical, &TfmDadosEstab::deValorSindical,
+         own + QStringLiteral("\t\n") + valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"),
+         valid::EmployerUnionCnpj() + QStringLiteral("\t1234,56\t"),
+         {{"CoCNPJSindical", valid::EmployerUnionCnpj()}, {"VaGlobalSindical", "000123456"}}, {}},
+    };
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3, 5}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}, {"TxEmailEstabelecimento", ""}});
+            const Row before = storedEstab();
+            showPage(c.page);
+            gui::click(form->*c.field);
+            ASSERT_EQ(focused(), form->*c.field);
+            const QString nextBefore = (form->*c.next)->text();
+            {
+                RealMessageBoxes real;
+                gui::typeAhead(c.burst, together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+                settle();
+            }
+            ASSERT_EQ(focused(), form->*c.field);
+            EXPECT_FALSE((form->*c.field)->text().isEmpty());
+            EXPECT_EQ((form->*c.field)->selectedText(), (form->*c.field)->text());
+            EXPECT_EQ((form->*c.next)->text(), nextBefore);
+            QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+            messages.clear();
+            gui::typeAhead(c.again);
+            ok();
+            EXPECT_EQ(messages.codes(), c.saveShows);
+            ASSERT_FALSE(form->isVisible());
+            closeForm();
+            ExpectEveryColumn(storedEstab(), valid::With(valid::With(before, c.stored), {{"InOpcaoAberta", ""}}), false);
         }
-        EXPECT_TRUE(form->dbrSindicato->Contains(focused()));
-        messages.clear();
-        ok();
-        EXPECT_EQ(messages.codes(), QStringList());
-        ASSERT_FALSE(form->isVisible());
-        closeForm();
-        ExpectEveryColumn(storedEstab(),
-                          valid::With(before, {{"CoCNPJSindical", valid::EmployerUnionCnpj()},
-                                               {"VaGlobalSindical", "000123456"}, {"InOpcaoAberta", ""}}),
-                          false);
     }
 }
 
@@ -486,7 +513,10 @@ TEST_F(DadosEstab, TheSaveRefusesTheFirstBrokenFieldOnItsPageAndControl) {
         EXPECT_EQ(messages.codes().first().toStdString(), std::string(c.code));
         EXPECT_TRUE(form->isVisible());
         if (c.page >= 0) EXPECT_EQ(form->pcInformacoes->currentIndex(), c.page);
-        if (*c.focus) EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        if (*c.focus) {
+            ASSERT_NE(focused(), nullptr) << "no field has the keyboard after the refusal";
+            EXPECT_EQ(focused()->objectName().toStdString(), std::string(c.focus));
+        }
         ExpectEveryColumn(storedEstab(), before);  // nothing written
     }
 }
@@ -563,8 +593,8 @@ TEST_F(DadosEstab, AmountsAreStoredInCentsAndRefusedWithTheirCodes) {
         const char* code;  // "": accepted
         const char* focus;
     } cases[] = {
-        {"1,2,3", "0040", "deValorSindical"},
-        {"0,001500", "0040", "deValorSindical"},
+        {"1,2,3", "0041", "deValorSindical"},
+        {"0,001500", "0041", "deValorSindical"},
         {"12345678,90", "0315", "deValorSindical"},
         {"1.234,56", "", "dbrSindicato"},
     };
@@ -848,6 +878,78 @@ TEST_F(DadosEstab, TwoCopiesSavingTheEstablishmentNeverLoseAChangeSilently) {
                                                   {"TxtNatJur", form->edTxNatJuridica->text()}});
     closeForm();
     ExpectEveryColumn(storedEstab(), expected);
+}
+
+// A Dados that takes no writes (a disk protected against writing), or one
+// table file of it: Ok is refused in words that name what cannot be written,
+// the form keeps the amounts as they were typed and shown, and Cancelar, Sim
+// leaves writing nothing, so no second refusal follows.
+TEST_F(DadosEstab, OnADadosThatTakesNoWritesASaveIsRefusedAsTypedAndCancelWritesNothing) {
+    storeEstab();
+    const Row before = storedEstab();
+    const QString table = AppPaths::findNoCase(program.dataFolder(), QStringLiteral("Bd8emp.DB"));
+    const struct {
+        const char* what;
+        QString readOnly;
+        QString told;  // how the refusal begins
+    } cases[] = {
+        {"the whole Dados", program.dataFolder(),
+         QStringLiteral("A pasta de dados do LOBRIX, ou um arquivo dela, não pode ser gravado")},
+        {"its table of establishments alone", table,
+         QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado")
+             .arg(QDir::toNativeSeparators(table))},
+    };
+    // The modules hold the folder's files open: what opens after the mount sees it.
+    auto releaseFiles = [] {
+        delete dmEntradaDados;
+        dmEntradaDados = nullptr;
+        delete dmLobrix;
+        dmLobrix = nullptr;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        releaseFiles();
+        {
+            ReadOnlyMount readOnly(c.readOnly);
+            if (!readOnly.mounted()) {
+                dmLobrix = new TdmLobrix;
+                dmEntradaDados = new TdmEntradaDados;
+                GTEST_SKIP() << "no right to mount";
+            }
+            dmLobrix = new TdmLobrix;
+            dmEntradaDados = new TdmEntradaDados;
+            openForm();
+            showPage(TfmDadosEstab::tSindicais);
+            typeAndLeave(form->deValorSindical, "1.234,56");
+            QStringList amounts;
+            for (QLineEdit* e : {form->deValorSindical, form->deValorAssociativa, form->deValorAssistencial,
+                                 form->deValorConfederativa})
+                amounts << e->text();
+            EXPECT_EQ(amounts.first(), QStringLiteral("1.234,56"));
+            messages.clear();
+            ok();
+            ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+            EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+            EXPECT_TRUE(messages.texts().first().startsWith(c.told)) << messages.texts().first().toStdString();
+            EXPECT_TRUE(form->isVisible());
+            QStringList shown;
+            for (QLineEdit* e : {form->deValorSindical, form->deValorAssociativa, form->deValorAssistencial,
+                                 form->deValorConfederativa})
+                shown << e->text();
+            EXPECT_EQ(shown, amounts);
+
+            // What was typed is given up: the question, and nothing after it.
+            messages.clear();
+            messages.answer("mrYes");
+            gui::click(form->BtCancelar);
+            closeForm();
+            EXPECT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+            releaseFiles();
+        }
+        dmLobrix = new TdmLobrix;
+        dmEntradaDados = new TdmEntradaDados;
+        EXPECT_EQ(storedEstab(), before);
+    }
 }
 
 TEST_F(DadosEstab, AMarkerLeftOpenIsReportedAtTheNextOpeningAndClearedOnClose) {

@@ -6,6 +6,8 @@
 #include "entry/ufmDadosEstab.h"
 #include "entry/ufmExcluir.h"
 #include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/Table.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MaskAdapter.h"
@@ -18,10 +20,12 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -157,6 +161,7 @@ TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
                 else
                     gui::type(QString(QLatin1Char(*k)));
             }
+            ASSERT_NE(QApplication::focusWidget(), nullptr) << "nothing has the keyboard after the keys";
             EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), std::string(c.focus));
         });
     }
@@ -508,6 +513,55 @@ TEST_F(Lists, DeletingAnEstablishmentRemovesExactlyItsContracts) {
     EXPECT_EQ(progress.positions.last(), 4);
     EXPECT_EQ(count(QStringLiteral("Bd8emp.DB")), 1);
     EXPECT_EQ(count(QStringLiteral("Bd8vinc.DB")), 2);
+}
+
+// Another copy stores a contract of the establishment while the deletion
+// runs, its row already gone in the deletion's transaction. The deletion takes
+// every contract as its own transaction finds them, not a number counted
+// before it began: the contract is either refused to the other copy or
+// deleted with the rest, never left without its establishment.
+TEST_F(Lists, ADeletionLeavesNoContractThatAnotherCopyStoresWhileItRuns) {
+    const QString outcomeFile = program.path() + QStringLiteral("other-copy-outcome");
+    for (const int before : {0, 2}) {
+        SCOPED_TRACE(QStringLiteral("%1 contracts before").arg(before).toStdString());
+        const Row e = estab(10 + before);
+        contracts(e, 0, before);
+        showDeleteForm(e);
+        struct Meddling : RecordingProgress {
+            std::function<void()> once;
+            void SetProgress(int position) override {
+                RecordingProgress::SetProgress(position);
+                if (once) std::exchange(once, nullptr)();
+            }
+        } progress;
+        progress.once = [&] {
+            EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& own) {
+                QFile outcome(outcomeFile);
+                if (!outcome.open(QIODevice::WriteOnly)) throw std::runtime_error("no outcome file");
+                try {
+                    db::Table t(own, QStringLiteral("Bd8vinc.DB"));
+                    t.Open();
+                    valid::Append(t, valid::Contract(e, 50));
+                    outcome.write("stored");
+                } catch (const db::DbError& refused) {
+                    outcome.write(refused.kind() == db::ErrorKind::Busy ? "in use" : "failed");
+                }
+            }));
+        };
+        fmExcluir->MarkEstablishmentOpen();
+        fmExcluir->DeleteEstablishment(progress);
+        QFile outcome(outcomeFile);
+        ASSERT_TRUE(outcome.open(QIODevice::ReadOnly));
+        const QByteArray told = outcome.readAll();
+        EXPECT_TRUE(told == "stored" || told == "in use") << told.toStdString();
+        int left = 0;
+        for (const Row& c : ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8vinc.DB")))
+            left += c.value("CoCgcCeiEstabelecimento") == e.value("CoCgcCeiEstabelecimento");
+        EXPECT_EQ(left, 0) << "contracts without their establishment";
+        EXPECT_EQ(count(QStringLiteral("Bd8emp.DB")), 0);
+        delete fmExcluir;
+        fmExcluir = nullptr;
+    }
 }
 
 TEST_F(Lists, AFailedDeletionWritesNothingAndIsReportedNextTime) {

@@ -23,6 +23,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
@@ -732,6 +733,242 @@ TEST_F(MaintenanceWizards, ContractTypeWalkedFromTheEstablishmentListMenu) {
     EXPECT_EQ(messages.codes(), (QStringList{"1306", "1307", "1305"})) << messages.codes().join(",").toStdString();
     for (const Row& r : contractsOf(e)) EXPECT_EQ(r.value("CoVinculo"), "20");
     EXPECT_FALSE(fmConEstab->isVisible());
+}
+
+// ---- another copy -------------------------------------------------------------------
+
+// Another copy of the program transfers or deletes contracts this copy's user
+// has chosen in a wizard, before he concludes it. Each job finds the contracts
+// as its own transaction sees them: those no longer where he chose them are
+// told and left alone, and a job that finds none of them changes nothing.
+class AnotherCopysJob : public MaintenanceWizards {
+protected:
+    // The other copy's job on the establishment: "transfer" or "delete" of the
+    // contracts at those places of its list in PIS/PASEP order (the transfer to
+    // a new establishment of that number).
+    void inAnotherCopy(const QString& job, const Row& e, const QString& places, const QString& destination = {}) {
+        OtherProgramCopy other(QStringLiteral("WizardsInAnotherCopy.DISABLED_Run"), program.path(),
+                               {job, "2009", e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento"),
+                                places, destination});
+        EXPECT_TRUE(other.Finished()) << other.Output().toStdString();
+        EXPECT_TRUE(other.Said().contains("done")) << other.Output().toStdString();
+    }
+    QStringList sequences(const QList<Row>& contracts) {
+        QStringList out;
+        for (const Row& r : contracts) out << r.value("NuSequencialRegistro");
+        out.sort();
+        return out;
+    }
+};
+
+TEST_F(AnotherCopysJob, ATransferOfContractsAnotherCopyMovedCreatesOnlyWhatItMoves) {
+    const struct {
+        const char* what;
+        QString job, places;
+        int moved;  // of the three chosen
+    } cases[] = {
+        {"all three transferred there", "transfer", "0,1,2", 0},
+        {"one deleted there", "delete", "1", 2},
+    };
+    int n = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const QString name = QStringLiteral("ORIGEM %1 LTDA").arg(n);
+        const Row source = estab(n, 4, {{"NoRazaoEstabelecimento", name}});
+        const QString dest = valid::EstablishmentCnpj(40 + n);
+        const QString elsewhere = valid::EstablishmentCnpj(60 + n);
+        ++n;
+        QList<Row> afterOther;
+        FormsScript script;
+        script.expect("fmCopEstab00", [](QWidget* p) {
+            clickChild(p, "BtAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmCopEstab01", [&](QWidget* p) {
+            choose(child<QComboBox>(p, "cbEstabelecimento"), name);
+            clickChild(p, "BtAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmCopEstab02", [](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clVinculos");
+            for (int line = 0; line < 3; ++line) clickLineText(list, line);  // the first three of four
+            clickChild(p, "btAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmCopEstab03", [&](QWidget* p) {
+            inAnotherCopy(c.job, source, c.places, elsewhere);
+            afterOther = rows("Bd8vinc.DB");
+            activate(p);
+            QTest::keyClicks(child<QLineEdit>(p, "mdCGCCEI"), dest);
+            QTest::keyClick(child<QLineEdit>(p, "mdCGCCEI"), Qt::Key_Tab);
+            settle();
+            accessKey(p, Qt::Key_C);
+            return int(forms::mrNone);
+        });
+        StartTransferWizard();
+        settle();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        const Row d = establishmentRow(dest, "00");
+        if (c.moved == 0) {
+            EXPECT_TRUE(messages.texts().first().startsWith(
+                "Os empregados escolhidos não estão mais no estabelecimento de origem: foram alterados, transferidos "
+                "ou excluídos por outro usuário ou por outra cópia do LOBRIX"))
+                << messages.texts().first().toStdString();
+            EXPECT_TRUE(d.isEmpty()) << "a destination without contracts";
+            EXPECT_EQ(rows("Bd8vinc.DB"), afterOther);
+        } else {
+            EXPECT_TRUE(messages.texts().first().startsWith(
+                QStringLiteral("Transferência de empregados concluída para %1 dos 3 empregados escolhidos.\nOs outros 1 "
+                               "não estão mais no estabelecimento de origem").arg(c.moved)))
+                << messages.texts().first().toStdString();
+            EXPECT_EQ(d.value("NuVinculosEstabelecimento"), QStringLiteral("00000%1").arg(c.moved));
+            EXPECT_EQ(d.value("InOpcaoAberta"), "");
+            EXPECT_EQ(contractsOf(d).size(), c.moved);
+            EXPECT_EQ(establishmentRow(source.value("CoCgcCeiEstabelecimento"), "00").value("NuVinculosEstabelecimento"),
+                      "000001");
+        }
+    }
+}
+
+TEST_F(AnotherCopysJob, AMultiDeleteAndATypeChangeOfContractsAnotherCopyMovedChangeOnlyWhatTheyFind) {
+    struct {
+        const char* what;
+        QString places;  // transferred by the other copy
+        QString told;    // how the box begins
+        int left;        // contracts of the establishment after the delete
+    } const deletes[] = {
+        {"all three transferred there", "0,1,2",
+         "Nenhum empregado foi excluído: os empregados escolhidos não estão mais no estabelecimento; foram alterados, "
+         "transferidos ou excluídos por outro usuário ou por outra cópia do LOBRIX", 1},
+        {"one transferred there", "2",
+         "2 Empregado(s) excluído(s) com sucesso.\nOs outros 1 empregados escolhidos não estão mais no estabelecimento",
+         1},
+    };
+    int n = 1;
+    for (const auto& c : deletes) {
+        SCOPED_TRACE(c.what);
+        messages.clear();
+        const QString name = QStringLiteral("EXCLUI %1 LTDA").arg(n);
+        const Row e = estab(n, 4, {{"NoRazaoEstabelecimento", name}});
+        const QString elsewhere = valid::EstablishmentCnpj(60 + n);
+        ++n;
+        Row establishmentAfterOther;
+        FormsScript script;
+        script.expect("fmExclMult00", [](QWidget* p) {
+            clickChild(p, "btAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmExclMult01", [&](QWidget* p) {
+            choose(child<QComboBox>(p, "cbEstabelecimentos"), name);
+            clickChild(p, "btAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmExclMult02", [](QWidget* p) {
+            clickChild(p, "btAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmExclMult03", [](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clVinculos");
+            for (int line = 0; line < 3; ++line) clickLineText(list, line);
+            clickChild(p, "btAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmExclMult04", [&](QWidget* p) {
+            inAnotherCopy("transfer", e, c.places, elsewhere);
+            establishmentAfterOther = establishmentRow(e.value("CoCgcCeiEstabelecimento"), "00");
+            accessKey(p, Qt::Key_C);
+            return int(forms::mrNone);
+        });
+        StartMultiDeleteWizard();
+        settle();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join('|').toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        EXPECT_TRUE(messages.texts().first().startsWith(c.told)) << messages.texts().first().toStdString();
+        EXPECT_EQ(contractsOf(e).size(), c.left);
+        const Row after = establishmentRow(e.value("CoCgcCeiEstabelecimento"), "00");
+        if (c.places == "0,1,2")
+            EXPECT_EQ(after, establishmentAfterOther);  // not even its marker written
+        EXPECT_EQ(after.value("NuVinculosEstabelecimento"), "000001");
+        EXPECT_EQ(after.value("InOpcaoAberta"), "");
+        EXPECT_EQ(contractsOf(establishmentRow(elsewhere, "00")).size(), c.places.split(',').size());
+    }
+
+    // The type change finds the establishment without the contracts it had when chosen.
+    SCOPED_TRACE("contract type");
+    messages.clear();
+    const Row e = estab(n, 2, {{"NoRazaoEstabelecimento", "TIPO LTDA"}});
+    const QString elsewhere = valid::EstablishmentCnpj(70);
+    QList<Row> contractsAfterOther;
+    Row establishmentAfterOther;
+    FormsScript script;
+    script.expect("fmAltVinculo00", [](QWidget* p) {
+        clickChild(p, "BtAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmAltVinculo01", [](QWidget* p) {
+        choose(child<QComboBox>(p, "cbSelecaoEstab"), "TIPO LTDA");
+        clickChild(p, "BtAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmAltVinculo02", [&](QWidget* p) {
+        activate(p);
+        choose(child<QComboBox>(p, "llVinculo"), "20");
+        inAnotherCopy("transfer", e, "0,1", elsewhere);
+        contractsAfterOther = rows("Bd8vinc.DB");
+        establishmentAfterOther = establishmentRow(e.value("CoCgcCeiEstabelecimento"), "00");
+        accessKey(p, Qt::Key_C);
+        EXPECT_TRUE(p->isVisible());
+        clickChild(p, "BtCancelar");
+        return int(forms::mrNone);
+    });
+    StartContractTypeWizard();
+    settle();
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join('|').toStdString();
+    EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+    EXPECT_TRUE(messages.texts().first().startsWith("O estabelecimento não tem mais empregados: eles foram alterados, "
+                                                    "transferidos ou excluídos por outro usuário"))
+        << messages.texts().first().toStdString();
+    EXPECT_EQ(rows("Bd8vinc.DB"), contractsAfterOther);
+    EXPECT_EQ(establishmentRow(e.value("CoCgcCeiEstabelecimento"), "00"), establishmentAfterOther);
+}
+
+// The other copy of the tests above: a transfer or a multi-delete of the
+// contracts at the places given, through the program's own jobs.
+TEST(WizardsInAnotherCopy, DISABLED_Run) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QStringList words = OtherProgramCopy::Words();
+    ASSERT_EQ(words.size(), 6);
+    const QString job = words[0];
+    const EstablishmentKey key{words[1], words[2], words[3]};
+    QList<int> places;
+    for (const QString& p : words[4].split(',')) places << p.toInt();
+    forms::TickList list;
+    FillEmployeeCheckList(&list, key, '0');
+    for (int i = 0; i < list.count(); ++i) list.SetTicked(i, places.contains(i));
+    CheckedLines lines;
+    ASSERT_EQ(CollectCheckedLines(&list, lines), places.size());
+    if (job == "transfer") {
+        TfmCopEstab00 wizard;
+        wizard.Key = key;
+        wizard.Linhas = lines;
+        TfmCopEstab03* page = wizard.fmCopEstab03.get();
+        page->InscricaoDestino = words[5];
+        page->TipoDestino = "1";
+        page->PrefixoDestino = "00";
+        ASSERT_EQ(page->TransferEmployees().moved, places.size());
+    } else {
+        ASSERT_EQ(DeleteSelectedEmployees(lines, key), places.size());
+    }
+    OtherProgramCopy::Say("done");
+    OtherProgramCopy::End();
 }
 
 // ---- failures -----------------------------------------------------------------------

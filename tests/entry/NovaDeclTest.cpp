@@ -3,6 +3,7 @@
 #include "entry/ufmTipoInscricao.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/ugFuncoes.h"
@@ -15,8 +16,10 @@
 #include "support/RowCheck.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QMessageBox>
@@ -114,6 +117,54 @@ protected:
     }
     void ok() { gui::click(form->btOk); }
     QWidget* focused() const { return QApplication::focusWidget(); }
+
+    // The form up to the name again, the table empty, the establishment form expected.
+    void startAgain() {
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        {
+            db::Table t(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"));
+            t.Open();
+            t.EmptyTable();
+            t.Close();
+        }
+        handedOver.clear();
+        QGuiApplication::clipboard()->setText(QStringLiteral("FILIAL 1"));
+        openUpToTheName(valid::EstablishmentCnpj(3));
+        expectEstablishmentForm();
+    }
+    // The declaration handed over when the name is left and the optional field typed slowly.
+    Row typedSlowly(const char* use) {
+        startAgain();
+        EXPECT_EQ(focused(), form->deRazao);
+        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
+        EXPECT_EQ(focused(), form->deUsoEmpresa);
+        gui::type(QString::fromUtf8(use));
+        ok();
+        EXPECT_EQ(handedOver.value("TxUsoEstabelecimento").trimmed(), QString::fromUtf8(use).trimmed());
+        return handedOver;
+    }
+    // Types a burst from the name on over the real notice: it is shown once, and the declaration handed
+    // over on Ok is the one typed slowly.
+    void expectTypedThroughTheNotice(const std::function<void()>& typeTheBurst, const Row& slowly) {
+        startAgain();
+        ASSERT_EQ(focused(), form->deRazao);
+        QStringList shown;
+        {
+            RealMessageBoxes real;
+            ShownBoxes boxes(&shown);
+            typeTheBurst();
+            gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered");
+            settle();
+        }
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
+        ASSERT_EQ(focused(), form->deUsoEmpresa);
+        ok();
+        ASSERT_FALSE(form->isVisible());
+        ExpectEveryColumn(handedOver, slowly);
+    }
 };
 
 TEST_F(NovaDecl, ADeclarationTypedAsAUserWouldIsStoredWithItsDefaultsAndHandedOver) {
@@ -296,66 +347,92 @@ TEST_F(NovaDecl, TextTypedAheadThroughTheOptionalFieldNoticeLandsInTheField) {
     EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("FILIAL"));
 }
 
-// Blanks in the text typed ahead through the notice the name's exit shows: a
-// blank is text for the field, as any other printable key, and never answers
-// the notice; the Enter the clerk typed does, and what follows it goes on where
-// the form puts the focus. However the keys come in (all at once or in groups
-// between which the form works), the declaration handed over holds what the
-// same keys typed slowly, with no notice in their way, leave: every column.
-TEST_F(NovaDecl, BlanksTypedAheadThroughTheOptionalFieldNoticeAreText) {
-    const struct {
-        const char* keys;  // typed from the name on
-        const char* use;   // typed slowly into the optional field
-    } bursts[] = {
-        {"COMERCIO EXEMPLO\tFILIAL 1\nXYZ", "FILIAL 1XYZ"},
-        {"COMERCIO EXEMPLO\t  USO JOAO\n", "  USO JOAO"},
-        {"COMERCIO EXEMPLO\tA B C D\n", "A B C D"},
-    };
-    const QString cnpj = valid::EstablishmentCnpj(3);
-    // The form up to the name, the table empty, the establishment form expected.
-    const auto startAgain = [&] {
-        delete form;
-        form = nullptr;
-        dmEntradaDados->ta8Empresa.Close();
-        {
-            db::Table t(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"));
-            t.Open();
-            t.EmptyTable();
-            t.Close();
-        }
-        handedOver.clear();
-        openUpToTheName(cnpj);
-        expectEstablishmentForm();
-    };
-    for (const auto& b : bursts) {
-        startAgain();
-        ASSERT_EQ(focused(), form->deRazao);
-        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
-        ASSERT_EQ(focused(), form->deUsoEmpresa);
-        gui::type(QString::fromUtf8(b.use));
-        ok();
-        const Row typedSlowly = handedOver;
-        ASSERT_EQ(typedSlowly.value("TxUsoEstabelecimento").trimmed(), QString::fromUtf8(b.use).trimmed());
+// Keys typed ahead from the name on through the notice the name's exit shows,
+// and what each burst leaves in the optional field typed there slowly. A blank
+// is text for the field, as any other printable key, and never answers the
+// notice; a paste keeps its place among the keys; the Enter the clerk typed
+// answers the notice, and what follows it goes on where the form puts the focus.
+struct NoticeBurst {
+    const char* keys;  // typed from the name on; '\x16' is Ctrl+V, with "FILIAL 1" on the clipboard
+    const char* use;   // typed slowly into the optional field
+};
+const NoticeBurst kNoticeBursts[] = {
+    {"COMERCIO EXEMPLO\tFILIAL 1\nXYZ", "FILIAL 1XYZ"},
+    {"COMERCIO EXEMPLO\t  USO JOAO\n", "  USO JOAO"},
+    {"COMERCIO EXEMPLO\tA B C D\n", "A B C D"},
+    {"COMERCIO EXEMPLO\t\x16\nXYZ", "FILIAL 1XYZ"},
+};
+
+// However the keys of a burst come in (all at once or in groups between which
+// the form works), the declaration handed over holds what the same keys typed
+// slowly, with no notice in their way, leave: every column.
+TEST_F(NovaDecl, BurstsTypedAheadThroughTheOptionalFieldNoticeAreStoredAsTyped) {
+    for (const NoticeBurst& b : kNoticeBursts) {
+        const Row slowly = typedSlowly(b.use);
         for (int together : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << b.keys << ", " << together << " together");
-            startAgain();
-            ASSERT_EQ(focused(), form->deRazao);
-            QStringList shown;
-            {
-                RealMessageBoxes real;
-                ShownBoxes boxes(&shown);
-                gui::typeAhead(QString::fromUtf8(b.keys), together);
-                gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered");
-                settle();
-            }
-            ASSERT_EQ(shown.size(), 1);
-            EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
-            ASSERT_EQ(focused(), form->deUsoEmpresa);
-            ok();
-            ASSERT_FALSE(form->isVisible());
-            ExpectEveryColumn(handedOver, typedSlowly);
+            expectTypedThroughTheNotice([&] { gui::typeAhead(QString::fromUtf8(b.keys), together); }, slowly);
         }
     }
+}
+
+// The same with the keyboard, as the window system delivers the keys: a blank
+// among the text must be told from one pressed on its own to answer the
+// notice, which only keys that come from the window system show.
+class NovaDeclOnX11 : public NovaDecl {};
+
+TEST_F(NovaDeclOnX11, BurstsTypedThroughTheOptionalFieldNoticeAreStoredAsTyped) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    for (const NoticeBurst& b : kNoticeBursts) {
+        const Row slowly = typedSlowly(b.use);
+        for (int delayMs : {12, 60}) {
+            SCOPED_TRACE(testing::Message() << b.keys << ", a key every " << delayMs << " ms");
+            expectTypedThroughTheNotice(
+                [&] {
+                    gui::xtype(QString::fromUtf8(b.keys), delayMs);
+                    QTest::qWait(int(qstrlen(b.keys)) * delayMs + 300);
+                },
+                slowly);
+        }
+    }
+}
+
+// A clerk types the name with its accents and goes on to the next field at
+// typing speed: the accent refusal stops the typing. What was typed past it
+// goes nowhere (neither onto the refused name nor into the next field), the
+// name is selected whole, and the name typed again after reading the refusal
+// replaces it; the declaration handed over holds what was typed the second time.
+TEST_F(NovaDecl, TextTypedPastTheNamesRefusalIsDroppedAndTheNameTypedAgainReplacesIt) {
+    openUpToTheName(valid::EstablishmentCnpj(3));
+    ASSERT_EQ(focused(), form->deRazao);
+    QStringList shown;
+    {
+        RealMessageBoxes real;
+        ShownBoxes boxes(&shown);
+        QTimer read;  // the refusal answered by a click once the clerk sees it
+        QObject::connect(&read, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box && box->isActiveWindow()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+        });
+        read.start(300);
+        gui::typeAhead(QStringLiteral("CONFECÇÕES ALVORADA LTDA\tMATRIZ BH"));
+        gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+        settle();
+    }
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
+    ASSERT_EQ(focused(), form->deRazao);
+    EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECÇÕES ALVORADA LTDA"));
+    EXPECT_EQ(form->deRazao->selectedText(), form->deRazao->text());
+    EXPECT_EQ(form->deUsoEmpresa->text(), QString());
+    QTest::qWait(forms::kReadingMs + 50);  // the clerk reads the refusal
+    gui::typeAhead(QStringLiteral("CONFECCOES ALVORADA LTDA\tMATRIZ BH"));
+    EXPECT_EQ(messages.codes(), QStringList{"3625"});
+    ASSERT_EQ(focused(), form->deUsoEmpresa);
+    expectEstablishmentForm();
+    ok();
+    EXPECT_EQ(handedOver.value("NoRazaoEstabelecimento"), QStringLiteral("CONFECCOES ALVORADA LTDA"));
+    EXPECT_EQ(handedOver.value("TxUsoEstabelecimento"), QStringLiteral("MATRIZ BH"));
 }
 
 TEST_F(NovaDecl, ACeiOfTwelveDigitsIsStoredWithItsTwoZeros) {

@@ -7,9 +7,11 @@
 #include "listview/LumeWideStrings.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <gtest/gtest.h>
 
@@ -195,6 +197,104 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
         EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(shown == f.Fresh()) << "the change is on the screen";
         lv.DropEventHandlers();
+    }
+    qInstallMessageHandler(previous);
+}
+
+// A list in three groups of ten rows under columns wider than it, filled
+// before its window first shows: both scroll bars show, and the back buffer
+// is no larger than the area between them.
+struct BarredList {
+    QDialog dialog;
+    TLumeListview* lv = new TLumeListview(&dialog);
+    TCustomLumeListview& core = *lv->Core();
+    BarredList() {
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(lv);
+        core.SetView(TLumeListStyle::elsReport);
+        core.Header->SetVisible(true);
+        core.Header->SetHeight(25);
+        for (int w : {18, 400, 400}) {
+            TLumeColumn* column = core.Header->Columns->AddColumn();
+            column->SetCaption(w == 18 ? QStringLiteral(" ") : QStringLiteral("Coluna"));
+            column->SetWidth(w);
+        }
+        core.SetShowGroupMargins(true);
+        core.BeginUpdate(true);
+        for (int g = 0; g < 3; ++g) {
+            TLumeGroup* group = core.Groups->AddGroup();
+            group->SetCaption(QStringLiteral("Grupo %1").arg(g + 1));
+            for (int i = 0; i < 10; ++i)
+                static_cast<TLumeItem*>(group->Items()->Add())->SetCaptions(1, QStringLiteral("linha %1").arg(i + 1));
+        }
+        core.EndUpdate(true);
+        dialog.resize(700, 500);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    }
+    QImage Fresh() const { return lv->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+};
+
+// A paint-text handler (item, group or column) whose change takes a scroll
+// bar away while the window paints: the viewport grows under the paint, whose
+// buffer stays until the paint is over; then the change is painted.
+TEST(ListviewHandlersSanitized, PaintTextHandlerTakesAScrollBarAway) {
+    enum Change { EmptyAll, Collapse, NarrowColumns };
+    enum Kind { ItemText, GroupText, ColumnText };
+    const struct {
+        Change change;
+        const char* name;
+        bool vertical;  // the bar it takes away
+    } changes[] = {
+        {EmptyAll, "empties every group", true},
+        {Collapse, "collapses the first two groups", true},
+        {NarrowColumns, "rebuilds the columns narrower", false},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
+    for (const Kind kind : {ItemText, GroupText, ColumnText}) {
+        for (const auto& c : changes) {
+            SCOPED_TRACE(std::string(kind == ItemText ? "item" : kind == GroupText ? "group" : "column") + " " + c.name);
+            g_paintWarnings.clear();
+            BarredList l;
+            OnScreen(l.lv->viewport());
+            ASSERT_TRUE(l.lv->verticalScrollBar()->isVisible() && l.lv->horizontalScrollBar()->isVisible());
+            bool done = false;
+            auto change = [&] {
+                if (done) return;
+                done = true;
+                switch (c.change) {
+                case EmptyAll:
+                    for (int g = 0; g < l.core.Groups->Count(); ++g) (*l.core.Groups)[g]->Items()->Clear();
+                    break;
+                case Collapse:
+                    (*l.core.Groups)[0]->SetExpanded(false);
+                    (*l.core.Groups)[1]->SetExpanded(false);
+                    break;
+                case NarrowColumns:
+                    l.core.Header->Columns->Clear();
+                    for (int w : {18, 200, 150}) {
+                        TLumeColumn* column = l.core.Header->Columns->AddColumn();
+                        column->SetCaption(QStringLiteral("Nova"));
+                        column->SetWidth(w);
+                    }
+                    break;
+                }
+            };
+            switch (kind) {
+            case ItemText: l.core.OnItemPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) { change(); }; break;
+            case GroupText: l.core.OnGroupPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) { change(); }; break;
+            case ColumnText: l.core.OnColumnPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) { change(); }; break;
+            }
+            l.lv->viewport()->update();
+            const QImage shown = OnScreen(l.lv->viewport());
+            EXPECT_TRUE(done);
+            EXPECT_FALSE((c.vertical ? l.lv->verticalScrollBar() : l.lv->horizontalScrollBar())->isVisible());
+            EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(shown.size(), l.lv->viewport()->size()) << "the window shows the grown viewport";
+            EXPECT_TRUE(shown == l.Fresh()) << "the change is on the screen";
+            l.core.DropEventHandlers();
+        }
     }
     qInstallMessageHandler(previous);
 }

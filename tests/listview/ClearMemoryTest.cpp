@@ -1,11 +1,14 @@
 // A long list cleared gives its memory back to the system: the process does
-// not stay at the size the list made it.
+// not stay at the size the list made it, whether its items or its groups
+// were cleared.
 #include "WidgetForm.h"
 
 #include <QFile>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include <functional>
 
 namespace lume::test {
 namespace {
@@ -20,18 +23,28 @@ double ResidentMb() {
 }
 
 TEST(ListviewMemory, ClearingManyRowsGivesTheMemoryBack) {
-    Form f(3);
-    const double before = ResidentMb();
-    if (before < 0) GTEST_SKIP() << "no /proc/self/statm here";
-    ListFiles(*f.lv->Core(), 150000);
-    gui::settle();
-    const double full = ResidentMb();
-    ASSERT_GT(full - before, 60.0) << "the rows take room";
-    (*f.lv)->Items().Clear();
-    gui::settle();
-    const double cleared = ResidentMb();
-    EXPECT_LT(cleared - before, (full - before) / 4)
-        << "before " << before << " MB, listed " << full << " MB, cleared " << cleared << " MB";
+    const struct {
+        const char* how;
+        std::function<void(TCustomLumeListview&)> clear;
+    } cases[] = {
+        {"the items cleared", [](TCustomLumeListview& lv) { lv.Items().Clear(); }},
+        {"the groups cleared", [](TCustomLumeListview& lv) { lv.Groups->Clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Form f(3);
+        const double before = ResidentMb();
+        if (before < 0) GTEST_SKIP() << "no /proc/self/statm here";
+        ListFiles(*f.lv->Core(), 150000);
+        gui::settle();
+        const double full = ResidentMb();
+        ASSERT_GT(full - before, 60.0) << "the rows take room";
+        c.clear(*f.lv->Core());
+        gui::settle();
+        const double cleared = ResidentMb();
+        EXPECT_LT(cleared - before, (full - before) / 4)
+            << "before " << before << " MB, listed " << full << " MB, cleared " << cleared << " MB";
+    }
 }
 
 }  // namespace

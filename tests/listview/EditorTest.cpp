@@ -405,6 +405,39 @@ TEST(ListviewEditor, LayoutChangesEndTheEdit) {
     }
 }
 
+// The program collapses the edited row's group, or disables the row, while
+// the box is open: the edit ends, as when the row is hidden, and Enter then
+// commits nothing to it.
+TEST(ListviewEditor, CollapseOrDisableEndsTheEdit) {
+    const struct {
+        const char* name;
+        std::function<void(TLumeItem*)> change;
+    } cases[] = {
+        {"its group collapsed", [](TLumeItem* item) { item->OwnerGroup()->SetExpanded(false); }},
+        {"the row disabled", [](TLumeItem* item) { item->SetEnabled(false); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditForm f;
+        (*f.lv)->Items().Clear();
+        for (int g = 0; g < 2; ++g) {
+            TLumeGroup* group = (*f.lv)->Groups->AddGroup();
+            for (int i = 0; i < 2; ++i) group->Items()->Add()->SetCaption(QStringLiteral("item %1").arg(2 * g + i));
+        }
+        bool openAfter = true;
+        f.Edit(f.Item(1), [&] {
+            QTest::keyClicks(f.Box(), QStringLiteral("novo"));
+            c.change(f.Item(1));
+            openAfter = (*f.lv)->EditManager->Editing;
+            if (f.Box()) QTest::keyClick(f.Box(), Qt::Key_Return);
+        });
+        EXPECT_FALSE(openAfter);
+        EXPECT_EQ(f.log, QStringList{QStringLiteral("end item 1")});
+        EXPECT_EQ(f.Box(), nullptr);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(f.Item(i)->Caption(), QStringLiteral("item %1").arg(i));
+    }
+}
+
 TEST(ListviewEditor, DisabledManagerOpensNothing) {
     EditForm f;
     (*f.lv)->EditManager->SetEnabled(false);

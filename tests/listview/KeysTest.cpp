@@ -1,6 +1,8 @@
 // The keys of a list in groups, typed on the widget: Home and End beside
-// collapsed groups, what stays selected out of sight, Space, Ctrl+Space,
-// Home's scrolling and the page keys; and Ctrl+Space in the transmission list.
+// collapsed groups, what stays selected out of sight, the focus off a hidden
+// group, Space, Ctrl+Space, Home's scrolling and the page keys, the type-ahead
+// search beside collapsed groups and disabled rows; and Ctrl+Space in the
+// transmission list.
 #include "WidgetForm.h"
 
 #include <QDialog>
@@ -145,6 +147,32 @@ TEST(ListviewKeys, SelectionOutOfSightAgreesWithItsCount) {
     EXPECT_EQ(all.core().Selection()->First(), all.rows[0][0]);
 }
 
+// Hiding the group that holds the focus passes the focus on as a collapse
+// does, to the next enabled row laid out, with the anchor of Shift ranges;
+// the keys go on from there.
+TEST(ListviewKeys, HidingTheFocusedGroupPassesTheFocusOn) {
+    const struct {
+        const char* what;
+        bool nextDisabled;
+        int row;  // of the last group, focused after the hiding
+        const char* afterShiftDown;
+    } cases[] = {
+        {"to the next group's first row", false, 0, "2.0 2.1"},
+        {"past a disabled row", true, 1, "2.1 2.2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroupedForm f;
+        if (c.nextDisabled) f.rows[2][0]->SetEnabled(false);
+        f.Click(f.rows[1][2]);
+        f.rows[1][0]->OwnerGroup()->SetVisible(false);
+        EXPECT_EQ(f.Focused(), f.rows[2][c.row]);
+        EXPECT_EQ(f.core().Selection()->AnchorItem(), f.rows[2][c.row]);
+        gui::key(Qt::Key_Down, Qt::ShiftModifier);
+        EXPECT_EQ(f.Selected(), c.afterShiftDown);
+    }
+}
+
 // The keys a list user expects, one after another on one list with check
 // boxes: each row gives the key and what the list shows afterwards.
 TEST(ListviewKeys, KeysAndTheirViewState) {
@@ -211,6 +239,59 @@ TEST(ListviewKeys, KeysAndTheirViewState) {
     };
     gui::type(QStringLiteral("G2 "));
     EXPECT_EQ(plain.Focused(), plain.rows[1][0]);
+}
+
+// The type-ahead search finds only rows the keys can reach: it passes over
+// a collapsed group and a disabled row, and without such a match it changes
+// nothing (selection, focus, scroll position). The rows' towns: Recife in
+// the first group but its fifth row, Olinda; Natal elsewhere.
+TEST(ListviewKeys, TypeAheadFindsOnlyRowsTheKeysReach) {
+    const struct {
+        const char* what;
+        int collapsed;  // group collapsed, or -1
+        int disabledGroup, disabledRow;  // row disabled, or -1
+        const char* typed;
+        int group, row;  // the row found, or -1: nothing changes
+    } cases[] = {
+        {"the first row is in a collapsed group", 0, -1, -1, "g", 1, 0},
+        {"every match is in a collapsed group", 0, -1, -1, "r", -1, -1},
+        {"a disabled match is passed over", -1, 1, 0, "g2 linha 1", 1, 9},
+        {"the only match is disabled", -1, 0, 4, "o", -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GroupedForm f;
+        for (size_t g = 0; g < f.rows.size(); ++g)
+            for (size_t i = 0; i < f.rows[g].size(); ++i)
+                f.rows[g][i]->SetCaptions(2, g > 0 ? QStringLiteral("Natal") : i == 4 ? QStringLiteral("Olinda")
+                                                                                     : QStringLiteral("Recife"));
+        f.core().IncrementalSearch->Enabled = true;
+        f.core().OnIncrementalSearch = [](TLumeCollectionItem* item, const QString& text, int& result) {
+            auto* row = static_cast<TLumeItem*>(item);
+            const bool match = row->Captions(1).startsWith(text, Qt::CaseInsensitive) ||
+                               row->Captions(2).startsWith(text, Qt::CaseInsensitive);
+            result = match ? 0 : 1;
+        };
+        if (c.collapsed >= 0) f.rows[c.collapsed][0]->OwnerGroup()->SetExpanded(false);
+        if (c.disabledGroup >= 0) f.rows[c.disabledGroup][c.disabledRow]->SetEnabled(false);
+        f.Click(f.rows[2][6]);
+        const int offsetY = f.core().Scrollbars->OffsetY();
+        gui::type(QString::fromLatin1(c.typed));
+        if (c.group < 0) {
+            EXPECT_EQ(f.Focused(), f.rows[2][6]);
+            EXPECT_EQ(f.Selected(), "2.6");
+            EXPECT_EQ(f.core().Scrollbars->OffsetY(), offsetY);
+            continue;
+        }
+        EXPECT_EQ(f.Selected(), QStringLiteral("%1.%2").arg(c.group).arg(c.row).toStdString());
+        if (f.Focused() != f.rows[c.group][c.row]) {
+            ADD_FAILURE() << "the focus is not on the row found";
+            continue;
+        }
+        const LumeRect shown = f.core().ClientInViewportCoords();
+        EXPECT_TRUE(f.Focused()->DisplayRect.Top >= shown.Top && f.Focused()->DisplayRect.Bottom <= shown.Bottom)
+            << "the row found shows whole";
+    }
 }
 
 // In the transmission list (one row selected at a time), Ctrl+Down moves

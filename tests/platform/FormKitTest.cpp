@@ -1,5 +1,6 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/PageControl.h"
@@ -20,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QPushButton>
@@ -393,10 +395,9 @@ TEST(FormKit, KeysTypedWhileACheckRunsAnswerItsNoticeAndGoOn) {
 
 // Keys typed ahead over the box a field's exit shows, however they come in
 // (all at once, or in groups with the form's work between them): the Enter
-// among them answers the box, and what follows goes where the answer puts the
-// focus, after that field's entry: into the next field after a question
-// answered Yes (its text selected whole on entry), into the field left after a
-// refusal (the caret where it was).
+// among them answers the box. After a question answered Yes what follows goes
+// into the next field, after its entry (its text selected whole); after a
+// refusal it is dropped, and the refused field has its text selected.
 TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
     const struct {
         const char* kind;
@@ -404,7 +405,7 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
         const char* focus;
         const char* a;
         const char* b;
-    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123XY", ""}};
+    } cases[] = {{"question answered Yes", false, "edB", "123", "XY"}, {"refusal", true, "edA", "123", ""}};
     for (const auto& c : cases) {
         for (int together : {0, 1, 2, 3}) {
             SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
@@ -431,6 +432,110 @@ TEST(FormKit, KeysTypedAheadOverTheBoxOfAnExitFollowItsAnswer) {
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focus));
             EXPECT_EQ(f.edA->text(), QString::fromLatin1(c.a));
             EXPECT_EQ(f.edB->text(), QString::fromLatin1(c.b));
+            if (c.refused) EXPECT_EQ(f.edA->selectedText(), QString::fromLatin1(c.a));
+        }
+    }
+}
+
+// A refusal stops the typing. The keys typed past the refused exit are
+// dropped, whether they came while the refusal was up (answered then by a
+// click) or after the Enter typed among them that answered it, however they
+// come in: none is glued onto the refused value or put into the next field.
+// The refused field has its whole text selected, a date mask's too, so that
+// the value the user types again after reading the refusal replaces it.
+TEST(FormKit, ARefusalDropsTheKeysTypedPastItAndTheValueTypedAgainReplacesTheRefusedOne) {
+    const struct {
+        const char* kind;
+        const char* mask;
+        const char* keys;      // typed ahead from edA on
+        bool clickOk;          // the refusal answered by a click on its OK
+        const char* refused;   // what edA shows after the refusal
+        const char* again;     // typed once the refusal is read
+        const char* a;
+    } cases[] = {
+        {"typed while the refusal is up", "", "abc\tMATRIZ BH", true, "abc", "x@y.com", "x@y.com"},
+        {"typed after the Enter that answered it", "", "abc\t\nXY\tZ", false, "abc", "x@y.com", "x@y.com"},
+        {"a date mask", "99/99/9999;_", "32132009\t\n0101\t", false, "32/13/2009", "01012009", "01/01/2009"},
+    };
+    for (const auto& c : cases) {
+        for (int together : {0, 1, 2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
+            KitForm f;
+            f.edA->setInputMask(QString::fromLatin1(c.mask));
+            RealMessageBoxes real;
+            f.kit->OnExit(f.edA, [&] {
+                msg::ShowError(QStringLiteral("Valor inválido."));
+                ui::FocusBack(f.edA);
+                throw SilentAbort();
+            });
+            f.focus(f.edA);
+            QTimer click;
+            QObject::connect(&click, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (c.clickOk && box && box->isActiveWindow()) QTest::mouseClick(box->buttons().value(0), Qt::LeftButton);
+            });
+            click.start(300);  // once the keys are all in
+            gui::typeAhead(QString::fromLatin1(c.keys), together);
+            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+            settle();
+            click.stop();
+            ASSERT_EQ(QApplication::focusWidget(), f.edA);
+            EXPECT_EQ(f.edA->displayText(), QString::fromLatin1(c.refused));
+            EXPECT_EQ(f.edA->selectedText(), QString::fromLatin1(c.refused));
+            EXPECT_EQ(f.edB->text(), QString());
+            QTest::qWait(forms::kReadingMs + 50);  // the user reads the refusal
+            gui::typeAhead(QString::fromLatin1(c.again));
+            EXPECT_EQ(f.edA->displayText(), QString::fromLatin1(c.a));
+            EXPECT_EQ(f.edB->text(), QString());
+        }
+    }
+}
+
+// Editing keys and shortcuts typed ahead over the box a field's exit shows,
+// a notice or a question, however the keys come in: each reaches the next
+// field in its place among the keys typed around it (a paste before the text
+// after it, a select-all before the digit that replaces what it selects, an
+// arrow before the letter it puts inside the brackets), and none acts on the
+// box, whose answer is the Enter's.
+TEST(FormKit, EditingKeysTypedAheadThroughABoxKeepTheirPlaceAmongTheKeys) {
+    QGuiApplication::clipboard()->setText(QStringLiteral("FILIAL 1"));
+    const struct {
+        const char* kind;
+        const char* keys;   // typed from edA on
+        const char* shown;  // what edB shows on entry, the caret at its end
+        const char* b;
+    } cases[] = {
+        {"Ctrl+V", "abc\t\x16\nXYZ", "", "FILIAL 1XYZ"},
+        {"Ctrl+A", "abc\t\x01\n7", "0,00", "7"},
+        {"an arrow", "abc\t\u2190\nX", "()", "(X)"},
+    };
+    for (bool question : {false, true}) {
+        for (const auto& c : cases) {
+            for (int together : {0, 1, 2, 3}) {
+                SCOPED_TRACE(testing::Message() << c.kind << (question ? " through a question, " : " through a notice, ")
+                                                << together << " together");
+                KitForm f;
+                RealMessageBoxes real;
+                QStringList answers;
+                f.kit->OnExit(f.edA, [&] {
+                    answers << (question ? msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"),
+                                                        msg::BoxButtons::YesNo)
+                                         : msg::ShowInformation(QStringLiteral("Aviso do campo.")));
+                });
+                f.kit->OnEnter(f.edB, [&] {
+                    f.edB->setText(QString::fromUtf8(c.shown));
+                    f.edB->deselect();
+                    f.edB->end(false);
+                });
+                f.focus(f.edA);
+                gui::typeAhead(QString::fromUtf8(c.keys), together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the box answered");
+                settle();
+                EXPECT_EQ(answers, QStringList{question ? "mrYes" : "mrOk"});
+                EXPECT_EQ(QApplication::focusWidget(), f.edB);
+                EXPECT_EQ(f.edA->text(), QStringLiteral("abc"));
+                EXPECT_EQ(f.edB->text(), QString::fromUtf8(c.b));
+            }
         }
     }
 }
@@ -724,5 +829,50 @@ TEST(FormKit, KeysTypedAheadFollowAChainOfMovesTheFormMakesItself) {
         EXPECT_EQ(f.edC->text(), QString());
         EXPECT_EQ(f.edPage1->text(), QStringLiteral("(XY)"));
         EXPECT_EQ(f.log, (QStringList{"exit edA", "enter edB", "exit edB", "enter edC", "exit edC", "enter edPage1"}));
+    }
+}
+
+// A key typed while the mouse button is still down on Ok, the field left for
+// Ok not done with yet (its exit waits for the release): the key waits too,
+// and reaches the button only once the release has run the field's check, in
+// the order the user made them; also when the field has no check. Nothing
+// typed is lost, nothing runs twice.
+TEST(FormKit, AKeyTypedWhileAButtonIsHeldDownWaitsForTheFieldsCheck) {
+    for (bool checked : {true, false}) {
+        for (bool releasedOnTheButton : {true, false}) {
+            SCOPED_TRACE(testing::Message() << (checked ? "a field with a check, " : "a field without one, ")
+                                            << (releasedOnTheButton ? "released on Ok" : "released away from Ok"));
+            KitForm f;
+            auto* plain = new QLineEdit(&f.form);
+            f.form.layout()->addWidget(plain);
+            f.kit->OnEnter(plain, [] {});
+            struct KeysSeen : QObject {
+                QStringList* log;
+                bool eventFilter(QObject*, QEvent* event) override {
+                    if (event->type() == QEvent::KeyPress) *log << "key " + static_cast<QKeyEvent*>(event)->text();
+                    return false;
+                }
+            } seen;
+            seen.log = &f.log;
+            f.bbOk->installEventFilter(&seen);
+            int clicks = 0;
+            QObject::connect(f.bbOk, &QPushButton::clicked, [&] { ++clicks; });
+            QLineEdit* field = checked ? f.edA : plain;
+            f.focus(field);
+            gui::type("12");
+            QTest::mousePress(f.bbOk, Qt::LeftButton);
+            settle();
+            QTest::keyClick(f.bbOk, Qt::Key_X);
+            settle();
+            EXPECT_EQ(f.log, QStringList());
+            QTest::mouseRelease(f.bbOk, Qt::LeftButton, {},
+                                releasedOnTheButton ? f.bbOk->rect().center() : QPoint(-20, -20));
+            const QStringList expected = checked ? QStringList{"exit edA", "key x"} : QStringList{"key x"};
+            gui::waitUntil([&] { return f.log.size() == expected.size(); }, "the check, then the key", 2000);
+            settle();
+            EXPECT_EQ(f.log, expected);
+            EXPECT_EQ(clicks, releasedOnTheButton ? 1 : 0);
+            EXPECT_EQ(field->text(), QStringLiteral("12"));
+        }
     }
 }

@@ -62,9 +62,24 @@ struct Shape {
 Shape shapeOf(const QStringList& volumes) {
     Shape s;
     QByteArray all;
-    for (const QString& v : volumes) all += readAll(v);
+    for (const QString& v : volumes) {
+        QFile f(v);
+        if (!f.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "no archive volume " << v.toStdString();
+            return s;
+        }
+        all += f.readAll();
+    }
     qsizetype pos = 0;
+    // An archive that ends early reads as zeros from there: a failure, not a
+    // read beyond its bytes.
+    bool cut = false;
     auto i32 = [&] {
+        if (pos < 0 || pos + 4 > all.size()) {
+            if (!cut) ADD_FAILURE() << "the archive ends at byte " << all.size() << ", before byte " << pos + 4;
+            cut = true;
+            return qint32(0);
+        }
         const qint32 v = qFromLittleEndian<qint32>(all.constData() + pos);
         pos += 4;
         return v;
@@ -263,6 +278,7 @@ TEST_F(BackupArchive, PercentUsesSixtyFourBitsAndGuardsZero) {
     TBackupFile bk;
     bind(bk);
     ASSERT_TRUE(bk.Backup({src() + "/a.db"}, archive()));
+    ASSERT_TRUE(QFileInfo::exists(archive()));
     QByteArray arc = readAll(archive());
     const qsizetype totalAt = 4 + qFromLittleEndian<qint32>(arc.constData());
     arc.replace(totalAt, 4, le32(0));
@@ -282,6 +298,7 @@ TEST_F(BackupArchive, DamagedArchivesFailAndNeverReportSuccess) {
     bind(bk);
     bk.BackupTitle = "Zuvo2009";
     ASSERT_TRUE(bk.Backup({src() + "/*.db"}, archive()));
+    ASSERT_TRUE(QFileInfo::exists(archive()));
     const QByteArray good = readAll(archive());
     const qsizetype header = 4 + 8 + 8;
     const qint32 nameLength = qFromLittleEndian<qint32>(good.constData() + header);

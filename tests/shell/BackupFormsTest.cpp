@@ -2,15 +2,20 @@
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/os/Drives.h"
 #include "platform/ui/FileDialogs.h"
+#include "platform/os/FaultSeam.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/backup/ufmBackup00.h"
 #include "shell/backup/ufmRestore00.h"
+#include "shell/startup/TableFileCheck.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/NextStart.h"
+#include "support/OtherCopy.h"
 #include "support/SmallDisk.h"
 
 #include <QCoreApplication>
@@ -24,6 +29,7 @@
 #include <QTest>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <cstdio>
 #include <functional>
 
@@ -147,8 +153,8 @@ protected:
         gui::click(iniciar);
     }
 
-    bool backup(BoxHost& host) {
-        chosen = archiveOnDrive();
+    bool backup(BoxHost& host, const QString& archive = QString()) {
+        chosen = archive.isEmpty() ? archiveOnDrive() : archive;
         TfmBackup00 form(2009);
         start(form, form.bbAction);
         return host.count(kBackupDone) == 1 && QFileInfo::exists(chosen);
@@ -477,7 +483,35 @@ TEST_F(BackupForms, CancelledSaveDialogWritesNothing) {
     EXPECT_TRUE(host.texts.isEmpty());
     EXPECT_TRUE(QDir(drive.path()).isEmpty());
     EXPECT_EQ(form.result(), QDialog::Rejected);
-    EXPECT_TRUE(form.DefaultArchiveName().endsWith("Dados/Zuvo2009_backup.bkp"));
+}
+
+// The save dialog proposes the archive on the diskette when the program has a
+// drive A:, else in the user's documents: never in the program's folder,
+// whose Dados the copy would go with.
+TEST_F(BackupForms, TheArchiveIsProposedOnTheDisketteOrInTheDocumentsNeverBesideTheTables) {
+    QTemporaryDir diskette;
+    const QString programFolder = QDir(program.path()).absolutePath() + QLatin1Char('/');
+    for (const bool disketteDrive : {true, false}) {
+        SCOPED_TRACE(disketteDrive ? "with a diskette drive" : "without one");
+        if (disketteDrive)
+            drives::SetDrive(QLatin1Char('A'), {diskette.path(), drives::DriveType::Removable, drives::kDisketteSize});
+        else
+            drives::RemoveDrive(QLatin1Char('A'));
+        QString folder, file;
+        forms::SetFileDialogRunner([&](QFileDialog& d) {
+            folder = d.directory().absolutePath();
+            file = d.selectedFiles().value(0);
+            return QString();
+        });
+        TfmBackup00 form(2009);
+        start(form, form.bbAction);
+        EXPECT_EQ(QFileInfo(file).fileName(), QStringLiteral("Zuvo2009_backup.bkp"));
+        EXPECT_EQ(QFileInfo(file).absolutePath(), folder);
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << folder.toStdString();
+        EXPECT_FALSE((folder + QLatin1Char('/')).startsWith(programFolder)) << folder.toStdString();
+        if (disketteDrive) EXPECT_EQ(folder, QDir(diskette.path()).absolutePath());
+    }
+    drives::ResetDrives();
 }
 
 TEST_F(BackupForms, RefusedArchivesLeaveTheTablesAsTheyWere) {
@@ -774,6 +808,99 @@ TEST_F(BackupForms, ArchiveWithADamagedTableOrAForeignFile) {
     EXPECT_EQ(tableBytes(), backedUp);
 }
 
+// The archive keeps other bytes than it was given: one letter of an
+// establishment's name, so that the table in it still opens as the table.
+// The read-back finds it; the archive is deleted and the run is not called good.
+TEST_F(BackupForms, AnArchiveThatDoesNotReadBackAsWrittenIsDeletedAndNeverCalledGood) {
+    fillDeclaration(40);
+    const QByteArray name = "ESTABELECIMENTO 98765432000155";
+    const auto flipInName = [&](QByteArray& bytes) {
+        const qsizetype at = bytes.indexOf(name);
+        if (at >= 0) bytes[at + 3] = char(bytes[at + 3] ^ 0x20);
+        return at >= 0;
+    };
+    {
+        // Only the byte-for-byte compare can tell: the table itself still matches.
+        QTemporaryDir aside;
+        const QString copy = aside.filePath("Bd8emp.DB");
+        QByteArray bytes = bytesOf(tablePath("Bd8emp.DB"));
+        ASSERT_TRUE(flipInName(bytes));
+        QFile f(copy);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        f.close();
+        ASSERT_EQ(CheckTableFile(copy, DeclarationTables::BD8Emp(), true, OlderLayoutMissingColumns(copy)),
+                  TableFileState::Matches);
+    }
+    const auto before = tableBytes();
+    int altered = 0;
+    fault::SetAlteration([&](const char* what, const QString& path, QByteArray& bytes) {
+        if (qstrcmp(what, "archive.write") == 0 && QFileInfo(path).fileName().compare("Bd8emp.DB", Qt::CaseInsensitive) == 0)
+            altered += flipInName(bytes);
+    });
+    BoxHost host;
+    const bool good = backup(host);
+    fault::SetAlteration({});
+    EXPECT_FALSE(good);
+    EXPECT_EQ(altered, 1);
+    EXPECT_EQ(host.texts.join(" | ").toStdString(),
+              ("A cópia de segurança gravada em \"" + QDir::toNativeSeparators(archiveOnDrive()) +
+               "\" não pôde ser lida de volta e foi excluída.\nGrave a cópia novamente, se possível em outro disco.")
+                  .toStdString());
+    EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
+    EXPECT_EQ(tableBytes(), before);
+}
+
+// A Dados whose establishment table is a sound SQLite file that is not that
+// table: the backup names it as damaged in Dados and leaves no archive, on
+// one volume and on many.
+TEST_F(BackupForms, ATableOfAnotherLayoutInDadosIsToldAsDamagedAndNeverArchived) {
+    const QString damaged = "O arquivo \"" + QDir::toNativeSeparators(tablePath("Bd8emp.DB")) +
+                            "\" está danificado ou não é a tabela que o LOBRIX espera nesse lugar.\n"
+                            "A cópia de segurança não foi gravada: ela não poderia ser restaurada.";
+    fillDeclaration(1500);
+    const auto sqlOn = [](const QString& path, const char* sql) {
+        sqlite3* h = nullptr;
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        sqlite3_close(h);
+    };
+    struct Layout {
+        const char* what;
+        const char* sql;
+    };
+    const QList<Layout> layouts = {
+        {"another table", "DROP TABLE Bd8emp; CREATE TABLE Clientes (Nome TEXT, Saldo REAL); "
+                          "INSERT INTO Clientes VALUES ('A', 1.5)"},
+        {"a column less", "ALTER TABLE Bd8emp DROP COLUMN NoRazaoEstabelecimento"},
+    };
+    struct Volumes {
+        const char* what;
+        qint64 freeSpace;
+    };
+    const QList<Volumes> volumes = {{"one volume", 50'000'000},
+                                    {"small volumes", 20'000 + TBackupFile::kMinVolumeSize + 2000}};
+    const QString emp = tablePath("Bd8emp.DB");
+    const QByteArray sound = bytesOf(emp);
+    for (const Layout& layout : layouts)
+        for (const Volumes& v : volumes) {
+            SCOPED_TRACE(std::string(layout.what) + ", " + v.what);
+            {
+                QFile f(emp);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(sound);
+            }
+            sqlOn(emp, layout.sql);
+            const auto before = tableBytes();
+            freeSpace = v.freeSpace;
+            BoxHost host;
+            EXPECT_FALSE(backup(host));
+            EXPECT_EQ(host.texts.join(" | ").toStdString(), damaged.toStdString());
+            EXPECT_EQ(QDir(drive.path()).entryList(QDir::Files | QDir::Hidden).join(", ").toStdString(), "");
+            EXPECT_EQ(tableBytes(), before);
+        }
+}
+
 TEST_F(BackupForms, BackupLeavesSideFilesAndJournalsOut) {
     const QString dados = AppPaths::dataFolder();
     for (const char* side : {"Bd8emp.DB-journal", "Bd8vinc.DB.restore-old", "bd8resp.DB.restore-new", "Bd8emp.DB.new"}) {
@@ -989,4 +1116,68 @@ TEST_F(BackupForms, BackupWhileAnotherCopyChangesContractsIsOneJobsStateAndResto
     }
     // The backups met the other copy's jobs at different points.
     EXPECT_GT(states.size(), 1) << jobs << " jobs";
+}
+
+namespace {
+
+// The archive the other copy's user restores, in the program folder.
+const QString kOtherCopysArchive = "outra-copia.bkp";
+
+// The tables a restore kept, by the set's suffix.
+QMap<QString, QByteArray> keptBytes(const QString& suffix) {
+    QMap<QString, QByteArray> m;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) m[t] = bytesOf(tablePath(t) + suffix);
+    return m;
+}
+
+QString keptNamesText(const QString& suffix) {
+    return QStringLiteral("\"Bd8emp.DB%1\", \"Bd8vinc.DB%1\", \"bd8resp.DB%1\"").arg(suffix);
+}
+
+}  // namespace
+
+// The other copy: its user restores the archive through the window's run;
+// the box that ends it is printed.
+TEST(OtherCopyChild, DISABLED_RestoresTheArchive) {
+    if (!InOtherCopy()) GTEST_SKIP();
+    BoxHost host;
+    TfmRestore00 form(2009);
+    ASSERT_TRUE(form.RunRestore(AppPaths::programFolder() + kOtherCopysArchive)) << host.texts.join(" | ").toStdString();
+    std::printf("\x1e%s\x1e", host.restoreDoneText.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+// Two restores before any start, one by this copy and one by another: each
+// keeps what it replaced under names of its own, which its box gives, so that
+// either user can undo his; a start alone then releases both.
+TEST_F(BackupForms, TwoRestoresBeforeAnyStartKeepEachWhatItReplaced) {
+    fillDeclaration(30);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    const auto first = tableBytes();
+    changeDeclaration();
+    host.texts.clear();
+    ASSERT_TRUE(backup(host, program.path() + kOtherCopysArchive));
+    const auto second = tableBytes();
+
+    host.texts.clear();
+    ASSERT_TRUE(restore(archiveOnDrive()));
+    EXPECT_EQ(tableBytes(), first);
+    const OtherCopyRun other = RunOtherCopy("OtherCopyChild.DISABLED_RestoresTheArchive", program.path());
+    ASSERT_TRUE(other.passed) << other.output.toStdString();
+    EXPECT_EQ(tableBytes(), second);
+
+    EXPECT_EQ(keptBytes(".anterior"), second);
+    EXPECT_EQ(keptBytes(".2.anterior"), first);
+    EXPECT_TRUE(host.restoreDoneText.contains(", como " + keptNamesText(".anterior") + ", até o próximo início"))
+        << host.restoreDoneText.toStdString();
+    EXPECT_TRUE(other.output.contains(", como " + keptNamesText(".2.anterior") + ", até o próximo início"))
+        << other.output.toStdString();
+
+    {
+        NextStart start;
+        EXPECT_EQ(start.outcome(), StartOutcome::Started);
+    }
+    EXPECT_EQ(QDir(AppPaths::dataFolder()).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden), QStringList());
+    EXPECT_EQ(tableBytes(), second);
 }

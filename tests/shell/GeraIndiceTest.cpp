@@ -7,12 +7,15 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -83,10 +86,12 @@ TEST_F(GeraIndiceFixture, BusyTableStopsAtItsStepAndReopensIt) {
     boxes.acceptOkBoxes();
     start();
     holder.reset();
-    ASSERT_EQ(boxes.texts().size(), 2);
-    EXPECT_TRUE(boxes.texts().at(0).startsWith("Nenhum usuário pode estar usando o sistema: \"Table is busy"));
-    EXPECT_EQ(boxes.texts().at(1), "Arquivos com problemas. Reinstale novamente o sistema LOBRIX2009.");
-    EXPECT_EQ(boxes.cancelEnabled, QList<bool>({false, false}));
+    // In use is no damage: one box, that says so.
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts().at(0).contains(QStringLiteral("o arquivo \"%1\" está em uso por outra cópia do LOBRIX")
+                                                 .arg(QFileInfo(database->resolve("TB8DESL.DB")).fileName())))
+        << boxes.texts().at(0).toStdString();
+    EXPECT_EQ(boxes.cancelEnabled, QList<bool>({false}));
     EXPECT_EQ(form.CompletedSteps(), 4);
     EXPECT_EQ(form.prIndexar->value(), 4);
     // Tables of the steps done and of the failed step are open; later steps untouched.
@@ -94,6 +99,35 @@ TEST_F(GeraIndiceFixture, BusyTableStopsAtItsStepAndReopensIt) {
     EXPECT_TRUE(dmLobrix->taCNAE.Active());
     EXPECT_TRUE(dmLobrix->taDesl.Active());
     EXPECT_TRUE(dmEntradaDados->ta8Empresa.Active());
+}
+
+// Another copy of the program that merely runs on the folder holds its
+// tables open: the rebuild is told as impossible while it runs, in the
+// program's words, never as damaged files to install again; nothing changes.
+TEST_F(GeraIndiceFixture, AnotherCopyRunningOnTheFolderIsToldAsInUseNotAsDamage) {
+    OtherProgramCopy other("GeraIndiceOtherCopy.DISABLED_Runs", program.path());
+    ASSERT_TRUE(other.WaitFor("running")) << other.Output().toStdString();
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    start();
+    ASSERT_EQ(boxes.texts().size(), 1) << boxes.texts().join("\n").toStdString();
+    EXPECT_EQ(boxes.shown().first().kind, msg::BoxKind::Warning);
+    const QString told = boxes.texts().first();
+    EXPECT_TRUE(told.startsWith(QStringLiteral("Os índices não podem ser recriados agora: o arquivo \"%1\" está em uso "
+                                               "por outra cópia do LOBRIX aberta nesta pasta de dados")
+                                    .arg(QFileInfo(database->resolve("TB8MSG.DB")).fileName())))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains("Reinstale"));
+    EXPECT_FALSE(told.contains("Table is busy"));
+    EXPECT_EQ(form.CompletedSteps(), 0);
+    EXPECT_TRUE(database->indexExists("TB8MSG.DB", "Main"));
+    for (db::Table* t : lookupTables()) EXPECT_TRUE(t->Active()) << t->TableName().toStdString();
+}
+
+TEST(GeraIndiceOtherCopy, DISABLED_Runs) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    OtherProgramCopy::Say("running");
+    for (;;) QThread::sleep(1);
 }
 
 TEST_F(GeraIndiceFixture, DuplicateKeysStopTheRebuildWithoutEndingTheProgramOrLosingTheIndex) {

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QHash>
@@ -393,4 +394,25 @@ TEST_F(MainWindowFixture, MenuBarLetsGoOfAnalisadorWhileItsWizardRuns) {
     ASSERT_EQ(activeWhileRunning.size(), 2);
     EXPECT_EQ(activeWhileRunning[0], nullptr);
     EXPECT_EQ(activeWhileRunning[1], nullptr);
+}
+
+// After a command of the bar itself (Analisador, its window cancelled), the
+// next menu command the user points at and clicks runs on that first click.
+TEST_F(MainWindowFixture, AMenuCommandAfterACommandOfTheBarRunsOnItsFirstClick) {
+    handAllCommands();
+    window.SetCommandHandler(C::Analisador, [this] {
+        ran << C::Analisador;
+        QDialog wizard(&window);
+        auto* cancel = new QPushButton(QStringLiteral("Cancelar"), &wizard);
+        QObject::connect(cancel, &QPushButton::clicked, &wizard, &QDialog::reject);
+        QTimer::singleShot(0, &wizard, [cancel] { gui::click(cancel); });
+        forms::ShowModal(&wizard);
+    });
+    window.show();
+    ASSERT_TRUE(gui::showActive(&window));
+    ASSERT_TRUE(gui::chooseCommand(window.CommandAction(C::Analisador)));
+    gui::settle();
+    gui::chooseCommand(window.CommandAction(C::Transmite));
+    gui::settle();
+    EXPECT_EQ(ran, (QList<C>{C::Analisador, C::Transmite}));
 }

@@ -97,7 +97,7 @@ protected:
         AppendRow(e, {{"AnBase", "2009"}, {"CoCgcCeiEstabelecimento", kCei}, {"NuPrefixoEstabelecimento", "00"},
                       {"NoRazaoEstabelecimento", "OBRA CEI"}, {"InInscrEstabelecimento", "3"},
                       {"InEncerramentoAtividade", "1"}, {"DaEncerramentoAtividade", "30062010"},
-                      {"CoCNPJCentralizada", "00000000000000"}});
+                      {"CoCNPJCentralizada", "00000000000000"}, {"CoCnae2", "1412601"}});
         db::Table v(database, vinc);
         v.Open();
         const QList<QStringList> contracts = {
@@ -116,7 +116,8 @@ protected:
         AppendRow(r, {{"NoResponsavelArquivo", "CONTADOR RESPONSAVEL"}, {"InInscrResponsavel", "1"},
                       {"CoCgcCeiResponsavel", kCnpj}, {"CoCepRespArquivo", "01310100"},
                       {"DaNascimentoRespArquivo", "10071970"}, {"DaRetificacao", "00000000"},
-                      {"CoMunicipioRespArquivo", "3550308"}, {"NuLogradouroRespArquivo", "000050"}});
+                      {"CoMunicipioRespArquivo", "3550308"}, {"NuLogradouroRespArquivo", "000050"},
+                      {"DaGeracao", resp.startsWith(QLatin1String("Te8")) ? "10032010" : ""}});
     }
 
     TempProgramWithModules program;
@@ -212,6 +213,8 @@ TEST_F(PrintWizard, CompleteReportFormatsInscriptionAmountsAndTerminationYear) {
     // an empty date or centralising CNPJ.
     EXPECT_TRUE(text.contains("01310-100")) << text.toStdString();
     EXPECT_TRUE(text.contains("10/07/1970")) << text.toStdString();
+    // The activity in the shape of its code, as the forms show it.
+    EXPECT_TRUE(text.contains("1412-6/01")) << text.toStdString();
     // The employees' heading starts a page with its first contract, never
     // alone at the foot of the one before.
     for (const QString& page : text.split(QLatin1Char('\f'))) {
@@ -345,6 +348,8 @@ TEST_F(PrintWizard, ConsultationReportsTheWorkingTablesOfItsYear) {
     ShowDeclarationReport("Te8Emp", "Te8Vinc", "Te8Resp", "2009");
     EXPECT_EQ(script.pending(), 0);
     EXPECT_TRUE(text.contains("DORA")) << text.toStdString();
+    // The date the file was generated, which its header brought.
+    EXPECT_TRUE(text.contains("10/03/2010")) << text.toStdString();
     EXPECT_TRUE(fmRelatorio02 == nullptr);
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
 #include "platform/ui/WizardPage.h"
@@ -94,13 +95,6 @@ TEST(Help, ContextOpensItsPageAndFallsBackToTheContents) {
 }
 
 namespace {
-// The program's folder with the help pages it ships.
-void copyShippedHelp(const QString& programFolder) {
-    const QDir from(QStringLiteral(LOBRIX_SOURCE_DIR "/help"));
-    QDir().mkpath(programFolder + "help");
-    for (const QString& f : from.entryList(QDir::Files)) QFile::copy(from.filePath(f), programFolder + "help/" + f);
-}
-
 QString pageHtml(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -109,7 +103,7 @@ QString pageHtml(const QString& path) {
 
 TEST(Help, EveryContextOfTheFormsAndMenusHasAPageOfItsOwn) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     // The contexts the forms' controls, the writing wizard's responsible page
     // and the main window's "Como Fazer Para ..." (10) carry.
     const int contexts[] = {10,  27,  28,  29,  30,  31,  32,  35,  36,  37,  38,  39,  40,  41,  42,  43,  44,
@@ -136,7 +130,7 @@ TEST(Help, EveryContextOfTheFormsAndMenusHasAPageOfItsOwn) {
 
 TEST(Help, TheContentsLeadThroughTheYearsJobInOrder) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     const QString contents = pageHtml(help::ContentsPage());
     // new declaration, establishments and employees, check, print, write,
     // transmit, amend: each step a page that exists, in this order.
@@ -186,7 +180,7 @@ TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
 // page opens over both, beside the wizard too.
 TEST(Help, UsableBesideAModalFormAndAWizardAndInsideTheScreen) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     QDialog form;
     form.setObjectName("form");
     auto* layout = new QVBoxLayout(&form);
@@ -252,7 +246,7 @@ TEST(Help, UsableBesideAModalFormAndAWizardAndInsideTheScreen) {
 // that stands beside the form are the help's own.
 TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     QDialog form;
     auto* layout = new QVBoxLayout(&form);
     auto* edit = new QLineEdit(&form);
@@ -283,16 +277,18 @@ TEST(Help, KeysTypedInTheHelpBesideAModalFormStayInTheHelp) {
 // With the help open beside a form (moved aside by the user), a box that a
 // field's check shows and the user answers gives the keyboard back to the
 // form: what is typed next goes where the answer put the focus, never to the
-// help, which stays where the user put it.
+// help, which stays where the user put it. After a refusal that is what the
+// user types once the refusal is read (the keys typed past it are dropped),
+// and it replaces the refused value.
 TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
     TempProgramFolder program(false);
-    copyShippedHelp(program.path());
+    CopyShippedHelp(program.path());
     const struct {
         const char* kind;
         bool refused;
         const char* cnpj;
         const char* name;
-    } cases[] = {{"a refusal", true, "14455", ""}, {"a question answered Sim", false, "1", "4455"}};
+    } cases[] = {{"a refusal", true, "4455", ""}, {"a question answered Sim", false, "1", "4455"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         RealMessageBoxes real;
@@ -330,6 +326,10 @@ TEST(Help, ABoxAnsweredWhileTheHelpIsOpenGivesTheKeyboardBackToTheForm) {
             gui::waitUntil([] { return !qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); },
                            "the box answered");
             gui::settle();
+            if (c.refused) {
+                QTest::qWait(forms::kReadingMs + 50);
+                gui::typeAhead(QStringLiteral("4455"));
+            }
             EXPECT_EQ(QApplication::activeWindow(), &form);
             return int(forms::mrOk);
         });

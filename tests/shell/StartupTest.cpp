@@ -10,12 +10,21 @@
 #include "shell/backup/backup.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/backup/ufmBackup00.h"
+#include "shell/backup/ufmRestore00.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/startup/ugMultInst.h"
+#include "entry/EntryCommands.h"
+#include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
+#include "shell/LobrixCommand.h"
+#include "shell/backup/RestoreSwap.h"
+#include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/GuardFolder.h"
 #include "support/GuiDriver.h"
 #include "support/NextStart.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 
 #include <QApplication>
@@ -39,15 +48,12 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 namespace {
 
-// A program folder with its own lock folder, so the guards see no other copy.
+// A program folder with the guard's folders of its own, so the guards see no
+// other copy.
 struct StartupFixture : ::testing::Test {
     TempProgramFolder program;
-    QTemporaryDir locks;
-    StartupFixture() { os::SetLockFolder(locks.path()); }
-    ~StartupFixture() override {
-        EndProgram();
-        os::SetLockFolder(QString());
-    }
+    OwnGuardFolder locks;
+    ~StartupFixture() override { EndProgram(); }
     QString tablePath(const QString& name) const {
         return db::Database::forFolder(program.dataFolder())->resolve(name);
     }
@@ -259,14 +265,13 @@ TEST_F(StartupFixture, LockFolderThatCannotBeWrittenIsNamedAndTheProgramEnds) {
 TEST(StartupProcess, SecondProgramEndsWhileTheFirstRuns) {
     const QString program = QStringLiteral(LOBRIX_BINARY_DIR "/lobrix");
     ASSERT_TRUE(QFileInfo::exists(program));
-    // A temporary folder of its own, so another copy run by the same user elsewhere
-    // (a developer's session, a parallel test) cannot hold the guard meanwhile.
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    os::SetLockFolder(tmp.path());
+    // A temporary folder of its own, the copies' TMPDIR, so another copy run by
+    // the same user elsewhere (a developer's session, a parallel test) cannot
+    // hold the guard meanwhile.
+    OwnGuardFolder tmp;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("TMPDIR", tmp.path());
+    ASSERT_EQ(env.value("TMPDIR"), tmp.path());
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(program, {});
@@ -288,10 +293,9 @@ TEST(StartupProcess, SecondProgramEndsWhileTheFirstRuns) {
 
     // A copy that dies leaves no guard behind: the next start goes ahead.
     first.kill();
-    first.waitForFinished(5000);
+    first.waitForFinished(30000);
     EXPECT_FALSE(os::NamedMutexExists("Lobrix"));
     EXPECT_FALSE(os::NamedMutexExists("This is a unique string!"));
-    os::SetLockFolder(QString());
 }
 
 namespace {
@@ -517,6 +521,184 @@ TEST_F(StartupFixture, DamagedDeclarationTableIsRestoredFromABackupAndTheProgram
         EXPECT_FALSE(QFileInfo::exists(program.dataFolder() + "/" + table + ".anterior")) << table;
 }
 
+namespace {
+// The tables restores replaced and Dados keeps, in byte order.
+QStringList keptFiles(const QString& dados) {
+    QStringList names = QDir(dados).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+}  // namespace
+
+// An earlier restore (another copy's) kept the tables it replaced; the user
+// worked on; then a damaged contracts table brings the restore at start.
+// What this restore replaces, the establishments with the later work among
+// them, is kept beside the earlier set and named in its box; the start
+// releases only the set it found, and the next start the new one.
+TEST_F(StartupFixture, RestoreAtStartKeepsWhatItReplacesBesideAnEarlierRestoresTables) {
+    const QString archive = program.path() + "outra-copia.bkp";  // the other copy's child restores this one
+    execOnFile(tablePath("BD8EMP.DB"), "INSERT INTO Bd8emp (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                       "NoRazaoEstabelecimento) VALUES ('2009', '12345678000190', '00', 'ANTES')");
+    {
+        TBackupFile bk;
+        bk.BackupTitle = "Zuvo2009";
+        ASSERT_TRUE(bk.Backup(DeclarationTableFiles(program.dataFolder()), archive));
+    }
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'ENTRE'");
+    const QByteArray earlier = fileDigest(tablePath("BD8EMP.DB"));
+    const OtherCopyRun other = RunOtherCopy("OtherCopyChild.DISABLED_RestoresTheArchive", program.path());
+    ASSERT_TRUE(other.passed) << other.output.toStdString();
+    ASSERT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".anterior"), earlier);
+
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'DEPOIS'");
+    const QByteArray later = fileDigest(tablePath("BD8EMP.DB"));
+    makeRandom(tablePath("BD8VINC.DB"));
+    forms::SetFileDialogRunner([&](QFileDialog&) { return archive; });
+    FormsScript forms;
+    forms.expect("fmRestore00", [](QWidget* form) {
+        gui::clickChild(form, "bbAction");
+        return int(forms::mrNone);
+    });
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    boxes.answer("mrYes").answer("mrYes");  // restore now; confirm the restore
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    forms::SetFileDialogRunner({});
+    EXPECT_EQ(forms.pending(), 0);
+    ASSERT_EQ(boxes.texts().size(), 3) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(boxes.texts().at(2), "Restauração da cópia bem sucedida.\nAs tabelas substituídas ficam guardadas na "
+                                   "pasta \"" + QDir::toNativeSeparators(program.dataFolder()) +
+                                   "\", como \"Bd8emp.DB.2.anterior\", \"Bd8vinc.DB.2.anterior\", "
+                                   "\"bd8resp.DB.2.anterior\", até o próximo início do LOBRIX.");
+    EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB") + ".2.anterior"), later);
+    EXPECT_EQ(keptFiles(program.dataFolder()),
+              (QStringList{"Bd8emp.DB.2.anterior", "Bd8vinc.DB.2.anterior", "bd8resp.DB.2.anterior"}));
+    EndProgram();
+    ScriptedMessages next;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_EQ(keptFiles(program.dataFolder()), QStringList());
+}
+
+namespace {
+
+QMap<QString, QByteArray> declarationTableBytes(const QString& dados) {
+    QMap<QString, QByteArray> m;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        QFile f(AppPaths::findNoCase(dados, t));
+        m[t] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    return m;
+}
+
+}  // namespace
+
+// Another copy's restore, cut short after its third rename (power lost): its
+// Bd8emp is the archive's, the other tables the old ones, its record
+// pending. A copy already running refuses every use of those tables and its
+// backup, in the program's words; a start while another copy uses the
+// folder says so and ends; nothing is written meanwhile. A start alone
+// finishes the restore.
+TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlone) {
+    const QString dados = program.dataFolder();
+    execOnFile(tablePath("BD8EMP.DB"), "INSERT INTO Bd8emp (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                       "NoRazaoEstabelecimento) VALUES ('2009', '12345678000190', '00', 'ARQUIVO')");
+    execOnFile(tablePath("BD8RESP.DB"), "INSERT INTO bd8resp (NoResponsavelArquivo, InDicas) VALUES ('ARQUIVO', 1)");
+    {
+        TBackupFile bk;
+        bk.BackupTitle = "Zuvo2009";
+        ASSERT_TRUE(bk.Backup(DeclarationTableFiles(dados), program.path() + "copia.bkp"));
+    }
+    const auto archived = declarationTableBytes(dados);
+    execOnFile(tablePath("BD8EMP.DB"), "UPDATE Bd8emp SET NoRazaoEstabelecimento = 'ATUAL'");
+    execOnFile(tablePath("BD8VINC.DB"), "INSERT INTO Bd8vinc (AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, "
+                                        "CoPisPasepEmpregado, NoEmpregado) VALUES ('2009', '12345678000190', '00', "
+                                        "'12345678901', 'EMPREGADO ATUAL')");
+
+    using C = LobrixCommand;
+    const QString drive = program.path() + "disco";
+    QDir().mkpath(drive);
+    ASSERT_EQ(StartProgram([] {
+                  fmConEstab = new TfmConEstab(fmLOBRIX);
+                  fmConEmpreg = new TfmConEmpreg(fmLOBRIX);
+                  RegisterEntryCommands(*fmLOBRIX);
+                  fmLOBRIX->SetCommandHandler(C::BackupGravar, [] { ShowBackupForm(2009, fmLOBRIX); });
+                  fmLOBRIX->SetCommandHandler(C::BackupRestaurar, [] { ShowRestoreForm(2009, fmLOBRIX); });
+              }),
+              StartOutcome::Started);
+    ASSERT_TRUE(gui::showActive(fmLOBRIX));
+
+    // Killed before its fourth rename: the record, then Bd8emp aside and the archive's in its place.
+    const ChildOutcome cut = RunCrashChild("CrashChild.DISABLED_RestoreSwap", program.path(), 4, "file.rename");
+    ASSERT_TRUE(cut.killed) << cut.output.toStdString();
+    ASSERT_TRUE(RestoreUnfinished(dados));
+    const auto halfway = declarationTableBytes(dados);
+    ASSERT_EQ(halfway["Bd8emp.DB"], archived["Bd8emp.DB"]);
+    ASSERT_NE(halfway["Bd8vinc.DB"], archived["Bd8vinc.DB"]);
+
+    const QString backup = drive + "/Zuvo2009_backup.bkp";
+    const QString confirmRestore =
+        "Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão perdidos.\nVocê confirma a operação?";
+    const struct {
+        const char* what;
+        C command;
+        QString form;    // opened on the way to the tables, its Iniciar pressed
+        QString chosen;  // the archive its file dialog gives
+        QStringList told;
+    } cases[] = {
+        {"the establishment list", C::Abrir, "", "", {UnfinishedRestoreText()}},
+        {"the person responsible", C::Resp, "", "", {UnfinishedRestoreText()}},
+        {"a backup", C::BackupGravar, "fmBackup00", backup,
+         {UnfinishedRestoreText() + "\nA cópia de segurança não foi gravada."}},
+        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp",
+         {confirmRestore, UnfinishedRestoreText()}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        if (c.told.contains(confirmRestore)) boxes.answer("mrYes");
+        forms::SetFileDialogRunner([&](QFileDialog&) { return c.chosen; });
+        FormsScript script;
+        if (!c.form.isEmpty())
+            script.expect(c.form, [](QWidget* form) {
+                gui::clickChild(form, "bbAction");
+                return int(forms::mrNone);
+            });
+        ASSERT_TRUE(gui::chooseCommand(fmLOBRIX->CommandAction(c.command)));
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
+        EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_FALSE(appguard::TerminateRequested());
+        EXPECT_FALSE(QFileInfo::exists(backup));
+        EXPECT_EQ(declarationTableBytes(dados), halfway);
+        EXPECT_TRUE(RestoreUnfinished(dados));
+    }
+    forms::SetFileDialogRunner({});
+    EndProgram([] {
+        delete fmConEmpreg;
+        fmConEmpreg = nullptr;
+        delete fmConEstab;
+        fmConEstab = nullptr;
+    });
+
+    {
+        OtherCopyHolding running(dados, OtherCopyHolding::Hold::Running);
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        EXPECT_EQ(StartProgram(), StartOutcome::RestoreUnfinished);
+        EXPECT_EQ(boxes.texts(), QStringList{UnfinishedRestoreText()});
+        EXPECT_EQ(boxes.shown().value(0).kind, msg::BoxKind::Warning);
+        EXPECT_EQ(mainWindowCount(), 0);
+        EXPECT_EQ(declarationTableBytes(dados), halfway);
+        EXPECT_TRUE(RestoreUnfinished(dados));
+    }
+    ScriptedMessages boxes;
+    EXPECT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_FALSE(RestoreUnfinished(dados));
+    EXPECT_EQ(declarationTableBytes(dados), archived);
+}
+
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {
     const QString dados = program.dataFolder();
     const QByteArray mark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
@@ -539,6 +721,9 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         "Bd8emp.DB-journal",     // its header never written
         "Sumida.db-journal",     // beside no table
         "Work/Bd8emp.DB",        // a restore's extraction
+        "Bd8emp.DB.anterior",    // the tables restores replaced, kept until a start alone
+        "bd8resp.DB.anterior",
+        "Bd8vinc.DB.2.anterior/Bd8vinc.DB",  // a folder that stood in a table's place
     };
     const QStringList kept = {"te8errwa.db", "te8ProID.db", "te8ProES.db"};
     auto lay = [&] {
@@ -556,9 +741,9 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     const QByteArray emp = fileDigest(tablePath("BD8EMP.DB"));
     lay();
     {
-        // Another user's copy runs on the same Dados: its runs may be under way.
-        db::FolderUse other(dados);
-        other.Share();
+        // Another user's copy runs on the same Dados: its runs may be under
+        // way, and its user may still want the tables his restore replaced.
+        OtherCopyHolding other(dados, OtherCopyHolding::Hold::Running);
         NextStart start;
         EXPECT_EQ(start.outcome(), StartOutcome::Started);
         EXPECT_EQ(present(debris), debris);
@@ -569,6 +754,7 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     }
     EXPECT_EQ(present(debris), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(dados + "/Work"));
+    EXPECT_FALSE(QFileInfo::exists(dados + "/Bd8vinc.DB.2.anterior"));
     EXPECT_EQ(present(kept), kept);
     EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB")), emp);
 }
@@ -614,6 +800,7 @@ StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolde
     env.insert(kAsUserLocksVar, lockFolder);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("XDG_RUNTIME_DIR", lockFolder);
+    env.insert("TMPDIR", lockFolder);
     child.setProcessEnvironment(env);
     child.setWorkingDirectory("/");
     child.start(QCoreApplication::applicationFilePath(),
@@ -675,8 +862,10 @@ TEST(StartAsUserChild, DISABLED_Start) {
 
 // A table this user may not read is no damaged table: the start says there
 // is no access and who can give it, offers no restore and leaves the file
-// as it was. A Dados this user may read but not write is told once, at the
-// start, before anything is typed; the program starts.
+// as it was. A Dados this user may read but not write (its tables writable
+// or not: nothing can be written beside them) is told once, at the start,
+// before anything is typed, and so is a declaration table of a Dados he may
+// write that he may not, by its name; the program starts.
 TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     QTemporaryDir locks;
@@ -697,14 +886,30 @@ TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart)
         EXPECT_EQ(fileDigest(vinc), before);
         EXPECT_TRUE(QDir(dados).entryList({"*.anterior", "*.restore-*"}).isEmpty());
     }
-    {
+    for (const bool tablesWritable : {false, true}) {
+        SCOPED_TRACE(tablesWritable ? "tables writable" : "tables read-only");
         TempProgramFolder program;
         const QString dados = program.dataFolder();
         openTo(QDir(program.path()).absolutePath(), false);
         openTo(dados, false);
-        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, false);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden))
+            openTo(dados + "/" + f, tablesWritable);
         const StartAsUser start = startAsNobody(program.path(), locks.path());
         EXPECT_EQ(start.outcome, "Started");
         EXPECT_EQ(start.texts, QStringList{ReadOnlyDataFolderMessage(dados)});
+    }
+    {
+        // A Dados that takes writes with one declaration table that does not: that file is named.
+        TempProgramFolder program;
+        const QString dados = program.dataFolder();
+        openTo(QDir(program.path()).absolutePath(), false);
+        openTo(dados, true);
+        for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, true);
+        const QString vinc = AppPaths::findNoCase(dados, "Bd8vinc.DB");
+        openTo(vinc, false);
+        const StartAsUser start = startAsNobody(program.path(), locks.path());
+        EXPECT_EQ(start.outcome, "Started");
+        EXPECT_EQ(start.texts, QStringList{ReadOnlyTableFileMessage(vinc)});
+        EXPECT_TRUE(start.texts.value(0).contains(QDir::toNativeSeparators(vinc)));
     }
 }

@@ -1,11 +1,10 @@
 #include "CrashChild.h"
+#include "ChildTest.h"
 
 #include "platform/AppPaths.h"
 #include "platform/db/FaultVfs.h"
 #include "platform/os/FaultSeam.h"
 
-#include <QCoreApplication>
-#include <QProcess>
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -16,32 +15,15 @@ const char* const kPrefixVar = "LOBRIX_CRASH_PREFIX";
 }  // namespace
 
 ChildOutcome RunCrashChild(const QString& childTest, const QString& programFolder, int step, const QString& prefix) {
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env;
     env.insert(QString::fromLatin1(kFolderVar), programFolder);
     env.insert(QString::fromLatin1(kStepVar), QString::number(step));
     env.insert(QString::fromLatin1(kPrefixVar), prefix);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // The child runs the one test asked, whichever shard of the tests its parent runs.
-    env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
-    env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    // The parent's current folder may be a temporary one gone by now.
-    child.setWorkingDirectory(programFolder);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=") + childTest, QStringLiteral("--gtest_also_run_disabled_tests")});
+    const ChildRun run = RunChildTest(childTest, 120000, programFolder, env);
     ChildOutcome out;
-    if (!child.waitForFinished(120000)) {
-        child.kill();
-        child.waitForFinished();
-        out.output = QStringLiteral("timed out\n") + QString::fromLocal8Bit(child.readAll());
-        return out;
-    }
-    out.output = QString::fromLocal8Bit(child.readAll());
-    out.killed = child.exitStatus() == QProcess::CrashExit && out.output.contains(QLatin1String("fault: killed"));
-    out.finished = child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0 &&
-                   out.output.contains(QLatin1String("[  PASSED  ] 1 test"));
+    out.output = run.timedOut ? QStringLiteral("timed out\n") + run.output : run.output;
+    out.killed = run.crashed && out.output.contains(QLatin1String("fault: killed"));
+    out.finished = run.finished;
     return out;
 }
 

@@ -47,6 +47,13 @@ void keepWrittenFiles(const QString& programFolder) {
 }
 }  // namespace
 
+void CopyShippedHelp(const QString& programFolder) {
+    const QDir from(QStringLiteral(LOBRIX_SOURCE_DIR "/help"));
+    QDir().mkpath(programFolder + QStringLiteral("help"));
+    for (const QString& f : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(f), programFolder + QStringLiteral("help/") + f);
+}
+
 TempProgramFolder::TempProgramFolder(bool copyDados) {
     if (copyDados) copyFolder(QStringLiteral(LOBRIX_DADOS_TEMPLATE), dir_.filePath(QStringLiteral("Dados")));
     else QDir().mkpath(dir_.filePath(QStringLiteral("Dados")));

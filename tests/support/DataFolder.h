@@ -23,3 +23,6 @@ public:
     TempProgramWithModules();
     ~TempProgramWithModules();
 };
+
+// Copies the help pages the program ships into a program folder's "help".
+void CopyShippedHelp(const QString& programFolder);

@@ -149,8 +149,15 @@ void queueKey(QWindow* window, QChar c) {
     case u'\u2191': k = Qt::Key_Up; text.clear(); break;
     case u'\u2192': k = Qt::Key_Right; text.clear(); break;
     case u'\u2193': k = Qt::Key_Down; text.clear(); break;
+    case u'\u21f1': k = Qt::Key_Home; text.clear(); break;
+    case u'\u21f2': k = Qt::Key_End; text.clear(); break;
+    case '\x7f': k = Qt::Key_Delete; text.clear(); break;
     default: k = c.isLetter() ? int(c.toUpper().unicode()) : int(c.unicode()); break;
     }
+    // A control character is Ctrl and its letter ('\x16' Ctrl+V), as a keyboard sends it: Ctrl is pressed
+    // before the letter and let go after it.
+    const bool control = c.unicode() >= 1 && c.unicode() <= 26 && k == int(c.unicode());
+    if (control) k = Qt::Key_A + c.unicode() - 1;
     struct Event {
         QEvent::Type type;
         int key;
@@ -159,11 +166,12 @@ void queueKey(QWindow* window, QChar c) {
     };
     QList<Event> events;
     const bool shifted = c.isUpper();
-    const Qt::KeyboardModifiers modifiers = shifted ? Qt::ShiftModifier : Qt::NoModifier;
-    if (shifted) events.append({QEvent::KeyPress, Qt::Key_Shift, Qt::ShiftModifier, QString()});
+    const int modifierKey = control ? Qt::Key_Control : Qt::Key_Shift;
+    const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : shifted ? Qt::ShiftModifier : Qt::NoModifier;
+    if (shifted || control) events.append({QEvent::KeyPress, modifierKey, modifiers, QString()});
     events.append({QEvent::KeyPress, k, modifiers, text});
     events.append({QEvent::KeyRelease, k, modifiers, text});
-    if (shifted) events.append({QEvent::KeyRelease, Qt::Key_Shift, Qt::NoModifier, QString()});
+    if (shifted || control) events.append({QEvent::KeyRelease, modifierKey, Qt::NoModifier, QString()});
     const QPointer<QWindow> target = window;
     for (const Event& e : events)
         QMetaObject::invokeMethod(
@@ -358,6 +366,11 @@ void clickCell(QAbstractItemView* view, const QModelIndex& index, bool twice) {
     settle();
 }
 
+void pointAt(QWidget* target, const QPoint& pos) {
+    QWidget* window = target->window();
+    QTest::mouseMove(window->windowHandle(), target->mapTo(window, pos));
+}
+
 bool chooseCommand(QAction* command) {
     auto holderOf = [](QAction* item, auto* kind) {
         using Holder = std::remove_pointer_t<decltype(kind)>;
@@ -382,6 +395,8 @@ bool chooseCommand(QAction* command) {
         ADD_FAILURE() << "the window of the command \"" << command->text().toStdString() << "\" is not shown";
         return false;
     }
+    // The pointer comes to the menu's title before it clicks there, as a hand moves it.
+    pointAt(bar, bar->actionGeometry(item).center());
     // The last click runs the command; what it leaves queued runs only once the test goes on.
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(item).center());
     for (int i = 0; i < chain.size(); ++i) {
@@ -390,7 +405,7 @@ bool chooseCommand(QAction* command) {
         if (!waitUntil([menu] { return menu->isVisible(); }, "a menu to open")) return false;
         QAction* next = i + 1 < chain.size() ? chain[i + 1]->menuAction() : command;
         const QPoint at = menu->actionGeometry(next).center();
-        QTest::mouseMove(menu, at);
+        pointAt(menu, at);
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
     return true;

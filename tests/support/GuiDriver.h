@@ -70,7 +70,9 @@ void type(const QString& text);
 // does: every key of the burst is queued on the window that has the keyboard
 // before any is handled, as the window system's own, and each goes to whatever
 // has the focus when its turn comes; then settles. '\t' is Tab, '\n' Enter,
-// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys.
+// '\b' Backspace, the arrows (u"\u2190" to u"\u2193") the arrow keys, u"\u21f1" Home,
+// u"\u21f2" End, '\x7f' Delete, and a control character Ctrl with its letter ('\x01' Ctrl+A,
+// '\x16' Ctrl+V).
 // `together` > 0: the keys come in groups of that many, and the program does
 // the work it has queued between two groups (as a busy window system hands
 // them over); a box that work shows is up when the next group comes, as the
@@ -102,6 +104,11 @@ bool tabTo(QWidget* target, int maxTabs = 80);
 // control reached, and gives each as "name:context": the help context F1
 // opened there through the form's kit (a radio button stands for its group).
 QStringList walkWithTabAndF1(ui::EntryFormController* kit, const QWidget* last, int maxTabs = 60);
+
+// The pointer moved over a point of a shown control, as the window system
+// reports a move to the control's window (QTest's move of a widget only
+// places the cursor).
+void pointAt(QWidget* target, const QPoint& pos);
 
 // A left click at a point of a control, then settle.
 void clickAt(QWidget* target, const QPoint& pos);
@@ -139,9 +146,9 @@ T* child(QWidget* form, const char* name) {
     return w;
 }
 
-// Chooses a command in its window's menus with the mouse: a click on the
-// menu's title in the bar, a click on each sub-menu on the way, a click on
-// the command. The window must be shown. Returns once the command has run
+// Chooses a command in its window's menus with the mouse: the pointer moved
+// to the menu's title in the bar and a click there, a click on each sub-menu
+// on the way, a click on the command. The window must be shown. Returns once the command has run
 // (a form it shows modally has closed). False (and the test fails) when the
 // command is in no menu or a menu did not open.
 bool chooseCommand(QAction* command);

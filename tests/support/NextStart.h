@@ -1,10 +1,9 @@
 #pragma once
 #include "shell/startup/LobrixStartup.h"
-
-#include <QTemporaryDir>
+#include "support/GuardFolder.h"
 
 // Starts the program on the current program folder as a user would after a
-// crash, then ends it again: the guards get a lock folder of their own.
+// crash, then ends it again: the guards get a folder of their own.
 class NextStart {
 public:
     NextStart();
@@ -12,6 +11,6 @@ public:
     StartOutcome outcome() const { return outcome_; }
 
 private:
-    QTemporaryDir locks_;
+    OwnGuardFolder guard_;
     StartOutcome outcome_;
 };

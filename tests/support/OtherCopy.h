@@ -1,9 +1,12 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <sys/types.h>
 
+class QProcess;
 namespace db {
 class Database;
 }
@@ -15,6 +18,7 @@ public:
     enum class Hold {
         Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
         Writing,    // the table's file in the middle of a write: read by others, written by none
+        Running,    // the data folder used by a running copy (the path is the folder's)
     };
     // Returns once the other copy holds the table file (a path in Dados).
     OtherCopyHolding(const QString& tablePath, Hold hold);
@@ -58,3 +62,47 @@ private:
 // own, and waits for its end (another copy saving a row). False, and the test
 // fails with what it threw, when the work failed.
 bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work);
+
+// Another copy of the program, as a process of its own on the program folder
+// `programFolder`: this test program again, running `childTest`
+// ("Suite.DISABLED_Name") to its end. What it printed, and whether it passed.
+struct OtherCopyRun {
+    bool passed = false;
+    QString output;
+};
+OtherCopyRun RunOtherCopy(const QString& childTest, const QString& programFolder);
+// In the child: true when this process runs as that other copy, with the
+// program folder pointed at the parent's.
+bool InOtherCopy();
+
+// The same, followed while it runs, as another computer runs the program on
+// the same Dados beside this copy's work: the child begins with
+// OtherProgramCopy::Begin() (InOtherCopy, and the data modules made on the
+// folder as the program makes them at its start) and works through the
+// program's own code; what it says with Say() the parent reads line by line.
+class OtherProgramCopy {
+public:
+    OtherProgramCopy(const QString& childTest, const QString& programFolder, const QStringList& words = {});
+    ~OtherProgramCopy();  // ends it if it still runs
+    OtherProgramCopy(const OtherProgramCopy&) = delete;
+    OtherProgramCopy& operator=(const OtherProgramCopy&) = delete;
+    // Waits until it has said `line`: false when it ended or the time ran out first.
+    bool WaitFor(const QString& line, int timeoutMs = 60000);
+    // Waits for its end: true when its test passed.
+    bool Finished(int timeoutMs = 120000);
+    QStringList Said();
+    // All it printed, for a failure's message.
+    QString Output();
+
+    // In the child: false when this process is no such copy (the test skips);
+    // the words it was started with; a line for the parent; the end of its work.
+    static bool Begin();
+    static QStringList Words();
+    static void Say(const QString& line);
+    static void End();
+
+private:
+    void read();
+    std::unique_ptr<QProcess> process_;
+    QByteArray output_;
+};

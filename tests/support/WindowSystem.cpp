@@ -1,8 +1,14 @@
 #include "WindowSystem.h"
 
+#include "support/GuiDriver.h"
+
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 
 namespace gui {
 
@@ -18,10 +24,63 @@ void xdotool(const QStringList& arguments) {
     QProcess::startDetached(QStringLiteral("xdotool"), arguments);
 }
 
+void xtype(const QString& keys, int delayMs) {
+    // xdotool's typing takes every word after it as text to type: one run of it for each stretch of text,
+    // a key of its own for Enter and for a control character, in one shell that sends them in turn.
+    QStringList arguments{QStringLiteral("-c"),
+                          QStringLiteral("d=$1; shift; for s in \"$@\"; do case \"$s\" in "
+                                         "key:*) xdotool key --delay \"$d\" \"${s#key:}\";; "
+                                         "*) xdotool type --delay \"$d\" \"${s#type:}\";; esac; "
+                                         "sleep \"$(printf 0.%03d \"$d\")\"; done"),
+                          QStringLiteral("sh"), QString::number(delayMs)};
+    QString text;
+    const auto flush = [&] {
+        if (!text.isEmpty()) arguments << QStringLiteral("type:") + text;
+        text.clear();
+    };
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('\n')) {
+            flush();
+            arguments << QStringLiteral("key:Return");
+        } else if (c.unicode() >= 1 && c.unicode() <= 26 && c != QLatin1Char('\t') && c != QLatin1Char('\b')) {
+            flush();
+            arguments << QStringLiteral("key:ctrl+") + QChar(u'a' + c.unicode() - 1);
+        } else {
+            text += c;
+        }
+    }
+    flush();
+    QProcess::startDetached(QStringLiteral("sh"), arguments);
+}
+
 bool xdotoolAndWait(const QStringList& arguments) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), arguments);
     return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool clickWithMouse(QWidget* target, QPoint pos) {
+    const QPoint at = target->mapToGlobal(pos == QPoint(-1, -1) ? target->rect().center() : pos);
+    return xdotoolAndWait({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                           QStringLiteral("click"), QStringLiteral("1")});
+}
+
+double shownOnScreen(QWidget* window, const QRect& area) {
+    settle();
+    QScreen* screen = window->screen();
+    if (!screen || area.isEmpty()) return 0.0;
+    const QRect onScreen = area.translated(-screen->geometry().topLeft());
+    const QImage shown = screen->grabWindow(0, onScreen.x(), onScreen.y(), onScreen.width(), onScreen.height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage painted = window->grab(QRect(window->mapFromGlobal(area.topLeft()), area.size()))
+                               .toImage()
+                               .convertToFormat(QImage::Format_RGB32);
+    if (shown.size() != painted.size()) return 0.0;
+    qint64 same = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) same += shown.pixel(x, y) == painted.pixel(x, y);
+    return double(same) / (qint64(shown.width()) * shown.height());
 }
 
 }  // namespace gui

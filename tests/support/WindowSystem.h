@@ -1,7 +1,11 @@
 #pragma once
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+class QWidget;
 
 // Keys and clicks as the window system sends them. QTest's events are not
 // spontaneous, so whatever tells a key the user typed on purpose from one
@@ -22,6 +26,22 @@ void xdotool(const QStringList& arguments);
 // The same and waits until it has sent everything (the events may not have
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
+
+// Types the keys as a keyboard sends them, one every `delayMs`, and returns
+// at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
+// feed, which no box takes for Enter) and a control character Ctrl with its
+// letter ('\x16' Ctrl+V).
+void xtype(const QString& keys, int delayMs);
+
+// A click of the mouse's left button at a point of a shown widget (its
+// middle when none is given), as the window system delivers it (the window
+// manager sees it too); returns once xdotool has sent it.
+bool clickWithMouse(QWidget* target, QPoint pos = QPoint(-1, -1));
+
+// The share (0 to 1) of the pixels of `area` (global coordinates) that the
+// screen shows as the window paints them there: near 1 where nothing covers
+// the window, low where another window does.
+double shownOnScreen(QWidget* window, const QRect& area);
 
 }  // namespace gui
 

@@ -190,7 +190,8 @@ ViewContent EstablishmentViewContent(const RowValues& row, int anoBase, const Lo
     QString cnaeText = cnae;
     if (const auto name = lookup(ConsultaLookup::Cnae, cnae.trimmed())) {
         const QString t = cnae.trimmed();
-        cnaeText = chars(t, 1, 4) + QLatin1Char('-') + chars(t, 5, 2) + QLatin1Char('/') + chars(t, 7, 1) +
+        // The shape of the code, as the forms show it (14.12-6/01): class, check digit, subclass.
+        cnaeText = chars(t, 1, 4) + QLatin1Char('-') + chars(t, 5, 1) + QLatin1Char('/') + chars(t, 6, 2) +
                    QStringLiteral("- ") + *name;
     }
     set("edCNAE", cnaeText);

@@ -230,6 +230,11 @@ int ExecForContractKeys(db::Query& query, const EstablishmentKey& establishment,
     return changed;
 }
 
+QString ChangedSinceChosenText() {
+    return QStringLiteral("foram alterados, transferidos ou excluídos por outro usuário ou por outra cópia do LOBRIX "
+                          "depois de escolhidos aqui");
+}
+
 namespace {
 
 template <typename First>

@@ -73,6 +73,10 @@ void SetOperationMarker(const EstablishmentKey& establishment, const QString& ma
 QString ContractKeysCondition();
 int ExecForContractKeys(db::Query& query, const EstablishmentKey& establishment, const CheckedLines& lines);
 
+// Why contracts the user chose are no longer found by the job that changes
+// them: the words each wizard's notice puts after its own.
+QString ChangedSinceChosenText();
+
 // Starts a wizard from the establishment list: the list hides, the wizard
 // runs, the list closes.
 void StartMultiDeleteWizard(TfmConEstab* list = nullptr);   // Alt+F4

@@ -4,6 +4,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/Query.h"
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
 #include "rules/ugRegrasContrato.h"
 #include "shell/DeclarationTables.h"
@@ -129,21 +130,24 @@ void TfmAltVinculo02::BtConcluirClick() {
     // Concluir may come by its access key, with the combo never left.
     if (!llVinculoExit()) return;
     AltVinculoAnoBase = QString::number(Program().AnoBase);
-    if (CountEstablishmentContracts(AltVinculoEstablishment()) == 0) {
-        ShowMessageByCode(QStringLiteral("1304"));
-        return;
-    }
+    int changed = 0;
     try {
-        ChangeContractType(AltVinculoEstablishment(), llVinculo->currentText(), dbcdDescrVinculo->text());
+        changed = ChangeContractType(AltVinculoEstablishment(), llVinculo->currentText(), dbcdDescrVinculo->text());
     } catch (const db::DbError& e) {
         ShowEngineErrorBox(e);
+        return;
+    }
+    if (changed == 0) {
+        // The establishment had contracts when it was chosen.
+        msg::ShowWarning(QStringLiteral("O estabelecimento não tem mais empregados: eles ") + ChangedSinceChosenText() +
+                         QStringLiteral(".\nNenhum código de vínculo foi alterado."));
         return;
     }
     ShowMessageByCode(QStringLiteral("1305"));
     CancelWizard();
 }
 
-void ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo) {
+int ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo) {
     auto database = TdmLobrix::OpenAlias();
     db::Transaction transaction(*database);
     SetOperationMarker(establishment, OperationMarker::ContractTypeChange);
@@ -158,6 +162,10 @@ void ChangeContractType(const EstablishmentKey& establishment, const QString& co
     q.ParamByName(QStringLiteral("strPrefixo")).AsString = establishment.prefix;
     q.ParamByName(QStringLiteral("strAnoBase")).AsString = establishment.year;
     q.ExecSQL();
+    const int changed = q.RowsAffected();
+    // Another user or copy moved or deleted them all since they were counted.
+    if (changed == 0) return 0;
     SetOperationMarker(establishment, OperationMarker::None);
     transaction.commit();
+    return changed;
 }

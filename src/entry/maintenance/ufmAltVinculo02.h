@@ -38,6 +38,7 @@ private:
 };
 
 // Gives every contract of the establishment the contract type and its
-// description, in one transaction under the marker "5"; a table error rolls
-// it back and passes on.
-void ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo);
+// description, in one transaction under the marker "5"; returns the number of
+// contracts changed, as the transaction finds them (none: nothing changes). A
+// table error rolls it back and passes on.
+int ChangeContractType(const EstablishmentKey& establishment, const QString& coVinculo, const QString& noVinculo);

@@ -5,6 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/MaskAdapter.h"
+#include "platform/ui/MessageService.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
@@ -170,16 +171,17 @@ void TfmCopEstab03::BtConcluirClick() {
     // Concluir may come by its access key, with the boxes never left: check
     // them again here.
     if (!mdCGCCEIExit() || !edPrefixoExit()) return;
-    if (destinationExists()) {
-        ShowMessageByCode(QStringLiteral("1308"));
-        mdCGCCEI->setFocus();
-        return;
-    }
+    Transferred done;
     try {
-        TransferEmployees();
+        done = TransferEmployees();
     } catch (const db::DbError& e) {
         // Nothing moved and nothing was created.
         ShowEngineErrorBox(e);
+        return;
+    }
+    if (done.destinationExists) {
+        ShowMessageByCode(QStringLiteral("1308"));
+        mdCGCCEI->setFocus();
         return;
     }
     mdCGCCEI->clear();
@@ -187,13 +189,48 @@ void TfmCopEstab03::BtConcluirClick() {
     checkedText_.clear();
     TipoDestino.clear();
     edTipoCGCCEI->clear();
-    ShowMessageByCode(QStringLiteral("1309"));
+    const int chosen = int(wizard_.Linhas.size());
+    if (done.moved == chosen)
+        ShowMessageByCode(QStringLiteral("1309"));
+    else if (done.moved == 0)
+        msg::ShowWarning(QStringLiteral("Os empregados escolhidos não estão mais no estabelecimento de origem: ") +
+                         ChangedSinceChosenText() +
+                         QStringLiteral(".\nNenhum empregado foi transferido e o estabelecimento de destino não foi "
+                                        "criado."));
+    else
+        msg::ShowWarning(QStringLiteral("Transferência de empregados concluída para %1 dos %2 empregados escolhidos.\n"
+                                        "Os outros %3 não estão mais no estabelecimento de origem: ")
+                             .arg(done.moved)
+                             .arg(chosen)
+                             .arg(chosen - done.moved) +
+                         ChangedSinceChosenText() + QStringLiteral(", e não foram transferidos."));
     CancelWizard();
 }
 
-void TfmCopEstab03::TransferEmployees() {
+TfmCopEstab03::Transferred TfmCopEstab03::TransferEmployees() {
     auto database = TdmLobrix::OpenAlias();
     db::Transaction transaction(*database);
+    Transferred done;
+    // Read again here: another user or copy may have made the destination, or
+    // moved or deleted chosen contracts, since the user chose them.
+    if (destinationExists()) {
+        done.destinationExists = true;
+        return done;
+    }
+
+    // The contracts take the destination's identity whole, so that its
+    // employee list shows them.
+    db::Query move(database);
+    move.SetSQL(QStringLiteral("update BD8Vinc set CoCgcCeiEstabelecimento = :Destino, "
+                               "NuPrefixoEstabelecimento = :PrefixoDestino, InInscrEstabelecimento = :TipoDestino, "
+                               "CoCgcVinculado = :VinculadoDestino where ") +
+                ContractKeysCondition());
+    move.ParamByName(QStringLiteral("Destino")).AsString = InscricaoDestino;
+    move.ParamByName(QStringLiteral("PrefixoDestino")).AsString = PrefixoDestino;
+    move.ParamByName(QStringLiteral("TipoDestino")).AsString = TipoDestino;
+    move.ParamByName(QStringLiteral("VinculadoDestino")).AsString = kNoLinkedCei;
+    done.moved = ExecForContractKeys(move, wizard_.Key, wizard_.Linhas);
+    if (done.moved == 0) return done;  // rolled back: no destination without contracts
 
     // The destination, empty but for its identity, under the marker.
     const QMap<QString, QString> values = {
@@ -208,7 +245,7 @@ void TfmCopEstab03::TransferEmployees() {
         {"CoMunicipio", "0000000"},
         {"CoNaturezaJuridica", "0000"},
         {"NuProprietEstabelecimento", "00"},
-        {"NuVinculosEstabelecimento", PadLeftZeros(QString::number(wizard_.Linhas.size()), 6)},
+        {"NuVinculosEstabelecimento", PadLeftZeros(QString::number(done.moved), 6)},
         {"NuEstrangeirosEstabelec", "00000"},
         {"InPorte", " "},
         {"InOptanteSimples", " "},
@@ -235,22 +272,10 @@ void TfmCopEstab03::TransferEmployees() {
     for (const QString& c : columns) insert.ParamByName(c).AsString = values.value(c);
     insert.ExecSQL();
 
-    // The contracts take the destination's identity whole, so that its
-    // employee list shows them.
-    db::Query move(database);
-    move.SetSQL(QStringLiteral("update BD8Vinc set CoCgcCeiEstabelecimento = :Destino, "
-                               "NuPrefixoEstabelecimento = :PrefixoDestino, InInscrEstabelecimento = :TipoDestino, "
-                               "CoCgcVinculado = :VinculadoDestino where ") +
-                ContractKeysCondition());
-    move.ParamByName(QStringLiteral("Destino")).AsString = InscricaoDestino;
-    move.ParamByName(QStringLiteral("PrefixoDestino")).AsString = PrefixoDestino;
-    move.ParamByName(QStringLiteral("TipoDestino")).AsString = TipoDestino;
-    move.ParamByName(QStringLiteral("VinculadoDestino")).AsString = kNoLinkedCei;
-    ExecForContractKeys(move, wizard_.Key, wizard_.Linhas);
-
     const EstablishmentKey destination{wizard_.Key.year, InscricaoDestino, PrefixoDestino};
     RecountEstablishment(wizard_.Key);
     RecountEstablishment(destination);
     SetOperationMarker(destination, OperationMarker::None);
     transaction.commit();
+    return done;
 }

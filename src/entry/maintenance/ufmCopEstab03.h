@@ -26,10 +26,17 @@ public:
     QString PrefixoDestino;
 
     void BtConcluirClick();
-    // Creates the destination and moves the chosen contracts to it, in one
-    // transaction under the marker "3"; a table error rolls it all back and
-    // passes on.
-    void TransferEmployees();
+    // What a transfer did: the destination that another user or copy made in
+    // the meantime, or the number of the chosen contracts still in the source
+    // that moved; with none of them moved nothing is created.
+    struct Transferred {
+        bool destinationExists = false;
+        int moved = 0;
+    };
+    // Moves the chosen contracts still in the source to the destination it
+    // creates, in one transaction under the marker "3", both read anew inside
+    // it; a table error rolls it all back and passes on.
+    Transferred TransferEmployees();
 
 protected:
     void PageShown() override;

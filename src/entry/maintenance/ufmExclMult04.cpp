@@ -64,7 +64,18 @@ void TfmExclMult04::btConcluirClick() {
         ShowEngineErrorBox(e);
         return;
     }
-    msg::ShowInformation(QString::number(deleted) + QStringLiteral(" Empregado(s) excluído(s) com sucesso."));
+    const int chosen = int(wizard_.Linhas.size());
+    const QString done = QString::number(deleted) + QStringLiteral(" Empregado(s) excluído(s) com sucesso.");
+    if (deleted == chosen)
+        msg::ShowInformation(done);
+    else if (deleted == 0)
+        msg::ShowWarning(QStringLiteral("Nenhum empregado foi excluído: os empregados escolhidos não estão mais no "
+                                        "estabelecimento; ") +
+                         ChangedSinceChosenText() + QLatin1Char('.'));
+    else
+        msg::ShowWarning(done + QStringLiteral("\nOs outros %1 empregados escolhidos não estão mais no estabelecimento: ")
+                                    .arg(chosen - deleted) +
+                         ChangedSinceChosenText() + QStringLiteral(", e não foram excluídos."));
     wizard_.Linhas.clear();
     CancelWizard();
 }
@@ -85,7 +96,11 @@ int DeleteSelectedEmployees(const CheckedLines& lines, const EstablishmentKey& e
     SetOperationMarker(establishment, OperationMarker::MultiDelete);
     db::Query remove(database);
     remove.SetSQL(QStringLiteral("delete from BD8Vinc where ") + ContractKeysCondition());
+    // The contracts are found as the transaction sees them: those another
+    // user or copy moved or deleted since they were chosen are not, and with
+    // none found nothing changes, not even the marker.
     const int deleted = ExecForContractKeys(remove, establishment, lines);
+    if (deleted == 0) return 0;
     RecountEstablishment(establishment);
     SetOperationMarker(establishment, OperationMarker::None);
     transaction.commit();

@@ -31,6 +31,7 @@ private:
 
 // Deletes the contracts of the lines, each found by the full key kept beside
 // it, and recounts the establishment, all in one transaction under the
-// marker "4". Returns the number deleted; a table error rolls everything
-// back and passes on.
+// marker "4". Returns the number deleted (lines whose contract is no longer
+// there delete nothing; none found changes nothing); a table error rolls
+// everything back and passes on.
 int DeleteSelectedEmployees(const CheckedLines& lines, const EstablishmentKey& establishment);

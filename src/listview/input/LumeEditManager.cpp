@@ -139,7 +139,15 @@ bool TLumeEditManager::PressAt(LumePoint clientPoint, bool insideControl, bool& 
 void TLumeEditManager::LayoutChanged() {
     if (!Editing || EditFinished || !EditItem) return;
     ILumeInputOwner* lv = Owner();
-    if (lv->OwnerScrollbars()->MapViewRectToWindow(EditItem->DisplayRect) != placedAt_ || lv->View() != placedView_) EndEdit();
+    TLumeGroup* group = EditItem->OwnerGroup();
+    const bool laidOut = EditItem->Visible() && group && group->Visible() && group->Expanded();
+    if (!laidOut || lv->OwnerScrollbars()->MapViewRectToWindow(EditItem->DisplayRect) != placedAt_ ||
+        lv->View() != placedView_)
+        EndEdit();
+}
+
+void TLumeEditManager::EndEditOf(TLumeItem* item) {
+    if (Editing && EditItem == item) EndEdit();
 }
 
 void TLumeEditManager::Forget(TLumeItem* item) {

@@ -63,9 +63,12 @@ public:
     bool PressAt(LumePoint clientPoint, bool insideControl, bool& passOn);
     // The item or the control is going away: the edit ends, the value dropped.
     void Forget(TLumeItem* item);
+    // An edit of the item ends, the value dropped (the item was disabled).
+    void EndEditOf(TLumeItem* item);
     // The layout was built again: an edit whose item moved (another view, a
-    // list filled again around it) ends, the value dropped, so that the box
-    // does not stay over another item.
+    // list filled again around it) or left the layout (hidden, its group
+    // collapsed or hidden) ends, the value dropped, so that the box does not
+    // stay over another item.
     void LayoutChanged();
 
 private:

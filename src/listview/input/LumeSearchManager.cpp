@@ -34,6 +34,11 @@ TLumeItem* TLumeIncrementalSearchManager::Next(TLumeItem* item) const {
     return back ? g.PrevVisibleItem(item) : g.NextVisibleItem(item);
 }
 
+TLumeItem* TLumeIncrementalSearchManager::Reachable(TLumeItem* item) const {
+    while (item && !TLumeGroups::Reachable(item)) item = Next(item);
+    return item;
+}
+
 void TLumeIncrementalSearchManager::HandleKeyDown(uint16_t key, TShiftState shift) {
     if (!Enabled || shift.Has(TShiftStateBit::ssAlt) || shift.Has(TShiftStateBit::ssCtrl) || key < 32) return;
     StartSearch();
@@ -63,12 +68,17 @@ void TLumeIncrementalSearchManager::HandleKeyPress(const QString& text) {
     SearchBuffer += text;
     if (!SearchItem) return;
     ILumeInputOwner* lv = Owner();
-    int result = 0;
-    lv->DoIncrementalSearch(SearchItem, SearchBuffer, result);
+    // Only what the keys can reach is found: a row in a collapsed group or a
+    // disabled one is passed over unasked, as Home, End and the arrows pass it.
+    SearchItem = Reachable(SearchItem);
+    int result = 1;
+    if (SearchItem) lv->DoIncrementalSearch(SearchItem, SearchBuffer, result);
     while (result != 0 && SearchItem) {
-        SearchItem = Next(SearchItem);
+        SearchItem = Reachable(Next(SearchItem));
         if (SearchItem) lv->DoIncrementalSearch(SearchItem, SearchBuffer, result);
     }
+    // A comparison handler may have collapsed or disabled the match meanwhile.
+    if (SearchItem && !TLumeGroups::Reachable(SearchItem)) SearchItem = nullptr;
     if (!SearchItem) {
         // Not the last hit if a handler asked meanwhile took it out of the list.
         SearchItem = fallback && !fallback->Destroying() ? fallback : nullptr;

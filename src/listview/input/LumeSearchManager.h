@@ -46,6 +46,8 @@ private:
     void StopTimer();
     TLumeItem* First() const;
     TLumeItem* Next(TLumeItem* item) const;
+    // The item, or the first candidate after it, that the keys can reach.
+    TLumeItem* Reachable(TLumeItem* item) const;
 };
 
 }  // namespace lume

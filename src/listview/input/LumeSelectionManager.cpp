@@ -93,6 +93,9 @@ void TLumeSelectionManager::SetFocusedItem(TLumeItem* value) {
     if (value->Destroying()) return;
     focusedItem_ = value;
     value->SetFocused(true);
+    // Its focus-changing handler may have hidden or disabled it: nothing out
+    // of reach stays the focused item.
+    if (focusedItem_ == value && !value->Focused() && !(value->Visible() && value->Enabled())) focusedItem_ = nullptr;
     if (focusedItem_ != value || value->Destroying()) return;
     ILumeInputOwner* lv = Owner();
     TLumeRectArrayObject rects;

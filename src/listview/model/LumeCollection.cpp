@@ -93,12 +93,17 @@ void TLumeCollectionItem::ChangeState(uint16_t bit, bool value, LumePoint mouseP
     const bool destroying = Has(ecisDestroying);
     // While destroying a bit can only be cleared; a clear bit has nothing to lose.
     if (destroying) value = false;
-    if (Has(bit) == value) return;
-    if (value && (bit == ecisFocused || bit == ecisSelected) && !(Has(ecisVisible) && Has(ecisEnabled))) return;
-    if (!destroying && !CanChange(bit, value)) return;
-    // The handler asked may have freed the object (its list emptied): it is
-    // kept until the input ends, but changes no more.
-    if (!destroying && Has(ecisDestroying)) return;
+    if (!Changes(bit, value)) return;
+    if (!destroying) {
+        if (!CanChange(bit, value)) return;
+        // The handler asked may have freed the object (its list emptied): it
+        // is kept until the input ends, but changes no more.
+        if (Has(ecisDestroying)) return;
+        // Or changed it meanwhile (hidden or disabled it, or made this very
+        // change): the change is decided again on the object as it is now,
+        // so that no count takes it twice and nothing hidden stays selected.
+        if (!Changes(bit, value)) return;
+    }
     if (value) {
         State |= bit;
         Gain(bit, mousePos);
@@ -112,10 +117,19 @@ void TLumeCollectionItem::ChangeState(uint16_t bit, bool value, LumePoint mouseP
         SetSelected(false);
         SetChecked(false);
     }
-    // Those changes' handlers may have freed it: it loses nothing more.
+    // Those changes' handlers may have freed it, or cleared the bit
+    // themselves: it loses nothing more.
     if (!destroying && Has(ecisDestroying)) return;
+    if (!Has(bit)) return;
     State &= ~bit;
     Lose(bit);
+}
+
+bool TLumeCollectionItem::Changes(uint16_t bit, bool value) const {
+    if (Has(bit) == value) return false;
+    // Only what is shown and enabled takes the focus or the selection.
+    if (value && (bit == ecisFocused || bit == ecisSelected)) return Has(ecisVisible) && Has(ecisEnabled);
+    return true;
 }
 
 void TLumeCollectionItem::SetAndInvalidate(uint16_t bit, bool value) {

@@ -141,6 +141,8 @@ protected:
     void SetAndInvalidate(uint16_t bit, bool value);
 
 private:
+    // Whether setting the bit to the value changes anything the object may take.
+    bool Changes(uint16_t bit, bool value) const;
     bool CanChange(uint16_t bit, bool value);
     void Gain(uint16_t bit, LumePoint mousePos);
     void Lose(uint16_t bit);

@@ -110,26 +110,30 @@ void TLumeGroup::SetExpanded(bool value) {
     try {
         expanded_ = value;
         lv->OwnerGroups()->RebuildLayout(true);
-        // The focus does not stay on an item the collapse takes out of the
-        // layout, whoever collapses: it goes to the next item laid out.
-        ILumeSelection& sel = *lv->Selection();
-        TLumeItem* focused = sel.FocusedItem();
-        if (!value && focused && focused->OwnerGroup() == this) {
-            TLumeItem* next = lv->OwnerGroups()->NextVisibleItem(focused);
-            while (next && !next->Enabled()) next = lv->OwnerGroups()->NextVisibleItem(next);
-            sel.SetFocusedItem(next);
-        }
-        // Nor does the anchor: the next Shift range starts where the focus is.
-        TLumeItem* anchor = sel.AnchorItem();
-        if (!value && anchor && anchor->OwnerGroup() == this) {
-            sel.SetAnchorItem(nullptr);
-            sel.SetAnchorItem(sel.FocusedItem());
-        }
+        if (!value) PassFocusOn(lv->Selection()->FocusedItem());
     } catch (...) {
         lv->EndUpdate(true);
         throw;
     }
     lv->EndUpdate(true);
+}
+
+void TLumeGroup::PassFocusOn(TLumeItem* focused) {
+    ILumeModelOwner* lv = Owner();
+    ILumeSelection& sel = *lv->Selection();
+    // The focus does not stay on an item the group takes out of the layout,
+    // whoever collapses or hides it: it goes to the next item laid out.
+    if (focused && focused->OwnerGroup() == this && !focused->Destroying()) {
+        TLumeItem* next = lv->OwnerGroups()->NextVisibleItem(focused);
+        while (next && !next->Enabled()) next = lv->OwnerGroups()->NextVisibleItem(next);
+        sel.SetFocusedItem(next);
+    }
+    // Nor does the anchor: the next Shift range starts where the focus is.
+    TLumeItem* anchor = sel.AnchorItem();
+    if (anchor && anchor->OwnerGroup() == this) {
+        sel.SetAnchorItem(nullptr);
+        sel.SetAnchorItem(sel.FocusedItem());
+    }
 }
 
 const TLumePaintInfoBaseGroup& TLumeGroup::GroupPaint() {
@@ -231,7 +235,12 @@ void TLumeGroup::GainVisibility() {
 }
 
 void TLumeGroup::LoseVisibility() {
+    ILumeSelection& sel = *Owner()->Selection();
+    TLumeItem* focused = sel.FocusedItem();
     for (TLumeCollectionItem* item : items_->List) item->SetVisible(false);
+    // Hiding its item took the focus away; unless a handler put it elsewhere,
+    // it goes on as after a collapse.
+    PassFocusOn(sel.FocusedItem() ? nullptr : focused);
     Owner()->DoGroupVisibilityChanged(this);
     Owner()->OwnerGroups()->RebuildLayout(false);
 }

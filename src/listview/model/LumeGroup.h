@@ -94,6 +94,11 @@ public:
     void WriteToStream(QIODevice& stream, int version) override;
 
 private:
+    // The focus, when it was on an item of this group that a collapse or a
+    // hiding took out of the layout, goes to the next item laid out; the
+    // anchor of Shift ranges follows it.
+    void PassFocusOn(TLumeItem* focused);
+
     bool expanded_ = true;
     std::unique_ptr<TLumeItems> items_;
     std::unique_ptr<TLumeViewItem> itemView_;

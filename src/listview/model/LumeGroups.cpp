@@ -1,5 +1,6 @@
 #include "listview/model/LumeGroups.h"
 
+#include "listview/LumeHost.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeModelOwner.h"
@@ -15,6 +16,17 @@ TLumeGroups::TLumeGroups(TCustomLumeListview* owner) : TLumeCollection(owner) {
 }
 
 TLumeGroups::~TLumeGroups() = default;
+
+void TLumeGroups::Clear(bool freeItems) {
+    // From this many rows on, what a clearing frees is worth giving back to
+    // the system, however the list is emptied.
+    constexpr int kManyItems = 10000;
+    int items = 0;
+    for (TLumeCollectionItem* g : List) items += static_cast<TLumeGroup*>(g)->Items()->Count();
+    TLumeCollection::Clear(freeItems);
+    if (freeItems && items >= kManyItems)
+        if (ILumeHost* host = Owner()->Host()) host->ReturnFreedMemory();
+}
 
 void TLumeGroups::RebuildLayout(bool force) {
     ILumeModelOwner* lv = Owner();

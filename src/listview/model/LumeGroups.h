@@ -28,6 +28,7 @@ public:
     TLumeCollectionItem* CreateItem() override { return new TLumeGroupStored(this); }
     int MinRecordSize() const override { return 2 + 8 + 4 * 4; }
     void DoStructureChange() override { RebuildLayout(false); }
+    void Clear(bool freeItems = true) override;
 
     TLumeGroup* operator[](int index) const { return static_cast<TLumeGroup*>(Item(index)); }
     TLumeGroup* At(int index) const { return static_cast<TLumeGroup*>(List[index]); }
@@ -58,8 +59,10 @@ public:
     TLumeItem* FirstInitializedItem() const { return FirstItem(eifInitialized); }
     TLumeItem* LastItem(int kind = eifAny) const;
     TLumeItem* LastVisibleItem() const { return LastItem(eifVisible); }
-    // The first and last items the keyboard can reach: shown, enabled, and in
-    // a group that is shown, expanded and enabled.
+    // Whether the keyboard can reach the item: shown, enabled, and in a group
+    // that is shown, expanded and enabled.
+    static bool Reachable(TLumeItem* item);
+    // The first and last items the keyboard can reach.
     TLumeItem* FirstLaidOutItem() const { return LaidOutEnd(false); }
     TLumeItem* LastLaidOutItem() const { return LaidOutEnd(true); }
     TLumeItem* LastInitializedItem() const { return LastItem(eifInitialized); }

@@ -68,6 +68,11 @@ TLumeItem* TLumeGroups::LastItem(int kind) const {
     return nullptr;
 }
 
+bool TLumeGroups::Reachable(TLumeItem* item) {
+    TLumeGroup* group = item ? item->OwnerGroup() : nullptr;
+    return group && item->Visible() && item->Enabled() && group->Visible() && group->Expanded() && group->Enabled();
+}
+
 TLumeItem* TLumeGroups::LaidOutEnd(bool last) const {
     const int n = Count();
     for (int g = 0; g < n; ++g) {

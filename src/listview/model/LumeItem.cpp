@@ -1,6 +1,5 @@
 #include "listview/model/LumeItem.h"
 
-#include "listview/LumeHost.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
@@ -182,6 +181,7 @@ void TLumeItem::LoseCheck() {
 
 void TLumeItem::LoseEnable() {
     LeaveSelectionGroup();
+    Owner()->ItemDisabled(this);
     Owner()->DoItemEnableChange(this);
     if (!Destroying()) Invalidate(false);
 }
@@ -387,14 +387,7 @@ TLumeItem* TLumeGlobalItems::Add(void* data) {
     return static_cast<TLumeItem*>(groups.At(groups.Count() - 1)->Items()->Add(data));
 }
 
-void TLumeGlobalItems::Clear() {
-    // From this many items on, what a clear frees is worth giving back.
-    constexpr int kManyItems = 10000;
-    const bool many = Count() >= kManyItems;
-    owner_->OwnerGroups()->Clear(true);
-    if (many)
-        if (ILumeHost* host = owner_->Host()) host->ReturnFreedMemory();
-}
+void TLumeGlobalItems::Clear() { owner_->OwnerGroups()->Clear(true); }
 
 int TLumeGlobalItems::Count() const {
     int count = 0;

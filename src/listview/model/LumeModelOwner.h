@@ -93,6 +93,8 @@ public:
     virtual void LayoutChanged() = 0;
     // The edit and the incremental search let go of an item that goes.
     virtual void ForgetItemEdit(TLumeItem* item) = 0;
+    // An item was disabled: an edit of it ends, its value dropped.
+    virtual void ItemDisabled(TLumeItem* item) = 0;
     // The item drags let go of an item that goes.
     virtual void ForgetItemDrag(TLumeItem* item) = 0;
     // The hot-tracking, the pending check press and the window let go of an object that goes.

@@ -308,6 +308,13 @@ void TLumeListview::SetImagesGroup(LumeImageList* list) { HoldImages(imagesGroup
 
 void TLumeListview::EnsureBackBufferSize(int width, int height) {
     if (backBuffer_.width() >= width && backBuffer_.height() >= height) return;
+    if (painting_) {
+        // The paint under way draws on this buffer (a handler's change took
+        // a scroll bar away): it grows once the paint is over, and the whole
+        // window is painted again then.
+        resizedWhilePainting_ = true;
+        return;
+    }
     QImage grown(std::max(width, backBuffer_.width()), std::max(height, backBuffer_.height()), QImage::Format_RGB32);
     grown.fill(Qt::white);
     if (!backBuffer_.isNull()) {

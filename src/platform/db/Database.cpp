@@ -761,6 +761,15 @@ QHash<QString, int>& heldHere() {
 bool TableLock::HeldHere(const QString& tablePath) { return heldHere().value(lockPathOf(tablePath)) > 0; }
 
 namespace {
+std::function<void(const QString&)>& useCheck() {
+    static std::function<void(const QString&)> check;
+    return check;
+}
+}  // namespace
+
+void TableLock::SetUseCheck(std::function<void(const QString&)> check) { useCheck() = std::move(check); }
+
+namespace {
 // Every user of the folder must be able to open a lock file: one made under
 // the usual umask is opened for reading by the others, which is all flock
 // needs, and one made now is opened to all of them.
@@ -785,7 +794,10 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
         // A folder that takes no file, without a lock file yet: nobody can
         // write there, and reading needs no lock (as the engine would).
         const QString folder = QFileInfo(lockPath).absolutePath();
-        if (!QFileInfo::exists(lockPath) && ::access(QFile::encodeName(folder).constData(), W_OK) != 0) return;
+        if (!QFileInfo::exists(lockPath) && ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+            if (useCheck()) useCheck()(tablePath);
+            return;
+        }
         // Any other lock that cannot be taken refuses the table: going on
         // without it would let a write pass a table held exclusively.
         throw DbError(ErrorKind::Busy, kTableBusy,
@@ -798,6 +810,17 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
         fd_ = -1;
         throw DbError(ErrorKind::Busy, kTableBusy,
                       QStringLiteral("Table is busy.\nTable: %1").arg(QDir::toNativeSeparators(tablePath)));
+    }
+    // Checked once held, so that a table another copy holds is told as busy
+    // whatever the check would say.
+    if (useCheck()) {
+        try {
+            useCheck()(tablePath);
+        } catch (...) {
+            ::close(fd_);
+            fd_ = -1;
+            throw;
+        }
     }
     lockPath_ = lockPath;
     ++heldHere()[lockPath_];

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -261,6 +262,9 @@ public:
     ~TableLock();
     // True while this process holds the table in either way.
     static bool HeldHere(const QString& tablePath);
+    // A check of the program's own, run once a table file is held and before
+    // it is used: it throws a DbError to refuse the table. One per process.
+    static void SetUseCheck(std::function<void(const QString& tablePath)> check);
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
 

@@ -45,6 +45,13 @@ public:
         noWriteAccess_ = true;
         return *this;
     }
+    // The cause in the program's own words, when a check of the program's
+    // refused the table (see TableLock::SetUseCheck): told as it stands.
+    const QString& toldText() const { return toldText_; }
+    DbError& setToldText(const QString& text) {
+        toldText_ = text;
+        return *this;
+    }
 
 private:
     ErrorKind kind_;
@@ -52,6 +59,7 @@ private:
     QString text_;
     bool diskFull_ = false;
     bool noWriteAccess_ = false;
+    QString toldText_;
 };
 
 }  // namespace db

@@ -112,10 +112,19 @@ QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSiz
 
 HelpWindow* CurrentHelpWindow() { return window(); }
 
-// A window of its own, beside the forms rather than kept above them: a click on
-// a form brings that form to the front, a click on the help the help.
+// The program's own window (the main window), under which nothing of the program goes.
+QWindow* HelpWindow::programWindow() const {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w != windowHandle() && w->isVisible() && w->type() == Qt::Window && !w->transientParent()) return w;
+    return nullptr;
+}
+
+// Beside the forms rather than kept above them: a click on a form brings that
+// form to the front, a click on the help the help. It belongs to the program's
+// window, as the forms do, so that the window manager never puts it under that
+// window when it raises the window with a form the user clicked.
 HelpWindow::HelpWindow(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+    : QWidget(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                           Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Ajuda do LOBRIX"));
@@ -153,7 +162,7 @@ HelpWindow::HelpWindow(QWidget* parent)
 
 bool HelpWindow::event(QEvent* event) {
     // A modal form opened after the help blocks it: the help moves beside
-    // that form, as a help that belongs to no window stays usable.
+    // that form, so that it stays usable.
     if (event->type() == QEvent::WindowBlocked)
         QTimer::singleShot(0, this, [this] { standBesideModalForm(); });
     return QWidget::event(event);
@@ -179,8 +188,8 @@ void HelpWindow::standBesideModalForm() {
     if (owner_) owner_->removeEventFilter(this);
     owner_ = modal;
     if (modal) modal->installEventFilter(this);
-    // Only the program's own bookkeeping: the window manager is not told (the help is a window of its own,
-    // kept above nothing), so the help stays where the user put it and the keyboard with the form.
+    // Only the program's own bookkeeping: the window manager is not told (for it the help belongs to the
+    // program's window, as it was shown), so the help stays where the user put it and the keyboard with the form.
     windowHandle()->setTransientParent(owner);
 }
 
@@ -197,13 +206,17 @@ void HelpWindow::placeOnScreen() {
 }
 
 void HelpWindow::bringForward() {
+    winId();  // the window handle the modal form's ownership needs
     if (!isVisible()) {
         fillContents();  // the pages as they are now
         placeOnScreen();
+        // The window manager learns whom the help belongs to when it is shown, and keeps that.
+        if (owner_) owner_->removeEventFilter(this);
+        owner_ = nullptr;
+        windowHandle()->setTransientParent(programWindow());
+        show();
     }
-    winId();  // the window handle the modal form's ownership needs
     standBesideModalForm();
-    show();
     raise();
     activateWindow();
 }

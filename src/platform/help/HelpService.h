@@ -63,6 +63,7 @@ private:
     void fillContents();
     void standBesideModalForm();
     void placeOnScreen();
+    QWindow* programWindow() const;
     QTextBrowser* browser_;
     QListWidget* list_;
     QString current_;

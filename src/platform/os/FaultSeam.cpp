@@ -16,6 +16,7 @@ int seen = 0;
 QByteArray prefix;
 bool keeping = false;
 QStringList trail;
+Alteration alteration;
 }  // namespace
 
 void Step(const char* what, const QString& path) {
@@ -46,6 +47,12 @@ void KeepTrail(bool on) {
 }
 
 QStringList Trail() { return trail; }
+
+void SetAlteration(Alteration a) { alteration = std::move(a); }
+
+void Alter(const char* what, const QString& path, QByteArray& bytes) {
+    if (alteration) alteration(what, path, bytes);
+}
 
 }  // namespace fault
 

@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Steps at which a crash can be simulated: the table store's file writes,
 // syncs and deletes, the restore's renames and the declaration writer's
@@ -25,6 +27,13 @@ int StepsSeen();
 void KeepTrail(bool on);
 // One line per step since the trail started: "<step> <absolute path>".
 QStringList Trail();
+
+// A test can also stand for a disk that keeps other bytes than it was given:
+// the alteration sees the bytes each Alter step is about to write and may
+// change them. Nothing is changed unless a test sets one; empty removes it.
+using Alteration = std::function<void(const char* what, const QString& path, QByteArray& bytes)>;
+void SetAlteration(Alteration alteration);
+void Alter(const char* what, const QString& path, QByteArray& bytes);
 
 }  // namespace fault
 

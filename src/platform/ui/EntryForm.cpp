@@ -2,6 +2,7 @@
 
 #include "EntryWidgets.h"
 #include "Forms.h"
+#include "KeysAtABox.h"
 #include "PageControl.h"
 #include "SilentAbort.h"
 #include "platform/help/HelpService.h"
@@ -201,6 +202,7 @@ bool EntryFormController::RunPendingChecks() { return processPending(); }
 void EntryFormController::FocusBack(QWidget* control) {
     if (!control) return;
     MoveFocus(control);
+    refusedMove_ = true;
     AllowPageChange = 0;
 }
 
@@ -234,6 +236,7 @@ void EntryFormController::MoveFocus(QWidget* control) {
 
 void EntryFormController::requestMove(QWidget* control, QWidget* left) {
     requested_ = control;
+    refusedMove_ = false;
     requestedLeaving_ = left ? left : leaving_.data();
     // Where the user was moving to is never reached: the form decides where the focus goes.
     if (busy_) pending_.clear();
@@ -244,6 +247,7 @@ void EntryFormController::makeRequestedMove() {
     if (busy_) return;  // runHandler asks again once the handler is over
     const QPointer<QWidget> target = requested_;
     const QPointer<QWidget> leaving = requestedLeaving_;
+    const bool refused = std::exchange(refusedMove_, false);
     requested_ = nullptr;
     requestedLeaving_ = nullptr;
     if (!target || !form_->isVisible()) return;
@@ -264,25 +268,27 @@ void EntryFormController::makeRequestedMove() {
     if (to == from) {
         // Back in the field being left (a failed check): it never was left, nor entered again.
         active_ = to;
-        return;
+    } else {
+        // As if the user had moved there: the field left runs its exit, the field entered its entry.
+        queueMove(leaving ? nullptr : from, target);
+        processPending();
     }
-    // As if the user had moved there: the field left runs its exit, the field entered its entry.
-    queueMove(leaving ? nullptr : from, target);
-    processPending();
+    // A refused value is there to be typed again: selected whole, as a field entered by the keyboard is,
+    // what the user types next replaces it.
+    if (auto* edit = qobject_cast<QLineEdit*>(target.data()); refused && edit && form_->focusWidget() == edit)
+        edit->selectAll();
 }
 
-void EntryFormController::catchUp() {
-    // A few rounds: an entry may ask for a move, whose own entry runs in the next round.
-    for (int round = 0; round < 8 && !busy_; ++round) {
-        if (requested_) {
-            makeRequestedMove();
-            continue;
-        }
-        if (pending_.empty()) return;
-        const size_t before = pending_.size();
-        processPending();
-        if (pending_.size() >= before) return;  // an exit waits for a button's release
+bool EntryFormController::catchUp() {
+    // One step: the move the form asked for, else the exits and entries queued. An entry that asks for a
+    // move in its turn leaves it for the next step, which the key held meanwhile runs when it comes back.
+    if (requested_) {
+        makeRequestedMove();
+        return true;
     }
+    const size_t before = pending_.size();
+    processPending();
+    return pending_.size() < before;  // else an exit waits for a button's release
 }
 
 bool EntryFormController::ownsWidget(const QWidget* w) const { return w && w->window() == form_; }
@@ -369,6 +375,8 @@ bool EntryFormController::processPending() {
             }
         }
     }
+    // Keys held while this work waited (an exit, for a button's release) go on now that it is done.
+    if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
     return true;
 }
 
@@ -390,6 +398,8 @@ bool EntryFormController::runHandler(const Handler& handler) {
         AllowPageChange = abort.KeepsPageChange() ? allowBefore : 0;
     }
     busy_ = nested;
+    if (!nested && !ok && forms::WhatBecomesOfTheKeptKeys(forms::BoxWas::Refusal) == forms::KeptKeys::Dropped)
+        stopTheTyping();
     if (!nested) {
         RefreshAll();
         if (requested_) QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);
@@ -398,6 +408,14 @@ bool EntryFormController::runHandler(const Handler& handler) {
         if (QWindow* window = form_->windowHandle(); window && forms::HasHeldKeys(window)) replayLater();
     }
     return ok;
+}
+
+void EntryFormController::stopTheTyping() {
+    // The keys typed past the refused exit, those a box kept for the form among them, and those still on
+    // their way without a pause after them.
+    QWindow* window = form_->windowHandle();
+    const bool heldAny = window && !forms::TakeHeldKeys(window).isEmpty();
+    droppingTypedOn_ = heldAny || forms::TypedOnWithoutAPause();
 }
 
 void EntryFormController::replayLater() {
@@ -475,9 +493,18 @@ bool EntryFormController::handleKey(QWidget* w, QKeyEvent* ke) {
 
 bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (holding_ && (type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride) &&
-        watched == form_->windowHandle()) {
+    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
+    if (droppingTypedOn_ && key && watched == form_->windowHandle()) {
+        if (forms::TypedOnWithoutAPause()) {
+            if (type == QEvent::KeyPress) forms::NoteTypedAhead();
+            if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it either
+            return true;
+        }
+        droppingTypedOn_ = false;  // the user paused: what comes now was typed after the refusal
+    }
+    if (holding_ && key && watched == form_->windowHandle()) {
         auto* ke = static_cast<QKeyEvent*>(event);
+        if (type == QEvent::KeyPress) forms::NoteTypedAhead();
         if (type != QEvent::ShortcutOverride) forms::HoldKey(form_->windowHandle(), *ke);
         // No shortcut acts on a held key before its turn.
         if (type == QEvent::ShortcutOverride) ke->accept();
@@ -535,43 +562,31 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         // turn, waits behind them.
         if (QWindow* window = form_->windowHandle();
             event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
+            forms::NoteTypedAhead();
             forms::HoldKey(window, *ke);
             if (!busy_) replayLater();
             return true;
         }
-        if (!busy_ && (requested_ || !pending_.empty())) {
-            QWindow* window = form_->windowHandle();
-            const bool outermost = !holding_;
-            if (outermost) {
-                // The key and those typed further ahead are held until the work is done: a box it shows
-                // takes them over in their order, this one first (it was typed after the move that asked
-                // for the box: an Enter answers it). Those further ahead are read now, while no box of
-                // that work blocks the form (a blocked window's keys are thrown away).
-                holding_ = true;
-                forms::SetHoldingKeys(window, true);
-                forms::HoldKeyFirst(window, *ke);
-                busy_ = true;  // the queued work is catchUp's
-                QCoreApplication::processEvents();
-                busy_ = false;
-            }
-            catchUp();
-            // A key sent to a field while the keys are held goes where the work put the focus.
-            bool taken = outermost;
-            QWidget* now = QApplication::focusWidget();
-            if (now && now->window() != form_) now = nullptr;
-            if (now && now != w && !outermost) {
-                QKeyEvent moved(ke->type(), ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat(),
-                                ke->count());
-                QCoreApplication::sendEvent(now, &moved);
-                taken = true;
-            }
-            if (outermost) {
-                holding_ = false;
-                forms::SetHoldingKeys(window, false);
-                // Then the held keys, this one first.
-                replayHeldKeys();
-            }
-            if (taken) return true;
+        if (QWindow* window = form_->windowHandle(); window && !busy_ && (requested_ || !pending_.empty())) {
+            // The key and those typed further ahead are held until the work is done: a box it shows takes
+            // them over in their order, this one first (it was typed after the move that asked for the box:
+            // an Enter answers it). Those further ahead are read now, while no box of that work blocks the
+            // form (a blocked window's keys are thrown away).
+            holding_ = true;
+            forms::SetHoldingKeys(window, true);
+            if (event != replayed_) forms::NoteTypedAhead();
+            forms::HoldKeyFirst(window, *ke);
+            busy_ = true;  // the queued work is catchUp's
+            QCoreApplication::processEvents();
+            busy_ = false;
+            const bool caughtUp = catchUp();
+            holding_ = false;
+            forms::SetHoldingKeys(window, false);
+            // Then the held keys, this one first, each where the focus is at its turn: one that finds work
+            // still queued (a move an entry asked for) catches up that step in its turn. Work that waits (an
+            // exit waiting for a button's release) keeps them held until it has run.
+            if (caughtUp) replayHeldKeys();
+            return true;
         }
         if (auto* edit = qobject_cast<QLineEdit*>(w); edit && pasteAsTyped(edit, ke)) return true;
         return handleKey(w, ke);

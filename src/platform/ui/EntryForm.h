@@ -36,7 +36,9 @@ class RadioGroup;
 //   exit which showed a box waits until the form has the keyboard again;
 // - a handler that ends with the silent abort has failed: AllowPageChange
 //   becomes 0 (SilentAbort::KeepingPageChange leaves it as it was) and the
-//   focus, given back with FocusBack, returns queued;
+//   focus, given back with FocusBack, returns queued, the refused field's
+//   text selected whole; the keys typed past the refusal are dropped, with
+//   those typed on after them without a pause (KeysAtABox);
 // - the exit of a field left for a button held down waits for the release:
 //   it runs then, before the click, so that neither a focus it moves nor a
 //   box it shows takes the click away; a failed one takes the click back;
@@ -146,11 +148,12 @@ private:
     void makeRequestedMove();
     void schedule();
     bool processPending();
-    void catchUp();   // runs now the moves, exits and entries still queued
+    bool catchUp();   // runs the next of the moves, exits and entries still queued; false: none could run
     bool runHandler(const Handler& handler);
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
     void releaseHeldButton(QAbstractButton* button);
+    void stopTheTyping();    // after a refusal: the keys typed past it go
     void replayLater();
     void replayHeldKeys();   // sends the keys held for the form on, in their order, once it is free
 
@@ -179,6 +182,8 @@ private:
     bool holding_ = false;             // keys typed ahead wait while the form catches up
     const QEvent* replayed_ = nullptr;  // the held key being sent on (to the field, then to its parents)
     bool replayQueued_ = false;
+    bool refusedMove_ = false;       // the requested move gives the focus back to a refused field
+    bool droppingTypedOn_ = false;   // keys typed on past a refusal without a pause are dropped
 };
 
 // For checks that work on controls: the form's FocusBack when the control

@@ -1,6 +1,10 @@
 #include "platform/ui/FileDialogs.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QFileInfo>
@@ -9,6 +13,7 @@
 #include <QDateTime>
 #include <QFileSystemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QTreeView>
 #include <algorithm>
 
@@ -56,8 +61,29 @@ EntryKinds& entryKinds() {
     return kinds;
 }
 
+// The names and kinds of the entries listed whole: their columns as wide as
+// the widest of them, once the folder's entries are there.
+void fitEntries(QTreeView* details) {
+    QHeaderView* header = details->header();
+    const QAbstractItemView* view = details;  // where the measure is public
+    for (int c : {0, 2})
+        if (const int needed = view->sizeHintForColumn(c); c < header->count() && header->sectionSize(c) < needed)
+            header->resizeSection(c, needed);
+    // The dialog widens, as far as the screen goes, so that every column stays in view.
+    QWidget* dialog = details->window();
+    const int missing = header->length() - details->viewport()->width();
+    if (missing <= 0 || !dialog->screen()) return;
+    const QRect area = dialog->screen()->availableGeometry();
+    const int frame = dialog->frameGeometry().width() - dialog->width();
+    const int width = std::min(dialog->width() + missing, area.width() - frame);
+    if (width <= dialog->width()) return;
+    dialog->resize(width, dialog->height());
+    const int overRight = dialog->frameGeometry().right() - area.right();
+    if (overRight > 0) dialog->move(std::max(area.left(), dialog->x() - overRight), dialog->y());
+}
+
 // The dialog's places list as wide as its longest name, and the columns of
-// its detail view as wide as their titles: no name of either is cut.
+// its detail view as wide as their titles and entries: no text of either is cut.
 void fitTexts(QFileDialog& dialog) {
     constexpr int kIconAndMargins = 40;
     if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
@@ -83,6 +109,18 @@ void fitTexts(QFileDialog& dialog) {
             }
             if (header->sectionSize(c) < needed) header->resizeSection(c, needed);
         }
+        // The entries come in while the dialog is up, each folder's as it is opened.
+        auto* entries = dialog.findChild<QFileSystemModel*>();
+        if (entries && !entries->property("lobrixFitsEntries").toBool()) {
+            entries->setProperty("lobrixFitsEntries", true);
+            QPointer<QTreeView> view = details;
+            QObject::connect(entries, &QFileSystemModel::directoryLoaded, details, [view] {
+                QTimer::singleShot(0, view, [view] {
+                    if (view) fitEntries(view);
+                });
+            });
+        }
+        fitEntries(details);
     }
     // Room for all of it.
     const QSize room(std::max(dialog.width(), 760), std::max(dialog.height(), 420));
@@ -91,9 +129,22 @@ void fitTexts(QFileDialog& dialog) {
 
 // Every file dialog of the program speaks its words and shows its texts whole.
 void prepare(QFileDialog& dialog) {
-    dialog.setIconProvider(&entryKinds());
+    if (dialog.iconProvider() != &entryKinds()) dialog.setIconProvider(&entryKinds());
     fitTexts(dialog);
 }
+
+// Prepares a file dialog as it comes up, whoever opened it.
+class FileDialogsAsShown : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show)
+            if (auto* dialog = qobject_cast<QFileDialog*>(watched)) prepare(*dialog);
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -104,6 +155,13 @@ QString RunFileDialog(QFileDialog& dialog) {
     if (runnerSlot()) return runnerSlot()(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
     return dialog.selectedFiles().first();
+}
+
+void PrepareEveryFileDialog() {
+    static QPointer<FileDialogsAsShown> filter;
+    if (filter || !qApp) return;
+    filter = new FileDialogsAsShown(qApp);
+    qApp->installEventFilter(filter);
 }
 
 QString RunSaveDialog(QFileDialog& dialog) {

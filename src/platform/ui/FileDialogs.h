@@ -21,4 +21,9 @@ QString RunFileDialog(QFileDialog& dialog);
 // file is replaced: the dialog asks none of its own.
 QString RunSaveDialog(QFileDialog& dialog);
 
+// From now on every file dialog shown in the program speaks its words with
+// nothing cut, also those the library opens by itself (the print dialog's
+// choice of its output file); installed once at start-up.
+void PrepareEveryFileDialog();
+
 }  // namespace forms

@@ -1,6 +1,7 @@
 #include "MessageService.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/WindowSystemKeys.h"
 
 #include <QApplication>
@@ -48,11 +49,9 @@ QString displayText(QString text) {
     return text;
 }
 
-// Watches a box while it is up: text typed into it, which it has no use for, is kept and handed to the
-// window below once the box is answered, where it was meant to go. A blank, a Tab, or a letter a button of
-// the box answers to, is text too when it comes among text: typed ahead of the box, after text typed into it, or
-// before anyone could have read the box. Pressed on its own once the box has been up a moment, nothing typed
-// waiting, it is the user's answer to the box (a blank presses the focused button), as on any box.
+// Watches a box while it is up and puts each key that reaches it where the rule of KeysAtABox says: to the
+// box, or kept for the form, to be handed to the window below once the box is answered, where it was meant to
+// go (the form drops them when the box was a refusal).
 class TypedThroughBox : public QObject {
 public:
     TypedThroughBox(QMessageBox* box, const forms::KeysToModal* typedAhead, QWidget* below)
@@ -71,49 +70,62 @@ protected:
             if (type == QEvent::WindowActivate && !upSince_.isValid()) upSince_.start();
             // At once: keys typed after the answer, which reach the window below from now on, come after these.
             if (type == QEvent::Hide) handOn();
-            return false;
         }
         if (type != QEvent::KeyPress && type != QEvent::KeyRelease) return false;
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || w->window() != box_) return false;
+        if (!isOfTheBox(watched)) return false;
         const auto* ke = static_cast<QKeyEvent*>(event);
-        const QString text = ke->text();
-        // A Tab among typed text leaves a field of the form, not a button of the box: moved onto Não, the
-        // clerk's next Enter would answer Não.
-        const bool tab = ke->key() == Qt::Key_Tab || ke->key() == Qt::Key_Backtab;
-        if ((!tab && (text.isEmpty() || !text.at(0).isPrint())) ||
-            (ke->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)))
-            return false;
-        if (type == QEvent::KeyRelease) return !answering_.removeOne(ke->key());
-        if ((tab || answersTheBox(ke->key())) && typedOnItsOwn(*ke)) {
-            answering_.append(ke->key());
-            return false;
+        if (type == QEvent::KeyRelease) {
+            judged_ = nullptr;  // the press is through
+            return taken_.removeOne(ke->key());
         }
-        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), text, false});
-        return true;
+        // A key goes to the focused button, then up to the box: it is judged once, where it first arrives
+        // (only there does it tell whether it came from the window system).
+        const bool onItsWayUp = ke == judged_ && judgedKey_ == ke->key() && cameFromBelow(watched);
+        lastStop_ = static_cast<QWidget*>(watched);
+        if (onItsWayUp) return judgedTaken_;
+        judged_ = ke;
+        judgedKey_ = ke->key();
+        const forms::KeyCame came = howItCame(*ke);
+        if (came == forms::KeyCame::AmongText) forms::NoteTypedAhead();
+        judgedTaken_ = forms::WhereTheKeyGoes(forms::KindOfKey(*ke, buttonLetters()), came) ==
+                       forms::KeyGoes::ToTheForm;
+        if (judgedTaken_) {
+            kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), false});
+            taken_.append(ke->key());
+        }
+        return judgedTaken_;
     }
 
 private:
-    // Less than anyone takes to see a box come up and answer it.
-    static constexpr int kReadingMs = 250;
-
+    // Its widgets, not its window: keys that reach the window before the box has the keyboard wait there
+    // behind those typed before them (KeysToModal), and come to its widgets in their turn.
+    bool isOfTheBox(QObject* watched) const {
+        auto* w = qobject_cast<QWidget*>(watched);
+        return w && w->window() == box_;
+    }
+    // The key met at `watched` is the one met before, on its way from the focused button up through its
+    // parents (not another key that happens to be made at the same place).
+    bool cameFromBelow(QObject* watched) const {
+        auto* before = qobject_cast<QWidget*>(lastStop_.data());
+        return before && before != watched && static_cast<QWidget*>(watched)->isAncestorOf(before);
+    }
     void handOn() {
         // Not at once: they reach the field the form puts the focus in once it is done with the box.
         if (below_ && below_->isVisible()) forms::HandKeysOn(below_->windowHandle(), kept_);
         kept_.clear();
     }
-    bool answersTheBox(int key) const {
-        if (key == Qt::Key_Space) return true;
-        for (QAbstractButton* button : box_->buttons())
-            if (const QKeySequence letter = button->shortcut(); !letter.isEmpty() && letter[0].key() == key)
-                return true;
-        return false;
+    QList<QKeySequence> buttonLetters() const {
+        QList<QKeySequence> letters;
+        for (QAbstractButton* button : box_->buttons()) letters << button->shortcut();
+        return letters;
     }
-    bool typedOnItsOwn(const QKeyEvent& key) const {
-        if (!kept_.isEmpty() || !key.spontaneous()) return false;
-        if (!upSince_.isValid() || upSince_.elapsed() < kReadingMs) return false;
-        if (typedAhead_ && typedAhead_->HoldsTypedAhead()) return false;
-        return !forms::TypedBeforeItsWindowHadTheKeyboard(key);
+    forms::KeyCame howItCame(const QKeyEvent& key) const {
+        forms::KeyAtABox seen;
+        seen.textWaiting = !kept_.isEmpty();
+        seen.fromTheWindowSystem = key.spontaneous() && !(typedAhead_ && typedAhead_->HoldsTypedAhead());
+        seen.boxUpMs = upSince_.isValid() ? int(qMin<qint64>(upSince_.elapsed(), 1 << 30)) : -1;
+        seen.typedBeforeTheBoxHadTheKeyboard = forms::TypedBeforeItsWindowHadTheKeyboard(key);
+        return forms::HowTheKeyCame(seen);
     }
 
     QMessageBox* box_;
@@ -121,7 +133,11 @@ private:
     QPointer<QWidget> below_;
     QElapsedTimer upSince_;  // since the box has had the keyboard
     QList<forms::HeldKey> kept_;
-    QList<int> answering_;  // keys let through to the box, whose release it waits for
+    QList<int> taken_;  // keys kept from the box, whose release it must not get either
+    const QKeyEvent* judged_ = nullptr;  // the key last judged, met again on its way up to the box
+    QPointer<QWidget> lastStop_;         // where it was met last
+    int judgedKey_ = 0;
+    bool judgedTaken_ = false;
 };
 
 // The window a box is about, which has the keyboard back once it is answered: the one the user works

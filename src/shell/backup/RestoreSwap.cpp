@@ -100,15 +100,32 @@ void removeSideFiles(const QString& folder) {
     }
 }
 
+// A name is taken by a file, a folder, or a link that leads nowhere.
+bool taken(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 // Once the swap is done, each replaced file takes the name it is kept
-// under, so that a wrong restore can be undone by hand.
-void keepOldFiles(const QString& folder, const QList<SwapFile>& files) {
-    bool moved = false;
-    for (const SwapFile& f : files) {
-        if (!exists(OldSideFile(f.target))) continue;
-        moved = os::ReplaceFile(OldSideFile(f.target), KeptOldFile(f.target)) || moved;
-    }
-    if (moved) os::SyncFolder(folder);
+// under, so that a wrong restore can be undone by hand: the first set of
+// names that no earlier restore's kept tables hold. No other swap runs
+// meanwhile (this one holds the tables, or the start runs alone), and only
+// a start removes kept tables. The names given.
+QStringList keepOldFiles(const QString& folder, const QList<SwapFile>& files) {
+    QList<SwapFile> replaced;
+    for (const SwapFile& f : files)
+        if (exists(OldSideFile(f.target))) replaced << f;
+    if (replaced.isEmpty()) return {};
+    int set = 1;
+    while (std::any_of(replaced.begin(), replaced.end(),
+                       [&](const SwapFile& f) { return taken(KeptOldFile(f.target, set)); }))
+        ++set;
+    QStringList kept;
+    for (const SwapFile& f : replaced)
+        if (os::ReplaceFile(OldSideFile(f.target), KeptOldFile(f.target, set)))
+            kept << QFileInfo(KeptOldFile(f.target, set)).fileName();
+    if (!kept.isEmpty()) os::SyncFolder(folder);
+    return kept;
 }
 
 // Every new file into its place; then the record goes, which ends the swap.
@@ -151,7 +168,9 @@ void rollBack(const QString& folder, const QList<SwapFile>& files) {
 QString RestoreIntentPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".restore-intent")); }
 QString FreshSideFile(const QString& target) { return target + kFreshSuffix; }
 QString OldSideFile(const QString& target) { return target + kOldSuffix; }
-QString KeptOldFile(const QString& target) { return target + kKeptSuffix; }
+QString KeptOldFile(const QString& target, int set) {
+    return set <= 1 ? target + kKeptSuffix : QStringLiteral("%1.%2%3").arg(target).arg(set).arg(kKeptSuffix);
+}
 
 QStringList KeptOldFiles(const QString& folder) {
     QStringList kept;
@@ -162,7 +181,7 @@ QStringList KeptOldFiles(const QString& folder) {
     return kept;
 }
 
-bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files) {
+bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files, QStringList* kept) {
     // Before the record nothing has moved: the new files just go.
     const bool recorded = std::all_of(files.begin(), files.end(),
                                       [](const SwapFile& f) { return os::SyncFile(FreshSideFile(f.target)); }) &&
@@ -185,7 +204,8 @@ bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files) {
     if (ok && os::SyncFolder(folder)) {
         removeFile(RestoreIntentPath(folder));
         os::SyncFolder(folder);
-        keepOldFiles(folder, files);
+        const QStringList keptNames = keepOldFiles(folder, files);
+        if (kept) *kept = keptNames;
         removeSideFiles(folder);
         return true;
     }
@@ -208,4 +228,25 @@ bool FinishInterruptedRestore(const QString& folder) {
         removeSideFiles(folder);
     }
     return found;
+}
+
+bool RestoreUnfinished(const QString& folder) { return exists(RestoreIntentPath(folder)); }
+
+bool ReplacedByUnfinishedRestore(const QString& tablePath) {
+    const QString folder = QFileInfo(tablePath).absolutePath();
+    if (!RestoreUnfinished(folder)) return false;
+    bool readable = false;
+    const QList<SwapFile> files = readIntent(folder, readable);
+    if (!readable) return true;
+    const QString name = QFileInfo(tablePath).fileName();
+    return std::any_of(files.begin(), files.end(), [&](const SwapFile& f) {
+        return QFileInfo(f.target).fileName().compare(name, Qt::CaseInsensitive) == 0;
+    });
+}
+
+QString UnfinishedRestoreText() {
+    return QStringLiteral("Uma restauração de cópia de segurança na pasta Dados não foi concluída: foi interrompida, "
+                          "ou está em andamento em outra cópia do LOBRIX.\n"
+                          "Até que ela seja concluída, as tabelas da declaração não podem ser usadas. Feche o LOBRIX "
+                          "em todos os computadores que usam esta pasta e inicie-o novamente.");
 }

@@ -20,15 +20,29 @@ QString RestoreIntentPath(const QString& folder);
 QString FreshSideFile(const QString& target);  // "<table>.restore-new"
 QString OldSideFile(const QString& target);    // "<table>.restore-old"
 // Where a table file that a restore replaced stays, beside its table, until
-// the next start of the program that finds it: "<table>.anterior".
-QString KeptOldFile(const QString& target);
+// a later start of the program finds it: "<table>.anterior" for the first
+// set of kept tables, "<table>.2.anterior", "<table>.3.anterior" for the
+// restores after it that no start has released. A restore never takes the
+// names of the tables an earlier one kept: each user can still undo his own.
+QString KeptOldFile(const QString& target, int set = 1);
 // The replaced table files kept in a folder.
 QStringList KeptOldFiles(const QString& folder);
 
 // Swaps in the new files that wait beside their targets. False, with every
-// old file back in place, when a step fails.
-bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files);
+// old file back in place, when a step fails. `kept` gets the names the
+// replaced files are kept under.
+bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files, QStringList* kept = nullptr);
 
 // At start-up: completes or undoes a swap that a crash interrupted and
 // removes the record and every side file. True when a swap was found.
 bool FinishInterruptedRestore(const QString& folder);
+
+// A swap's record is in the folder: a restore there has not finished, cut
+// short (in this copy or another) or running now in another copy. Until a
+// start finishes it, the tables are half the archive's and half the old ones.
+bool RestoreUnfinished(const QString& folder);
+// True when the table file is one that such a swap replaces (every table,
+// when its record cannot be read).
+bool ReplacedByUnfinishedRestore(const QString& tablePath);
+// What a copy that meets such a record tells its user.
+QString UnfinishedRestoreText();

@@ -584,11 +584,12 @@ bool TBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveNam
                 int chunks = 0;
                 while (continue_) {
                     if (limited && out.position() >= MaxSize - kVolumeReserve) break;
-                    const QByteArray data = in.read(kChunkSize);
+                    QByteArray data = in.read(kChunkSize);
                     if (data.isEmpty()) {
                         if (in.error() != QFileDevice::NoError) setError(errReadFile);
                         break;
                     }
+                    fault::Alter("archive.write", f.path, data);
                     const auto chunk = compressChunk(data, zlibLevel(CompressionLevel));
                     if (!chunk) {
                         setError(errCompression);

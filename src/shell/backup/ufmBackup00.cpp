@@ -1,9 +1,11 @@
 #include "shell/backup/ufmBackup00.h"
 
 #include "platform/AppPaths.h"
+#include "platform/os/Drives.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
+#include "shell/backup/RestoreSwap.h"
 #include "shell/startup/TableFileCheck.h"
 #include "shell/startup/Ugvertab.h"
 
@@ -14,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
@@ -206,16 +209,22 @@ void TfmBackup00::makeSaveDialog() {
 
 TfmBackup00::~TfmBackup00() = default;
 
-QString TfmBackup00::DefaultArchiveName() const {
-    return AppPaths::dataFolder() + QStringLiteral("/Zuvo%1_backup.bkp").arg(anoBase_);
+QString TfmBackup00::ProposedArchiveName() const {
+    QString folder = drives::RootFolder(QLatin1Char('A'));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    }
+    return QDir(folder).filePath(QStringLiteral("Zuvo%1_backup.bkp").arg(anoBase_));
 }
 
 void TfmBackup00::bbActionClick() {
     if (bkBackup.IsBusy()) return;
     if (!s_Backup) makeSaveDialog();
     bkBackup.BackupTitle = QStringLiteral("Zuvo%1").arg(anoBase_);
-    s_Backup->setDirectory(QFileInfo(DefaultArchiveName()).absolutePath());
-    s_Backup->selectFile(DefaultArchiveName());
+    const QString proposed = ProposedArchiveName();
+    s_Backup->setDirectory(QFileInfo(proposed).absolutePath());
+    s_Backup->selectFile(proposed);
     const QString chosen = forms::RunFileDialog(*s_Backup);
     // The dialog keeps looking at the files of the folder it showed (Dados,
     // most often), opening and closing them: that would drop the locks the
@@ -272,6 +281,13 @@ bool TfmBackup00::RunBackup() {
         TablesSnapshot snapshot;
         busyTable.clear();
         if (!snapshot.hold(tables, busyTable)) continue;
+        // Asked while the tables are held: a restore running now holds them
+        // itself, so a record found here belongs to one that was cut short,
+        // and the tables are half the archive's.
+        if (RestoreUnfinished(dados)) {
+            msg::ShowError(UnfinishedRestoreText() + QStringLiteral("\nA cópia de segurança não foi gravada."));
+            return false;
+        }
         copied = snapshot.copyInto(copies.path());
     }
     if (copied == TablesSnapshot::Copy::Failed) {

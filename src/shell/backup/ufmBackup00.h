@@ -28,7 +28,10 @@ public:
     bool CheckFreeSpace(const QString& folder);
     bool RunBackup();
 
-    QString DefaultArchiveName() const;
+    // Where the save dialog proposes the archive: on the diskette drive (A:)
+    // when there is one, else in the user's documents; never in the data
+    // folder, where a copy would be lost with the tables it keeps.
+    QString ProposedArchiveName() const;
 
 private:
     void makeSaveDialog();

@@ -183,6 +183,12 @@ bool TfmRestore00::IsValidArchive(const QString& archiveName) {
 bool TfmRestore00::RunRestore(const QString& archiveName) {
     archiveName_ = archiveName;
     completed_ = false;
+    // Another restore that has not finished keeps its new files beside the
+    // tables and its record, which this one's would replace.
+    if (RestoreUnfinished(AppPaths::dataFolder())) {
+        msg::ShowError(UnfinishedRestoreText());
+        return false;
+    }
     bbAction->setEnabled(false);
     const QString work = WorkFolder();
     if (QFileInfo(work).isDir()) {
@@ -279,26 +285,27 @@ bool TfmRestore00::CopyFiles() {
     for (const SwapFile& f : std::as_const(files)) {
         if (!f.hadOld) continue;
         bool held = false;
+        QString refusal = kTablesInUse;
         try {
             locks.push_back(std::make_unique<db::TableLock>(f.target, true));
             held = holds.hold(f.target);
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            // Another restore's record would be replaced by this one's.
+            if (!e.toldText().isEmpty()) refusal = e.toldText();
         }
         if (!held) {
             dropCopies();
-            msg::ShowError(kTablesInUse);
+            msg::ShowError(refusal);
             return false;
         }
     }
 
     // 3. The swap: all tables new, or, when a step fails, all old.
-    if (!SwapInNewFiles(dados, files)) {
+    keptFiles_.clear();
+    if (!SwapInNewFiles(dados, files, &keptFiles_)) {
         msg::ShowError(kCopyFailed);
         return false;
     }
-    keptFiles_.clear();
-    for (const SwapFile& f : std::as_const(files))
-        if (f.hadOld && QFileInfo::exists(KeptOldFile(f.target))) keptFiles_ << QFileInfo(KeptOldFile(f.target)).fileName();
     return true;
 }
 

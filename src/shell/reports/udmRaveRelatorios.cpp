@@ -311,7 +311,8 @@ void TdmRaveRelatorios::bindFormatters() {
         {"CoCnae", "99.99-9;0;_"}, {"CoNaturezaJuridica", "999-9;0;_"},
         {"CoPisPasepEmpregado", "999.99999.99.9;0;_"}, {"DaAdmissaoEmpregado", "99/99/9999;0;_"},
         {"DaNascimentoEmpregado", "99/99/9999;0;_"}, {"CoCpfEmpregado", "999.999.999-99;0;_"},
-        {"CoCnae2", "9999-99/9;0"}};
+        // The activity in the shape of its code (class, subclass): 1412-6/01.
+        {"CoCnae2", "9999-9/99;0"}};
     for (const auto& m : consultaMasks) rvdsConsulta.setDisplayMask(QString::fromLatin1(m.first), QString::fromLatin1(m.second));
 
     // quTodos

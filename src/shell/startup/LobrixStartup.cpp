@@ -45,16 +45,16 @@ QString MainFileProblemText(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
-// Dados and its declaration tables take writes from this user (a read-only
-// disk refuses them to every user).
-bool DataFolderWritable() {
+// The first of Dados and its declaration tables that takes no writes from
+// this user (a read-only disk refuses them to every user); empty when all do.
+QString UnwritableDataPath() {
     const QString dados = AppPaths::dataFolder();
-    if (::access(QFile::encodeName(dados).constData(), W_OK) != 0) return false;
+    if (::access(QFile::encodeName(dados).constData(), W_OK) != 0) return dados;
     for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
         const QString path = AppPaths::findNoCase(dados, QString::fromLatin1(table));
-        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return false;
+        if (QFileInfo::exists(path) && ::access(QFile::encodeName(path).constData(), W_OK) != 0) return path;
     }
-    return true;
+    return QString();
 }
 
 // The table check, and the restore of a backup when a declaration table is
@@ -94,10 +94,21 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
     }
 }
 
+// A restore cut short leaves the tables half the archive's and half the old
+// ones, which only a start alone on Dados completes or undoes: until then no
+// copy opens, writes or backs up those tables.
+void RefuseTablesOfAnUnfinishedRestore(const QString& tablePath) {
+    if (ReplacedByUnfinishedRestore(tablePath))
+        throw db::DbError(db::ErrorKind::Busy, db::kTableBusy,
+                          QStringLiteral("Table is busy.\nTable: %1").arg(QDir::toNativeSeparators(tablePath)))
+            .setToldText(UnfinishedRestoreText());
+}
+
 }  // namespace
 
 StartOutcome StartProgram(const std::function<void()>& createForms) {
     ResetProgramState();
+    db::TableLock::SetUseCheck(&RefuseTablesOfAnUnfinishedRestore);
     // The main window installs it too; before it exists, start-up failures are fatal all the same.
     InstallFatalErrorHandler();
     if (!MultInstInitialize()) {
@@ -157,7 +168,13 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     use->Share();
     folderUse() = std::move(use);
-    const StartOutcome checked = CheckTablesOrRestore(*splash);
+    // Another copy's restore that did not finish is for a start alone to end.
+    const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished
+                                                                           : CheckTablesOrRestore(*splash);
+    if (checked == StartOutcome::RestoreUnfinished) {
+        splash->hide();
+        msg::ShowWarning(UnfinishedRestoreText());
+    }
     if (checked != StartOutcome::Started) {
         splash.reset();
         folderUse().reset();
@@ -192,7 +209,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     if (inUse) {
         splash.reset();
         EndProgram();
-        msg::ShowWarning(inUse->noWriteAccess() ? ExpectedEngineErrorText(*inUse)
+        msg::ShowWarning(inUse->noWriteAccess() || !inUse->toldText().isEmpty() ? ExpectedEngineErrorText(*inUse)
                                                 : QStringLiteral("Nenhum usuário pode estar usando o sistema: \"%1\"")
                                                       .arg(inUse->text()));
         return StartOutcome::TableInUse;
@@ -213,8 +230,10 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())
         msg::ShowWarning(MainFileProblemText(problem));
-    // Nothing typed could be saved: said now, before anything is typed.
-    if (!DataFolderWritable()) msg::ShowWarning(ReadOnlyDataFolderMessage(AppPaths::dataFolder()));
+    // What nothing typed could be saved into is said now, before anything is typed.
+    if (const QString unwritable = UnwritableDataPath(); !unwritable.isEmpty())
+        msg::ShowWarning(unwritable == AppPaths::dataFolder() ? ReadOnlyDataFolderMessage(unwritable)
+                                                              : ReadOnlyTableFileMessage(unwritable));
     return StartOutcome::Started;
 }
 

@@ -11,6 +11,7 @@ enum class StartOutcome {
     DamagedFile,     // a table file of Dados is not its table (damaged, foreign), not restored
     TableInUse,      // a table file of Dados is held by another program
     NoAccess,        // a table file of Dados may not be read by this user
+    RestoreUnfinished,  // another copy uses Dados, where a restore has not finished
     Failed,          // creating the modules or windows failed (reported as fatal)
 };
 

@@ -148,7 +148,7 @@ bool RecreateIndexFile(const QString& indexFile, const db::IndexDef& index) {
     return RebuildIndexIn(*db::Database::forFolder(AppPaths::dataFolder()), indexFile, index);
 }
 
-bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index) {
+bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index, QString* inUse) {
     const QString tableFile = TableFileOfIndexFile(indexFile);
     if (tableFile.isEmpty()) {
         warn(QStringLiteral("Parâmetro TabelaIndice deve conter nome da Tabela.indice"));
@@ -159,6 +159,10 @@ bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::
     try {
         table.Open();
     } catch (const db::DbError& e) {
+        if (e.kind() == db::ErrorKind::Busy && inUse && !e.noWriteAccess()) {
+            *inUse = database.resolve(tableFile);
+            return false;
+        }
         if (e.kind() == db::ErrorKind::Busy) {
             warn(QStringLiteral("Nenhum usuário pode estar usando o sistema: \"%1\"").arg(e.text()));
             return false;
@@ -225,6 +229,14 @@ QString ReadOnlyDataFolderMessage(const QString& folder) {
                           "consultada, mas nada do que for digitado poderá ser gravado.\nPeça a quem administra o "
                           "computador permissão de gravação na pasta Dados e inicie o LOBRIX novamente.")
         .arg(QDir::toNativeSeparators(folder));
+}
+
+QString ReadOnlyTableFileMessage(const QString& path) {
+    return QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado por este usuário "
+                          "(somente leitura ou sem permissão).\nA declaração pode ser consultada, mas o que for digitado "
+                          "não poderá ser gravado nesse arquivo.\nPeça a quem administra o computador permissão de gravação "
+                          "nesse arquivo e inicie o LOBRIX novamente.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 QString TableInUseMessage(const QString& path) {

@@ -53,14 +53,19 @@ QString DamagedTableRestoreQuestion(const QString& path);
 QString TableInUseMessage(const QString& path);
 // A table file this user may not read: no access, never damage.
 QString NoAccessTableMessage(const QString& path);
-// Dados, or a declaration table in it, that this user may not write.
+// Dados that this user may not write.
 QString ReadOnlyDataFolderMessage(const QString& folder);
+// A declaration table of a Dados that takes writes, which this user may not write.
+QString ReadOnlyTableFileMessage(const QString& path);
 
 // Rebuilds one index of a table file of the database, opened exclusively.
 // Warns and gives false when the table is in use, when the index cannot be
 // dropped, or when it cannot be built from the rows (duplicate keys); the
 // index as it was stays then, since dropping and adding are one transaction.
-bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index);
+// With `inUse` given, a table that another user or copy holds is not warned
+// of: its path is put there for the caller to tell.
+bool RebuildIndexIn(db::Database& database, const QString& indexFile, const db::IndexDef& index,
+                    QString* inUse = nullptr);
 // Why an index could not be rebuilt, in the program's words: the table file
 // and the cause; "Nenhum usuário pode estar usando o sistema!" only for a
 // table in use.

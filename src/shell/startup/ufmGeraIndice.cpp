@@ -9,6 +9,7 @@
 #include "shell/ProgramState.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -67,9 +68,22 @@ const Step kSteps[] = {
 
 }  // namespace
 
-bool RebuildTableIndex(const QString& /*databaseName*/, const QString& indexFile, const db::IndexDef& index) {
-    return RebuildIndexIn(*TdmLobrix::OpenAlias(), indexFile, index);
+bool RebuildTableIndex(const QString& /*databaseName*/, const QString& indexFile, const db::IndexDef& index,
+                       QString* inUse) {
+    return RebuildIndexIn(*TdmLobrix::OpenAlias(), indexFile, index, inUse);
 }
+
+namespace {
+// Every other copy of the program on the folder holds the tables open for as
+// long as it runs: no damage, and nothing a new installation would mend.
+QString tableInUseText(const QString& path) {
+    return QStringLiteral("Os índices não podem ser recriados agora: o arquivo \"%1\" está em uso por outra cópia do "
+                          "LOBRIX aberta nesta pasta de dados (neste ou em outro computador).\nIsso não indica "
+                          "problema nos arquivos.\nFeche todas as outras cópias do LOBRIX que usam esta pasta de dados "
+                          "e escolha Indexar Arquivos novamente.")
+        .arg(QFileInfo(path).fileName());
+}
+}  // namespace
 
 TfmGeraIndice::TfmGeraIndice(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
@@ -141,12 +155,16 @@ void TfmGeraIndice::bbIniciarClick() {
         if (table) table->Close();
         // The postcode query of the states reads the table being rebuilt.
         if (dmLobrix && indexFile.startsWith(QLatin1String("TBUF."), Qt::CaseInsensitive)) dmLobrix->qryUfCep.Close();
+        QString inUse;
         const bool ok = RebuildTableIndex(QStringLiteral("LOBRIX"), indexFile,
-                                          indexOf(indexFile, QString::fromLatin1(step.indexName)));
+                                          indexOf(indexFile, QString::fromLatin1(step.indexName)), &inUse);
         if (table && step.reopen) table->Open();
         if (!ok) {
-            msg::ShowWarning(QStringLiteral("Arquivos com problemas. Reinstale novamente o sistema LOBRIX") +
-                             QString::number(year) + QStringLiteral("."));
+            if (!inUse.isEmpty())
+                msg::ShowWarning(tableInUseText(inUse));
+            else
+                msg::ShowWarning(QStringLiteral("Arquivos com problemas. Reinstale novamente o sistema LOBRIX") +
+                                 QString::number(year) + QStringLiteral("."));
             allDone = false;
             break;
         }

@@ -9,8 +9,10 @@ class QProgressBar;
 class QPushButton;
 
 // Rebuilds one index of a table of the database "LOBRIX"; the database name
-// is kept for the callers' sake and not used.
-bool RebuildTableIndex(const QString& databaseName, const QString& indexFile, const db::IndexDef& index);
+// is kept for the callers' sake and not used. With `inUse` given, a table
+// another user or copy holds is not warned of: its path is put there.
+bool RebuildTableIndex(const QString& databaseName, const QString& indexFile, const db::IndexDef& index,
+                       QString* inUse = nullptr);
 
 // "Indexar Arquivos": rebuilds every index of the data folder after an
 // unexpected interruption, closing and reopening the shared tables.

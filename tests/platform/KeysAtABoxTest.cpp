@@ -1,0 +1,201 @@
+#include "platform/ui/EntryForm.h"
+#include "platform/ui/MessageService.h"
+#include "support/GuiDriver.h"
+#include "support/ScriptedMessages.h"
+#include "support/WindowSystem.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+static void PrintTo(const QStringList& list, std::ostream* os) { *os << '{' << list.join(", ").toStdString() << '}'; }
+
+namespace {
+
+enum class RaisedBy { FieldCheck, Click, MenuCommand };
+
+const char* nameOf(RaisedBy by) {
+    switch (by) {
+    case RaisedBy::FieldCheck: return "a field's check among typed text";
+    case RaisedBy::Click: return "a click";
+    case RaisedBy::MenuCommand: return "a menu command";
+    }
+    return "";
+}
+
+// A window of the entry kit with a menu, two fields and a button. The box of
+// the case comes from the first field's check when it is left, from the
+// button, or from the menu's command; after it the focus is back in the first
+// field (the check's form goes on to the second), as a form gives it back
+// after its Cancelar's question.
+struct BoxWindow {
+    QWidget window;
+    QMenuBar* bar;
+    QMenu* menu;
+    QAction* command;
+    QLineEdit* edA;
+    QLineEdit* edB;
+    QPushButton* bbExcluir;
+    ui::EntryFormController* kit;
+    RaisedBy raisedBy = RaisedBy::FieldCheck;
+    msg::BoxButtons buttons = msg::BoxButtons::YesNo;
+    QStringList answers;
+
+    BoxWindow() {
+        auto* layout = new QVBoxLayout(&window);
+        bar = new QMenuBar(&window);
+        layout->setMenuBar(bar);
+        menu = bar->addMenu(QStringLiteral("&Registro"));
+        command = menu->addAction(QStringLiteral("&Apagar"));
+        edA = new QLineEdit(&window);
+        edB = new QLineEdit(&window);
+        bbExcluir = new QPushButton(QStringLiteral("E&xcluir"), &window);
+        for (QWidget* w : {static_cast<QWidget*>(edA), static_cast<QWidget*>(edB), static_cast<QWidget*>(bbExcluir)})
+            layout->addWidget(w);
+        window.resize(420, 220);
+        kit = new ui::EntryFormController(&window);
+        kit->SkipChecksFor(bbExcluir);
+        kit->OnExit(edA, [this] {
+            if (raisedBy == RaisedBy::FieldCheck) ask();
+        });
+        QObject::connect(bbExcluir, &QPushButton::clicked, &window, [this] {
+            ask();
+            kit->MoveFocus(edA);
+        });
+        QObject::connect(command, &QAction::triggered, &window, [this] {
+            ask();
+            kit->MoveFocus(edA);
+        });
+    }
+    void ask() { answers << msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"), buttons); }
+};
+
+// Presses the keys once the box has been up a moment, as a user who read it.
+class AnswerWhenRead : public QObject {
+public:
+    explicit AnswerWhenRead(QStringList keys) : keys_(std::move(keys)) {
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isActiveWindow()) return;
+            if (!upFor_.isValid()) upFor_.start();
+            // A box the keys left up is closed for the next case; the test fails on its answer.
+            if (pressed_ && upFor_.elapsed() > 3000) box->reject();
+            if (pressed_ || upFor_.elapsed() < 600) return;
+            pressed_ = true;
+            gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + keys_);
+        });
+        poll_.start(20);
+    }
+    bool pressed() const { return pressed_; }
+
+private:
+    QStringList keys_;
+    QTimer poll_;
+    QElapsedTimer upFor_;
+    bool pressed_ = false;
+};
+
+}  // namespace
+
+// A box answered with the keyboard, however it came up: the underlined letter
+// of a button, in either case, answers it as Space on that button does; Enter
+// takes its default button, Esc its Cancelar (else Não); Tab moves to the next
+// button, which Space then presses. The key answers the box and goes nowhere
+// else: every field of the window is as it was. (An OK/Cancelar box has no
+// button with a letter: s and n are no answer there.)
+TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    struct Box {
+        const char* name;
+        msg::BoxButtons buttons;
+        bool letters;
+        // The answer to each key: s, S, n, N, Space, Enter, Esc, Tab then Space.
+        const char* answers[8];
+    } boxes[] = {
+        {"Sim/Não", msg::BoxButtons::YesNo, true, {"mrYes", "mrYes", "mrNo", "mrNo", "mrYes", "mrYes", "mrNo", "mrNo"}},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, true,
+         {"mrYes", "mrYes", "mrNo", "mrNo", "mrYes", "mrYes", "mrCancel", "mrNo"}},
+        {"OK/Cancelar", msg::BoxButtons::OkCancel, false,
+         {nullptr, nullptr, nullptr, nullptr, "mrOk", "mrOk", "mrCancel", "mrCancel"}},
+    };
+    const QStringList keys[] = {{"s"}, {"S"}, {"n"}, {"N"}, {"space"}, {"Return"}, {"Escape"}, {"Tab", "space"}};
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (const Box& box : boxes) {
+        for (int k = 0; k < 8; ++k) {
+            if (!box.answers[k]) continue;
+            for (RaisedBy by : {RaisedBy::FieldCheck, RaisedBy::Click, RaisedBy::MenuCommand}) {
+                SCOPED_TRACE(testing::Message() << box.name << ", " << keys[k].join('+').toStdString() << ", raised by "
+                                                << nameOf(by));
+                w.raisedBy = by;
+                w.buttons = box.buttons;
+                w.answers.clear();
+                ASSERT_TRUE(gui::enter(w.edA));
+                w.edA->clear();
+                w.edB->clear();
+                gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
+                ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+                AnswerWhenRead answer(keys[k]);
+                switch (by) {
+                case RaisedBy::FieldCheck: gui::xdotool({"key", "Tab"}); break;
+                case RaisedBy::Click: ASSERT_TRUE(gui::clickWithMouse(w.bbExcluir)); break;
+                case RaisedBy::MenuCommand:
+                    ASSERT_TRUE(gui::clickWithMouse(w.bar, w.bar->actionGeometry(w.menu->menuAction()).center()));
+                    ASSERT_TRUE(gui::waitUntil([&] { return w.menu->isVisible(); }, "the menu open"));
+                    QTest::qWait(100);
+                    ASSERT_TRUE(gui::clickWithMouse(w.menu, w.menu->actionGeometry(w.command).center()));
+                    break;
+                }
+                ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
+                                           "the box answered by its key", 8000));
+                QTest::qWait(300);  // a key kept for the window would be there by now
+                EXPECT_EQ(w.answers, QStringList{box.answers[k]});
+                EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+                EXPECT_EQ(w.edB->text(), QString());
+            }
+        }
+    }
+}
+
+// The other side of the rule: a button's letter, a blank or a Tab typed among
+// text, the box raised by the check of the field the text was typed into, is
+// text for the next field, at a wedge's pace, a clerk's and a slow typist's
+// (whose later keys come once the box could have been read, after text typed
+// into it); only the Enter typed after them answers the box (with its default
+// button).
+TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (msg::BoxButtons buttons : {msg::BoxButtons::YesNo, msg::BoxButtons::YesNoCancel}) {
+        for (int delayMs : {12, 60, 150}) {
+            SCOPED_TRACE(testing::Message() << (buttons == msg::BoxButtons::YesNo ? "Sim/Não" : "Sim/Não/Cancelar")
+                                            << ", a key every " << delayMs << " ms");
+            w.raisedBy = RaisedBy::FieldCheck;
+            w.buttons = buttons;
+            w.answers.clear();
+            ASSERT_TRUE(gui::enter(w.edA));
+            w.edA->clear();
+            w.edB->clear();
+            gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
+            ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
+                                       "the box answered", 8000));
+            QTest::qWait(300);
+            EXPECT_EQ(w.answers, QStringList{"mrYes"});
+            EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+            EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
+        }
+    }
+}
