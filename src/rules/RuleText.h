@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -206,6 +207,15 @@ public:
 
     static LookupMemory* current() { return installed(); }
 
+    // True the first time it is asked for the table and kind, false after:
+    // for a caller that answers all of a table's keys at once.
+    bool FirstTime(const db::Table& table, int kind) {
+        const std::pair<const db::Table*, int> key{&table, kind};
+        if (std::find(done_.begin(), done_.end(), key) != done_.end()) return false;
+        done_.push_back(key);
+        return true;
+    }
+
     // The postcode ranges of a state, by its code; a state not yet read is absent.
     using CepRanges = std::vector<std::pair<long long, long long>>;
     QHash<QString, CepRanges>& cepRangesByState() { return cepRanges_; }
@@ -304,6 +314,7 @@ private:
     };
     std::array<Recent, 32> recent_{};
     QHash<QString, CepRanges> cepRanges_;
+    std::vector<std::pair<const db::Table*, int>> done_;
     QHash<const db::Table*, std::optional<KeySet>> keys_;
     QByteArray bound_, loose_;  // HoldsKey's, their room kept
 };

@@ -280,6 +280,9 @@ private:
         // checks read.
         run_.vinc->SetFieldDefs(critica::ContractFieldsRead());
         run_.vinc->SetSequentialRead(true);
+        // The establishments too are read from first to last, each field
+        // where SQLite holds it as the checks ask for it.
+        run_.emp->SetSequentialRead(true);
         run_.resp->Open();
         run_.emp->Open();
         run_.vinc->Open();

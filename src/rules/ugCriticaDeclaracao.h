@@ -74,6 +74,10 @@ struct ValidationRun {
     // stays current while its contracts are checked.
     std::vector<QString> establishmentValues;
     bool establishmentValuesRead = false;
+    // Of the establishment too, for each of its contracts: the year of its
+    // closing date, and the year its contracts' dates belong to.
+    QString establishmentClosingYear;
+    int establishmentReferenceYear = 0;
     int errorCount = 0;
     int errorLimit = 250;
     bool errorsWritten = false;

@@ -148,6 +148,16 @@ namespace {
 enum class E { DaEncerramentoAtividade, CoNaturezaJuridica, InEncerramentoAtividade, InInscrEstabelecimento,
                CoCnae2, CoCgcCeiEstabelecimento };
 
+// A year as text, for every contract of a run: made once, not per contract.
+const QString& YearText(int year) {
+    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
+    for (auto& [y, text] : made)
+        if (y == year) return text;
+    std::swap(made[0], made[1]);
+    made[0] = {year, QString::number(year)};
+    return made[0].second;
+}
+
 const QString& Get(ValidationRun& run, E field) {
     if (run.establishmentFields.empty()) {
         for (const char* name : {"DaEncerramentoAtividade", "CoNaturezaJuridica", "InEncerramentoAtividade",
@@ -158,6 +168,13 @@ const QString& Get(ValidationRun& run, E field) {
         run.establishmentValues.clear();
         for (const db::Field* f : run.establishmentFields) run.establishmentValues.push_back(f->AsString());
         run.establishmentValuesRead = true;
+        const QString& closingDate = run.establishmentValues[std::size_t(E::DaEncerramentoAtividade)];
+        run.establishmentClosingYear = TrimBoth(closingDate.mid(4, 4));
+        // A contract of an establishment that closes after the base year is
+        // declared in advance: its dates belong to the following year.
+        const bool closedLater = Equals(run.establishmentValues[std::size_t(E::InEncerramentoAtividade)], "1") &&
+                                 closingDate.mid(4, 4) != YearText(run.baseYear);
+        run.establishmentReferenceYear = closedLater ? run.baseYear + 1 : run.baseYear;
     }
     return run.establishmentValues[std::size_t(field)];
 }
@@ -172,16 +189,6 @@ void CopyInto(QString& to, const QString& from) {
     } else {
         to = QString(from.constData(), from.size());
     }
-}
-
-// A year as text, for every contract of a run: made once, not per contract.
-const QString& YearText(int year) {
-    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
-    for (auto& [y, text] : made)
-        if (y == year) return text;
-    std::swap(made[0], made[1]);
-    made[0] = {year, QString::number(year)};
-    return made[0].second;
 }
 
 const char* MonthLabel(int m) {
@@ -771,8 +778,12 @@ void CheckContractContributionValue(Context& x, int step) {
         return;
     }
     const bool union_ = step == 61;
-    r = CheckContributionValueVsCnpj(cnpj, value, QLatin1String(d.kind), union_ ? c[C::CoVinculo] : QString(),
-                                     x.fileMode, 1);
+    // The kind as text once, not for every contract.
+    static const QString kKinds[] = {QLatin1String(kDefs[0].kind), QLatin1String(kDefs[1].kind),
+                                     QLatin1String(kDefs[2].kind), QLatin1String(kDefs[3].kind),
+                                     QLatin1String(kDefs[4].kind)};
+    r = CheckContributionValueVsCnpj(cnpj, value, kKinds[step - 61], union_ ? c[C::CoVinculo] : QString(), x.fileMode,
+                                     1);
     if (Ok(r)) return;
     if (union_ && Equals(r, "3687"))
         x.f.War(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
@@ -883,13 +894,9 @@ void CheckEmployeeRecord(ValidationRun& run) {
     db::Table& emp = *run.emp;
 
     Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, YearText(run.baseYear), QString(),
-              Get(run, E::DaEncerramentoAtividade), QString(), QString(), Get(run, E::CoNaturezaJuridica)};
-    x.closingYear = TrimBoth(x.closingDate.mid(4, 4));
-    // A contract of an establishment that closes after the base year is
-    // declared in advance: its dates belong to the following year.
-    const bool closedLater =
-        Equals(Get(run, E::InEncerramentoAtividade), "1") && x.closingDate.mid(4, 4) != x.baseYear;
-    x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
+              Get(run, E::DaEncerramentoAtividade), run.establishmentClosingYear, QString(),
+              Get(run, E::CoNaturezaJuridica)};
+    x.referenceYear = YearText(run.establishmentReferenceYear);
     Findings& f = x.f;
     QString r;
 

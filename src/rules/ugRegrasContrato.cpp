@@ -124,7 +124,7 @@ QString CheckContractTypeForPis(const QString& contractType, const QString& pisP
     const QString ct = Trim(contractType);
     const QString pis = Trim(pisPasep);
     if (ct.isEmpty() || pis.isEmpty() || !IsAllDigits(pis) || !IsAllDigits(ct)) return u"0000"_s;
-    const int series = int(Num(pis.left(3)));
+    const int series = int(Num(QStringView(pis).left(3)));
     const bool casual = (series >= kPisSerieAvulsaInicio && series <= kPisSerieAvulsaFim) ||
                         Contains(kPisSeriesAvulsas, series);
     if (casual && !Contains(kVinculosPisAvulso, int(Num(ct)))) return u"0272"_s;
@@ -175,15 +175,31 @@ QString CheckApprenticeAge(const QString& contractType, const QString& birthDate
 
 Occupation::Occupation(const QString& cbo, const QString& schooling) : cbo_(Trim(cbo)), schooling_(Trim(schooling)) {}
 
+namespace {
+// What the rules take of an occupation's row.
+int factsOfRow(db::Table& t) {
+    const bool needsHigher = t.FieldByName(u"InCriticaCbo"_s).AsBoolean();
+    const bool excludesIlliterate = t.FieldByName(u"InCriticaAna"_s).AsBoolean();
+    return 1 | (needsHigher ? 2 : 0) | (excludesIlliterate ? 4 : 0);
+}
+}  // namespace
+
 int Occupation::facts() const {
     if (facts_ >= 0) return facts_;
     db::Table& t = dmLobrix->taCBO;
-    facts_ = RememberedLookup(t, kCboFacts, cbo_, [&] {
-        if (!Lookup(t, cbo_, 6)) return 0;
-        const bool needsHigher = t.FieldByName(u"InCriticaCbo"_s).AsBoolean();
-        const bool excludesIlliterate = t.FieldByName(u"InCriticaAna"_s).AsBoolean();
-        return 1 | (needsHigher ? 2 : 0) | (excludesIlliterate ? 4 : 0);
-    });
+    // A check asks most of the table's codes: it is read through once, each
+    // code's answer kept as a search by that code would find its row. Only
+    // codes of digits a search accepts: any other is searched for itself.
+    LookupMemory* memory = LookupMemory::current();
+    if (memory && memory->FirstTime(t, kCboFacts) && t.RecordCount() < 4096) {
+        LookupMemory::Answers& answers = memory->of(t, kCboFacts);
+        db::Field& code = t.FieldByName(u"CoCbo"_s);
+        for (t.First(); !t.Eof(); t.Next()) {
+            const QString key = code.AsString();
+            if (!key.isEmpty() && key.size() <= 6 && IsAllDigits(key)) answers.Keep(key, factsOfRow(t));
+        }
+    }
+    facts_ = RememberedLookup(t, kCboFacts, cbo_, [&] { return Lookup(t, cbo_, 6) ? factsOfRow(t) : 0; });
     return facts_;
 }
 
