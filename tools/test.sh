@@ -53,8 +53,14 @@ mkdir -p build-fuzz
 ) > build-fuzz/fuzz-build.log 2>&1 &
 fuzz_pid=$!
 
+# The window-system tests wait on the display's one keyboard most of the
+# time, one program after the other: they run beside everything from here on
+# instead of holding a slot of the tests below.
+(cd build && ctest --output-on-failure --no-tests=error -L x11) > build/x11-tests.log 2>&1 &
+x11_pid=$!
+
 tests=0
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" -LE x11 \
    -E "^($(IFS='|'; echo "${first[*]}"))\$") || tests=$?
 built=0
 wait "$fuzz_pid" || built=$?
@@ -73,5 +79,9 @@ if [ "$fuzz" = 1 ]; then
 fi
 wait "$rest_pid" || built=$?
 cat build/rest.log
+x11_tests=0
+wait "$x11_pid" || x11_tests=$?
+cat build/x11-tests.log
+if [ "$x11_tests" -ne 0 ]; then exit "$x11_tests"; fi
 if [ "$fuzzed" -ne 0 ]; then exit "$fuzzed"; fi
 exit "$built"
