@@ -29,6 +29,9 @@
 #include <functional>
 #include <sqlite3.h>
 #include <vector>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 // Under callgrind each run of InTurns leaves its own dump ("job" or
 // "baseline"), so that instructions compare where the wall clock is too noisy:
@@ -54,7 +57,7 @@ namespace rawlimit {
 
 struct Options {
     int bigContracts = 50000;  // "--contracts N": the large establishment's contracts
-    int smallEstablishments = 200;
+    int smallEstablishments = 200;  // "--small N": the establishments of 50 contracts beside it
     int contractsEach = 50;
     QString only;              // "--job NAME": that job alone
     QString data;              // "--data uniform" or "--data varied": that declaration alone
@@ -67,6 +70,7 @@ inline Options ParseOptions(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; ++i) {
         const QByteArray a = argv[i];
         if (a == "--contracts") o.bigContracts = QByteArray(argv[++i]).toInt();
+        else if (a == "--small") o.smallEstablishments = QByteArray(argv[++i]).toInt();
         else if (a == "--job") o.only = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--data") o.data = QString::fromLocal8Bit(argv[++i]);
         else if (a == "--folder") o.folder = QString::fromLocal8Bit(argv[++i]);
@@ -432,34 +436,57 @@ inline qint64 ReadInChunks(const QString& path) {
     return total;
 }
 
-// A file written as it is made: 64 KB at a time, each fed to the MD5 on its
-// way out; the digest's hex closes the file.
-class StreamedWrite {
+// A file of fixed-length records written as a plain C program writes it:
+// each record made in place in one fixed buffer (blanks, then each value
+// copied once), 64 KB at a time fed to the MD5 and written; the digest's hex
+// closes the file. No container grows or moves.
+class LeanRecordWrite {
 public:
-    explicit StreamedWrite(const QString& path) : file_(path), md5_(QCryptographicHash::Md5) {
-        if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        buffer_.reserve(kChunk + 4096);
+    static constexpr int kRecordLength = 550;  // and CR LF
+    explicit LeanRecordWrite(const QString& path) : md5_(QCryptographicHash::Md5) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
     }
-    QByteArray& buffer() { return buffer_; }
-    // After each record: a full chunk goes out.
-    void Flush(bool all = false) {
-        if (buffer_.size() < kChunk && !all) return;
-        md5_.addData(buffer_);
-        file_.write(buffer_);
-        buffer_.resize(0);  // keeps its room
+    ~LeanRecordWrite() { Close(); }
+    // The next record, blank: the caller copies its values in with Put.
+    void Begin() {
+        record_ = buffer_ + used_;
+        std::memset(record_, ' ', kRecordLength);
+        at_ = 0;
+    }
+    void Put(const char* bytes, int n) {
+        if (n > kRecordLength - at_) n = kRecordLength - at_;
+        if (n > 0) std::memcpy(record_ + at_, bytes, std::size_t(n));
+        at_ += n;
+    }
+    void End() {
+        record_[kRecordLength] = '\r';
+        record_[kRecordLength + 1] = '\n';
+        used_ += kRecordLength + 2;
+        if (used_ >= kChunk) flush();
     }
     void Close() {
-        Flush(true);
-        file_.write(md5_.result().toHex());
-        file_.close();
+        if (fd_ < 0) return;
+        flush();
+        const QByteArray hex = md5_.result().toHex();
+        (void)!::write(fd_, hex.constData(), std::size_t(hex.size()));
+        ::close(fd_);
+        fd_ = -1;
     }
 
 private:
-    static constexpr qsizetype kChunk = 64 * 1024;
-    QFile file_;
+    static constexpr int kChunk = 64 * 1024;
+    void flush() {
+        md5_.addData(QByteArrayView(buffer_, used_));
+        (void)!::write(fd_, buffer_, std::size_t(used_));
+        used_ = 0;
+    }
+    int fd_ = -1;
     QCryptographicHash md5_;
-    QByteArray buffer_;
+    char buffer_[kChunk + kRecordLength + 2];
+    char* record_ = buffer_;
+    int used_ = 0;
+    int at_ = 0;
 };
 
 }  // namespace rawlimit

@@ -8,14 +8,15 @@
 //   store append      raw SQLite insert, one prepared statement, one transaction
 //   store read        raw SQLite SELECT in key order, every column as text
 //   check             raw scan in key order of exactly the columns the check reads
-//   writer            raw select + record formatting, each column read once,
-//                     written 64 KB at a time with the MD5 fed as it goes
+//   writer            raw select, each record made in a fixed buffer from
+//                     each column read once, written 64 KB at a time with
+//                     the MD5 fed as it goes
 //   analyser + load   the file copied into the data folder and read in 64 KB
 //                     chunks + raw insert of the rows it loads, each table
 //                     made in the transaction of its rows
 // Each job and its baseline are taken in turns for several rounds; a job is
 // judged by its first run's ratio and the median of the rounds' ratios.
-// Run pinned: taskset -c 0,1 RawLimitBench [--contracts 200000] [--rounds N]
+// Run pinned: taskset -c 0,1 RawLimitBench [--contracts 50000] [--small 200] [--rounds N]
 //   [--job store,check,writer,analyser] [--data uniform|varied]
 #include "RawLimit.h"
 
@@ -182,25 +183,21 @@ int WriteDeclaration(const QString& dados, const QString& transmite) {
 }
 
 bool WriterJob(const QString& dados, const QString& transmite, const QString& scratch) {
-    // The baseline: each table in key order, every row made a record of the
-    // writer's length from each column read once, written 64 KB at a time
-    // with the MD5 fed as it goes.
+    // The baseline, as a plain C program writes it: each table in key
+    // order, every row made a record of the writer's length in a fixed
+    // buffer from each column read once, 64 KB at a time fed to the MD5 and
+    // written.
     const auto baseline = [&] {
-        StreamedWrite out(QDir(scratch).filePath(QStringLiteral("raw.dec")));
-        QByteArray& buffer = out.buffer();
+        auto out = std::make_unique<LeanRecordWrite>(QDir(scratch).filePath(QStringLiteral("raw.dec")));
         for (const char* t : {"bd8resp.DB", "Bd8emp.DB", "Bd8vinc.DB"}) {
             RawSelect(QDir(dados).filePath(QString::fromLatin1(t)), [&](sqlite3_stmt* st, int columns) {
-                const qsizetype start = buffer.size();
-                for (int c = 0; c < columns; ++c) {
-                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, c));
-                    buffer.append(text, sqlite3_column_bytes(st, c));
-                }
-                buffer.resize(start + 550, ' ');
-                buffer.append("\r\n");
-                out.Flush();
+                out->Begin();
+                for (int c = 0; c < columns; ++c)
+                    out->Put(reinterpret_cast<const char*>(sqlite3_column_text(st, c)), sqlite3_column_bytes(st, c));
+                out->End();
             });
         }
-        out.Close();
+        out->Close();
     };
     int result = -1;
     long peak = 0;
@@ -213,7 +210,7 @@ bool WriterJob(const QString& dados, const QString& transmite, const QString& sc
             peak = std::max(peak, PeakKb());
         },
         base, baseline);
-    const bool ok = Report("writer", write, "raw select + format, streamed with MD5", base, 1.3, peak);
+    const bool ok = Report("writer", write, "raw select + fixed records, MD5", base, 1.3, peak);
     qint64 bytes = 0;
     for (const QString& p : WrittenParts(transmite)) bytes += QFileInfo(p).size();
     std::printf("  (result %d, %lld parts, %lld bytes)\n", result, qint64(WrittenParts(transmite).size()), bytes);
@@ -352,7 +349,8 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString folder = dir.filePath(QStringLiteral("programXXXXXX"));
         QStringList common{QStringLiteral("--data"), options.data, QStringLiteral("--contracts"),
-                           QString::number(options.bigContracts), QStringLiteral("--rounds"),
+                           QString::number(options.bigContracts), QStringLiteral("--small"),
+                           QString::number(options.smallEstablishments), QStringLiteral("--rounds"),
                            QString::number(Rounds())};
         if (!bench::RunChild(QStringList(common) << QStringLiteral("--prepare") << QStringLiteral("--folder")
                                                  << folder))

@@ -14,7 +14,7 @@
 # Targets: the peak under 120 MB; no step keeps the event loop over 300 ms
 # unless it shows its progress; with every window closed again, the program
 # holds within 10 MB of what it held once started.
-#   bench/session.sh BUILD_DIR [DISPLAY_NUMBER]
+#   [CORES=0,1] bench/session.sh BUILD_DIR [DISPLAY_NUMBER]   (CORES: the processors the program runs on)
 # Needs Xvfb, openbox, xdotool and ImageMagick's import. The clicks are at
 # the places openbox gives the windows on a 1366x768 screen.
 set -u
@@ -110,7 +110,7 @@ menu() { xdotool key alt+d; sleep 0.3; xdotool key "$1"; }
 
 cd "$folder"
 s=$(now); first=$s
-TMPDIR="$work/tmp" LD_PRELOAD="$probe" LOBRIX_LOOP_PROBE="$ticks" taskset -c 0,1 ./lobrix >/dev/null 2>&1 & prog=$!; pids="$pids $prog"
+TMPDIR="$work/tmp" LD_PRELOAD="$probe" LOBRIX_LOOP_PROBE="$ticks" taskset -c "${CORES:-0,1}" ./lobrix >/dev/null 2>&1 & prog=$!; pids="$pids $prog"
 note "start: main window" "$(window "$s" '^Lobrix2009')"
 window "$s" 'Informações úteis' >/dev/null
 sleep 7; click 931 548; sleep 1        # the tips' Ok, once it can be pressed

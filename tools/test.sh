@@ -40,15 +40,15 @@ if [ "$first_tests" -ne 0 ]; then exit "$first_tests"; fi
 # The tests spend much of their time waiting on windows and timers and leave
 # the cores half idle, so the fuzz targets build meanwhile at a lower
 # priority. These need clang: a second build folder with the address and
-# undefined-behaviour sanitizers, the list view's sanitized test, and about a
-# minute of fuzzing in all.
+# undefined-behaviour sanitizers, the list view's and the table store's
+# sanitized tests, and about a minute of fuzzing in all.
 fuzz=0
 command -v clang++ >/dev/null 2>&1 && fuzz=1
 mkdir -p build-fuzz
 (
   if [ "$fuzz" = 1 ]; then
     cmake -S . -B build-fuzz -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DLOBRIX_FUZZ=ON -DLOBRIX_BUILD_BENCH=OFF
-    nice -n 10 cmake --build build-fuzz --target AnalyserFuzz RecordReaderFuzz FieldReaderFuzz ListviewSanitized
+    nice -n 10 cmake --build build-fuzz --target AnalyserFuzz RecordReaderFuzz FieldReaderFuzz ListviewSanitized StoreSanitized
   fi
 ) > build-fuzz/fuzz-build.log 2>&1 &
 fuzz_pid=$!

@@ -226,8 +226,7 @@ bool FindPersonWithPis(db::Query& q, const QString& baseYear, const QString& pis
 
 ContractCounts CountEmployees(const EstablishmentKey& key) {
     ContractCounts counts;
-    counts.employees = dmEntradaDados->CountContracts(key);
-    counts.foreigners = dmEntradaDados->CountForeigners(key);
+    dmEntradaDados->CountContractsAndForeigners(key, counts.employees, counts.foreigners);
     return counts;
 }
 

@@ -340,8 +340,8 @@ void TfmConEmpreg::BtCancelarClick() {
 }
 
 void RecountEstablishment(const EstablishmentKey& establishment) {
-    const int contracts = dmEntradaDados->CountContracts(establishment);
-    const int foreigners = dmEntradaDados->CountForeigners(establishment);
+    int contracts = 0, foreigners = 0;
+    dmEntradaDados->CountContractsAndForeigners(establishment, contracts, foreigners);
     db::Query q(TdmLobrix::OpenAlias());
     q.SetSQL(QStringLiteral("update BD8Emp set NuVinculosEstabelecimento = :n, NuEstrangeirosEstabelec = :e "
                             "where AnBase = :ano and CoCgcCeiEstabelecimento = :inscricao and "

@@ -1751,10 +1751,10 @@ bool TfmDadosEstab::ValidateAndSave() {
 
 void TfmDadosEstab::saveSteps() {
     // Recount.
-    const int count = dmEntradaDados->CountContracts(Key);
+    int count = 0, foreigners = 0;
+    dmEntradaDados->CountContractsAndForeigners(Key, count, foreigners);
     if (QString::number(count) != WorkEmpregados) WorkEmpregados = PadLeftZeros(QString::number(count), 6);
     WorkEstrangeiros = EstablishmentValue("NuEstrangeirosEstabelec");
-    const int foreigners = dmEntradaDados->CountForeigners(Key);
     if (QString::number(foreigners) != WorkEstrangeiros)
         WorkEstrangeiros = PadLeftZeros(QString::number(foreigners), 5);
 

@@ -14,6 +14,9 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <optional>
@@ -204,16 +207,35 @@ public:
 
     static LookupMemory* current() { return installed(); }
 
+    // True the first time it is asked for the table and kind, false after:
+    // for a caller that answers all of a table's keys at once.
+    bool FirstTime(const db::Table& table, int kind) {
+        const std::pair<const db::Table*, int> key{&table, kind};
+        if (std::find(done_.begin(), done_.end(), key) != done_.end()) return false;
+        done_.push_back(key);
+        return true;
+    }
+
     // The postcode ranges of a state, by its code; a state not yet read is absent.
     using CepRanges = std::vector<std::pair<long long, long long>>;
     QHash<QString, CepRanges>& cepRangesByState() { return cepRanges_; }
     // `kind` tells apart the answers of callers that keep different things
     // of the same table's rows.
     Answers& of(const db::Table& table, int kind = 0) {
+        // Asked for every code of every record: the answers last found for
+        // a table come from a slot of their own, the others from the list.
+        Recent& recent = recent_[(reinterpret_cast<std::uintptr_t>(&table) / alignof(db::Table) + std::uintptr_t(kind)) %
+                                 recent_.size()];
+        if (recent.table == &table && recent.kind == kind) return *recent.answers;
+        Answers* found = nullptr;
         for (auto& [t, k, answers] : answers_)
-            if (t == &table && k == kind) return answers;
-        answers_.push_back({&table, kind, Answers()});
-        return answers_.back().answers;
+            if (t == &table && k == kind) found = &answers;
+        if (!found) {
+            answers_.push_back({&table, kind, Answers()});
+            found = &answers_.back().answers;
+        }
+        recent = Recent{&table, kind, found};
+        return *found;
     }
 
     // False only when the table surely lacks the key, as FindKey by its
@@ -284,8 +306,15 @@ private:
         int kind;
         Answers answers;
     };
-    std::deque<TableAnswers> answers_;  // a few tables: searched in turn
+    std::deque<TableAnswers> answers_;  // a few tables: searched in turn (a deque keeps them in place)
+    struct Recent {
+        const db::Table* table = nullptr;
+        int kind = 0;
+        Answers* answers = nullptr;
+    };
+    std::array<Recent, 32> recent_{};
     QHash<QString, CepRanges> cepRanges_;
+    std::vector<std::pair<const db::Table*, int>> done_;
     QHash<const db::Table*, std::optional<KeySet>> keys_;
     QByteArray bound_, loose_;  // HoldsKey's, their room kept
 };
@@ -294,7 +323,7 @@ private:
 // that of the row: while a LookupMemory lives, a key asked again is answered
 // by it and the table's current row is left where it was. `kind` keeps apart
 // callers that make different things of the same table.
-enum LookupKind { kKnownCode, kCboSchoolingFlags };
+enum LookupKind { kKnownCode, kCboFacts, kStateAbbreviation };
 
 template <class Read>
 int RememberedLookup(db::Table& table, int kind, const QString& key, Read read) {

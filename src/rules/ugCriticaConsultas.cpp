@@ -167,8 +167,12 @@ namespace critica {
 
 QString StateCode(ValidationRun& run, const QString& abbreviation) {
     if (abbreviation.isEmpty() || abbreviation.size() > 2) return QString();
-    if (!run.tbUf->FindKey({abbreviation})) return QString();
-    return run.tbUf->FieldByName(QStringLiteral("CoUf")).AsString();
+    const auto known = run.stateCodes.constFind(abbreviation);
+    if (known != run.stateCodes.constEnd()) return *known;
+    const QString code =
+        run.tbUf->FindKey({abbreviation}) ? run.tbUf->FieldByName(QStringLiteral("CoUf")).AsString() : QString();
+    run.stateCodes.insert(abbreviation, code);
+    return code;
 }
 
 }  // namespace critica

@@ -225,26 +225,16 @@ private:
         const QString inscricao = emp.FieldByName("CoCgcCeiEstabelecimento").AsString();
         const QString prefixo = emp.FieldByName("NuPrefixoEstabelecimento").AsString();
         int contracts = 0;
-        // The establishment's contracts as a range: found by key alone, the
-        // read past its last contract would fetch a whole batch of the next
-        // establishment's only to stop at its first row.
+        // The establishment's contracts as a range, exactly its own: the
+        // establishments come in key order, so the contract table reads on
+        // from one range into the next through one statement.
         const QStringList key{run_.currentBaseYear, inscricao, prefixo};
         vinc.SetRange(key, key);
-        if (!vinc.Eof()) {
-            const db::Field& year = vinc.FieldByName("AnBase");
-            const db::Field& number = vinc.FieldByName("CoCgcCeiEstabelecimento");
-            const db::Field& prefix = vinc.FieldByName("NuPrefixoEstabelecimento");
-            // Compared as the bytes stored: no text made per contract.
-            const QByteArray yearBytes = run_.currentBaseYear.toUtf8(), numberBytes = inscricao.toUtf8(),
-                             prefixBytes = prefixo.toUtf8();
-            while (!vinc.Eof() && year.AsUtf8() == yearBytes && number.AsUtf8() == numberBytes &&
-                   prefix.AsUtf8() == prefixBytes) {
-                CheckEmployeeRecord(run_);
-                ++contracts;
-                StepValidationProgress();
-                if (PollValidationStop() || run_.AboveLimit()) return true;
-                vinc.Next();
-            }
+        for (; !vinc.Eof(); vinc.Next()) {
+            CheckEmployeeRecord(run_);
+            ++contracts;
+            StepValidationProgress();
+            if (PollValidationStop() || run_.AboveLimit()) return true;
         }
         SummaryChecks(contracts);
         return false;
@@ -290,6 +280,9 @@ private:
         // checks read.
         run_.vinc->SetFieldDefs(critica::ContractFieldsRead());
         run_.vinc->SetSequentialRead(true);
+        // The establishments too are read from first to last, each field
+        // where SQLite holds it as the checks ask for it.
+        run_.emp->SetSequentialRead(true);
         run_.resp->Open();
         run_.emp->Open();
         run_.vinc->Open();

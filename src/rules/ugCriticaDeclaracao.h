@@ -74,6 +74,10 @@ struct ValidationRun {
     // stays current while its contracts are checked.
     std::vector<QString> establishmentValues;
     bool establishmentValuesRead = false;
+    // Of the establishment too, for each of its contracts: the year of its
+    // closing date, and the year its contracts' dates belong to.
+    QString establishmentClosingYear;
+    int establishmentReferenceYear = 0;
     int errorCount = 0;
     int errorLimit = 250;
     bool errorsWritten = false;
@@ -98,6 +102,9 @@ struct ValidationRun {
     QHash<QString, QVector<EstablishmentGroupRow>> establishmentGroups;
     QHash<QString, int> duplicates;
     QHash<QString, QVector<PisIdentityRow>> pisIdentities;
+    // The state code of each abbreviation asked, as the states table gives
+    // it (empty: none); the table does not change during a run.
+    QHash<QString, QString> stateCodes;
 
     void AddValidationFinding(const QString& kind, int recordType, const QString& result, const QString& label,
                               const QString& content);

@@ -6,12 +6,27 @@
 #include "shell/ugFuncoes.h"
 
 #include <array>
+#include <unordered_map>
 
 using namespace critica;
 
 namespace {
 
-QString Get(db::Table& t, const char* name) { return t.FieldByName(QLatin1String(name)).AsString(); }
+// A field of the establishment by a name the checks give as a literal: each
+// found once per opening of the table, not on every establishment.
+QString Get(db::Table& t, const char* name) {
+    static const db::Table* table = nullptr;
+    static quint64 made = 0;
+    static std::unordered_map<const char*, db::Field*> fields;
+    if (table != &t || made != t.FieldsMade()) {
+        fields.clear();
+        table = &t;
+        made = t.FieldsMade();
+    }
+    db::Field*& field = fields[name];
+    if (!field) field = &t.FieldByName(QLatin1String(name));
+    return field->AsString();
+}
 
 QString EstablishmentTypeText(const QString& type) {
     if (Equals(type, "1")) return QStringLiteral("1 (CNPJ)");

@@ -37,67 +37,96 @@ void ContractRow::Read(ValidationRun& run) {
         for (const db::Field* f : run.contractFields) indexes_.push_back(f->Index());
     }
     // The whole row in one call, as nearly always; field by field otherwise.
-    QByteArrayView whole;
-    const bool sideBySide = run.vinc->ReadBytes(indexes_, bytes_.data(), &whole);
-    if (!sideBySide)
+    if (!run.vinc->ReadBytes(indexes_, bytes_.data()))
         for (std::size_t i = 0; i < kCount; ++i) bytes_[i] = run.contractFields[i]->AsUtf8();
-    Widen(sideBySide, whole);
+    Widen();
 }
 
-void ContractRow::Widen(bool sideBySide, QByteArrayView whole) {
+void ContractRow::Widen() {
     // The room of the contract before is overwritten: a text still held from
     // it reads as nothing a field holds.
     if (used_[std::size_t(room_)])
         std::memset(rooms_[std::size_t(room_)].get(), 0xff, used_[std::size_t(room_)] * sizeof(char16_t));
     used_[std::size_t(room_)] = 0;
     room_ ^= 1;
-    const char* first = nullptr;
-    const char* end = nullptr;
-    if (whole.data()) {
-        // The values one after another: they span the bytes from the first to the last.
-        first = whole.data();
-        end = whole.data() + whole.size();
-    } else if (sideBySide) {
-        for (const QByteArrayView b : bytes_) {
-            if (!b.data()) continue;
-            if (!first || b.data() < first) first = b.data();
-            if (b.data() + b.size() > end) end = b.data() + b.size();
+    // The values side by side first, each a few bytes copied in place, then
+    // widened in one pass: field by field, the pass would start over for
+    // every few bytes.
+    if (!byteRoom_) byteRoom_ = std::make_unique_for_overwrite<char[]>(kRoom + 16);
+    char* raw = byteRoom_.get();
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        const QByteArrayView b = bytes_[i];
+        const std::size_t n = std::size_t(b.size());
+        if (at + n > kRoom) {
+            // Rows longer than the room (never one the store cut to its
+            // widths): each field on its own, a null value a null text, as
+            // the field would give it.
+            for (std::size_t k = 0; k < kCount; ++k)
+                texts_[k] = bytes_[k].data() ? QString::fromUtf8(bytes_[k]) : QString();
+            return;
         }
-    }
-    const std::size_t n = std::size_t(end - first);
-    if (!first || n > kRoom) {
-        // Each field on its own: a null value is a null text, as the field
-        // would give it.
-        for (std::size_t i = 0; i < kCount; ++i)
-            texts_[i] = bytes_[i].data() ? QString::fromUtf8(bytes_[i]) : QString();
-        return;
+        const char* p = b.data();
+        char* to = raw + at;
+        starts_[i] = quint16(at);
+        if (n >= 8 && n <= 16) {
+            std::uint64_t head, tail;
+            std::memcpy(&head, p, 8);
+            std::memcpy(&tail, p + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4 && n < 8) {
+            std::uint32_t head, tail;
+            std::memcpy(&head, p, 4);
+            std::memcpy(&tail, p + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else if (n >= 2 && n < 4) {
+            std::uint16_t head, tail;
+            std::memcpy(&head, p, 2);
+            std::memcpy(&tail, p + n - 2, 2);
+            std::memcpy(to, &head, 2);
+            std::memcpy(to + n - 2, &tail, 2);
+        } else if (n == 1) {
+            to[0] = p[0];
+        } else if (n > 16) {
+            std::memcpy(to, p, n);
+        }
+        at += n;
     }
     auto& room = rooms_[std::size_t(room_)];
-    if (!room) room = std::make_unique_for_overwrite<char16_t[]>(kRoom);
+    if (!room) room = std::make_unique_for_overwrite<char16_t[]>(kRoom + 16);
     char16_t* d = room.get();
-    // Sixteen bytes at a time; a top bit anywhere (UTF-8 beyond ASCII) sends
-    // the fields that hold one to be decoded on their own.
+    // Sixteen bytes at a time (the room has space for the last sixteen); a
+    // top bit anywhere (UTF-8 beyond ASCII) sends the fields that hold one
+    // to be decoded on their own.
     std::size_t k = 0;
     bool multibyte = false;
 #if defined(__SSE2__)
     __m128i high = _mm_setzero_si128();
-    for (; k + 16 <= n; k += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+    for (; k < at; k += 16) {
+        __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw + k));
+        if (at - k < 16) {
+            // Past the values: bytes of no field, kept from the top-bit test.
+            alignas(16) static const char kKeep[32] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+            bytes = _mm_and_si128(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kKeep + 16 - (at - k))));
+        }
         high = _mm_or_si128(high, bytes);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(d + k + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
     }
     multibyte = _mm_movemask_epi8(high) != 0;
-#endif
-    for (; k < n; ++k) {
-        multibyte = multibyte || (first[k] & 0x80);
-        d[k] = static_cast<unsigned char>(first[k]);
+#else
+    for (; k < at; ++k) {
+        multibyte = multibyte || (raw[k] & 0x80);
+        d[k] = static_cast<unsigned char>(raw[k]);
     }
-    used_[std::size_t(room_)] = n;
+#endif
+    used_[std::size_t(room_)] = at;
     for (std::size_t i = 0; i < kCount; ++i) {
         const QByteArrayView b = bytes_[i];
         if (!b.data()) texts_[i] = QString();
-        else texts_[i] = QString(QString::DataPointer::fromRawData(d + (b.data() - first), b.size()));
+        else texts_[i] = QString(QString::DataPointer::fromRawData(d + starts_[i], b.size()));
     }
     if (multibyte)
         for (std::size_t i = 0; i < kCount; ++i)
@@ -119,6 +148,16 @@ namespace {
 enum class E { DaEncerramentoAtividade, CoNaturezaJuridica, InEncerramentoAtividade, InInscrEstabelecimento,
                CoCnae2, CoCgcCeiEstabelecimento };
 
+// A year as text, for every contract of a run: made once, not per contract.
+const QString& YearText(int year) {
+    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
+    for (auto& [y, text] : made)
+        if (y == year) return text;
+    std::swap(made[0], made[1]);
+    made[0] = {year, QString::number(year)};
+    return made[0].second;
+}
+
 const QString& Get(ValidationRun& run, E field) {
     if (run.establishmentFields.empty()) {
         for (const char* name : {"DaEncerramentoAtividade", "CoNaturezaJuridica", "InEncerramentoAtividade",
@@ -129,6 +168,13 @@ const QString& Get(ValidationRun& run, E field) {
         run.establishmentValues.clear();
         for (const db::Field* f : run.establishmentFields) run.establishmentValues.push_back(f->AsString());
         run.establishmentValuesRead = true;
+        const QString& closingDate = run.establishmentValues[std::size_t(E::DaEncerramentoAtividade)];
+        run.establishmentClosingYear = TrimBoth(closingDate.mid(4, 4));
+        // A contract of an establishment that closes after the base year is
+        // declared in advance: its dates belong to the following year.
+        const bool closedLater = Equals(run.establishmentValues[std::size_t(E::InEncerramentoAtividade)], "1") &&
+                                 closingDate.mid(4, 4) != YearText(run.baseYear);
+        run.establishmentReferenceYear = closedLater ? run.baseYear + 1 : run.baseYear;
     }
     return run.establishmentValues[std::size_t(field)];
 }
@@ -143,16 +189,6 @@ void CopyInto(QString& to, const QString& from) {
     } else {
         to = QString(from.constData(), from.size());
     }
-}
-
-// A year as text, for every contract of a run: made once, not per contract.
-const QString& YearText(int year) {
-    static std::array<std::pair<int, QString>, 2> made{{{-1, QString()}, {-1, QString()}}};
-    for (auto& [y, text] : made)
-        if (y == year) return text;
-    std::swap(made[0], made[1]);
-    made[0] = {year, QString::number(year)};
-    return made[0].second;
 }
 
 const char* MonthLabel(int m) {
@@ -303,9 +339,10 @@ void CheckWorkCard(Context& x) {  // 13
 void CheckOccupation(Context& x) {  // 19
     const ContractRow& c = x.c;
     const QString& cbo = c[C::CoCbo];
-    QString r = CheckCbo(cbo);
+    const Occupation occupation(cbo, c[C::CoInstrucao]);
+    QString r = occupation.Code();
     if (Ok(r)) {
-        r = CheckCboForSchooling(c[C::CoInstrucao], cbo);
+        r = occupation.ForSchooling();
         if (!Ok(r)) x.f.ErrCounted(r, {{"1637", cbo}, {"1629", c[C::CoInstrucao]}});
     } else if (Equals(r, "3645")) {
         x.f.War(r, {{"1637", cbo}});
@@ -411,7 +448,11 @@ struct MonthInputs {
           salary(x.c[C::VaSalContratualEmpregado]), schooling(x.c[C::CoInstrucao]),
           birth(x.c[C::DaNascimentoEmpregado]), disability(x.c[C::CoDeficienteFisico]),
           admittedThisYear(QStringView(admission).mid(4, 4) == x.referenceYear),
-          dismissed(!Equals(QStringView(dismissal).mid(2, 2), "00")), monthsAlike(MonthsAlike(x)) {}
+          dismissed(!Equals(QStringView(dismissal).mid(2, 2), "00")), monthsAlike(MonthsAlike(x)),
+          wageRule(salaryType, x.referenceYear, admission, dismissal, x.legalNature, contractType),
+          salaryRule(salaryType, admission, dismissal, contractType,
+                     {&leave1Start, &leave1End, &leave2Start, &leave2End, &leave3Start, &leave3End}, salary),
+          schoolingRule(schooling, x.legalNature) {}
     const QString &salaryType, &admission, &dismissal, &contractType;
     const QString &leave1Start, &leave1End, &leave2Start, &leave2End, &leave3Start, &leave3End;
     const QString &salary, &schooling, &birth, &disability;
@@ -434,6 +475,10 @@ struct MonthInputs {
         if (QLatin1String(admission.data() + 4, 4) == x.referenceYear) return false;
         return !Equals(rules::TrimView(c[C::CoVinculo]), "55");
     }
+    // The monthly rules, the contract's values read once for all twelve months.
+    const MinimumWageRule wageRule;
+    const ContractSalaryRule salaryRule;
+    const SchoolingPayRule schoolingRule;
 };
 
 void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 25 to 36
@@ -444,7 +489,6 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     const QString& monthNumber = MonthNumberText(m);
     const QString& admission = in.admission;
     const QString& dismissal = in.dismissal;
-    const QString& nature = x.legalNature;
     const bool asBefore = in.monthsAlike && m >= 3 && s.answered && c.SameBytes(ContractRow::PayField(m), ContractRow::PayField(m - 1));
     s.answered = true;
     // Like the month before, which found nothing: neither does this one (the
@@ -456,10 +500,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     s.quiet = false;
 
     // A month like the one before keeps its answers where they are.
-    if (!asBefore)
-        s.salaryAnswer = CheckMonthlyPayVsContractSalary(pay, mm, in.salaryType, admission, dismissal,
-                                                         in.contractType, in.leave1Start, in.leave1End, in.leave2Start,
-                                                         in.leave2End, in.leave3Start, in.leave3End, in.salary);
+    if (!asBefore) s.salaryAnswer = in.salaryRule.Month(pay, mm);
     if (Equals(s.salaryAnswer, "3728")) {
         // The salary itself is named once per contract, each short month every time.
         if (!s.salaryRowWritten) {
@@ -468,9 +509,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
         }
         x.f.War(s.salaryAnswer, {{label, pay}});
     }
-    if (!asBefore)
-        s.wageAnswer = CheckMonthlyPayVsMinimumWage(pay, mm, in.salaryType, x.referenceYear, admission, dismissal,
-                                                    nature, in.contractType);
+    if (!asBefore) s.wageAnswer = in.wageRule.Month(pay, mm);
     if (IsOneOf(s.wageAnswer, {"0312", "0313"})) {
         x.f.War(s.wageAnswer, {{label, pay}});
     } else if (!Ok(s.wageAnswer)) {
@@ -493,7 +532,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     r = asBefore ? u"0000"_s : CheckMonthlyPayTenfold(pay, monthNumber, *s.previousPay);
     if (!Ok(r)) x.f.War(r, {{MonthLabel(m - 1), *s.previousPay}, {label, pay}});
     if (paid) {
-        if (!asBefore) s.schoolingAnswer = CheckMonthlyPayForSchooling(pay, in.schooling, nature, mm);
+        if (!asBefore) s.schoolingAnswer = in.schoolingRule.Month(pay, mm);
         if (!Ok(s.schoolingAnswer)) x.f.War(s.schoolingAnswer, {{label, pay}, {"1629", in.schooling}});
         r = asBefore ? u"0000"_s : CheckApprenticeAgeInMonth(mm, in.contractType, in.birth, x.baseYear, in.disability);
         if (!Ok(r)) x.f.ErrCounted(r, {{label, pay}, {"1638", in.contractType}, {"1626", in.birth}});
@@ -502,7 +541,7 @@ void CheckMonth(Context& x, const MonthInputs& in, MonthState& s, int m) {  // 2
     s.quiet = !Equals(s.salaryAnswer, "3728") && Ok(s.wageAnswer) && (!paid || Ok(s.schoolingAnswer));
 }
 
-void CheckThirteenth(Context& x, int step) {  // 37 to 40
+void CheckThirteenth(Context& x, const ThirteenthSalary& t, int step) {  // 37 to 40
     const ContractRow& c = x.c;
     const QString& advanceMonth = c[C::Me13AdiantamentoEmpregado];
     const QString& advance = c[C::Va13AdiantamentoEmpregado];
@@ -513,19 +552,19 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
     QString r;
     switch (step) {
     case 37:
-        r = CheckThirteenthAdvanceMonth(advanceMonth);
+        r = t.AdvanceMonth();
         if (!Ok(r))
             x.f.ErrCounted(r, {{"1653", advanceMonth}});
-        else if (r = CheckThirteenthAdvanceAfterAdmission(advanceMonth, admission, x.referenceYear); !Ok(r))
+        else if (r = t.AdvanceAfterAdmission(); !Ok(r))
             x.f.ErrCounted(r, {{"1653", advanceMonth}, {"1632", admission}});
-        r = CheckThirteenthAdvanceBeforeDismissal(advanceMonth, dismissal);
+        r = t.AdvanceBeforeDismissal();
         if (!Ok(r)) x.f.War(r, {{"1653", advanceMonth}, {"1640", dismissal}});
         break;
     case 38:
-        r = CheckThirteenthAdvanceValue(advance);
+        r = t.AdvanceValue();
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1654", advance}});
-        } else if (r = CheckThirteenthAdvance(advanceMonth, advance); !Ok(r)) {
+        } else if (r = t.Advance(); !Ok(r)) {
             if (Equals(r, "0332"))
                 x.f.War(r, {{"1653", advanceMonth}, {"1654", advance}});
             else
@@ -533,23 +572,24 @@ void CheckThirteenth(Context& x, int step) {  // 37 to 40
         }
         break;
     case 39:
-        r = CheckThirteenthFinalMonth(finalMonth);
+        r = t.FinalMonth();
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1655", finalMonth}});
             return;
         }
-        r = CheckThirteenthMonthsOrder(advanceMonth, finalMonth);
+        r = t.MonthsOrder();
         if (!Ok(r)) x.f.ErrCounted(r, {{"1653", advanceMonth}, {"1655", finalMonth}});
-        r = CheckThirteenthAdvanceAfterAdmission(finalMonth, admission, x.referenceYear);
+        // The advance month's rule of admission, for the final month too.
+        r = t.FinalMonthAfterAdmission();
         if (!Ok(r)) x.f.ErrCounted(r, {{"1655", finalMonth}, {"1632", admission}});
-        r = CheckThirteenthFinalBeforeDismissal(finalMonth, dismissal);
+        r = t.FinalBeforeDismissal();
         if (!Ok(r)) x.f.War(r, {{"1655", finalMonth}, {"1640", dismissal}});
         break;
     case 40:
-        r = CheckThirteenthFinalValue(final_);
+        r = t.FinalValue();
         if (!Ok(r)) {
             x.f.ErrCounted(r, {{"1656", final_}});
-        } else if (r = CheckThirteenthFinal(finalMonth, final_); !Ok(r)) {
+        } else if (r = t.Final(); !Ok(r)) {
             if (Equals(r, "0332"))
                 x.f.War(r, {{"1655", finalMonth}, {"1656", final_}});
             else
@@ -738,8 +778,12 @@ void CheckContractContributionValue(Context& x, int step) {
         return;
     }
     const bool union_ = step == 61;
-    r = CheckContributionValueVsCnpj(cnpj, value, QLatin1String(d.kind), union_ ? c[C::CoVinculo] : QString(),
-                                     x.fileMode, 1);
+    // The kind as text once, not for every contract.
+    static const QString kKinds[] = {QLatin1String(kDefs[0].kind), QLatin1String(kDefs[1].kind),
+                                     QLatin1String(kDefs[2].kind), QLatin1String(kDefs[3].kind),
+                                     QLatin1String(kDefs[4].kind)};
+    r = CheckContributionValueVsCnpj(cnpj, value, kKinds[step - 61], union_ ? c[C::CoVinculo] : QString(), x.fileMode,
+                                     1);
     if (Ok(r)) return;
     if (union_ && Equals(r, "3687"))
         x.f.War(r, {{d.cnpjLabel, cnpj}, {d.valueLabel, value}});
@@ -850,13 +894,9 @@ void CheckEmployeeRecord(ValidationRun& run) {
     db::Table& emp = *run.emp;
 
     Context x{run, emp, c, Findings(run, 2), run.fileAnalysisMode, YearText(run.baseYear), QString(),
-              Get(run, E::DaEncerramentoAtividade), QString(), QString(), Get(run, E::CoNaturezaJuridica)};
-    x.closingYear = TrimBoth(x.closingDate.mid(4, 4));
-    // A contract of an establishment that closes after the base year is
-    // declared in advance: its dates belong to the following year.
-    const bool closedLater =
-        Equals(Get(run, E::InEncerramentoAtividade), "1") && x.closingDate.mid(4, 4) != x.baseYear;
-    x.referenceYear = YearText(closedLater ? run.baseYear + 1 : run.baseYear);
+              Get(run, E::DaEncerramentoAtividade), run.establishmentClosingYear, QString(),
+              Get(run, E::CoNaturezaJuridica)};
+    x.referenceYear = YearText(run.establishmentReferenceYear);
     Findings& f = x.f;
     QString r;
 
@@ -985,9 +1025,12 @@ void CheckEmployeeRecord(ValidationRun& run) {
         if (f.AboveLimit()) return;
         CheckMonth(x, monthInputs, months, m);
     }
+    const ThirteenthSalary thirteenth(c[C::Me13AdiantamentoEmpregado], c[C::Va13AdiantamentoEmpregado],
+                                      c[C::Me13ParcelaFinalEmpregado], c[C::Va13ParcelaFinalEmpregado],
+                                      c[C::DaAdmissaoEmpregado], c[C::DaDesligamentoEmpregado], x.referenceYear);
     for (int step = 37; step <= 40; ++step) {
         if (f.AboveLimit()) return;
-        CheckThirteenth(x, step);
+        CheckThirteenth(x, thirteenth, step);
     }
     if (f.AboveLimit()) return;
     CheckYearPay(x);  // 41

@@ -43,10 +43,9 @@ enum class C : int {
 // The contract row as the contract checks read it: each field's bytes as the
 // store holds them, and its text.
 //
-// The row's bytes lie side by side in the store's block, so the whole row is
-// widened to UTF-16 in one pass when it is read, and a field's text is a
-// view of its stretch of that room: no text is allocated, and a copy of one
-// touches no count of its sharers. Such a text is valid until the next
+// The row's bytes are widened to UTF-16 into a room of the row's own when
+// it is read, and a field's text is a view of its stretch of that room: no
+// text is allocated, and a copy of one touches no count of its sharers. Such a text is valid until the next
 // contract is read: a rule that keeps one from contract to contract keeps a
 // copy of its characters (CopyInto). The room of the contract before is
 // overwritten with U+FFFF (no character) as the next is read, so a text kept
@@ -80,7 +79,7 @@ private:
     static bool Same(QByteArrayView a, QByteArrayView b) {
         return a.size() == b.size() && (a.isEmpty() || std::memcmp(a.data(), b.data(), std::size_t(a.size())) == 0);
     }
-    void Widen(bool sideBySide, QByteArrayView whole);
+    void Widen();
     // Rows longer than this (never one the store cut to its widths) make
     // each text on its own.
     static constexpr std::size_t kRoom = 4096;
@@ -90,6 +89,8 @@ private:
     // overwrites the room of the one before and widens into the other.
     std::array<std::unique_ptr<char16_t[]>, 2> rooms_;
     std::array<std::size_t, 2> used_{};
+    std::unique_ptr<char[]> byteRoom_;  // the values' bytes side by side before they are widened
+    std::array<quint16, kCount> starts_{};  // each value's place there
     int room_ = 0;
     std::array<QString, kCount> texts_;
 };

@@ -124,7 +124,7 @@ QString CheckContractTypeForPis(const QString& contractType, const QString& pisP
     const QString ct = Trim(contractType);
     const QString pis = Trim(pisPasep);
     if (ct.isEmpty() || pis.isEmpty() || !IsAllDigits(pis) || !IsAllDigits(ct)) return u"0000"_s;
-    const int series = int(Num(pis.left(3)));
+    const int series = int(Num(QStringView(pis).left(3)));
     const bool casual = (series >= kPisSerieAvulsaInicio && series <= kPisSerieAvulsaFim) ||
                         Contains(kPisSeriesAvulsas, series);
     if (casual && !Contains(kVinculosPisAvulso, int(Num(ct)))) return u"0272"_s;
@@ -173,8 +173,38 @@ QString CheckApprenticeAge(const QString& contractType, const QString& birthDate
     return u"0000"_s;
 }
 
-QString CheckCbo(const QString& cbo) {
-    const QString v = Trim(cbo);
+Occupation::Occupation(const QString& cbo, const QString& schooling) : cbo_(Trim(cbo)), schooling_(Trim(schooling)) {}
+
+namespace {
+// What the rules take of an occupation's row.
+int factsOfRow(db::Table& t) {
+    const bool needsHigher = t.FieldByName(u"InCriticaCbo"_s).AsBoolean();
+    const bool excludesIlliterate = t.FieldByName(u"InCriticaAna"_s).AsBoolean();
+    return 1 | (needsHigher ? 2 : 0) | (excludesIlliterate ? 4 : 0);
+}
+}  // namespace
+
+int Occupation::facts() const {
+    if (facts_ >= 0) return facts_;
+    db::Table& t = dmLobrix->taCBO;
+    // A check asks most of the table's codes: it is read through once, each
+    // code's answer kept as a search by that code would find its row. Only
+    // codes of digits a search accepts: any other is searched for itself.
+    LookupMemory* memory = LookupMemory::current();
+    if (memory && memory->FirstTime(t, kCboFacts) && t.RecordCount() < 4096) {
+        LookupMemory::Answers& answers = memory->of(t, kCboFacts);
+        db::Field& code = t.FieldByName(u"CoCbo"_s);
+        for (t.First(); !t.Eof(); t.Next()) {
+            const QString key = code.AsString();
+            if (!key.isEmpty() && key.size() <= 6 && IsAllDigits(key)) answers.Keep(key, factsOfRow(t));
+        }
+    }
+    facts_ = RememberedLookup(t, kCboFacts, cbo_, [&] { return Lookup(t, cbo_, 6) ? factsOfRow(t) : 0; });
+    return facts_;
+}
+
+QString Occupation::Code() const {
+    const QString& v = cbo_;
     if (InSet(v, kCbosCargosEletivos)) return u"3645"_s;
     if (InSet(v, kCbosNaoAceitos)) return u"3747"_s;
     if (v.isEmpty()) return u"0261"_s;
@@ -182,27 +212,24 @@ QString CheckCbo(const QString& cbo) {
     const QString c = DigitsLengthCode(v, 6);
     if (!Is(c, "0000")) return c;
     if (IsAllZeros(v)) return u"0261"_s;
-    return IsKnownCode(dmLobrix->taCBO, v, 6) ? u"0000"_s : u"0260"_s;
+    return facts() & 1 ? u"0000"_s : u"0260"_s;
 }
 
-QString CheckCboForSchooling(const QString& schooling, const QString& cbo) {
-    const QString s = Trim(schooling);
-    const QString c = Trim(cbo);
+QString Occupation::ForSchooling() const {
+    const QString& s = schooling_;
+    const QString& c = cbo_;
     if (!IsAllDigits(s) || !IsAllDigits(c) || IsZero(s) || IsZero(c)) return u"0000"_s;
-    db::Table& t = dmLobrix->taCBO;
-    // Bit 1 found, 2 needs higher schooling, 4 not for the illiterate.
-    const int flags = RememberedLookup(t, kCboSchoolingFlags, c, [&] {
-        if (!Lookup(t, c, 6)) return 0;
-        const bool needsHigher = t.FieldByName(u"InCriticaCbo"_s).AsBoolean();
-        const bool excludesIlliterate = t.FieldByName(u"InCriticaAna"_s).AsBoolean();
-        return 1 | (needsHigher ? 2 : 0) | (excludesIlliterate ? 4 : 0);
-    });
+    const int flags = facts();
     if (!(flags & 1)) return u"0000"_s;
-    const bool needsHigher = flags & 2;
-    const bool excludesIlliterate = flags & 4;
-    if (needsHigher && !InSet(s, kInstrucaoSuperior)) return u"3501"_s;
-    if (excludesIlliterate && Is(s, kInstrucaoAnalfabeto)) return u"3635"_s;
+    if ((flags & 2) && !InSet(s, kInstrucaoSuperior)) return u"3501"_s;
+    if ((flags & 4) && Is(s, kInstrucaoAnalfabeto)) return u"3635"_s;
     return u"0000"_s;
+}
+
+QString CheckCbo(const QString& cbo) { return Occupation(cbo, QString()).Code(); }
+
+QString CheckCboForSchooling(const QString& schooling, const QString& cbo) {
+    return Occupation(cbo, schooling).ForSchooling();
 }
 
 QString CheckWeeklyHours(const QString& hours) {

@@ -31,6 +31,20 @@ QString CheckApprenticeAge(const QString& contractType, const QString& birthDate
 // Occupation, hours and salary.
 QString CheckCbo(const QString& cbo);
 QString CheckCboForSchooling(const QString& schooling, const QString& cbo);
+// The two occupation rules of one contract, its code read and looked up once.
+class Occupation {
+public:
+    Occupation(const QString& cbo, const QString& schooling);
+    QString Code() const;          // CheckCbo
+    QString ForSchooling() const;  // CheckCboForSchooling
+
+private:
+    // Bit 1 found in the occupation table, 2 needs higher schooling, 4 not
+    // for the illiterate.
+    int facts() const;
+    QString cbo_, schooling_;
+    mutable int facts_ = -1;
+};
 QString CheckWeeklyHours(const QString& hours);
 QString CheckSalaryType(const QString& salaryType);
 QString CheckContractSalary(const QString& salary);

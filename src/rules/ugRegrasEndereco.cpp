@@ -75,7 +75,9 @@ QString CheckStateAbbreviation(const QString& abbreviation) {
     if (v.isEmpty() || IsAllZeros(v)) return u"0101"_s;
     if (v.size() > 2) return u"0100"_s;
     // States are looked up as the table's index finds them, whatever the case.
-    return dmLobrix->taUF.Locate({u"SgUf"_s}, {v}, true) ? u"0000"_s : u"0100"_s;
+    db::Table& t = dmLobrix->taUF;
+    const bool known = RememberedLookup(t, kStateAbbreviation, v, [&] { return t.Locate({u"SgUf"_s}, {v}, true) ? 1 : 0; });
+    return known ? u"0000"_s : u"0100"_s;
 }
 
 QString CheckStateForMunicipality(const QString& municipality, const QString& abbreviation) {

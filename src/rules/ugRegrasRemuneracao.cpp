@@ -13,21 +13,6 @@ const QString& baseYearText() {
     return s;
 }
 
-// Below the month's minimum wage "0312" (except for the public bodies that
-// may pay less), at least 150 minimum wages "0313".
-// The pay is nine digits by now: its value is read once, plainly.
-QString minimumAndCeiling(QStringView pay, QStringView month, QStringView legalNature) {
-    const long long amount = Num(pay);
-    const long long wage = MinimumWage(month);
-    if (amount < wage) return InSet(legalNature, kNaturezasAbaixoMinimo) ? u"0000"_s : u"0312"_s;
-    if (amount >= 150 * wage) return u"0313"_s;
-    return u"0000"_s;
-}
-
-QString ceilingOnly(QStringView pay, QStringView month) {
-    return Num(pay) >= 150 * MinimumWage(month) ? u"0313"_s : u"0000"_s;
-}
-
 QString orDefault(const QString& v, const QString& fallback) { return v.isEmpty() ? fallback : v; }
 
 // StripLeadingZeros(Trim(s)), "0" when nothing is left, without the copy:
@@ -52,32 +37,60 @@ bool allDigits(QStringView v) {
     return true;
 }
 
+QString ceilingOnly(QStringView pay, QStringView month) {
+    return Num(pay) >= 150 * MinimumWage(month) ? u"0313"_s : u"0000"_s;
+}
+
 }  // namespace
+
+MinimumWageRule::MinimumWageRule(const QString& salaryType, const QString& referenceYear,
+                                 const QString& admissionDate, const QString& dismissalDate,
+                                 const QString& legalNature, const QString& contractType) {
+    const QStringView ct = TrimView(contractType);
+    exempt_ = !AllDigits(ct) || Contains(kVinculosIsentosSalario, int(Num(ct)));
+    hourly_ = !Is(TrimView(salaryType), "1");
+    belowAllowed_ = InSet(TrimView(legalNature), kNaturezasAbaixoMinimo);
+    const QStringView d = TrimView(dismissalDate);
+    const QStringView a = TrimView(admissionDate);
+    noDismissal_ = d.isEmpty() || AllZeros(d);
+    dismissalMonth_ = d.mid(2, 2);
+    admittedOtherYear_ = a.mid(4, 4) != TrimView(referenceYear);
+    admissionMonth_ = a.mid(2, 2);
+}
+
+// Below the month's minimum wage "0312" (except for the public bodies that
+// may pay less), at least 150 minimum wages "0313".
+// The pay is nine digits by now: its value is read once, plainly.
+QString MinimumWageRule::minimumAndCeiling(QStringView pay, QStringView month) const {
+    const long long amount = Num(pay);
+    const long long wage = MinimumWage(month);
+    if (amount < wage) return belowAllowed_ ? u"0000"_s : u"0312"_s;
+    if (amount >= 150 * wage) return u"0313"_s;
+    return u"0000"_s;
+}
+
+QString MinimumWageRule::Month(const QString& pay, const QString& month) const {
+    const QStringView p = TrimView(pay);
+    if (p.isEmpty()) return u"0315"_s;
+    const QString c = DigitsLengthCode(p, 9);
+    if (!Is(c, "0000")) return c;
+    if (AllZeros(p) || exempt_) return u"0000"_s;
+    const QStringView m = TrimView(month);
+    if (hourly_) return ceilingOnly(p, m);
+    // A month of a partial pay (admission month, dismissal month and later) is
+    // not compared with the minimum wage.
+    const bool beforeDismissal = noDismissal_ || m < dismissalMonth_;
+    if (admittedOtherYear_) return beforeDismissal ? minimumAndCeiling(p, m) : u"0000"_s;
+    if (beforeDismissal && m != admissionMonth_) return minimumAndCeiling(p, m);
+    return ceilingOnly(p, m);
+}
 
 QString CheckMonthlyPayVsMinimumWage(const QString& pay, const QString& month, const QString& salaryType,
                                      const QString& referenceYear, const QString& admissionDate,
                                      const QString& dismissalDate, const QString& legalNature,
                                      const QString& contractType) {
-    // Views of the values throughout: the check asks this of every month of
-    // every contract.
-    const QStringView p = TrimView(pay);
-    if (p.isEmpty()) return u"0315"_s;
-    const QString c = DigitsLengthCode(p, 9);
-    if (!Is(c, "0000")) return c;
-    if (AllZeros(p)) return u"0000"_s;
-    const QStringView ct = TrimView(contractType);
-    if (!AllDigits(ct) || Contains(kVinculosIsentosSalario, int(Num(ct)))) return u"0000"_s;
-    const QStringView m = TrimView(month);
-    const QStringView nj = TrimView(legalNature);
-    if (!Is(TrimView(salaryType), "1")) return ceilingOnly(p, m);
-    const QStringView d = TrimView(dismissalDate);
-    const QStringView a = TrimView(admissionDate);
-    // A month of a partial pay (admission month, dismissal month and later) is
-    // not compared with the minimum wage.
-    const bool beforeDismissal = d.isEmpty() || AllZeros(d) || m < d.mid(2, 2);
-    if (a.mid(4, 4) != TrimView(referenceYear)) return beforeDismissal ? minimumAndCeiling(p, m, nj) : u"0000"_s;
-    if (beforeDismissal && m != a.mid(2, 2)) return minimumAndCeiling(p, m, nj);
-    return ceilingOnly(p, m);
+    return MinimumWageRule(salaryType, referenceYear, admissionDate, dismissalDate, legalNature, contractType)
+        .Month(pay, month);
 }
 
 QString CheckMonthlyPayTenfold(const QString& pay, const QString& monthNumber, const QString& previousPay) {
@@ -88,21 +101,72 @@ QString CheckMonthlyPayTenfold(const QString& pay, const QString& monthNumber, c
     return p != 0 && q != 0 && p == 10 * q ? u"0314"_s : u"0000"_s;
 }
 
-QString CheckMonthlyPayForSchooling(const QString& pay, const QString& schooling, const QString& legalNature,
-                                    const QString& monthNumber) {
-    const QStringView p = TrimView(pay);
+SchoolingPayRule::SchoolingPayRule(const QString& schooling, const QString& legalNature) {
     const QStringView s = TrimView(schooling);
     const QStringView nj = TrimView(legalNature);
-    if (!AllDigits(p) || !AllDigits(nj) || !AllDigits(s) || AllZeros(nj)) return u"0000"_s;
-    if (AllZeros(p)) return u"0000"_s;
-    if (InSet(nj, kNaturezasSemTetoEscolaridade)) return u"0000"_s;
+    if (!AllDigits(nj) || !AllDigits(s) || AllZeros(nj) || InSet(nj, kNaturezasSemTetoEscolaridade)) return;
     const QChar first = nj.at(0);
-    if (first < u'2' || first > u'5') return u"0000"_s;
+    if (first < u'2' || first > u'5') return;
+    level_ = Num(s);
+    applies_ = level_ >= 1 && level_ <= 11;
+}
+
+QString SchoolingPayRule::Month(const QString& pay, const QString& monthNumber) const {
+    if (!applies_) return u"0000"_s;
+    const QStringView p = TrimView(pay);
+    if (!AllDigits(p) || AllZeros(p)) return u"0000"_s;
     const long long wage = Num(TrimView(monthNumber)) > 1 ? kSalarioMinimo : kSalarioMinimoJaneiro;
     const long long amount = Num(p);
-    const long long level = Num(s);
-    if (level >= 1 && level <= 7 && amount > kTetoEscolaridadeBasica * wage) return u"3768"_s;
-    if (level >= 8 && level <= 11 && amount > kTetoEscolaridadeSuperior * wage) return u"3768"_s;
+    if (level_ <= 7 && amount > kTetoEscolaridadeBasica * wage) return u"3768"_s;
+    if (level_ >= 8 && amount > kTetoEscolaridadeSuperior * wage) return u"3768"_s;
+    return u"0000"_s;
+}
+
+QString CheckMonthlyPayForSchooling(const QString& pay, const QString& schooling, const QString& legalNature,
+                                    const QString& monthNumber) {
+    return SchoolingPayRule(schooling, legalNature).Month(pay, monthNumber);
+}
+
+ContractSalaryRule::ContractSalaryRule(const QString& salaryType, const QString& admissionDate,
+                                       const QString& dismissalDate, const QString& contractType,
+                                       const std::array<const QString*, 6>& leaveDates,
+                                       const QString& contractSalary)
+    : salaryType_(salaryType), admission_(admissionDate), dismissalDate_(dismissalDate), contractType_(contractType),
+      leaveDates_(leaveDates) {
+    const QStringView sal = significantDigits(contractSalary);
+    salaryKnown_ = allDigits(sal);
+    salary_ = Num(sal);
+}
+
+void ContractSalaryRule::readDates() const {
+    read_ = true;
+    dismissal_ = orDefault(Trim(dismissalDate_), u"0000"_s);
+    const QString st = orDefault(Trim(salaryType_), u"0"_s);
+    const QString a = Trim(admission_);
+    const QString ct = orDefault(Trim(contractType_), u"00"_s);
+    applies_ = IsAllDigits(a) && IsAllDigits(dismissal_) && IsAllDigits(ct) && Is(st, "1") &&
+               !Contains(kVinculosIsentosSalario, int(Num(ct)));
+    for (std::size_t i = 0; i < leaveDates_.size(); ++i) {
+        const QString l = orDefault(Trim(*leaveDates_[i]), u"0000"_s);
+        applies_ = applies_ && IsAllDigits(l);
+        leaveMonths_[i] = Num(QStringView(l).mid(2, 2));
+    }
+}
+
+QString ContractSalaryRule::Month(const QString& pay, const QString& month) const {
+    const QStringView p = significantDigits(pay);
+    if (!allDigits(p) || Num(p) <= 0) return u"0000"_s;
+    // A pay of at least 70 % of the contract salary is plausible.
+    if (!salaryKnown_ || Num(p) * 10 >= salary_ * 7) return u"0000"_s;
+    if (!read_) readDates();
+    const QString m = orDefault(Trim(month), u"0000"_s);
+    if (!applies_ || !IsAllDigits(m)) return u"0000"_s;
+    // A month in which a leave starts or ends explains a smaller pay.
+    const long long monthNumber = Num(m);
+    for (const long long leaveMonth : leaveMonths_)
+        if (leaveMonth == monthNumber) return u"0000"_s;
+    const QStringView dm = QStringView(dismissal_).mid(2, 2);
+    if (Is(dm, "00") || m < dm) return u"3728"_s;
     return u"0000"_s;
 }
 
@@ -112,30 +176,10 @@ QString CheckMonthlyPayVsContractSalary(const QString& pay, const QString& month
                                         const QString& leave1End, const QString& leave2Start,
                                         const QString& leave2End, const QString& leave3Start,
                                         const QString& leave3End, const QString& contractSalary) {
-    const QStringView p = significantDigits(pay);
-    if (!allDigits(p) || Num(p) <= 0) return u"0000"_s;
-    // A pay of at least 70 % of the contract salary is plausible.
-    const QStringView sal = significantDigits(contractSalary);
-    if (!allDigits(sal) || Num(p) * 10 >= Num(sal) * 7) return u"0000"_s;
-    const QString m = orDefault(Trim(month), u"0000"_s);
-    const QString st = orDefault(Trim(salaryType), u"0"_s);
-    const QString a = Trim(admissionDate);
-    const QString d = orDefault(Trim(dismissalDate), u"0000"_s);
-    const QString ct = orDefault(Trim(contractType), u"00"_s);
-    const std::array<QString, 6> leaves{orDefault(Trim(leave1Start), u"0000"_s), orDefault(Trim(leave1End), u"0000"_s),
-                                        orDefault(Trim(leave2Start), u"0000"_s), orDefault(Trim(leave2End), u"0000"_s),
-                                        orDefault(Trim(leave3Start), u"0000"_s), orDefault(Trim(leave3End), u"0000"_s)};
-    if (!IsAllDigits(m) || !IsAllDigits(a) || !IsAllDigits(d)) return u"0000"_s;
-    for (const QString& l : leaves)
-        if (!IsAllDigits(l)) return u"0000"_s;
-    if (!IsAllDigits(ct) || !Is(st, "1") || Contains(kVinculosIsentosSalario, int(Num(ct)))) return u"0000"_s;
-    // A month in which a leave starts or ends explains a smaller pay.
-    const long long monthNumber = Num(m);
-    for (const QString& l : leaves)
-        if (Num(QStringView(l).mid(2, 2)) == monthNumber) return u"0000"_s;
-    const QStringView dm = QStringView(d).mid(2, 2);
-    if (Is(dm, "00") || m < dm) return u"3728"_s;
-    return u"0000"_s;
+    return ContractSalaryRule(salaryType, admissionDate, dismissalDate, contractType,
+                              {&leave1Start, &leave1End, &leave2Start, &leave2End, &leave3Start, &leave3End},
+                              contractSalary)
+        .Month(pay, month);
 }
 
 QString CheckApprenticeAgeInMonth(const QString& monthNumber, const QString& contractType,
@@ -217,99 +261,149 @@ QString CheckRemunerationPresence(const QString& leave1Reason, const QString& le
     return result;
 }
 
-QString CheckThirteenthAdvanceMonth(const QString& month) {
-    const QStringView v = TrimView(month);
-    if (v.isEmpty()) return u"0322"_s;
-    const QString c = DigitsLengthCode(v, 2);
+ThirteenthSalary::Figure::Figure(QStringView value)
+    : text(TrimView(value)), digits(!text.isEmpty() && AllDigitChars(text)), value(Num(text)) {}
+
+ThirteenthSalary::ThirteenthSalary(QStringView advanceMonth, QStringView advance, QStringView finalMonth,
+                                   QStringView final_, QStringView admissionDate, QStringView dismissalDate,
+                                   QStringView referenceYear)
+    : advanceMonth_(advanceMonth), advance_(advance), finalMonth_(finalMonth), final_(final_),
+      admission_(admissionDate), dismissal_(dismissalDate), reference_(referenceYear) {}
+
+namespace {
+// DigitsLengthCode of a figure.
+QString lengthCode(const ThirteenthSalary::Figure& f, qsizetype length) {
+    if (!f.digits) return u"0040"_s;
+    if (f.text.size() > length) return u"X"_s;
+    if (f.text.size() < length) return u"0040"_s;
+    return u"0000"_s;
+}
+}  // namespace
+
+QString ThirteenthSalary::AdvanceMonth() const {
+    if (advanceMonth_.text.isEmpty()) return u"0322"_s;
+    const QString c = lengthCode(advanceMonth_, 2);
     if (!Is(c, "0000")) return c;
-    const long long m = Num(v);
+    const long long m = advanceMonth_.value;
     return m >= 0 && m <= 12 ? u"0000"_s : u"0322"_s;
 }
 
-QString CheckThirteenthAdvanceValue(const QString& value) {
-    const QStringView v = TrimView(value);
-    if (v.isEmpty()) return u"0333"_s;
-    return DigitsLengthCode(v, 9);
+QString ThirteenthSalary::AdvanceValue() const {
+    if (advance_.text.isEmpty()) return u"0333"_s;
+    return lengthCode(advance_, 9);
 }
 
-QString CheckThirteenthFinalMonth(const QString& month) {
-    const QStringView v = TrimView(month);
-    if (v.isEmpty()) return u"0322"_s;
-    const QString c = DigitsLengthCode(v, 2);
+QString ThirteenthSalary::FinalMonth() const {
+    if (finalMonth_.text.isEmpty()) return u"0322"_s;
+    const QString c = lengthCode(finalMonth_, 2);
     if (!Is(c, "0000")) return c;
-    const long long m = Num(v);
+    const long long m = finalMonth_.value;
     return (m >= 0 && m <= 12) || m == 99 ? u"0000"_s : u"0322"_s;
 }
 
-QString CheckThirteenthFinalValue(const QString& value) {
-    const QStringView v = TrimView(value);
-    if (v.isEmpty()) return u"0334"_s;
-    return DigitsLengthCode(v, 9);
+QString ThirteenthSalary::FinalValue() const {
+    if (final_.text.isEmpty()) return u"0334"_s;
+    return lengthCode(final_, 9);
 }
 
+QString ThirteenthSalary::Advance() const {
+    const Figure& m = advanceMonth_;
+    const Figure& v = advance_;
+    if (!m.digits || !v.digits) return u"0000"_s;
+    if (m.value == 0 && v.value == 0) return u"0000"_s;
+    if (m.value == 0) return u"0324"_s;
+    if (v.value == 0) return u"0330"_s;
+    return IsAtLeast150MinimumWages(v.text, m.text) ? u"0332"_s : u"0000"_s;
+}
+
+QString ThirteenthSalary::Final() const {
+    const Figure& m = finalMonth_;
+    const Figure& v = final_;
+    if (!m.digits || !v.digits) return u"0000"_s;
+    if (m.value == 0 && v.value == 0) return u"0000"_s;
+    if (m.value == 0) return u"0325"_s;
+    if (v.value == 0) return u"0331"_s;
+    return IsAtLeast150MinimumWages(v.text, m.text) ? u"0332"_s : u"0000"_s;
+}
+
+QString ThirteenthSalary::MonthsOrder() const {
+    const Figure& a = advanceMonth_;
+    const Figure& f = finalMonth_;
+    if (!a.digits || !f.digits || a.value == 0 || f.value == 0) return u"0000"_s;
+    if (f.value <= a.value) return u"0323"_s;
+    if (f.value == 99) return u"0326"_s;
+    return u"0000"_s;
+}
+
+QString ThirteenthSalary::afterAdmission(const Figure& m) const {
+    const Figure& a = admission_;
+    const Figure& r = reference_;
+    if (!a.digits || !m.digits || !r.digits) return u"0000"_s;
+    if (a.value == 0 || m.value == 0 || r.value == 0) return u"0000"_s;
+    if (a.text.mid(4, 4) == r.text && m.value < Num(a.text.mid(2, 2))) return u"0320"_s;
+    return u"0000"_s;
+}
+
+QString ThirteenthSalary::FinalAfterAdmission() const {
+    const Figure& m = finalMonth_;
+    const Figure& a = admission_;
+    if (!m.digits || !a.digits || m.value == 0 || a.value == 0) return u"0000"_s;
+    if (a.text.mid(4, 4) == reference_.text && m.value < Num(a.text.mid(2, 2))) return u"0320"_s;
+    return u"0000"_s;
+}
+
+QString ThirteenthSalary::AdvanceBeforeDismissal() const {
+    const Figure& m = advanceMonth_;
+    const Figure& d = dismissal_;
+    if (m.value == 0 || d.value == 0) return u"0000"_s;
+    return Num(d.text.mid(2, 2)) < m.value ? u"0321"_s : u"0000"_s;
+}
+
+QString ThirteenthSalary::FinalBeforeDismissal() const {
+    const Figure& m = finalMonth_;
+    const Figure& d = dismissal_;
+    if (!m.digits || !d.digits || m.value == 0) return u"0000"_s;
+    // "99": paid with the termination, in the dismissal month itself.
+    if (d.value != 0 && !Is(m.text, "99") && Num(d.text.mid(2, 2)) < m.value) return u"0321"_s;
+    return u"0000"_s;
+}
+
+QString CheckThirteenthAdvanceMonth(const QString& month) { return ThirteenthSalary(month, {}, {}, {}, {}, {}, {}).AdvanceMonth(); }
+
+QString CheckThirteenthAdvanceValue(const QString& value) { return ThirteenthSalary({}, value, {}, {}, {}, {}, {}).AdvanceValue(); }
+
+QString CheckThirteenthFinalMonth(const QString& month) { return ThirteenthSalary({}, {}, month, {}, {}, {}, {}).FinalMonth(); }
+
+QString CheckThirteenthFinalValue(const QString& value) { return ThirteenthSalary({}, {}, {}, value, {}, {}, {}).FinalValue(); }
+
 QString CheckThirteenthAdvance(const QString& month, const QString& value) {
-    const QStringView m = TrimView(month);
-    const QStringView v = TrimView(value);
-    if (m.isEmpty() || v.isEmpty() || !AllDigits(m) || !AllDigits(v)) return u"0000"_s;
-    if (IsZero(m) && IsZero(v)) return u"0000"_s;
-    if (IsZero(m)) return u"0324"_s;
-    if (IsZero(v)) return u"0330"_s;
-    return IsAtLeast150MinimumWages(v, m) ? u"0332"_s : u"0000"_s;
+    return ThirteenthSalary(month, value, {}, {}, {}, {}, {}).Advance();
 }
 
 QString CheckThirteenthFinal(const QString& month, const QString& value) {
-    const QStringView m = TrimView(month);
-    const QStringView v = TrimView(value);
-    if (!AllDigits(m) || !AllDigits(v)) return u"0000"_s;
-    if (IsZero(m) && IsZero(v)) return u"0000"_s;
-    if (IsZero(m)) return u"0325"_s;
-    if (IsZero(v)) return u"0331"_s;
-    return IsAtLeast150MinimumWages(v, m) ? u"0332"_s : u"0000"_s;
+    return ThirteenthSalary({}, {}, month, value, {}, {}, {}).Final();
 }
 
 QString CheckThirteenthMonthsOrder(const QString& advanceMonth, const QString& finalMonth) {
-    const QStringView a = TrimView(advanceMonth);
-    const QStringView f = TrimView(finalMonth);
-    if (!AllDigits(a) || !AllDigits(f) || IsZero(a) || IsZero(f)) return u"0000"_s;
-    if (Num(f) <= Num(a)) return u"0323"_s;
-    if (Num(f) == 99) return u"0326"_s;
-    return u"0000"_s;
+    return ThirteenthSalary(advanceMonth, {}, finalMonth, {}, {}, {}, {}).MonthsOrder();
 }
 
 QString CheckThirteenthAdvanceAfterAdmission(const QString& advanceMonth, const QString& admissionDate,
                                              const QString& referenceYear) {
-    const QStringView m = TrimView(advanceMonth);
-    const QStringView a = TrimView(admissionDate);
-    const QStringView r = TrimView(referenceYear);
-    if (!AllDigits(a) || !AllDigits(m) || !AllDigits(r)) return u"0000"_s;
-    if (IsZero(a) || IsZero(m) || IsZero(r)) return u"0000"_s;
-    if (a.mid(4, 4) == r && Num(m) < Num(a.mid(2, 2))) return u"0320"_s;
-    return u"0000"_s;
+    return ThirteenthSalary(advanceMonth, {}, {}, {}, admissionDate, {}, referenceYear).AdvanceAfterAdmission();
 }
 
 QString CheckThirteenthFinalAfterAdmission(const QString& finalMonth, const QString& admissionDate,
                                            const QString& referenceYear) {
-    const QStringView m = TrimView(finalMonth);
-    const QStringView a = TrimView(admissionDate);
-    if (!AllDigits(m) || !AllDigits(a) || IsZero(m) || IsZero(a)) return u"0000"_s;
-    if (a.mid(4, 4) == TrimView(referenceYear) && Num(m) < Num(a.mid(2, 2))) return u"0320"_s;
-    return u"0000"_s;
+    return ThirteenthSalary({}, {}, finalMonth, {}, admissionDate, {}, referenceYear).FinalAfterAdmission();
 }
 
 QString CheckThirteenthAdvanceBeforeDismissal(const QString& advanceMonth, const QString& dismissalDate) {
-    const QStringView m = TrimView(advanceMonth);
-    const QStringView d = TrimView(dismissalDate);
-    if (IsZero(m) || IsZero(d)) return u"0000"_s;
-    return Num(d.mid(2, 2)) < Num(m) ? u"0321"_s : u"0000"_s;
+    return ThirteenthSalary(advanceMonth, {}, {}, {}, {}, dismissalDate, {}).AdvanceBeforeDismissal();
 }
 
 QString CheckThirteenthFinalBeforeDismissal(const QString& finalMonth, const QString& dismissalDate) {
-    const QStringView m = TrimView(finalMonth);
-    const QStringView d = TrimView(dismissalDate);
-    if (!AllDigits(m) || !AllDigits(d) || IsZero(m)) return u"0000"_s;
-    // "99": paid with the termination, in the dismissal month itself.
-    if (!IsZero(d) && !Is(m, "99") && Num(d.mid(2, 2)) < Num(m)) return u"0321"_s;
-    return u"0000"_s;
+    return ThirteenthSalary({}, {}, finalMonth, {}, {}, dismissalDate, {}).FinalBeforeDismissal();
 }
 
 QString CheckWorkedHoursFormat(const QString& hours) { return AllDigits(hours) ? u"0000"_s : u"0030"_s; }

@@ -10,13 +10,14 @@ const QString kCountContracts = QStringLiteral(
     "select count(*)\nfrom BD8Vinc\nwhere  AnBase= :sAnoBase  and\n"
     "CoCGCCEIEstabelecimento= :sInscricao  and\nNuPrefixoEstabelecimento= :sPrefixo");
 
-int runCount(db::Query& q, const EstablishmentKey& establishment) {
+int runCount(db::Query& q, const EstablishmentKey& establishment, const std::function<void()>& alsoRead = {}) {
     q.Close();
     q.ParamByName(QStringLiteral("sAnoBase")).AsString = establishment.year;
     q.ParamByName(QStringLiteral("sInscricao")).AsString = establishment.inscription;
     q.ParamByName(QStringLiteral("sPrefixo")).AsString = establishment.prefix;
     q.Open();
     const int n = q.Fields(0).AsInteger();
+    if (alsoRead) alsoRead();
     q.Close();
     return n;
 }
@@ -29,7 +30,8 @@ TdmEntradaDados::TdmEntradaDados()
       quConVinculo(TdmLobrix::OpenAlias()),
       quContaEmpreg(TdmLobrix::OpenAlias()),
       quContaEstrang(TdmLobrix::OpenAlias()),
-      quValidaEstab(TdmLobrix::OpenAlias()) {
+      quValidaEstab(TdmLobrix::OpenAlias()),
+      quContaAmbos_(TdmLobrix::OpenAlias()) {
     ta8Empresa.SetFieldDefs(DeclarationTables::BD8Emp().fields);
     ta8Empreg.SetFieldDefs(DeclarationTables::BD8Vinc().fields);
     quConVinculo.SetSQL(QStringLiteral(
@@ -39,6 +41,9 @@ TdmEntradaDados::TdmEntradaDados()
     // An empty nationality is unknown to the engine, neither "10" nor foreign.
     quContaEstrang.SetSQL(kCountContracts +
                           QStringLiteral(" and\nCoNacionalidade <> '10' and CoNacionalidade <> ''"));
+    quContaAmbos_.SetSQL(QString(kCountContracts).replace(
+        QStringLiteral("count(*)"),
+        QStringLiteral("count(*), count(case when CoNacionalidade <> '10' and CoNacionalidade <> '' then 1 end)")));
     QtAvisoVinculoCnae = 1;
     QtAvisoVinculoNatJur = 1;
 }
@@ -53,6 +58,12 @@ int TdmEntradaDados::CountContracts(const EstablishmentKey& establishment) {
 
 int TdmEntradaDados::CountForeigners(const EstablishmentKey& establishment) {
     return runCount(quContaEstrang, establishment);
+}
+
+void TdmEntradaDados::CountContractsAndForeigners(const EstablishmentKey& establishment, int& contracts,
+                                                  int& foreigners) {
+    db::Query& q = quContaAmbos_;
+    contracts = runCount(q, establishment, [&] { foreigners = q.Fields(1).AsInteger(); });
 }
 
 QString CoCboDisplayText(const QString& stored) {

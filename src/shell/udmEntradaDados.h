@@ -24,7 +24,15 @@ public:
     // The number of contracts and of foreign contracts of one establishment.
     int CountContracts(const EstablishmentKey& establishment);
     int CountForeigners(const EstablishmentKey& establishment);
+    // Both, read in one pass over the establishment's contracts: the foreign
+    // ones are told by a column of the contract rows, which the count of all
+    // would read then anyway.
+    void CountContractsAndForeigners(const EstablishmentKey& establishment, int& contracts, int& foreigners);
 
+private:
+    db::Query quContaAmbos_;
+
+public:
     // Opens quConVinculo and gives its occupation column the display of the
     // list; `whileReading` is called every few hundred rows read.
     void OpenConVinculo(const std::function<void()>& whileReading = {});

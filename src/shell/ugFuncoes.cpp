@@ -41,6 +41,15 @@ QStringView trimmedControl(QStringView text) {
     return text.sliced(begin, end - begin);
 }
 
+// Printable ASCII, quotes aside.
+bool isPlainText(QStringView text) {
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 32 || u > 126 || u == u'"' || u == u'\'') return false;
+    }
+    return true;
+}
+
 bool digitsOnly(QStringView t) {
     if (t.isEmpty()) return false;
     for (QChar c : t)
@@ -265,13 +274,7 @@ bool IsAllZeros(const QString& text) {
     return true;
 }
 
-bool IsPlainText(const QString& text) {
-    for (QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 32 || u > 126 || c == QLatin1Char('"') || c == QLatin1Char('\'')) return false;
-    }
-    return true;
-}
+bool IsPlainText(const QString& text) { return isPlainText(text); }
 
 bool IsLettersOnly(const QString& text) {
     for (QChar c : text)
@@ -288,7 +291,7 @@ bool IsNotRepeatedDigits(const QString& text) {
 }
 
 bool HasNoFourEqualChars(const QString& text) {
-    if (trimControl(text).size() <= 3) return true;
+    if (trimmedControl(text).size() <= 3) return true;
     for (int i = 0; i + 3 < text.size(); ++i) {
         const QChar c = text.at(i);
         if (c != QLatin1Char(' ') && text.at(i + 1) == c && text.at(i + 2) == c && text.at(i + 3) == c) return false;
@@ -297,7 +300,7 @@ bool HasNoFourEqualChars(const QString& text) {
 }
 
 int CountWords(const QString& text) {
-    const QString t = trimControl(text);
+    const QStringView t = trimmedControl(text);
     if (t.isEmpty()) return 0;
     int words = 1;
     for (int i = 0; i + 1 < t.size(); ++i)
@@ -383,8 +386,8 @@ QString CheckNumeric(const QString& text) {
 }
 
 QString CheckName(const QString& text) {
-    const QString t = trimControl(text);
-    if (!IsPlainText(t)) return QStringLiteral("0020");
+    const QStringView t = trimmedControl(text);
+    if (!isPlainText(t)) return QStringLiteral("0020");
     if (t.size() < 3) return QStringLiteral("0010");
     return QStringLiteral("0000");
 }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QSet>
 #include <functional>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <QFileInfo>
@@ -1619,6 +1620,7 @@ TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
                  "WHERE Name IN ('n0005', 'z0005')");
         q.ExecSQL();
         tx.commit();
+        ::usleep(5000);  // the next save a moment later
     });
     Table t(database, "People");
     t.SetSequentialRead(true);
@@ -1628,6 +1630,8 @@ TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
     for (int round = 0; round < 2 * kRounds; ++round) {
         const bool transaction = round % 2;
         SCOPED_TRACE(QStringLiteral("round %1%2").arg(round).arg(transaction ? ", inside a transaction" : "").toStdString());
+        // A moment between the reads, as between a user's: the other copy commits then.
+        ::usleep(50000);
         std::optional<Transaction> tx;
         if (transaction) {
             tx.emplace(*database);
@@ -1670,7 +1674,7 @@ TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
 // Another copy holds the file as a long commit does, for a moment longer or
 // shorter than a table waits. A table opened meanwhile (its file attached
 // before) opens with every field and index it has, or is refused as busy,
-// naming its file; never opened without them.
+// naming its table; never opened without them.
 TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
     add("1", "A");
     OtherCopyWorking other(dir.path(), [](const std::shared_ptr<Database>& d, int round) {
@@ -1709,11 +1713,145 @@ TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
             ++refused;
             EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.text().toStdString();
             EXPECT_TRUE(e.text().startsWith("Table is busy")) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains("People.DB")) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains("People")) << e.text().toStdString();
         }
         ::usleep(useconds_t(round % 5) * 30000);
     }
     EXPECT_GT(opened, 0);
     EXPECT_GT(refused, 0) << "the other copy never held the file long enough";
     EXPECT_GE(other.Stop(), 0);
+}
+
+namespace {
+// Contracts of establishments: the key (Year, Cgc, Prefix, Pis), and a text
+// of any length.
+TableDef contracts() {
+    TableDef t;
+    t.fileName = QStringLiteral("Contracts.DB");
+    t.fields = {textField("Year", 4), textField("Cgc", 14), textField("Prefix", 2), textField("Pis", 11),
+                textField("Note", 0), boolField("Flag")};
+    t.indexes = {primaryIndex(QStringLiteral("Year;Cgc;Prefix;Pis"))};
+    return t;
+}
+
+// A note of a length that changes from row to row by much, so that the
+// place SQLite reads each value into is made anew now and then.
+QByteArray noteOf(int row) {
+    static const int lengths[] = {0, 3, 300, 1, 2000, 17, 64, 5000, 9};
+    const int n = lengths[row % int(std::size(lengths))];
+    QByteArray note(n, char('a' + row % 26));
+    if (n) note[0] = char('A' + row % 26);
+    return note;
+}
+}  // namespace
+
+// A sequential read hands each row where SQLite holds it: every value read of
+// a row, however it is asked for (bytes, all at once, text), is that row's
+// own, and the next row's replace it whole; a row the reader keeps (edited,
+// gone back to after an append, the last one once the read has passed it)
+// stays whole. Under the address sanitizer a value read where SQLite held it
+// after SQLite let go of it stops the program.
+TEST_F(TableStore, ARowReadInPlaceIsItsOwnUntilTheNextReplacesIt) {
+    database->createTable(contracts());
+    const auto pis = [](int row) { return QStringLiteral("%1").arg(row, 11, 10, QChar('0')); };
+    const auto cgc = [](int row) { return QString::number(10 + row / 50); };
+    {
+        Table t(database, "Contracts");
+        t.Open();
+        Transaction tx(*database);
+        for (int row = 0; row < 600; ++row) {
+            const QByteArray p = pis(row).toUtf8(), c = cgc(row).toUtf8(), note = noteOf(row);
+            const QByteArrayView values[] = {"2009", c, "00", p, note, row % 3 ? "1" : "0"};
+            t.AppendRow(values);
+        }
+        tx.commit();
+    }
+    Table t(database, "Contracts");
+    t.SetSequentialRead(true);
+    t.Open();
+    const int fields[] = {t.FieldByName("Pis").Index(), t.FieldByName("Note").Index()};
+    // Each establishment's rows as a range, in key order, read on from one into the next.
+    int row = 0;
+    for (int establishment = 0; establishment < 12; ++establishment) {
+        SCOPED_TRACE(establishment);
+        const QStringList key{"2009", cgc(establishment * 50), "00"};
+        t.SetRange(key, key);
+        for (; !t.Eof(); t.Next(), ++row) {
+            ASSERT_LT(row, 600);
+            const QByteArray note = noteOf(row);
+            // Asked as bytes, then as the row's bytes at once, then as text.
+            ASSERT_EQ(t.FieldByName("Note").AsUtf8(), note) << row;
+            QByteArrayView read[2];
+            ASSERT_TRUE(t.ReadBytes(fields, read));
+            EXPECT_EQ(read[0], pis(row).toUtf8()) << row;
+            EXPECT_EQ(read[1], note) << row;
+            EXPECT_EQ(t.FieldByName("Note").AsString(), QString::fromLatin1(note)) << row;
+            EXPECT_EQ(t.FieldByName("Flag").AsBoolean(), row % 3 != 0) << row;
+            EXPECT_EQ(t.FieldByName("Pis").AsUtf8(), pis(row).toUtf8()) << row;
+            if (row % 97 == 5) {
+                // Kept: an edit given up, an append given up; the row reads as it was, and the read goes on.
+                t.Edit();
+                t.FieldByName("Note").SetAsString("changed");
+                t.Cancel();
+                t.Append();
+                t.FieldByName("Note").SetAsString("new");
+                t.Cancel();
+                EXPECT_EQ(t.FieldByName("Note").AsUtf8(), note) << row;
+                EXPECT_EQ(t.FieldByName("Pis").AsString(), pis(row)) << row;
+            }
+        }
+        // Past its last row the range stays on it.
+        EXPECT_EQ(t.FieldByName("Pis").AsString(), pis(row - 1));
+        EXPECT_EQ(t.FieldByName("Note").AsUtf8(), noteOf(row - 1));
+    }
+    EXPECT_EQ(row, 600);
+}
+
+// One sequential read of the contracts of establishments asked for one after
+// another (one statement read on from range to range) gives each one's rows
+// in the order and number a search of its own range gives: establishments
+// without a contract between and at both ends, one asked twice, one whose
+// number begins another's, establishments passed over, and one asked after
+// the read went past it.
+TEST_F(TableStore, RangesReadOnInKeyOrderGiveWhatEachRangeSearchedGives) {
+    database->createTable(contracts());
+    {
+        Table t(database, "Contracts");
+        t.Open();
+        Transaction tx(*database);
+        // Establishments "1", "10", "11" ... "19", "2": some with no contract.
+        const std::map<QString, int> counts{{"1", 3}, {"10", 0}, {"11", 300}, {"12", 1}, {"13", 0},
+                                            {"14", 260}, {"15", 0}, {"16", 2}, {"2", 5}};
+        int serial = 0;
+        for (const auto& [cgc, n] : counts)
+            for (int k = 0; k < n; ++k) {
+                const QByteArray p = QByteArray::number(90000 - serial++).rightJustified(11, '0'), c = cgc.toUtf8();
+                const QByteArray note = noteOf(serial);
+                const QByteArrayView values[] = {"2009", c, "00", p, note, "0"};
+                t.AppendRow(values);
+            }
+        tx.commit();
+    }
+    const auto rowsOf = [](Table& t) {
+        QStringList out;
+        for (; !t.Eof(); t.Next())
+            out << t.FieldByName("Cgc").AsString() + '/' + t.FieldByName("Pis").AsString() + '/' +
+                       QString::number(t.FieldByName("Note").AsUtf8().size());
+        return out;
+    };
+    const QStringList asked = {"0", "1", "10", "11", "11", "13", "14", "16", "2", "3", "12", "2"};
+    Table one(database, "Contracts");
+    one.SetSequentialRead(true);
+    one.Open();
+    for (const QString& cgc : asked) {
+        SCOPED_TRACE(cgc.toStdString());
+        const QStringList key{"2009", cgc, "00"};
+        Table searched(database, "Contracts");
+        searched.Open();
+        searched.SetRange(key, key);
+        const QStringList expected = rowsOf(searched);
+        one.SetRange(key, key);
+        EXPECT_EQ(rowsOf(one), expected);
+        EXPECT_EQ(one.IsEmpty(), expected.isEmpty());
+    }
 }

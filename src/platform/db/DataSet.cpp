@@ -1,5 +1,6 @@
 #include "DataSet.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace db {
@@ -171,6 +172,8 @@ void DataSet::beginLazyRecord() {
 }
 
 void DataSet::buildFields(const QList<FieldDef>& defs) {
+    static std::atomic<quint64> made{0};
+    fieldsMade_ = ++made;
     fields_.clear();
     byName_.clear();
     int i = 0;

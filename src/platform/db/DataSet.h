@@ -203,6 +203,11 @@ public:
     Field& Fields(int index) { return *fields_.at(index); }
     int FieldCount() const { return int(fields_.size()); }
 
+    // Changes whenever the fields are made anew (the dataset opened again),
+    // and is never the same for two datasets: a caller that keeps pointers
+    // to fields knows by it when they are gone.
+    quint64 FieldsMade() const { return fieldsMade_; }
+
     // The field definitions used when the dataset opens ("persistent fields").
     // Empty: every column of the table or result.
     void SetFieldDefs(const QList<FieldDef>& defs) { persistent_ = defs; }
@@ -252,6 +257,7 @@ protected:
     bool lazy_ = false;
     quint32 recordGen_ = 0;
     QVector<quint32> decodedGen_;  // per column: the record whose value buffer_ holds
+    quint64 fieldsMade_ = 0;
     QList<FieldDef> persistent_;
     DataSetState state_ = DataSetState::Inactive;
     bool eof_ = true;

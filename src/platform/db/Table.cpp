@@ -6,11 +6,8 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
-#include <condition_variable>
 #include <limits>
 #include <exception>
-#include <mutex>
-#include <thread>
 #include <utility>
 
 namespace db {
@@ -67,54 +64,6 @@ qsizetype utf16Length(const char* p, qsizetype n) {
 }
 }  // namespace
 
-// A thread of a table's own that reads its stream's next batch while the
-// rows before are used. One job at a time; the table waits for it before it
-// touches the statement again.
-class Table::ReadAhead {
-public:
-    ReadAhead() : thread_([this] { run(); }) {}
-    ~ReadAhead() {
-        {
-            std::lock_guard lock(mutex_);
-            quit_ = true;
-        }
-        changed_.notify_all();
-        thread_.join();
-    }
-    void Start(std::function<void()> job) {
-        {
-            std::lock_guard lock(mutex_);
-            job_ = std::move(job);
-            busy_ = true;
-        }
-        changed_.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return !busy_; });
-    }
-
-private:
-    void run() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            changed_.wait(lock, [this] { return busy_ || quit_; });
-            if (!busy_) return;
-            const std::function<void()> job = std::move(job_);
-            lock.unlock();
-            job();
-            lock.lock();
-            busy_ = false;
-            changed_.notify_all();
-        }
-    }
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::function<void()> job_;
-    bool busy_ = false, quit_ = false;
-    std::thread thread_;  // last: it starts once the rest is made
-};
-
 Table::Table(std::shared_ptr<Database> database, const QString& tableName)
     : database_(std::move(database)), tableName_(tableName) {
     name_ = tableName;
@@ -130,11 +79,13 @@ Table::~Table() {
 }
 
 // The statement is kept for the next read of the same rows (the next range
-// of a check): reset, it holds nothing of the file.
+// of a check): reset, it holds nothing of the file. A row read in place
+// stays current as a copy.
 void Table::dropStream(bool finalize) {
-    waitReadAhead();
-    aheadRows_.clear();
     const bool live = stream_.st && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
+    if (live && inPlaceCurrent()) settleCurrent();
+    stream_.parked = stream_.servesRanges = false;
+    stream_.served.clear();
     if (live && !finalize) {
         sqlite3_reset(stream_.st);
         stream_.reading = stream_.ended = false;
@@ -276,8 +227,8 @@ QString Table::orderKey(bool withCollate) const {
     return cols.join(QStringLiteral(", "));
 }
 
-QString Table::rangeWhere() const {
-    if (rangeLow_.isEmpty() && rangeHigh_.isEmpty()) return QStringLiteral("1");
+QString Table::rangeWhere(bool withHigh) const {
+    if (rangeLow_.isEmpty() && (rangeHigh_.isEmpty() || !withHigh)) return QStringLiteral("1");
     QStringList parts;
     const QString coll = orderNoCase_ ? QStringLiteral(" COLLATE NOCASE") : QString();
     auto cond = [&](const QStringList& vals, const char* op, bool filterOnly) {
@@ -290,8 +241,15 @@ QString Table::rangeWhere() const {
         parts << QStringLiteral("(%1) %2 (%3)").arg(cols.join(','), QLatin1String(op), marks.join(','));
     };
     cond(rangeLow_, ">=", lowBoundAsFilter_);
-    cond(rangeHigh_, "<=", false);
+    if (withHigh) cond(rangeHigh_, "<=", false);
     return parts.join(QStringLiteral(" AND "));
+}
+
+void Table::bindLow(sqlite3_stmt* st, int& pos) const {
+    for (int i = 0; i < rangeLow_.size() && i < orderFields_.size(); ++i) {
+        const QByteArray b = rangeLow_[i].toUtf8();
+        sqlite3_bind_text(st, pos++, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
 }
 
 void Table::bindRange(sqlite3_stmt* st, int& pos) const {
@@ -411,6 +369,11 @@ QString Table::keyText(const Row& row, int i) const {
 }
 
 void Table::decodePending(int index, Value& out) {
+    if (pos_ >= 0 && pos_ < batch_.size() && batch_.at(pos_).inPlace) {
+        columnOfCurrent(1 + extraKeys_ + index, fields_[index]->DataType(), out);
+        return;
+    }
+    settleCurrent();
     if (pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) {
         out = Value();
         return;
@@ -419,8 +382,49 @@ void Table::decodePending(int index, Value& out) {
     decodeColumn(row, row.keys + index, fields_[index]->DataType(), out);
 }
 
+namespace {
+// A text column's bytes where SQLite holds them for the statement's current
+// row, as a row read into a block holds them: a null value as null data, a
+// number as its digits, an empty text as empty.
+[[gnu::always_inline]] inline QByteArrayView columnBytes(sqlite3_stmt* st, int column) {
+    sqlite3_value* v = sqlite3_column_value(st, column);
+    if (const void* bytes = sqlite3_value_blob(v))
+        return QByteArrayView(static_cast<const char*>(bytes), qsizetype(sqlite3_value_bytes(v)));
+    if (sqlite3_value_type(v) == SQLITE_NULL) return QByteArrayView();
+    return QByteArrayView("", 0);
+}
+}  // namespace
+
+// The value a column of the stream's current row holds, as decodeColumn
+// gives it of a row read into a block.
+void Table::columnOfCurrent(int column, FieldType type, Value& out) const {
+    sqlite3_value* v = sqlite3_column_value(stream_.st, column);
+    out.stored = false;
+    if (type == FieldType::Boolean) {
+        out.kind = Value::Bool;
+        out.text = QString();
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: out.flag = false; break;
+        case SQLITE_INTEGER: out.flag = int(sqlite3_value_int64(v)) != 0; break;
+        default:
+            out.flag = QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)),
+                                      qsizetype(sqlite3_value_bytes(v))) == "1";
+        }
+        return;
+    }
+    const QByteArrayView bytes = columnBytes(stream_.st, column);
+    out.kind = Value::Text;
+    out.text = bytes.data() ? QString::fromUtf8(bytes) : QString();
+}
+
 bool Table::rawBytes(int index, QByteArrayView& out) {
-    if (pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) return false;
+    if (pos_ < 0 || pos_ >= batch_.size()) return false;
+    if (batch_.at(pos_).inPlace) {
+        out = columnBytes(stream_.st, 1 + extraKeys_ + index);
+        return true;
+    }
+    settleCurrent();
+    if (!batch_.at(pos_).isRaw()) return false;
     const Row& row = batch_.at(pos_);
     const Block& b = *row.block;
     const int at = row.first + row.keys + index;
@@ -435,9 +439,11 @@ bool Table::rawBytes(int index, QByteArrayView& out) {
     return true;
 }
 
-bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole) {
-    if (whole) *whole = QByteArrayView();
-    if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= batch_.size() || !batch_.at(pos_).isRaw()) return false;
+bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out) {
+    if (state_ != DataSetState::Browse || pos_ < 0 || pos_ >= batch_.size()) return false;
+    if (batch_.at(pos_).byRowid) settleCurrent();
+    const bool inPlace = batch_.at(pos_).inPlace;
+    if (!inPlace && !batch_.at(pos_).isRaw()) return false;
     // A reader asks for the same fields row after row: they are checked once.
     if (!std::equal(fields.begin(), fields.end(), textFieldsRead_.begin(), textFieldsRead_.end())) {
         for (const int f : fields)
@@ -446,6 +452,12 @@ bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArr
         textFieldsInOrder_ = true;
         for (std::size_t k = 1; k < fields.size(); ++k)
             if (fields[k] != fields[k - 1] + 1) textFieldsInOrder_ = false;
+    }
+    if (inPlace) {
+        // Each value where SQLite holds it: not side by side.
+        const int first = 1 + extraKeys_;
+        for (std::size_t k = 0; k < fields.size(); ++k) out[k] = columnBytes(stream_.st, first + fields[k]);
+        return true;
     }
     const Row& row = batch_.at(pos_);
     const Block& b = *row.block;
@@ -456,13 +468,11 @@ bool Table::ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArr
         const quint32* ends = b.ends.data() + at0;
         quint32 begin = at0 ? (b.ends[std::size_t(at0 - 1)] & kEndMask) : 0;
         const char* raw = b.raw.data();
-        const quint32 start = begin;
         for (std::size_t k = 0; k < fields.size(); ++k) {
             const quint32 e = ends[k], end = e & kEndMask;
             out[k] = e >> kKindShift == kNull ? QByteArrayView() : QByteArrayView(raw + begin, qsizetype(end - begin));
             begin = end;
         }
-        if (whole) *whole = QByteArrayView(raw + start, qsizetype(begin - start));
         return true;
     }
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -495,14 +505,9 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
                         bindExtra);
     dropStream();
     // Only the folder's connection sees what its open transaction wrote.
-    const bool own = !readOnly_ && !database_->writtenInTransaction(tableName_);
-    Connection& c = own ? streamConnection() : conn();
+    if (!readOnly_ && !database_->writtenInTransaction(tableName_)) return startOwnStream(extraWhere, bindExtra);
+    Connection& c = conn();
     const Database::Attached& file = c.attach(tableName_);
-    if (own && file.schema != ownSchema_) {
-        // Each page is read once, in order: little of the file need stay cached.
-        c.exec(QStringLiteral("PRAGMA %1.cache_size = -512").arg(file.schema));
-        ownSchema_ = file.schema;
-    }
     const QString sql = select.arg(selectList(), file.schema + '.' + quoted(file.table), rangeWhere(), where, order);
     if (!stream_.st || stream_.conn != &c || stream_.epoch != c.statementEpoch() || stream_.sql != sql) {
         dropStream(true);
@@ -510,7 +515,6 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
         stream_.conn = &c;
         stream_.epoch = c.statementEpoch();
         stream_.sql = sql;
-        stream_.own = own;
     }
     sqlite3_stmt* st = stream_.st;
     sqlite3_clear_bindings(st);
@@ -526,7 +530,6 @@ QVector<Table::Row> Table::fetch(const QString& extraWhere,
         c.fail(rc, tableName_);  // in the words of the connection that read
     }
     keepStreamAt(rows, rc == SQLITE_DONE);
-    if (stream_.own && stream_.reading) startReadAhead();
     return rows;
 }
 
@@ -538,25 +541,243 @@ Connection& Table::streamConnection() {
     return *streamConn_;
 }
 
-void Table::startReadAhead() {
-    if (!ahead_) ahead_ = std::make_unique<ReadAhead>();
-    aheadPending_ = true;
-    aheadHint_ = rawHint_;
-    ahead_->Start([this, st = stream_.st, shape = rowShape()] {
-        try {
-            aheadRows_ = readRows(st, kBatch, aheadRc_, aheadHint_, shape);
-        } catch (...) {  // no room for the rows: read again when they are needed
-            aheadRows_.clear();
-            aheadRc_ = SQLITE_NOMEM;
-        }
-    });
+namespace {
+
+// Whether SQLite compares a column of this declared type with a text as the
+// store's texts compare: byte by byte, a NULL and a number below any text and
+// a blob above (text or blob affinity). A numeric column would turn the text
+// into a number first.
+bool ComparesAsText(const char* declared) {
+    const QByteArray t = QByteArray(declared ? declared : "").toUpper();
+    return !t.contains("INT") &&
+           (t.contains("CHAR") || t.contains("CLOB") || t.contains("TEXT") || t.contains("BLOB") || t.isEmpty());
 }
 
-void Table::waitReadAhead() {
-    if (!aheadPending_) return;
-    ahead_->Wait();
-    aheadPending_ = false;
-    rawHint_ = std::max(rawHint_, aheadHint_);
+// A stored text against a bound, as the index's collation compares them.
+int CompareText(QByteArrayView a, QByteArrayView b, bool noCase) {
+    const qsizetype n = std::min(a.size(), b.size());
+    if (noCase) {
+        for (qsizetype i = 0; i < n; ++i) {
+            const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c + ('a' - 'A')) : c; };
+            const unsigned char x = static_cast<unsigned char>(fold(a[i])), y = static_cast<unsigned char>(fold(b[i]));
+            if (x != y) return x < y ? -1 : 1;
+        }
+    } else if (n > 0) {
+        if (const int c = std::memcmp(a.data(), b.data(), std::size_t(n))) return c;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+}  // namespace
+
+// A statement of the table's own connection that reads its rows in place,
+// from the range's lower bound (and after the row the search names) on. Its
+// upper bound is checked row by row, so that the statement reads on into a
+// later range: the rows it gives, as the range's first row or none.
+QVector<Table::Row> Table::startOwnStream(const QString& extraWhere,
+                                          const std::function<void(sqlite3_stmt*, int&)>& bindExtra) {
+    Connection& c = streamConnection();
+    const Database::Attached& file = c.attach(tableName_);
+    if (file.schema != ownSchema_) {
+        // Each page is read once, in order: little of the file need stay cached.
+        c.exec(QStringLiteral("PRAGMA %1.cache_size = -512").arg(file.schema));
+        ownSchema_ = file.schema;
+    }
+    const QString order = orderKey(true);
+    const QString from = file.schema + '.' + quoted(file.table);
+    const QString where = extraWhere.isEmpty() ? QStringLiteral("1") : extraWhere;
+    const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3 AND (%4) ORDER BY %5");
+    const QString open = select.arg(selectList(), from, rangeWhere(false), where, order);
+    const QString bounded = rangeHigh_.isEmpty() ? open : select.arg(selectList(), from, rangeWhere(), where, order);
+    keyColumns_ = keyColumns();
+    const bool live = stream_.st && stream_.conn == &c && stream_.epoch == c.statementEpoch();
+    if (!live || (stream_.sql != open && stream_.sql != bounded)) {
+        dropStream(true);
+        stream_.st = c.prepareOwn(open);
+        stream_.sql = open;
+        // A key of another type than text keeps the upper bound in the statement.
+        bool text = true;
+        for (const int column : keyColumns_) text = text && ComparesAsText(sqlite3_column_decltype(stream_.st, column));
+        if (!text && bounded != open) {
+            c.releaseOwn(stream_.st);
+            stream_.st = c.prepareOwn(bounded);
+            stream_.sql = bounded;
+        }
+        stream_.conn = &c;
+        stream_.epoch = c.statementEpoch();
+        stream_.own = true;
+    }
+    const bool boundsHigh = stream_.sql == bounded && bounded != open;
+    sqlite3_stmt* st = stream_.st;
+    sqlite3_clear_bindings(st);
+    stream_.stamp = changeStamp();
+    stream_.reading = true;
+    stream_.ended = stream_.parked = false;
+    int pos = 1;
+    if (boundsHigh) bindRange(st, pos);
+    else bindLow(st, pos);
+    if (bindExtra) bindExtra(st, pos);
+    highBytes_.clear();
+    if (!boundsHigh)
+        for (const QString& h : rangeHigh_) highBytes_.push_back(h.toUtf8());
+    stream_.servesRanges = !boundsHigh && !rangeHigh_.isEmpty();
+    stream_.served = rangeHigh_;
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+        if (pastHighBound()) {
+            stream_.parked = true;
+            return {};
+        }
+        Row r;
+        r.rowid = sqlite3_column_int64(st, 0);
+        r.inPlace = true;
+        return {r};
+    }
+    if (rc == SQLITE_DONE) {
+        sqlite3_reset(st);
+        stream_.reading = false;
+        stream_.ended = true;
+        return {};
+    }
+    dropStream();
+    c.fail(rc, tableName_);  // in the words of the connection that read
+}
+
+// Compares the key of the statement's current row with a bound given by its
+// leading key fields (as stored): below, within (equal on those fields) or
+// beyond it.
+static int compareWithBound(sqlite3_stmt* st, const std::vector<int>& columns, const std::vector<QByteArray>& bound,
+                            bool noCase) {
+    for (std::size_t i = 0; i < bound.size() && i < columns.size(); ++i) {
+        sqlite3_value* v = sqlite3_column_value(st, columns[i]);
+        const int type = sqlite3_value_type(v);
+        // Below every text but a blob, as SQLite orders them.
+        if (type != SQLITE_TEXT) return type == SQLITE_BLOB ? 1 : -1;
+        const QByteArrayView text(static_cast<const char*>(sqlite3_value_blob(v)), qsizetype(sqlite3_value_bytes(v)));
+        if (const int c = CompareText(text, bound[i], noCase)) return c;
+    }
+    return 0;
+}
+
+std::vector<int> Table::keyColumns() const {
+    std::vector<int> columns;
+    for (int i = 0; i < orderFields_.size(); ++i) {
+        const int own = keyColumn_.value(i, -1);
+        columns.push_back(1 + (own >= 0 ? own : extraKeys_ + keyFieldIndexes().value(i)));
+    }
+    return columns;
+}
+
+bool Table::pastHighBound() const {
+    return !highBytes_.empty() && compareWithBound(stream_.st, keyColumns_, highBytes_, orderNoCase_) > 0;
+}
+
+// The next row of the stream, read in place, when the statement still
+// stands for the rows after the current one (the file unchanged by this
+// process since it began). At the range's end the last row stays current,
+// read again by its rowid when asked for, and the statement stands on the
+// row after it for the next range. False when it cannot say, with the
+// current row kept as a copy.
+bool Table::stepInPlace() {
+    if (!ownStreamLive() || stream_.stamp != changeStamp() || stamp_ != stream_.stamp) {
+        dropStream();
+        return false;
+    }
+    const int rc = sqlite3_step(stream_.st);
+    Row& row = batch_[pos_];
+    if (rc == SQLITE_ROW && !pastHighBound()) {
+        row.rowid = sqlite3_column_int64(stream_.st, 0);
+        ++reads_;
+        beginLazyRecord();
+        bof_ = false;
+        return true;
+    }
+    row.inPlace = false;
+    row.byRowid = true;
+    if (rc == SQLITE_ROW) {
+        stream_.parked = true;
+    } else if (rc == SQLITE_DONE) {
+        sqlite3_reset(stream_.st);
+        stream_.reading = false;
+        stream_.ended = true;
+    } else {
+        // Ended under it: the rows after the current one are searched for.
+        dropStream();
+        return false;
+    }
+    eof_ = true;  // stays on the last record, as the engine does
+    return true;
+}
+
+// A range after the one the stream served last, read on through it: the
+// statement stands on the row after that range, or has ended, and no row of
+// this range can lie before that row. False when the stream cannot serve it.
+bool Table::readOnIntoRange() {
+    if (!sequential_ || !ownStreamLive() || !stream_.servesRanges || !(stream_.parked || stream_.ended) ||
+        rangeLow_.isEmpty() || rangeHigh_.isEmpty() || stream_.stamp != changeStamp() ||
+        database_->writtenInTransaction(tableName_))
+        return false;
+    // Every row of the new range after every row of the last one's.
+    const int n = int(std::min(rangeLow_.size(), stream_.served.size()));
+    int order = 0;
+    for (int i = 0; i < n && order == 0; ++i)
+        order = CompareText(rangeLow_[i].toUtf8(), stream_.served[i].toUtf8(), orderNoCase_);
+    if (order <= 0) return false;
+    std::vector<QByteArray> low;
+    for (const QString& l : rangeLow_) low.push_back(l.toUtf8());
+    // A row before the range: the rows between are not read through, the range is searched for.
+    if (stream_.parked && compareWithBound(stream_.st, keyColumns_, low, orderNoCase_) < 0) return false;
+    highBytes_.clear();
+    for (const QString& h : rangeHigh_) highBytes_.push_back(h.toUtf8());
+    stream_.served = rangeHigh_;
+    if (stream_.ended || pastHighBound()) {
+        clearCurrent();
+        return true;
+    }
+    stream_.parked = false;
+    Row r;
+    r.rowid = sqlite3_column_int64(stream_.st, 0);
+    r.inPlace = true;
+    setCurrent({r}, 0);
+    bof_ = true;
+    eof_ = false;
+    return true;
+}
+
+// A row read in place or read past, as a copy of its own: the statement
+// moves on, or the row is kept (edited, gone back to).
+void Table::settleCurrent() {
+    if (pos_ < 0 || pos_ >= batch_.size()) return;
+    Row& row = batch_[pos_];
+    if (row.inPlace) {
+        auto block = std::make_shared<Block>();
+        Row copy;
+        copy.block = block;
+        readRow(stream_.st, *block, copy, rowShape());
+        row = std::move(copy);
+    } else if (row.byRowid) {
+        row = rowByRowid(row.rowid);
+    }
+}
+
+// The row of that rowid as the folder's connection reads it now; its
+// values null when it is gone.
+Table::Row Table::rowByRowid(qint64 rowid) {
+    Connection& c = conn();
+    sqlite3_stmt* st = c.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?").arg(selectList(), schemaTable()));
+    sqlite3_bind_int64(st, 1, rowid);
+    int rc = SQLITE_OK;
+    QVector<Row> rows = readRows(st, 1, rc);
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) c.fail(rc, tableName_);
+    if (!rows.isEmpty()) return rows.first();
+    Row gone;
+    gone.rowid = rowid;
+    auto block = std::make_shared<Block>();
+    block->ends.assign(std::size_t(extraKeys_) + fields_.size(), quint32(kNull) << kKindShift);
+    gone.block = block;
+    gone.keys = extraKeys_;
+    return gone;
 }
 
 // After a batch read from the stream: the rows it ends on, and whether they
@@ -582,8 +803,7 @@ Table::RowShape Table::rowShape() const {
     return {typed_, extraKeys_, extraKeys_ + int(fields_.size())};
 }
 
-// Reads nothing of the table itself: a thread of its own may call it while
-// the table is used.
+// Up to `most` rows of the statement, copied into one block of their own.
 QVector<Table::Row> Table::readRows(sqlite3_stmt* st, int most, int& rc, qsizetype& rawHint,
                                     const RowShape& shape) {
     QVector<Row> rows;
@@ -642,14 +862,7 @@ bool Table::readOnFromStream() {
         return true;
     }
     int rc = SQLITE_OK;
-    QVector<Row> rows;
-    if (aheadPending_) {
-        waitReadAhead();
-        rows = std::exchange(aheadRows_, {});
-        rc = aheadRc_;
-    } else {
-        rows = readRows(stream_.st, kBatch, rc);
-    }
+    QVector<Row> rows = readRows(stream_.st, kBatch, rc);
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
         // Ended under it (a rollback): the rows after the current one are searched for.
         dropStream();
@@ -661,7 +874,6 @@ bool Table::readOnFromStream() {
         return true;
     }
     keepStreamAt(rows, rc == SQLITE_DONE);
-    if (stream_.own && stream_.reading) startReadAhead();
     setCurrent(rows, 0);
     eof_ = bof_ = false;
     return true;
@@ -678,7 +890,7 @@ void Table::setCurrent(const QVector<Row>& rows, int pos) {
 void Table::loadCurrent() {
     if (pos_ >= 0 && pos_ < batch_.size()) {
         const Row& row = batch_.at(pos_);
-        if (row.isRaw()) {
+        if (row.isRaw() || row.inPlace || row.byRowid) {
             beginLazyRecord();
         } else {
             buffer_ = row.values;
@@ -734,6 +946,7 @@ QString Table::afterWhere(bool descending) const {
 // The rows after (or before) the current one in index order.
 void Table::afterRow(bool descending) {
     if (pos_ < 0 || pos_ >= batch_.size()) { eof_ = true; return; }
+    settleCurrent();
     const Row cur = batch_.at(pos_);
     const QString where = afterWhere(descending);
     // Reading on from a row, SQLite must seek by that row: left as an index
@@ -764,6 +977,7 @@ void Table::afterRow(bool descending) {
 void Table::Next() {
     checkBrowse();
     if (empty_) { eof_ = true; return; }
+    if (inPlaceCurrent() && stepInPlace()) return;
     if (stamp_ == changeStamp() && pos_ + 1 < batch_.size()) {
         ++pos_;
         loadCurrent();
@@ -888,6 +1102,7 @@ void Table::SetRange(const QStringList& low, const QStringList& high) {
     checkBrowse();
     rangeLow_ = storedBounds(low);
     rangeHigh_ = storedBounds(high);
+    if (readOnIntoRange()) return;
     First();
 }
 
@@ -939,11 +1154,13 @@ void Table::Edit() {
     if (state_ == DataSetState::Edit) return;
     if (state_ == DataSetState::Insert) return;
     if (empty_) { Append(); return; }
+    settleCurrent();  // compared with the row stored when posted
     state_ = DataSetState::Edit;
 }
 
 void Table::Append() {
     checkBrowse();
+    settleCurrent();  // the row Cancel goes back to
     saved_ = (pos_ >= 0 && pos_ < batch_.size()) ? batch_.at(pos_) : Row{};
     endLazyRecord();
     if (blank_.size() != buffer_.size()) {
@@ -1407,6 +1624,7 @@ void Table::Delete() {
     state_ = DataSetState::Browse;
     if (empty_ || pos_ < 0) return;
     checkWritable();
+    settleCurrent();
     const Row cur = batch_.at(pos_);
     sqlite3_stmt* st = conn().prepare(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(schemaTable()));
     sqlite3_bind_int64(st, 1, cur.rowid);

@@ -53,9 +53,16 @@ public:
     bool ReadOnly() const { return readOnly_; }
     bool Exclusive() const { return exclusive_; }
     // A reader that goes through its rows from first to last (a check, a
-    // file written) reads on through one statement held between batches.
+    // file written) reads on through one statement held from row to row.
     // That statement keeps the table's file open for reading until the last
-    // row is read, the cursor moves elsewhere or the table closes.
+    // row is read, the cursor moves elsewhere or the table closes. Outside a
+    // transaction that wrote the file, each row is read where SQLite holds
+    // it, with no copy: a value's bytes (AsUtf8, ReadBytes) are valid until
+    // the cursor moves, or the folder's connection must write the file (the
+    // read is let go of then, the row kept as a copy). Ranges set one after
+    // another in key order (each
+    // establishment's contracts) are read on through the same statement, as
+    // long as none of them begins before the one before ends.
     void SetSequentialRead(bool sequential);
 
     void Open() override;
@@ -87,10 +94,8 @@ public:
     // bytes read, each as Field::AsUtf8 gives it and valid as long: one call
     // for a reader that takes many columns of every row. False, with nothing
     // given, when the row is not as read (posted or being edited) or a field
-    // is not text: then each field is asked on its own. With `whole`, the
-    // bytes from the first value to the last when the values lie one after
-    // another in the order asked (fields side by side); otherwise none.
-    bool ReadBytes(std::span<const int> fields, QByteArrayView* out, QByteArrayView* whole = nullptr);
+    // is not text: then each field is asked on its own.
+    bool ReadBytes(std::span<const int> fields, QByteArrayView* out);
     // Copies of the rows of another table's range (`low`, `high` as SetRange
     // takes them; the source's own range and cursor are left alone)
     // appended without being read into the process, a block at a time, in
@@ -197,6 +202,11 @@ private:
         std::shared_ptr<const Block> block;
         int first = 0;  // the row's first column in the block
         int keys = 0;   // key columns in the block
+        // Neither values nor a block: the stream's current row, read where
+        // SQLite holds it; or a row the stream has read past, read again by
+        // its rowid when asked for.
+        bool inPlace = false;
+        bool byRowid = false;
         bool isRaw() const { return bool(block); }
     };
     static void decodeColumn(const Row& row, int column, FieldType type, Value& out);
@@ -219,9 +229,10 @@ private:
     QString orderKey(bool withCollate) const;
     QString afterWhere(bool descending) const;
     QStringList storedBounds(const QStringList& values) const;  // rows after (before) a row given by its key and rowid
-    QString rangeWhere() const;
+    QString rangeWhere(bool withHigh = true) const;
     void bindRange(struct sqlite3_stmt* st, int& pos) const;
     QVector<Row> fetchSql(const QString& sql, const std::function<void(struct sqlite3_stmt*, int&)>& bindExtra);
+    void bindLow(struct sqlite3_stmt* st, int& pos) const;
     QVector<Row> readRows(struct sqlite3_stmt* st, int most, int& rc);
     // What a row read holds: which columns are typed, the key columns before
     // the fields, all the columns.
@@ -243,31 +254,44 @@ private:
         bool ended = false;    // stepped to its end: the batch it read last holds the last rows
         quint64 stamp = 0;     // the folder's change count when it began
         std::shared_ptr<const void> batch;  // the rows it read last (held: no other batch takes their place)
-        bool own = false;      // on the table's own connection, read on ahead by a thread of its own
+        // On the table's own connection, its rows read in place. Its upper
+        // bound is checked here, so that it reads on into the next range:
+        // it stands on the row after the range it served last (`parked`),
+        // and serves any range that begins after that one's end (`served`).
+        bool own = false;
+        bool parked = false;
+        bool servesRanges = false;
+        QStringList served;
     } stream_;
     bool sequential_ = false;
     void dropStream(bool finalize = false);
     // A sequential read of a table the program writes, begun outside a
-    // transaction, steps through a connection of the table's own: a thread
-    // then reads the next batch while the rows before are used, and the
-    // folder's connection stays free for what is asked meanwhile.
+    // transaction, steps through a connection of the table's own, so that
+    // the folder's connection stays free for what is asked meanwhile.
     std::unique_ptr<Connection> streamConn_;
     QString ownSchema_;  // the file's schema there, once its cache is made small
     Connection& streamConnection();
-    class ReadAhead;
-    std::unique_ptr<ReadAhead> ahead_;
-    QVector<Row> aheadRows_;  // the batch read ahead, the statement's result, the row size seen
-    int aheadRc_ = 0;
-    qsizetype aheadHint_ = 0;
-    bool aheadPending_ = false;
-    void startReadAhead();
-    void waitReadAhead();
+    bool ownStreamLive() const {
+        return stream_.own && stream_.st && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
+    }
+    bool inPlaceCurrent() const { return pos_ >= 0 && pos_ < batch_.size() && batch_.at(pos_).inPlace; }
+    // The rows of the stream on the table's own connection.
+    QVector<Row> startOwnStream(const QString& extraWhere, const std::function<void(sqlite3_stmt*, int&)>& bindExtra);
+    bool stepInPlace();
+    bool readOnIntoRange();
+    // Whether the statement's current row lies beyond the range's upper bound.
+    bool pastHighBound() const;
+    // A row read in place, or to be read again, copied into a block of its own.
+    void settleCurrent();
+    Row rowByRowid(qint64 rowid);
+    void columnOfCurrent(int column, FieldType type, Value& out) const;
+    std::vector<QByteArray> highBytes_;  // the range's upper bound as stored, for pastHighBound
+    std::vector<int> keyColumns_;        // the key fields' columns in a row read, in key order
+    std::vector<int> keyColumns() const;
     friend class Database;  // lets go of the stream when the folder's connection must write the file
     // Whether the sequential read's statement, on the table's own connection,
     // keeps the file open for reading now.
-    bool keepsOwnRead() const {
-        return stream_.own && stream_.reading && stream_.conn && stream_.epoch == stream_.conn->statementEpoch();
-    }
+    bool keepsOwnRead() const { return stream_.reading && ownStreamLive(); }
     QVector<Row> fetch(const QString& extraWhere, const std::function<void(sqlite3_stmt*, int&)>& bindExtra,
                        bool descending, int limit);
     void setCurrent(const QVector<Row>& rows, int pos);
