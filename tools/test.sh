@@ -68,14 +68,21 @@ cat build-fuzz/fuzz-build.log
 if [ "$tests" -ne 0 ]; then exit "$tests"; fi
 if [ "$built" -ne 0 ]; then exit "$built"; fi
 
-# The benchmarks and tools build one unit at a time beside the fuzzers, which
-# use one core each: one at a time, as a fuzzer runs for a fixed time and
-# beside another on a busy machine it would try fewer inputs.
+# The fuzzers run one at a time on one core, as a fuzzer runs for a fixed
+# time and beside another on a busy machine it would try fewer inputs; the
+# sanitized tests, which wait on windows and other processes much of their
+# time, run beside them, and the benchmarks and tools build one unit at a
+# time with what is left.
 nice -n 19 cmake --build build -j 1 > build/rest.log 2>&1 &
 rest_pid=$!
 fuzzed=0
+sanitized=0
 if [ "$fuzz" = 1 ]; then
-  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$|_sanitized$') || fuzzed=$?
+  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_sanitized$') > build-fuzz/sanitized.log 2>&1 &
+  sanitized_pid=$!
+  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$') || fuzzed=$?
+  wait "$sanitized_pid" || sanitized=$?
+  cat build-fuzz/sanitized.log
 fi
 wait "$rest_pid" || built=$?
 cat build/rest.log
@@ -84,4 +91,5 @@ wait "$x11_pid" || x11_tests=$?
 cat build/x11-tests.log
 if [ "$x11_tests" -ne 0 ]; then exit "$x11_tests"; fi
 if [ "$fuzzed" -ne 0 ]; then exit "$fuzzed"; fi
+if [ "$sanitized" -ne 0 ]; then exit "$sanitized"; fi
 exit "$built"
