@@ -220,13 +220,20 @@ QStringList ContractKey() {
 
 QStringList AnalyserContractKey() { return ContractKey().mid(0, 7); }
 
+QString ForeignContract() { return QStringLiteral("CoNacionalidade <> '10' AND CoNacionalidade <> ''"); }
+
 db::TableDef BD8Emp() {
     return make(QStringLiteral("Bd8emp.DB"), kBD8EmpFields,
                 {db::primaryIndex(QStringLiteral("AnBase;CoCgcCeiEstabelecimento;NuPrefixoEstabelecimento"))});
 }
 
 db::TableDef BD8Vinc() {
-    return make(QStringLiteral("Bd8vinc.DB"), kBD8VincFields, {db::primaryIndex(ContractKey().join(';'))});
+    // The establishment's foreign contracts, counted at every save of the
+    // establishment or of a contract: of a large establishment these few are
+    // read alone, not every contract.
+    const db::IndexDef foreign{QStringLiteral("IEstrangeiros"), ContractKey().mid(0, 3), false, false,
+                               ForeignContract()};
+    return make(QStringLiteral("Bd8vinc.DB"), kBD8VincFields, {db::primaryIndex(ContractKey().join(';')), foreign});
 }
 
 db::TableDef BD8Resp() { return make(QStringLiteral("bd8resp.DB"), kBD8RespFields, {}); }

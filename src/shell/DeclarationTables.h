@@ -13,6 +13,10 @@ db::TableDef BD8Resp();
 QStringList ContractKey();
 QStringList AnalyserContractKey();
 
+// A foreign contract of BD8Vinc, as SQL: a nationality other than Brazilian
+// ("10"); an empty one is unknown to the engine, neither.
+QString ForeignContract();
+
 // Every lookup table and the message catalogue, as shipped in Dados.
 QList<db::TableDef> LookupTables();
 // Every table file shipped in Dados: the three declaration tables and the lookups.

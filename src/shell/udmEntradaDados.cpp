@@ -9,6 +9,9 @@ namespace {
 const QString kCountContracts = QStringLiteral(
     "select count(*)\nfrom BD8Vinc\nwhere  AnBase= :sAnoBase  and\n"
     "CoCGCCEIEstabelecimento= :sInscricao  and\nNuPrefixoEstabelecimento= :sPrefixo");
+// Stated as the index of foreign contracts states them, so that the engine
+// counts them from that index alone.
+const QString kCountForeigners = kCountContracts + QStringLiteral(" and\n") + DeclarationTables::ForeignContract();
 
 int runCount(db::Query& q, const EstablishmentKey& establishment, const std::function<void()>& alsoRead = {}) {
     q.Close();
@@ -38,12 +41,9 @@ TdmEntradaDados::TdmEntradaDados()
         "Select coPisPasepEmpregado, NoEmpregado,\n"
         "daAdmissaoEmpregado, DaDesligamentoEmpregado, daNascimentoEmpregado, CoCbo\nfrom BD8Vinc"));
     quContaEmpreg.SetSQL(kCountContracts);
-    // An empty nationality is unknown to the engine, neither "10" nor foreign.
-    quContaEstrang.SetSQL(kCountContracts +
-                          QStringLiteral(" and\nCoNacionalidade <> '10' and CoNacionalidade <> ''"));
-    quContaAmbos_.SetSQL(QString(kCountContracts).replace(
-        QStringLiteral("count(*)"),
-        QStringLiteral("count(*), count(case when CoNacionalidade <> '10' and CoNacionalidade <> '' then 1 end)")));
+    quContaEstrang.SetSQL(kCountForeigners);
+    // One statement, so that both counts see the same state of the table.
+    quContaAmbos_.SetSQL(QStringLiteral("select (%1),\n(%2)").arg(kCountContracts, kCountForeigners));
     QtAvisoVinculoCnae = 1;
     QtAvisoVinculoNatJur = 1;
 }

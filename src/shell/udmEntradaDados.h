@@ -24,9 +24,7 @@ public:
     // The number of contracts and of foreign contracts of one establishment.
     int CountContracts(const EstablishmentKey& establishment);
     int CountForeigners(const EstablishmentKey& establishment);
-    // Both, read in one pass over the establishment's contracts: the foreign
-    // ones are told by a column of the contract rows, which the count of all
-    // would read then anyway.
+    // Both, as one state of the table.
     void CountContractsAndForeigners(const EstablishmentKey& establishment, int& contracts, int& foreigners);
 
 private:

@@ -1264,6 +1264,27 @@ TEST_F(TableStore, IndexesCanBeDroppedCheckedAndAddedAgain) {
     EXPECT_EQ(def.fields[3].type, FieldType::Boolean);
 }
 
+// An index over some rows keeps its condition as the file is read back and
+// copied (the amendment copies the contract table with its indexes): a copy
+// without it would index every row.
+TEST_F(TableStore, AnIndexOverSomeRowsKeepsItsConditionReadBackAndCopied) {
+    const IndexDef away{"IAway", {"City"}, false, false, "City <> 'RIO' AND City <> ''"};
+    database->addIndex("People.DB", away);
+    add("1", "A", "RIO");
+    add("2", "B", "SAO");
+    TableDef def = database->tableDef("People.DB");
+    ASSERT_EQ(def.indexes.size(), 3);
+    EXPECT_EQ(def.indexes[1].where, "");
+    EXPECT_EQ(def.indexes[2].name, "IAway");
+    EXPECT_EQ(def.indexes[2].where, away.where);
+    def.fileName = "Copy.DB";
+    database->createTable(def);
+    const QList<IndexDef> copied = database->indexes("Copy.DB");
+    ASSERT_EQ(copied.size(), 3);
+    EXPECT_EQ(copied[2].fields, QStringList{"City"});
+    EXPECT_EQ(copied[2].where, away.where);
+}
+
 TEST_F(TableStore, ManyTablesInTurnStayReachable) {
     // More tables than one connection attaches at once.
     for (int i = 0; i < 14; ++i) {

@@ -4,10 +4,12 @@
 #include "shell/udmEntradaDados.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
+#include "support/OtherCopy.h"
 #include "platform/AppPaths.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -115,24 +117,59 @@ TEST(DeclarationTables, WorkingCopiesAreReplacedAndKeyedByTheirMaker) {
     EXPECT_FALSE(TryCopyTableStructure("NoSuchTable", "Te8x", database, true));
 }
 
+// The foreign contracts are counted through an index of their own, which a
+// Dados made before it lacks: the same counts either way, and always those of
+// the table as another copy left it.
 TEST(DeclarationTables, CountingQueriesTreatAnEmptyNationalityAsUnknown) {
-    TempProgramWithModules program;
-    db::Table& t = dmEntradaDados->ta8Empreg;
-    t.Open();
-    const QStringList nationalities = {"10", "", "20", "10", "30"};
-    for (int i = 0; i < nationalities.size(); ++i) {
-        auto row = contract(QStringLiteral("%1").arg(i, 6, 10, QChar('0')));
-        row["CoNacionalidade"] = nationalities[i];
-        AppendRow(t, row);
+    for (const bool olderDados : {false, true}) {
+        SCOPED_TRACE(olderDados ? "a Dados without the index of foreign contracts" : "the Dados as built");
+        TempProgramWithModules program;
+        if (olderDados) db::Database::forFolder(program.dataFolder())->dropIndex("Bd8vinc.DB", "IEstrangeiros");
+        db::Table& t = dmEntradaDados->ta8Empreg;
+        t.Open();
+        const QStringList nationalities = {"10", "", "20", "10", "30"};
+        for (int i = 0; i < nationalities.size(); ++i) {
+            auto row = contract(QStringLiteral("%1").arg(i, 6, 10, QChar('0')));
+            row["CoNacionalidade"] = nationalities[i];
+            AppendRow(t, row);
+        }
+        auto other = contract("000009");
+        other["NuPrefixoEstabelecimento"] = "01";
+        other["CoNacionalidade"] = "20";
+        AppendRow(t, other);
+        t.Close();
+        const EstablishmentKey key{"2009", "11222333000181", "00"};
+        EXPECT_EQ(dmEntradaDados->CountContracts(key), 5);
+        EXPECT_EQ(dmEntradaDados->CountForeigners(key), 2);
+        EXPECT_EQ(dmEntradaDados->CountContracts({"2010", "11222333000181", "00"}), 0);
+        int contracts = 0, foreigners = 0;
+        dmEntradaDados->CountContractsAndForeigners(key, contracts, foreigners);
+        EXPECT_EQ(contracts, 5);
+        EXPECT_EQ(foreigners, 2);
+
+        // Another copy adds a foreign contract, gives the unknown nationality
+        // a foreign one and makes a foreigner Brazilian.
+        ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& own) {
+            db::Table vinc(own, QStringLiteral("Bd8vinc.DB"));
+            vinc.Open();
+            auto added = contract("000007");
+            added["CoNacionalidade"] = "41";
+            AppendRow(vinc, added);
+            for (const auto& [seq, nationality] : {std::pair{"000001", "30"}, std::pair{"000002", "10"}}) {
+                if (!vinc.Locate({QStringLiteral("NuPrefixoEstabelecimento"), QStringLiteral("NuSequencialRegistro")},
+                                 {QStringLiteral("00"), QString::fromLatin1(seq)}))
+                    throw std::runtime_error("contract not found");
+                vinc.Edit();
+                vinc.FieldByName(QStringLiteral("CoNacionalidade")).SetAsString(QString::fromLatin1(nationality));
+                vinc.Post();
+            }
+        }));
+        dmEntradaDados->CountContractsAndForeigners(key, contracts, foreigners);
+        EXPECT_EQ(contracts, 6);
+        EXPECT_EQ(foreigners, 3);
+        EXPECT_EQ(dmEntradaDados->CountForeigners(key), 3);
+        EXPECT_EQ(dmEntradaDados->CountForeigners({"2009", "11222333000181", "01"}), 1);
     }
-    auto other = contract("000009");
-    other["NuPrefixoEstabelecimento"] = "01";
-    other["CoNacionalidade"] = "20";
-    AppendRow(t, other);
-    t.Close();
-    EXPECT_EQ(dmEntradaDados->CountContracts({"2009", "11222333000181", "00"}), 5);
-    EXPECT_EQ(dmEntradaDados->CountForeigners({"2009", "11222333000181", "00"}), 2);
-    EXPECT_EQ(dmEntradaDados->CountContracts({"2010", "11222333000181", "00"}), 0);
 }
 
 TEST(DeclarationTables, TheOccupationColumnOfTheEmployeeListIsShownWithItsDash) {

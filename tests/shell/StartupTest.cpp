@@ -7,6 +7,7 @@
 #include "shell/startup/LobrixStartup.h"
 #include "shell/UdmLobrix.h"
 #include "shell/startup/Ugvertab.h"
+#include "shell/DeclarationTables.h"
 #include "shell/backup/backup.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/backup/ufmBackup00.h"
@@ -140,6 +141,30 @@ TEST_F(StartupFixture, CaseInsensitiveStateIndexIsRebuiltAsSuch) {
     ASSERT_NE(it, ix.end());
     EXPECT_TRUE(it->caseInsensitive);
     EXPECT_FALSE(it->primary);
+}
+
+// A Dados made before the index of foreign contracts gets it at a start
+// alone on the table; while another copy has the table open the start goes
+// on without it, with no word to the user (the counts are the same, slower).
+TEST_F(StartupFixture, AnOlderDadosGetsTheIndexOfForeignContractsAtAStartAloneOnTheTable) {
+    auto database = db::Database::forFolder(program.dataFolder());
+    database->dropIndex("BD8VINC.DB", "IEstrangeiros");
+    {
+        OtherCopyHolding otherCopy(tablePath("BD8VINC.DB"), OtherCopyHolding::Hold::Open);
+        ScriptedMessages boxes;
+        ASSERT_EQ(StartProgram(), StartOutcome::Started);
+        EXPECT_TRUE(boxes.shown().isEmpty());
+        EXPECT_FALSE(database->indexExists("BD8VINC.DB", "IEstrangeiros"));
+        EndProgram();
+    }
+    ScriptedMessages boxes;
+    ASSERT_EQ(StartProgram(), StartOutcome::Started);
+    EXPECT_TRUE(boxes.shown().isEmpty());
+    const QList<db::IndexDef> ix = database->indexes("BD8VINC.DB");
+    auto it = std::find_if(ix.begin(), ix.end(), [](const db::IndexDef& d) { return d.name == "IEstrangeiros"; });
+    ASSERT_NE(it, ix.end());
+    EXPECT_EQ(it->fields, QStringList({"AnBase", "CoCgcCeiEstabelecimento", "NuPrefixoEstabelecimento"}));
+    EXPECT_EQ(it->where, DeclarationTables::ForeignContract());
 }
 
 TEST_F(StartupFixture, IndexThatCannotBeRebuiltWarnsAndTheStartGoesOn) {

@@ -17,6 +17,7 @@ class OtherCopyHolding {
 public:
     enum class Hold {
         Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
+        Open,       // the table open in a form or a list: read and written by others, held alone by none
         Writing,    // the table's file in the middle of a write: read by others, written by none
         Running,    // the data folder used by a running copy (the path is the folder's)
     };

@@ -29,8 +29,8 @@ OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
         std::unique_ptr<db::FolderUse> use;
         sqlite3* writing = nullptr;
         try {
-            if (hold == Hold::Exclusive) {
-                lock = std::make_unique<db::TableLock>(tablePath, true);
+            if (hold == Hold::Exclusive || hold == Hold::Open) {
+                lock = std::make_unique<db::TableLock>(tablePath, hold == Hold::Exclusive);
                 held = 'y';
             } else if (hold == Hold::Running) {
                 use = std::make_unique<db::FolderUse>(tablePath);

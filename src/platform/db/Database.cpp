@@ -516,6 +516,7 @@ void Connection::exec(const QString& sql) {
 // Indexes and tables share one name space in SQLite, and an index may carry
 // its table's name ("Te8vinc"): the stored name has a prefix of its own.
 static const QString kIndexPrefix = QStringLiteral("~");
+static const QString kIndexWhere = QStringLiteral(" WHERE ");
 
 static QString columnSql(const FieldDef& f) {
     if (f.type == FieldType::Boolean) return quoted(f.name) + QStringLiteral(" BOOLEAN NOT NULL DEFAULT 0");
@@ -526,9 +527,16 @@ static QString indexSql(const QString& schema, const QString& table, const Index
     QStringList cols;
     for (const QString& c : ix.fields)
         cols << quoted(c) + (ix.caseInsensitive ? QStringLiteral(" COLLATE NOCASE") : QString());
-    return QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)")
+    return QStringLiteral("CREATE %1INDEX %2.%3 ON %4 (%5)%6")
         .arg(ix.primary ? QStringLiteral("UNIQUE ") : QString(), schema, quoted(kIndexPrefix + ix.name), quoted(table),
-             cols.join(QStringLiteral(", ")));
+             cols.join(QStringLiteral(", ")), ix.where.isEmpty() ? QString() : kIndexWhere + ix.where);
+}
+
+// The condition of an index over some rows, as indexSql wrote it into the
+// index's statement, which the engine keeps as it was given.
+static QString indexCondition(const QString& createSql) {
+    const int at = createSql.indexOf(QLatin1Char(')') + kIndexWhere);
+    return at < 0 ? QString() : createSql.mid(at + 1 + kIndexWhere.size());
 }
 
 void Database::createTable(const TableDef& def) {
@@ -664,21 +672,35 @@ TableDef Database::tableDef(const QString& fileName) {
 QList<IndexDef> Database::indexes(const QString& fileName) {
     const Attached a = attach(fileName);
     QList<IndexDef> result;
-    QList<QPair<QString, bool>> names;
+    struct Listed {
+        QString name;
+        bool unique, partial;
+    };
+    QList<Listed> names;
     sqlite3_stmt* st = prepare(QStringLiteral("PRAGMA %1.index_list(%2)").arg(a.schema, quoted(a.table)));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW)
-        names << qMakePair(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
-                           sqlite3_column_int(st, 2) != 0);
+        names << Listed{QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 1))),
+                        sqlite3_column_int(st, 2) != 0, sqlite3_column_int(st, 4) != 0};
     sqlite3_reset(st);
     if (rc != SQLITE_DONE) failOn(rc, a.path);
     // The pragma lists the newest index first; give them in creation order.
     std::reverse(names.begin(), names.end());
-    for (const auto& [name, unique] : names) {
+    for (const auto& [name, unique, partial] : names) {
         if (!name.startsWith(kIndexPrefix)) continue;
         IndexDef ix;
         ix.name = name.mid(kIndexPrefix.size());
         ix.primary = unique;
+        if (partial) {
+            sqlite3_stmt* sql = prepare(
+                QStringLiteral("SELECT sql FROM %1.sqlite_master WHERE type = 'index' AND name = ?").arg(a.schema));
+            sqlite3_bind_text(sql, 1, name.toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            if ((rc = sqlite3_step(sql)) == SQLITE_ROW)
+                ix.where = indexCondition(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(sql, 0))));
+            sqlite3_reset(sql);
+            sqlite3_clear_bindings(sql);
+            if (rc != SQLITE_ROW && rc != SQLITE_DONE) failOn(rc, a.path);
+        }
         sqlite3_stmt* cols = prepare(QStringLiteral("PRAGMA %1.index_xinfo(%2)").arg(a.schema, quoted(name)));
         while ((rc = sqlite3_step(cols)) == SQLITE_ROW) {
             if (sqlite3_column_int(cols, 5) == 0) continue;  // the rowid tail

@@ -19,6 +19,9 @@ struct IndexDef {
     QStringList fields;
     bool primary = false;      // unique; gives the table its key order
     bool caseInsensitive = false;
+    // SQL over the table's columns: only the rows it holds for are indexed (a
+    // count of those few reads them alone). Empty: every row.
+    QString where{};
 };
 
 struct TableDef {

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace {
 
@@ -141,7 +142,37 @@ bool CheckTablesAtStartup(TableProblem* problem) {
         }
         if (!present) RecreateIndexFile(si.indexFile, si.index);
     }
+    AddStoreIndexes(*database);
     return true;
+}
+
+namespace {
+bool isDesignIndex(const QString& tableFile, const QString& indexName) {
+    const QList<StartupIndex> design = StartupIndexes();
+    return std::any_of(design.begin(), design.end(), [&](const StartupIndex& si) {
+        return si.index.name == indexName &&
+               TableFileOfIndexFile(si.indexFile).compare(tableFile, Qt::CaseInsensitive) == 0;
+    });
+}
+}  // namespace
+
+void AddStoreIndexes(db::Database& database) {
+    for (const db::TableDef& table : DeclarationTables::ShippedTables())
+        for (const db::IndexDef& index : table.indexes) {
+            if (isDesignIndex(table.fileName, index.name)) continue;
+            try {
+                if (database.indexExists(table.fileName, index.name)) continue;
+                db::Table held(db::Database::forFolder(database.folder()), table.fileName);
+                held.SetExclusive(true);
+                held.Open();
+                db::Transaction transaction(database);
+                database.addIndex(table.fileName, index);
+                transaction.commit();
+            } catch (const db::DbError&) {
+                // Held by another copy, or not to be written by this user:
+                // the counts it serves are the same without it, only slower.
+            }
+        }
 }
 
 bool RecreateIndexFile(const QString& indexFile, const db::IndexDef& index) {

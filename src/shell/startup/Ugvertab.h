@@ -6,7 +6,7 @@
 #include <QStringList>
 
 // The start-up check of the data folder: every table file present, missing
-// indexes rebuilt.
+// indexes rebuilt, the store's own added.
 
 // The 25 table files that must exist in Dados, in the order they are tested.
 QStringList RequiredTableFiles();
@@ -73,3 +73,8 @@ QString IndexProblemText(const QString& tableFile, const db::DbError& e);
 
 // The same on the data folder, before the data modules exist.
 bool RecreateIndexFile(const QString& indexFile, const db::IndexDef& index);
+
+// Adds the indexes of the store's own that a table file lacks (a Dados made
+// before them): they only make counts cheap, so a table held by another copy
+// or not writable goes on without them, quietly, until a later start.
+void AddStoreIndexes(db::Database& database);
