@@ -306,25 +306,21 @@ QString ThirteenthSalary::FinalValue() const {
     return lengthCode(final_, 9);
 }
 
-QString ThirteenthSalary::Advance() const {
-    const Figure& m = advanceMonth_;
-    const Figure& v = advance_;
+namespace {
+// One instalment of the thirteenth salary: its month and value given together, and not too large.
+QString instalmentCode(const ThirteenthSalary::Figure& m, const ThirteenthSalary::Figure& v, QString noMonth,
+                       QString noValue) {
     if (!m.digits || !v.digits) return u"0000"_s;
     if (m.value == 0 && v.value == 0) return u"0000"_s;
-    if (m.value == 0) return u"0324"_s;
-    if (v.value == 0) return u"0330"_s;
+    if (m.value == 0) return noMonth;
+    if (v.value == 0) return noValue;
     return IsAtLeast150MinimumWages(v.text, m.text) ? u"0332"_s : u"0000"_s;
 }
+}  // namespace
 
-QString ThirteenthSalary::Final() const {
-    const Figure& m = finalMonth_;
-    const Figure& v = final_;
-    if (!m.digits || !v.digits) return u"0000"_s;
-    if (m.value == 0 && v.value == 0) return u"0000"_s;
-    if (m.value == 0) return u"0325"_s;
-    if (v.value == 0) return u"0331"_s;
-    return IsAtLeast150MinimumWages(v.text, m.text) ? u"0332"_s : u"0000"_s;
-}
+QString ThirteenthSalary::Advance() const { return instalmentCode(advanceMonth_, advance_, u"0324"_s, u"0330"_s); }
+
+QString ThirteenthSalary::Final() const { return instalmentCode(finalMonth_, final_, u"0325"_s, u"0331"_s); }
 
 QString ThirteenthSalary::MonthsOrder() const {
     const Figure& a = advanceMonth_;
