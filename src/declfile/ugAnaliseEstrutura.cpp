@@ -2,7 +2,6 @@
 
 #include "declfile/DeclarationFolder.h"
 #include "declfile/RecordReader.h"
-#include "declfile/WorkingTables.h"
 #include "declfile/Windows1252.h"
 #include "declfile/ugAnaliseEstrutura2008.h"
 #include "declfile/ugAnaliseEstrutura2009.h"
@@ -10,6 +9,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Table.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
@@ -260,11 +260,6 @@ int TAnaliseEstrutura::AnalyseFile(const QString& fileName, quint16 baseYear, fo
     host_ = &host;
     dataFolder_ = dataFolder;
     zeroPay_ = zeroPayOfAnotherYear;
-    if (!workingTables_) workingTables_ = WorkingTablesHold::Take(dataFolder);
-    if (!workingTables_) {
-        host_ = nullptr;
-        return kAnaliseFalhaCopia;
-    }
     const int result = AnalyseStructure(fileName, baseYear, keepCopy, establishments, contracts);
     host_ = nullptr;
     return result;
@@ -318,7 +313,7 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
     const QString findings = StructureFindingsTableDef().fileName;
     if (db_->tableExists(findings)) db_->dropTable(findings);
 
-    copyPath_ = QDir(dataFolder_).filePath(kAnalysisCopyName);
+    copyPath_ = QDir(db::OwnFolder(dataFolder_)).filePath(kAnalysisCopyName);
     inputPath_ = fileName;
     copied_ = 0;
     copyRefused_ = false;
@@ -676,7 +671,7 @@ void TAnaliseEstrutura::CleanUp(bool keepCopy) {
                 // Left behind, it is replaced by the next analysis.
             }
             // A journal left by a failed write goes with its table.
-            QFile::remove(QDir(dataFolder_).filePath(L(name)) + QStringLiteral("-journal"));
+            QFile::remove(db_->resolve(L(name)) + QStringLiteral("-journal"));
         }
     }
     if (discard || failure || !keepCopy) QFile::remove(copyPath_);

@@ -20,14 +20,12 @@ class Table;
 
 namespace declfile {
 
-class WorkingTablesHold;
-
 // What an analysis ends with. An error outranks an interruption, and both
 // outrank the amendment mark.
 enum AnaliseResultado : int {
     kAnaliseSemErro = 0,       // read to the end; the working tables hold the file
     kAnaliseComErro = 1,       // a structure finding is in Te8stru; no working tables
-    kAnaliseFalhaCopia = 2,    // the file could not be copied, or the working tables are another copy's
+    kAnaliseFalhaCopia = 2,    // the file could not be copied
                                // (told already); nothing was analysed
     kAnaliseInterrompida = 4,  // the user stopped it; no working tables
     kAnaliseRetificacao = 8,   // as 0, and the header marks an amendment
@@ -74,11 +72,6 @@ public:
     // Asks the running analysis to stop; it asks "Deseja interromper?" at its
     // next record.
     void Cancel() { cancelRequest_.Request(); }
-
-    // The working tables are this copy's from the start of an analysis until
-    // the analyser is freed, with the window that reads them, or until this
-    // is called: another copy that analyses meanwhile is told they are in use.
-    void ReleaseWorkingTables() { workingTables_.reset(); }
 
     int RecordLength() const { return recordLength_; }
     const TLayoutDescriptors& Layout() const { return layout_; }
@@ -193,7 +186,6 @@ private:
     bool copyRefused_ = false;  // the rest of the copy failed or was refused: nothing was analysed
     forms::ProgressHost* host_ = nullptr;
 
-    std::shared_ptr<WorkingTablesHold> workingTables_;
     std::shared_ptr<db::Database> db_;
     bool ownTransaction_ = false;
     std::unique_ptr<db::Table> emp_, vinc_, resp_;

@@ -1,6 +1,5 @@
 #include "declfile/retif/ufmRetifDecl01.h"
 
-#include "declfile/WorkingTables.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/retif/ufmRetifDecl02.h"
 #include "declfile/retif/ufmRetifRegras.h"
@@ -37,9 +36,6 @@ TfmRetifDecl01::TfmRetifDecl01(QWidget* parent) : forms::WizardPage(firstFrame()
     pGuardaPosicao();
 
     db::Database& database = *TdmLobrix::OpenAlias();
-    // Another copy's analysis, import or amendment keeps them: told, and the wizard ends.
-    workingTables_ = declfile::WorkingTablesHold::Take(database.folder());
-    if (!workingTables_) return;
     tablesReady_ = TryCopyTableStructure(QStringLiteral("BD8resp"), QStringLiteral("Te8resp"), database, true) &&
                    TryCopyTableStructure(QStringLiteral("BD8emp"), QStringLiteral("Te8emp"), database, true) &&
                    TryCopyTableStructure(QStringLiteral("BD8vinc"), QStringLiteral("Te8vinc"), database, true);

@@ -4,15 +4,11 @@
 #include <memory>
 
 class QLabel;
-namespace declfile {
-class WorkingTablesHold;
-}
 
 // The amendment wizard's first page: the introduction. It creates the
 // wizard's data module in amendment mode and makes the three working tables
-// afresh, held for this copy until the page goes; WorkingTablesReady() is
-// false when one could not be made or another copy holds them (the box has
-// been shown and the wizard must end).
+// afresh; WorkingTablesReady() is false when one could not be made (the box
+// has been shown and the wizard must end).
 class TfmRetifDecl01 : public forms::WizardPage {
     Q_OBJECT
 public:
@@ -31,7 +27,6 @@ protected:
     void CancelClicked() override { GoBack(); }  // the first page just closes
 
 private:
-    std::shared_ptr<declfile::WorkingTablesHold> workingTables_;
     bool tablesReady_ = false;
 };
 

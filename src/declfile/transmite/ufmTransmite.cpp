@@ -545,12 +545,6 @@ void TfmTransmite::btnConsultaClick() {
 }
 
 void TfmTransmite::ConsultFile(const QString& path) {
-    // The working tables stay this copy's only while the file is consulted:
-    // the window itself stays open much longer.
-    struct Release {
-        TAnaliseEstrutura& analyser;
-        ~Release() { analyser.ReleaseWorkingTables(); }
-    } release{*analyser_};
     for (QWidget* w : {static_cast<QWidget*>(BitBtnA), static_cast<QWidget*>(BitBtnC),
                        static_cast<QWidget*>(btnTransmite), static_cast<QWidget*>(btnConsulta),
                        static_cast<QWidget*>(btAnalise)})

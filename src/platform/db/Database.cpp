@@ -1,4 +1,5 @@
 #include "Database.h"
+#include "OwnTables.h"
 #include "Open.h"
 #include "Table.h"
 
@@ -290,10 +291,15 @@ QString Database::resolve(const QString& fileName) const {
     if (known != resolved_.constEnd()) return *known;
     QString name = QFileInfo(fileName).fileName();
     if (!name.contains('.')) name += QStringLiteral(".db");
-    const QDir dir(folder_);
+    const bool own = IsOwnTable(name);
+    const QDir dir(own ? OwnFolder(folder_) : folder_);
     QString path;
     if (dir.exists(name)) {
         path = dir.filePath(name);
+    } else if (own) {
+        // A few files of this copy's runs: listed when asked in another case.
+        for (const QString& entry : dir.entryList(QDir::Files))
+            if (entry.compare(name, Qt::CaseInsensitive) == 0) path = dir.filePath(entry);
     } else {
         // Names in another letter case: remembered, since listing the folder on
         // every access would cost more than the access itself.
@@ -474,6 +480,10 @@ QStringList Database::attachAllNamedIn(const QString& sql) {
     }
     const QHash<QString, QString>& byStem = tableFilesByStem();
     for (const QString& w : *words) {
+        if (IsOwnTable(w)) {
+            if (tableExists(w)) paths << attach(w).path;
+            continue;
+        }
         auto it = byStem.find(w);
         if (it != byStem.end()) paths << attach(*it).path;
     }
@@ -542,9 +552,10 @@ static QString indexCondition(const QString& createSql) {
 void Database::createTable(const TableDef& def) {
     const QString path = resolve(def.fileName);
     if (QFileInfo::exists(path)) dropTable(def.fileName);
-    const QString target = QDir(folder_).filePath(QFileInfo(def.fileName).fileName().contains('.')
-                                                      ? QFileInfo(def.fileName).fileName()
-                                                      : def.fileName + QStringLiteral(".db"));
+    const QString target =
+        QDir(IsOwnTable(def.fileName) ? OwnFolder(folder_) : folder_)
+            .filePath(QFileInfo(def.fileName).fileName().contains('.') ? QFileInfo(def.fileName).fileName()
+                                                                       : def.fileName + QStringLiteral(".db"));
     // Build the file aside and move it in, so a failure leaves no half table.
     const QString temp = target + QStringLiteral(".new");
     QFile::remove(temp);

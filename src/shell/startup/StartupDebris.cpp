@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,11 @@
 
 namespace {
 
-// Made afresh by every run that uses them; nothing reads them across runs.
+// What runs of an earlier version made for themselves beside the shared
+// tables; each copy's runs now keep theirs in a folder of the copy's own.
 bool isRunFile(const QString& lowerName) {
-    static const QStringList kRunFiles = {
-        QStringLiteral("r01txzzz.$$$"),  // the analyser's copy of its input
-        QStringLiteral("te8emp.db"),     QStringLiteral("te8vinc.db"), QStringLiteral("te8resp.db"),
-        QStringLiteral("te8stru.db"),    QStringLiteral("te8imp.db"),
-    };
-    return kRunFiles.contains(lowerName);
+    return lowerName == QLatin1String("r01txzzz.$$$") ||  // the analyser's copy of its input
+           (db::IsOwnTable(lowerName) && lowerName.endsWith(QLatin1String(".db")));
 }
 
 // SQLite plays back only a journal that starts with its mark; one without it
@@ -47,6 +45,8 @@ void RemoveUnfinishedRunDebris(const QString& dataFolder) {
                              !journalOfUse(dir.filePath(name), dir.filePath(name.chopped(journal.size()))));
         if (debris) QFile::remove(dir.filePath(name));
     }
+    // The own folders of copies that ended without removing them.
+    db::RemoveOwnFoldersLeft(dataFolder);
     // The extraction folder of a restore: a restore that ended removed it.
     const QString work = AppPaths::findNoCase(dataFolder, QStringLiteral("Work"));
     if (QFileInfo(work).isDir()) QDir(work).removeRecursively();
