@@ -4,6 +4,7 @@
 #include "support/WrittenFileCheck.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Table.h"
 
 #include <QDir>
@@ -220,7 +221,7 @@ Outcome AnalyseBytes(const QString& dataFolder, const QByteArray& bytes, const A
 }
 
 bool WorkTablesExist(const QString& dataFolder) {
-    QDir d(dataFolder);
+    QDir d(db::OwnFolder(dataFolder));
     for (const QString& name : d.entryList(QDir::Files))
         if (name.startsWith(QLatin1String("te8emp"), Qt::CaseInsensitive) ||
             name.startsWith(QLatin1String("te8vinc"), Qt::CaseInsensitive) ||

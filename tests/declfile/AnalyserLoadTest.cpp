@@ -16,11 +16,13 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Table.h"
 #include "shell/UdmLobrix.h"
 #include "shell/ufmLOBRIX.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressBar>
@@ -183,11 +185,11 @@ TEST_F(AnalyserLoad, RoundTripThroughTheWriterGivesTheSameRecords) {
     EXPECT_EQ(again.at(trailer + 36), '2');
 }
 
-TEST_F(AnalyserLoad, KeepCopyLeavesTheCopyInTheDataFolder) {
+TEST_F(AnalyserLoad, KeepCopyLeavesTheCopyInTheCopysOwnFolder) {
     AnalyseOptions options;
     options.keepCopy = true;
     ASSERT_EQ(AnalyseBytes(data(), valid, options).result, declfile::kAnaliseSemErro);
-    QFile copy(QDir(data()).filePath(declfile::kAnalysisCopyName));
+    QFile copy(QDir(db::OwnFolder(data())).filePath(declfile::kAnalysisCopyName));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), valid);
 }
@@ -597,13 +599,20 @@ TEST(AnalyserFieldReader, PlainBytesAreTakenOnlyWhereTheTextIsTakenAsItStands) {
 
 // What an analysis made in the data folder (the writer's receipt tables of
 // the fixture are not its own).
+// Beside the tables, and in the own folders of every copy; relative to the data folder.
 QStringList MadeByARun(const QString& dataFolder) {
-    QStringList made;
-    for (const QString& name : QDir(dataFolder).entryList(QDir::Files | QDir::Hidden)) {
+    const QDir data(dataFolder);
+    auto ofARun = [](const QString& name) {
         const QString n = name.toLower();
-        if (n.startsWith("te8pro")) continue;
-        if (n.startsWith("te8") || n.contains("journal") || n == declfile::kAnalysisCopyName.toLower()) made << name;
-    }
+        return !n.startsWith("te8pro") &&
+               (n.startsWith("te8") || n.contains("journal") || n == declfile::kAnalysisCopyName.toLower());
+    };
+    QStringList made;
+    for (const QString& name : data.entryList(QDir::Files | QDir::Hidden))
+        if (ofARun(name)) made << name;
+    for (QDirIterator it(db::OwnFoldersParent(dataFolder), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+         it.hasNext();)
+        if (ofARun(QFileInfo(it.next()).fileName())) made << data.relativeFilePath(it.filePath());
     return made;
 }
 
@@ -758,7 +767,7 @@ TEST_F(AnalyserLoad, RoomNeededCoversWhatARunTakesAndNotMuchMore) {
         EXPECT_GE(needed, used);
         // A run that fits is not refused for a wide guess.
         EXPECT_LE(needed, used + used / 10 + (qint64(1) << 20)) << needed << " asked, " << used << " used";
-        QFile::remove(QDir(data()).filePath(declfile::kAnalysisCopyName));
+        QFile::remove(QDir(db::OwnFolder(data())).filePath(declfile::kAnalysisCopyName));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "declfile/consulta/ufmConsulta04.h"
 #include "declfile/consulta/ufmConsulta05.h"
 #include "declfile/consulta/ufmConsultaDisquete.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/os/Drives.h"
@@ -678,7 +679,7 @@ TEST_F(ConsultaWindow, MissingFileWarnsAndCancelLeavesWithoutAnalysis) {
 // choice after the analyser's message.
 TEST_F(ConsultaWindow, FailedCopyStaysOnTheFileChoice) {
     const QString file = writeFile();
-    ASSERT_TRUE(QDir(program.dataFolder()).mkpath(declfile::kAnalysisCopyName + "/blocked"));
+    ASSERT_TRUE(QDir(db::OwnFolder(program.dataFolder())).mkpath(declfile::kAnalysisCopyName + "/blocked"));
     TfmConsultaDisquete consulta;
     FormsScript script;
     ScriptedMessages boxes;

@@ -2,7 +2,6 @@
 // over an analysed file, and a failure in the middle of it.
 #include "AnalyserFixture.h"
 
-#include "declfile/WorkingTables.h"
 #include "declfile/import/ufmImport00.h"
 #include "declfile/import/ufmImport02.h"
 #include "declfile/retif/ufmRetifDecl01.h"
@@ -1031,11 +1030,10 @@ TEST(OtherCopyChild, DISABLED_AnalysesForAnImportAndStartsAnAmendment) {
 
 // Copy A chooses its file (three establishments, six contracts) and waits on
 // the establishment page; meanwhile copy B analyses another file (two
-// establishments, ten contracts) and starts an amendment: B is told that
-// another copy is using the working tables and analyses nothing, and A
-// imports what its own file holds. Once A's wizard is done, B's analysis and
-// amendment go ahead.
-TEST_F(Import, TwoCopiesAtOnceEachImportsItsOwnFileOrIsToldTheOtherIsAnalysing) {
+// establishments, ten contracts) and starts an amendment: each has working
+// tables of its own, so B analyses its file and starts its amendment, and A
+// imports what its own file holds.
+TEST_F(Import, TwoCopiesAtOnceEachAnalyseAndImportTheirOwnFiles) {
     {
         exec("delete from bd8resp");
         emptyDeclaration();
@@ -1076,10 +1074,8 @@ TEST_F(Import, TwoCopiesAtOnceEachImportsItsOwnFileOrIsToldTheOtherIsAnalysing) 
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 
     ASSERT_TRUE(meanwhile.passed) << meanwhile.output.toStdString();
-    const QString told = "box=" + WorkingTablesInUseText() + "\x1e";
-    EXPECT_TRUE(meanwhile.output.contains("analysis=2 ")) << meanwhile.output.toStdString();
-    EXPECT_TRUE(meanwhile.output.contains("amendment=0"));
-    EXPECT_EQ(meanwhile.output.count(told), 2) << meanwhile.output.toStdString();
+    EXPECT_TRUE(meanwhile.output.contains("analysis=0 2 10\x1e" "amendment=1\x1e")) << meanwhile.output.toStdString();
+    EXPECT_FALSE(meanwhile.output.contains("box=")) << meanwhile.output.toStdString();
 
     const QList<Row> est = establishments();
     ASSERT_EQ(est.size(), 3);
@@ -1088,10 +1084,4 @@ TEST_F(Import, TwoCopiesAtOnceEachImportsItsOwnFileOrIsToldTheOtherIsAnalysing) 
         EXPECT_EQ(est[i]["NuVinculosEstabelecimento"], "000002");
     }
     EXPECT_EQ(contracts().size(), 6);
-
-    const OtherCopyRun after =
-        RunOtherCopy("OtherCopyChild.DISABLED_AnalysesForAnImportAndStartsAnAmendment", program.path());
-    ASSERT_TRUE(after.passed) << after.output.toStdString();
-    EXPECT_TRUE(after.output.contains("analysis=0 2 10\x1e" "amendment=1\x1e")) << after.output.toStdString();
-    EXPECT_FALSE(after.output.contains("box=")) << after.output.toStdString();
 }

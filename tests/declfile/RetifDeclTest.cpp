@@ -7,6 +7,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportEngine.h"
@@ -478,7 +479,7 @@ TEST_F(RetifWizard, ReceiptNumberOfTheAmendedDeclaration) {
 
 TEST_F(RetifWizard, WorkingTablesThatCannotBeMadeEndTheWizard) {
     // A folder where the working table's file would be.
-    QDir().mkpath(program.dataFolder() + "/Te8emp.db");
+    QDir().mkpath(db::OwnFolder(program.dataFolder()) + "/Te8emp.db");
     FormsScript script;
     script.expect("fmRetifRegras", [](QWidget* p) { click(p, "BtOk"); return int(forms::mrNone); });
     ShowRetifDecl();

@@ -1,5 +1,6 @@
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Table.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/FileDialogs.h"
@@ -749,8 +750,15 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         "Bd8emp.DB.anterior",    // the tables restores replaced, kept until a start alone
         "bd8resp.DB.anterior",
         "Bd8vinc.DB.2.anterior/Bd8vinc.DB",  // a folder that stood in a table's place
+        "te8errwa.db",           // the findings and summary of a version that kept them here
+        "te8ProID.db",
+        "Trabalho/outra-4711-Ab12Cd/Te8emp.db",     // the own folder of a copy that died
+        "Trabalho/outra-4711-Ab12Cd/R01TXZZZ.$$$",
+        "Trabalho/outra-4711-Ab12Cd/te8errwa.db",
     };
-    const QStringList kept = {"te8errwa.db", "te8ProID.db", "te8ProES.db"};
+    // This copy's own runs' tables, made before the start's clean-up.
+    const QString own = QDir(dados).relativeFilePath(db::OwnFolder(dados));
+    const QStringList kept = {own + "/te8errwa.db", own + "/te8ProID.db"};
     auto lay = [&] {
         for (const QString& name : debris)
             put(name, name.endsWith("journal") && !name.startsWith("Bd8emp") ? mark + QByteArray(500, '\1')
@@ -780,6 +788,7 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     EXPECT_EQ(present(debris), QStringList{});
     EXPECT_FALSE(QFileInfo::exists(dados + "/Work"));
     EXPECT_FALSE(QFileInfo::exists(dados + "/Bd8vinc.DB.2.anterior"));
+    EXPECT_FALSE(QFileInfo::exists(dados + "/Trabalho/outra-4711-Ab12Cd"));
     EXPECT_EQ(present(kept), kept);
     EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB")), emp);
 }

@@ -71,7 +71,8 @@ bool OtherProgramCopy::WaitFor(const QString& line, int timeoutMs) {
 }
 
 bool OtherProgramCopy::Finished(int timeoutMs) {
-    if (!process_->waitForFinished(timeoutMs)) {
+    // A copy that ended before it is asked for has nothing to wait for.
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(timeoutMs)) {
         process_->kill();
         process_->waitForFinished();
         return false;
