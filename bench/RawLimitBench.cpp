@@ -24,6 +24,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "rules/ugCriticaDeclaracao.h"
 #include "rules/ugCriticaVinculo.h"
+#include "platform/db/OwnTables.h"
 #include "platform/ui/MessageService.h"
 
 #include <QApplication>
@@ -254,7 +255,7 @@ bool AnalyserJob(const QString& dados, const QString& transmite, const QString& 
                     QDir().mkpath(keptPart);
                     for (const QString& table : loaded) {
                         QFile::remove(QDir(keptPart).filePath(table));
-                        QFile::copy(QDir(dados).filePath(table), QDir(keptPart).filePath(table));
+                        QFile::copy(QDir(db::OwnFolder(dados)).filePath(table), QDir(keptPart).filePath(table));
                     }
                 }
                 roundAnalyse.Keep(t);

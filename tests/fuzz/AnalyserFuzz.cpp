@@ -6,6 +6,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "platform/AppPaths.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnTables.h"
 #include "shell/UdmLobrix.h"
 
 #include <QCoreApplication>
@@ -29,7 +30,7 @@ void fail(const char* what) {
 }
 
 bool workTablesLeft() {
-    for (const QString& name : QDir(gData).entryList(QDir::Files))
+    for (const QString& name : QDir(db::OwnFolder(gData)).entryList(QDir::Files))
         if (name.startsWith(QLatin1String("te8emp"), Qt::CaseInsensitive) ||
             name.startsWith(QLatin1String("te8vinc"), Qt::CaseInsensitive) ||
             name.startsWith(QLatin1String("te8resp"), Qt::CaseInsensitive))
