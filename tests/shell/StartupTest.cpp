@@ -606,10 +606,11 @@ TEST_F(StartupFixture, RestoreAtStartKeepsWhatItReplacesBesideAnEarlierRestoresT
 
 namespace {
 
-QMap<QString, QByteArray> declarationTableBytes(const QString& dados) {
+// The declaration tables, or with a suffix the tables a restore kept.
+QMap<QString, QByteArray> declarationTableBytes(const QString& dados, const QString& suffix = QString()) {
     QMap<QString, QByteArray> m;
     for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
-        QFile f(AppPaths::findNoCase(dados, t));
+        QFile f(AppPaths::findNoCase(dados, t + suffix));
         m[t] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     return m;
@@ -653,6 +654,7 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
     ASSERT_TRUE(gui::showActive(fmLOBRIX));
 
     // Killed before its fourth rename: the record, then Bd8emp aside and the archive's in its place.
+    const auto before = declarationTableBytes(dados);
     const ChildOutcome cut = RunCrashChild("CrashChild.DISABLED_RestoreSwap", program.path(), 4, "file.rename");
     ASSERT_TRUE(cut.killed) << cut.output.toStdString();
     ASSERT_TRUE(RestoreUnfinished(dados));
@@ -719,9 +721,18 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
         EXPECT_TRUE(RestoreUnfinished(dados));
     }
     ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
     EXPECT_EQ(StartProgram(), StartOutcome::Started);
     EXPECT_FALSE(RestoreUnfinished(dados));
     EXPECT_EQ(declarationTableBytes(dados), archived);
+    // The tables it replaced are kept, and its user, who never saw the
+    // restore's own box, is told where.
+    EXPECT_EQ(boxes.texts(), QStringList{"Uma restauração de cópia de segurança foi interrompida antes do fim, mas as "
+                                         "tabelas da declaração já são as da cópia restaurada.\nAs tabelas substituídas "
+                                         "ficam guardadas na pasta \"" + QDir::toNativeSeparators(dados) +
+                                         "\", como \"Bd8emp.DB.anterior\", \"Bd8vinc.DB.anterior\", "
+                                         "\"bd8resp.DB.anterior\", até o próximo início do LOBRIX."});
+    EXPECT_EQ(declarationTableBytes(dados, ".anterior"), before);
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {

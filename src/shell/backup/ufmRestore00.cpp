@@ -226,13 +226,10 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
     if (done) {
         completed_ = true;
         QString text = QStringLiteral("Restauração da cópia bem sucedida.");
-        if (!keptFiles_.isEmpty())
-            text += QStringLiteral("\nAs tabelas substituídas ficam guardadas na pasta \"%1\", como %2, até o "
-                                   "próximo início do LOBRIX.")
-                        .arg(QDir::toNativeSeparators(AppPaths::dataFolder()),
-                             QStringLiteral("\"") + keptFiles_.join(QStringLiteral("\", \"")) +
-                                 QStringLiteral("\""));
+        if (!keptSet_.names.isEmpty()) text += QLatin1Char('\n') + KeptSetText(AppPaths::dataFolder(), keptSet_);
         msg::ShowInformation(text);
+        // Told: the next start alone may release them.
+        KeptSetTold(AppPaths::dataFolder(), keptSet_.number);
     }
     bbAction->setEnabled(true);
     return done;
@@ -301,8 +298,8 @@ bool TfmRestore00::CopyFiles() {
     }
 
     // 3. The swap: all tables new, or, when a step fails, all old.
-    keptFiles_.clear();
-    if (!SwapInNewFiles(dados, files, &keptFiles_)) {
+    keptSet_ = KeptSet();
+    if (!SwapInNewFiles(dados, files, &keptSet_)) {
         msg::ShowError(kCopyFailed);
         return false;
     }

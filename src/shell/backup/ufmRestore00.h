@@ -1,5 +1,6 @@
 #pragma once
 #include "shell/backup/ArchiveJobForm.h"
+#include "shell/backup/RestoreSwap.h"
 
 class QFileDialog;
 
@@ -40,7 +41,7 @@ public:
 
 private:
     void makeOpenDialog();
-    QStringList keptFiles_;  // the replaced tables kept beside theirs by the last run
+    KeptSet keptSet_;  // the replaced tables kept beside theirs by the last run
     bool extractedTablesUsable();
     int anoBase_;
     QString archiveName_;
