@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -134,9 +137,7 @@ void TfmRestore00::makeOpenDialog() {
 
 TfmRestore00::~TfmRestore00() = default;
 
-QString TfmRestore00::WorkFolder() const {
-    return AppPaths::findNoCase(AppPaths::dataFolder(), QStringLiteral("Work"));
-}
+QString TfmRestore00::WorkFolder() const { return work_ ? work_->path() : QString(); }
 
 QString TfmRestore00::NoUpdateName() const { return QStringLiteral("Zuvo%1_noupdate.bkp").arg(anoBase_); }
 
@@ -183,19 +184,21 @@ bool TfmRestore00::IsValidArchive(const QString& archiveName) {
 bool TfmRestore00::RunRestore(const QString& archiveName) {
     archiveName_ = archiveName;
     completed_ = false;
-    // Another restore that has not finished keeps its new files beside the
-    // tables and its record, which this one's would replace.
-    if (RestoreUnfinished(AppPaths::dataFolder())) {
-        msg::ShowError(UnfinishedRestoreText());
+    bbAction->setEnabled(false);
+    // Each run extracts into a folder of its own, inside this copy's own
+    // folder in Dados, made now and removed however the run ends: a restore
+    // running at the same moment (here or in another copy) never meets it.
+    work_ = std::make_unique<QTemporaryDir>(
+        QDir(db::OwnFolder(AppPaths::dataFolder())).filePath(QStringLiteral("restauracao-XXXXXX")));
+    const auto endRun = qScopeGuard([this] {
+        DeleteFiles();
+        bbAction->setEnabled(true);
+    });
+    if (!work_->isValid()) {
+        msg::ShowPlain(kRestoreError);
         return false;
     }
-    bbAction->setEnabled(false);
     const QString work = WorkFolder();
-    if (QFileInfo(work).isDir()) {
-        for (const QString& f : QDir(work).entryList(QDir::Files | QDir::Hidden)) QDir(work).remove(f);
-    } else {
-        QDir().mkpath(work);
-    }
     prRestore->setValue(0);
     laRestore->show();
     prRestore->show();
@@ -231,7 +234,6 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
         // Told: the next start alone may release them.
         KeptSetTold(AppPaths::dataFolder(), keptSet_.number);
     }
-    bbAction->setEnabled(true);
     return done;
 }
 
@@ -261,38 +263,38 @@ bool TfmRestore00::CopyFiles() {
         files << SwapFile{target, QFileInfo::exists(target)};
         sources << AppPaths::findNoCase(work, table.fileName);
     }
-    auto dropCopies = [&] {
-        for (const SwapFile& f : std::as_const(files)) QFile::remove(FreshSideFile(f.target));
-    };
-
-    // 1. Every file copied beside its target first: a full disk shows here.
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString fresh = FreshSideFile(files[i].target);
-        QFile::remove(fresh);
-        if (!QFile::copy(sources[i], fresh)) {
-            dropCopies();
-            msg::ShowError(kCopyFailed);
-            return false;
-        }
-    }
-
-    // 2. Nobody may have the tables open while they are swapped.
+    // 1. Nobody may have the tables open while they are replaced, nor
+    // another restore write beside them: every table is held, even one
+    // missing, before anything is written in Dados.
     std::vector<std::unique_ptr<db::TableLock>> locks;
     ExclusiveHold holds;
     for (const SwapFile& f : std::as_const(files)) {
-        if (!f.hadOld) continue;
         bool held = false;
         QString refusal = kTablesInUse;
         try {
             locks.push_back(std::make_unique<db::TableLock>(f.target, true));
-            held = holds.hold(f.target);
+            held = !f.hadOld || holds.hold(f.target);
         } catch (const db::DbError& e) {
-            // Another restore's record would be replaced by this one's.
             if (!e.toldText().isEmpty()) refusal = e.toldText();
         }
         if (!held) {
-            dropCopies();
             msg::ShowError(refusal);
+            return false;
+        }
+    }
+    // Another restore's record would be replaced by this one's.
+    if (RestoreUnfinished(dados)) {
+        msg::ShowError(UnfinishedRestoreText());
+        return false;
+    }
+
+    // 2. Every file copied beside its target: a full disk shows here.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString fresh = FreshSideFile(files[i].target);
+        QFile::remove(fresh);
+        if (!QFile::copy(sources[i], fresh)) {
+            for (const SwapFile& f : std::as_const(files)) QFile::remove(FreshSideFile(f.target));
+            msg::ShowError(kCopyFailed);
             return false;
         }
     }
@@ -306,12 +308,7 @@ bool TfmRestore00::CopyFiles() {
     return true;
 }
 
-void TfmRestore00::DeleteFiles() {
-    const QString work = WorkFolder();
-    if (!QFileInfo(work).isDir()) return;
-    for (const QString& f : QDir(work).entryList(QDir::Files | QDir::Hidden)) QDir(work).remove(f);
-    QDir().rmdir(work);
-}
+void TfmRestore00::DeleteFiles() { work_.reset(); }
 
 void TfmRestore00::bkRestoreProgress(TBackupFile*, const QString&, int Percent, bool&) { ShowProgress(Percent); }
 
