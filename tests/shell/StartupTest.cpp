@@ -663,28 +663,31 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
     ASSERT_NE(halfway["Bd8vinc.DB"], archived["Bd8vinc.DB"]);
 
     const QString backup = drive + "/Zuvo2009_backup.bkp";
-    const QString confirmRestore =
-        "Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão perdidos.\nVocê confirma a operação?";
     const struct {
         const char* what;
         C command;
         QString form;    // opened on the way to the tables, its Iniciar pressed
         QString chosen;  // the archive its file dialog gives
+        int fileChoices; // the file dialogs shown before the refusal
         QStringList told;
     } cases[] = {
-        {"the establishment list", C::Abrir, "", "", {UnfinishedRestoreText()}},
-        {"the person responsible", C::Resp, "", "", {UnfinishedRestoreText()}},
-        {"a backup", C::BackupGravar, "fmBackup00", backup,
+        {"the establishment list", C::Abrir, "", "", 0, {UnfinishedRestoreText()}},
+        {"the person responsible", C::Resp, "", "", 0, {UnfinishedRestoreText()}},
+        {"a backup", C::BackupGravar, "fmBackup00", backup, 1,
          {UnfinishedRestoreText() + "\nA cópia de segurança não foi gravada."}},
-        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp",
-         {confirmRestore, UnfinishedRestoreText()}},
+        // Refused before the confirmation and the choice of the archive.
+        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp", 0,
+         {UnfinishedRestoreText()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedMessages boxes;
         boxes.acceptOkBoxes();
-        if (c.told.contains(confirmRestore)) boxes.answer("mrYes");
-        forms::SetFileDialogRunner([&](QFileDialog&) { return c.chosen; });
+        int fileChoices = 0;
+        forms::SetFileDialogRunner([&](QFileDialog&) {
+            ++fileChoices;
+            return c.chosen;
+        });
         FormsScript script;
         if (!c.form.isEmpty())
             script.expect(c.form, [](QWidget* form) {
@@ -695,6 +698,7 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
         EXPECT_EQ(script.pending(), 0);
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
         EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(fileChoices, c.fileChoices);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(appguard::TerminateRequested());
         EXPECT_FALSE(QFileInfo::exists(backup));

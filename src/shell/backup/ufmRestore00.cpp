@@ -143,6 +143,13 @@ QString TfmRestore00::NoUpdateName() const { return QStringLiteral("Zuvo%1_noupd
 
 void TfmRestore00::bbActionClick() {
     if (bkRestore.IsBusy()) return;
+    // Another restore that has not finished holds the tables until a start
+    // alone: nothing is asked of a user whose restore could not run.
+    if (RestoreUnfinished(AppPaths::dataFolder())) {
+        msg::ShowError(UnfinishedRestoreText());
+        finish();
+        return;
+    }
     if (!msg::AskYesNo(QStringLiteral("Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão "
                                       "perdidos.\nVocê confirma a operação?")))
         return;
