@@ -259,43 +259,44 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOneWholeDeclarationAndKeepsTheOneB
 }
 
 TEST(CrashSafety, StartAfterAnInterruptedRestoreWithoutAReadableRecord) {
-    QTemporaryDir dir;
-    auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+    struct Case {
+        const char* what;
+        QMap<QString, QByteArray> laid;  // the files a crash left
+        bool found;                      // a swap was found
+        QMap<QString, QByteArray> left;  // every file after the start
     };
-    auto read = [&](const QString& name) {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    const QList<Case> cases = {
+        {"a record that cannot be read: every old file the side files keep goes back",
+         {{"Bd8emp.DB", "new emp"}, {"Bd8emp.DB.restore-old", "old emp"}, {"Bd8vinc.DB", "old vinc"},
+          {"Bd8vinc.DB.restore-new", "new vinc"}, {".restore-intent", "\x01\x02garbage"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}, {"Bd8vinc.DB", "old vinc"}}},
+        {"a record of an earlier version, which names no kept set: its old files go back, a new table goes",
+         {{"Bd8emp.DB", "new emp"}, {"Bd8emp.DB.restore-old", "old emp"}, {"Bd8vinc.DB", "new vinc"},
+          {".restore-intent", "1\tBd8emp.DB\n0\tBd8vinc.DB\n"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}}},
+        {"no record: copies of a restore that never began are removed, the tables stay",
+         {{"bd8resp.DB", "resp"}, {"bd8resp.DB.restore-new", "copy"}},
+         false,
+         {{"bd8resp.DB", "resp"}}},
     };
-    // A record that cannot be read: every old file the side files keep goes back.
-    put("Bd8emp.DB", "new emp");
-    put("Bd8emp.DB.restore-old", "old emp");
-    put("Bd8vinc.DB", "old vinc");
-    put("Bd8vinc.DB.restore-new", "new vinc");
-    put(".restore-intent", "\x01\x02garbage");
-    EXPECT_TRUE(FinishInterruptedRestore(dir.path()));
-    EXPECT_EQ(read("Bd8emp.DB"), "old emp");
-    EXPECT_EQ(read("Bd8vinc.DB"), "old vinc");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Bd8emp.DB", "Bd8vinc.DB"}));
-
-    // A record of an earlier version names no kept set: its old files, aside
-    // under its own names, go back.
-    put("Bd8emp.DB", "new emp");
-    put("Bd8emp.DB.restore-old", "old emp");
-    put("Bd8vinc.DB", "new vinc");
-    put(".restore-intent", "1\tBd8emp.DB\n0\tBd8vinc.DB\n");
-    EXPECT_TRUE(FinishInterruptedRestore(dir.path()));
-    EXPECT_EQ(read("Bd8emp.DB"), "old emp");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Bd8emp.DB"});
-
-    // No record: copies of a restore that never began are removed, the tables stay.
-    put("bd8resp.DB", "resp");
-    put("bd8resp.DB.restore-new", "copy");
-    EXPECT_FALSE(FinishInterruptedRestore(dir.path()));
-    EXPECT_EQ(read("bd8resp.DB"), "resp");
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("bd8resp.DB.restore-new")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        for (auto it = c.laid.begin(); it != c.laid.end(); ++it) {
+            QFile f(dir.filePath(it.key()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+        }
+        EXPECT_EQ(FinishInterruptedRestore(dir.path()), c.found);
+        QMap<QString, QByteArray> left;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(dir.filePath(name));
+            left[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        }
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 namespace {
