@@ -32,7 +32,8 @@ const QString kDamagedTable =
                    "Os dados existentes não foram alterados.");
 const QString kTablesInUse =
     QStringLiteral("As tabelas da declaração estão em uso.\n"
-                   "Feche as janelas da declaração e restaure a cópia novamente.\n"
+                   "Feche as janelas da declaração, nesta e nas outras cópias do LOBRIX que usam a pasta Dados, e "
+                   "restaure a cópia novamente.\n"
                    "Os dados existentes não foram alterados.");
 const QString kCopyFailed =
     QStringLiteral("Não foi possível gravar as tabelas restauradas na pasta Dados.\n"
