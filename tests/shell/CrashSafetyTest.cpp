@@ -276,6 +276,12 @@ TEST(CrashSafety, StartAfterAnInterruptedRestoreWithoutAReadableRecord) {
           {".restore-intent", "1\tBd8emp.DB\n0\tBd8vinc.DB\n"}},
          true,
          {{"Bd8emp.DB", "old emp"}}},
+        {"a swap undone whose set of kept names holds an earlier restore's table of one it had none of: that one "
+         "stays kept",
+         {{"Bd8emp.DB", "old emp"}, {"bd8resp.DB.restore-new", "new resp"}, {"bd8resp.DB.2.anterior", "earlier resp"},
+          {".restore-intent", "kept\t2\n1\tBd8emp.DB\n0\tbd8resp.DB\n"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}, {"bd8resp.DB.2.anterior", "earlier resp"}}},
         {"no record: copies of a restore that never began are removed, the tables stay",
          {{"bd8resp.DB", "resp"}, {"bd8resp.DB.restore-new", "copy"}},
          false,

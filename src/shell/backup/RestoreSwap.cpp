@@ -185,7 +185,9 @@ bool complete(const QString& folder, const Record& record) {
 void rollBack(const QString& folder, const Record& record) {
     for (auto it = record.files.crbegin(); it != record.files.crend(); ++it) {
         const SwapFile& f = *it;
-        if (exists(oldPlace(f.target, record.set))) {
+        // Only a table that had an old file: a kept name of another set may
+        // stand where a table without one would have kept it.
+        if (f.hadOld && exists(oldPlace(f.target, record.set))) {
             os::ReplaceFile(oldPlace(f.target, record.set), f.target);
         } else if (!f.hadOld && !exists(FreshSideFile(f.target))) {
             removeFile(f.target);
