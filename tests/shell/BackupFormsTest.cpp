@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/backup/ufmBackup00.h"
+#include "shell/backup/RestoreSwap.h"
 #include "shell/backup/ufmRestore00.h"
 #include "shell/startup/TableFileCheck.h"
 #include "support/Builders.h"
@@ -1266,8 +1267,12 @@ TEST_F(BackupForms, TwoRestoresAtOnceEachEndWithItsOwnArchiveOrAreToldAndChangeN
             archiveOfSet[keptSetNamed(host.restoreDoneText)] = mine;
         } else {
             ++told;
-            EXPECT_EQ(host.texts.size(), 2) << host.texts.join(" | ").toStdString();
-            EXPECT_TRUE(host.texts.value(1).startsWith(inUse)) << host.texts.join(" | ").toStdString();
+            // Told the tables are in use, or, when the other's swap was under
+            // way at the click, that its restore is not finished (before any
+            // question).
+            const bool inUseTold = host.texts.size() == 2 && host.texts[1].startsWith(inUse);
+            EXPECT_TRUE(inUseTold || host.texts == QStringList{UnfinishedRestoreText()})
+                << host.texts.join(" | ").toStdString();
         }
         const QString prefix = QString("round %1 ").arg(round);
         const QString said = other.WaitForLineStarting(prefix);
