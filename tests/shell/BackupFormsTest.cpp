@@ -8,6 +8,7 @@
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/backup/ufmBackup00.h"
+#include "shell/backup/RestoreSwap.h"
 #include "shell/backup/ufmRestore00.h"
 #include "shell/startup/TableFileCheck.h"
 #include "support/Builders.h"
@@ -20,7 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QSet>
 #include <QFile>
 #include <QFileDialog>
@@ -1180,4 +1184,126 @@ TEST_F(BackupForms, TwoRestoresBeforeAnyStartKeepEachWhatItReplaced) {
     }
     EXPECT_EQ(QDir(AppPaths::dataFolder()).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden), QStringList());
     EXPECT_EQ(tableBytes(), second);
+}
+
+namespace {
+
+constexpr int kRestoreRounds = 12;
+
+// The number of the kept set a restore's box names (0 when it names none).
+int keptSetNamed(const QString& box) {
+    static const QRegularExpression set(R"(Bd8emp\.DB\.(?:(\d+)\.)?anterior)");
+    const QRegularExpressionMatch m = set.match(box);
+    if (!m.hasMatch()) return 0;
+    return m.captured(1).isEmpty() ? 1 : m.captured(1).toInt();
+}
+
+QString oneLine(QString text) { return text.replace('\n', ' '); }
+
+}  // namespace
+
+// The other copy: in each round, once this copy lets it go, its user
+// restores the other archive; what it was told comes back on one line.
+TEST(OtherCopyChild, DISABLED_RestoresItsArchiveInRounds) {
+    if (!InOtherCopy()) GTEST_SKIP();
+    for (int round = 1; round <= kRestoreRounds; ++round) {
+        OtherProgramCopy::Say(QString("ready %1").arg(round));
+        const QString go = AppPaths::programFolder() + QString("go-%1").arg(round);
+        while (!QFileInfo::exists(go)) QThread::usleep(200);
+        BoxHost host;
+        TfmRestore00 form(2009);
+        const bool restored = form.RunRestore(AppPaths::programFolder() + kOtherCopysArchive);
+        OtherProgramCopy::Say(QString("round %1 %2 %3")
+                                  .arg(round)
+                                  .arg(restored ? "restored" : "refused")
+                                  .arg(oneLine(restored ? host.restoreDoneText : host.texts.join(" | "))));
+    }
+}
+
+// Two restores at the same moment, this copy's through its window and
+// another copy's of another archive, round after round: each ends with its
+// own archive's tables, or is told the tables are in use and changes
+// nothing. No start comes between, so the sets of kept tables, numbered in
+// the order of the restores, give each state the tables went through: the
+// one after each restore must be its archive's.
+TEST_F(BackupForms, TwoRestoresAtOnceEachEndWithItsOwnArchiveOrAreToldAndChangeNothing) {
+    fillDeclaration(3000);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    const auto mine = tableBytes();
+    changeDeclaration();
+    {
+        // Another declaration of about the same size.
+        auto database = db::Database::forFolder(AppPaths::dataFolder());
+        db::Table vinc(database, "Bd8vinc");
+        vinc.Open();
+        db::Transaction t(*database);
+        for (int i = 0; i < 2500; ++i)
+            AppendRow(vinc, {{"AnBase", "2009"}, {"CoCgcCeiEstabelecimento", "11111111000191"},
+                             {"NuPrefixoEstabelecimento", "00"},
+                             {"CoPisPasepEmpregado", QString::number(20000000000LL + i * 7919LL)},
+                             {"DaAdmissaoEmpregado", "01022006"}, {"NoEmpregado", QString("OUTRO %1").arg(i)}});
+        t.commit();
+    }
+    host.texts.clear();
+    ASSERT_TRUE(backup(host, program.path() + kOtherCopysArchive));
+    const auto others = tableBytes();
+    changeDeclaration();
+    const auto before = tableBytes();
+    ASSERT_NE(mine, others);
+
+    OtherProgramCopy other("OtherCopyChild.DISABLED_RestoresItsArchiveInRounds", program.path());
+    QMap<int, QMap<QString, QByteArray>> archiveOfSet;  // the set each restore kept -> its archive
+    int restored = 0, told = 0;
+    const QString inUse = "As tabelas da declaração estão em uso.";
+    for (int round = 1; round <= kRestoreRounds; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(other.WaitFor(QString("ready %1").arg(round))) << other.Output().toStdString();
+        QFile(program.path() + QString("go-%1").arg(round)).open(QIODevice::WriteOnly);
+        host.texts.clear();
+        host.restoreDoneText.clear();
+        if (restore(archiveOnDrive())) {
+            ++restored;
+            archiveOfSet[keptSetNamed(host.restoreDoneText)] = mine;
+        } else {
+            ++told;
+            // Told the tables are in use, or, when the other's swap was under
+            // way at the click, that its restore is not finished (before any
+            // question).
+            const bool inUseTold = host.texts.size() == 2 && host.texts[1].startsWith(inUse);
+            EXPECT_TRUE(inUseTold || host.texts == QStringList{UnfinishedRestoreText()})
+                << host.texts.join(" | ").toStdString();
+        }
+        const QString prefix = QString("round %1 ").arg(round);
+        const QString said = other.WaitForLineStarting(prefix);
+        ASSERT_FALSE(said.isEmpty()) << other.Output().toStdString();
+        if (said.startsWith(prefix + "restored")) {
+            ++restored;
+            archiveOfSet[keptSetNamed(said)] = others;
+        } else {
+            ++told;
+            EXPECT_TRUE(said.startsWith(prefix + "refused " + inUse)) << said.toStdString();
+        }
+    }
+    ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
+
+    // One set per restore, each named by its own box.
+    ASSERT_EQ(archiveOfSet.size(), restored);
+    for (int set = 1; set <= restored; ++set) {
+        SCOPED_TRACE(set);
+        ASSERT_TRUE(archiveOfSet.contains(set));
+        // The state each restore replaced, and the one it left: the next
+        // restore's kept set, or the tables now after the last one.
+        EXPECT_EQ(keptBytes(set == 1 ? ".anterior" : QString(".%1.anterior").arg(set)),
+                  set == 1 ? before : archiveOfSet[set - 1]);
+        EXPECT_EQ(set == restored ? tableBytes() : keptBytes(QString(".%1.anterior").arg(set + 1)),
+                  archiveOfSet[set]);
+    }
+    EXPECT_EQ(restored + told, 2 * kRestoreRounds);
+    EXPECT_GT(restored, 0);
+    // No shared extraction folder, and none left by either run.
+    EXPECT_FALSE(QFileInfo::exists(AppPaths::dataFolder() + "/Work"));
+    QDirIterator runs(AppPaths::dataFolder(), QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+    while (runs.hasNext()) EXPECT_FALSE(runs.next().contains("restauracao")) << runs.filePath().toStdString();
 }

@@ -2,6 +2,7 @@
 // in a child process) and starts again: every table old or every table new.
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "shell/backup/RestoreSwap.h"
@@ -12,6 +13,7 @@
 #include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/NextStart.h"
+#include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDir>
@@ -63,8 +65,15 @@ QStringList leftovers(const QString& folder) {
         if (name.contains("-mj") || name.contains(".restore-") || name.startsWith(".restore-intent") ||
             name.endsWith("-journal") || name.endsWith(".new"))
             found << name;
-    // The restore's extraction folder.
-    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) found << name + "/";
+    // A restore's extraction folder, and what copies that ended left in
+    // their own folders.
+    const QString ownFolders = QFileInfo(db::OwnFoldersParent(folder)).fileName();
+    for (const QString& name : QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        if (name != ownFolders) found << name + "/";
+        else
+            for (const QString& own : QDir(folder + "/" + name).entryList(QDir::AllEntries | QDir::NoDotAndDotDot))
+                found << name + "/" + own;
+    }
     return found;
 }
 
@@ -163,62 +172,137 @@ TEST(CrashChild, DISABLED_RestoreSwap) {
     ASSERT_TRUE(form.RunRestore(AppPaths::programFolder() + kArchive));
 }
 
-TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOneWholeDeclaration) {
+namespace {
+
+QMap<QString, QByteArray> keptBytes(const QString& suffix) {
+    QMap<QString, QByteArray> m;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        QFile f(AppPaths::findNoCase(AppPaths::dataFolder(), t + suffix));
+        m[t] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    return m;
+}
+
+QStringList keptNames() {
+    return QDir(AppPaths::dataFolder()).entryList({"*.anterior"}, QDir::AllEntries | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+// A restore killed at each of its steps while another copy runs on the
+// folder. A start beside that copy mends and releases nothing; the next
+// start alone leaves the archive's tables or the old ones whole, and when
+// they are the archive's, the tables before the restore are kept, and a box
+// names them: the restore's own box never came up.
+TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOneWholeDeclarationAndKeepsTheOneBefore) {
     std::unique_ptr<TempProgramFolder> program;
+    std::unique_ptr<OtherCopyHolding> other;
     QMap<QString, QByteArray> backedUp, current;
+    const QString told = "Uma restauração de cópia de segurança foi interrompida antes do fim, mas as tabelas da "
+                         "declaração já são as da cópia restaurada.\nAs tabelas substituídas ficam guardadas na pasta "
+                         "\"%1\", como \"Bd8emp.DB.anterior\", \"Bd8vinc.DB.anterior\", \"bd8resp.DB.anterior\", até o "
+                         "próximo início do LOBRIX.";
     int oldSeen = 0, newSeen = 0;
     const int steps = KillAtEveryStep(
         "CrashChild.DISABLED_RestoreSwap", "file.",
         [&] {
+            other.reset();
             program.reset();
             program = std::make_unique<TempProgramFolder>();
             backUpThenChange(backedUp, current);
+            other = std::make_unique<OtherCopyHolding>(AppPaths::dataFolder(), OtherCopyHolding::Hold::Running);
             return program->path();
         },
         [&](int, const QString&) {
+            const auto tables = declarationBytes();
+            const QStringList kept = keptNames();
+            {
+                ScriptedMessages boxes;
+                boxes.acceptOkBoxes();
+                NextStart start;
+                EXPECT_TRUE(start.outcome() == StartOutcome::Started ||
+                            start.outcome() == StartOutcome::RestoreUnfinished);
+                EXPECT_EQ(declarationBytes(), tables);
+                EXPECT_EQ(keptNames(), kept);
+                for (const QString& text : boxes.texts()) EXPECT_EQ(text, UnfinishedRestoreText());
+            }
+            other->Release();
+            {
+                ScriptedMessages boxes;
+                boxes.acceptOkBoxes();
+                NextStart start;
+                ASSERT_EQ(start.outcome(), StartOutcome::Started);
+                const auto now = declarationBytes();
+                EXPECT_TRUE(now == backedUp || now == current);
+                if (now == backedUp) {
+                    ++newSeen;
+                    EXPECT_EQ(keptBytes(".anterior"), current);
+                    EXPECT_EQ(boxes.texts(), QStringList{told.arg(QDir::toNativeSeparators(AppPaths::dataFolder()))});
+                } else {
+                    ++oldSeen;
+                    EXPECT_EQ(keptNames(), QStringList());
+                    EXPECT_EQ(boxes.texts(), QStringList());
+                }
+                EXPECT_EQ(leftovers(AppPaths::dataFolder()), QStringList());
+            }
+            // Told once; the start after it releases them.
             ScriptedMessages boxes;
             NextStart start;
             ASSERT_EQ(start.outcome(), StartOutcome::Started);
-            const auto now = declarationBytes();
-            EXPECT_TRUE(now == backedUp || now == current);
-            oldSeen += now == current;
-            newSeen += now == backedUp;
-            EXPECT_EQ(leftovers(AppPaths::dataFolder()), QStringList());
+            EXPECT_EQ(keptNames(), QStringList());
+            EXPECT_TRUE(declarationBytes() == backedUp || declarationBytes() == current);
         });
-    // The record, six renames, its removal and the old files' removal.
+    // The record, six renames, the record's end and the extraction's removal.
     EXPECT_GE(steps, 8);
     EXPECT_GT(oldSeen, 0);
     EXPECT_GT(newSeen, 0);
 }
 
 TEST(CrashSafety, StartAfterAnInterruptedRestoreWithoutAReadableRecord) {
-    QTemporaryDir dir;
-    auto put = [&](const QString& name, const QByteArray& bytes) {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
+    struct Case {
+        const char* what;
+        QMap<QString, QByteArray> laid;  // the files a crash left
+        bool found;                      // a swap was found
+        QMap<QString, QByteArray> left;  // every file after the start
     };
-    auto read = [&](const QString& name) {
-        QFile f(dir.filePath(name));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    const QList<Case> cases = {
+        {"a record that cannot be read: every old file the side files keep goes back",
+         {{"Bd8emp.DB", "new emp"}, {"Bd8emp.DB.restore-old", "old emp"}, {"Bd8vinc.DB", "old vinc"},
+          {"Bd8vinc.DB.restore-new", "new vinc"}, {".restore-intent", "\x01\x02garbage"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}, {"Bd8vinc.DB", "old vinc"}}},
+        {"a record of an earlier version, which names no kept set: its old files go back, a new table goes",
+         {{"Bd8emp.DB", "new emp"}, {"Bd8emp.DB.restore-old", "old emp"}, {"Bd8vinc.DB", "new vinc"},
+          {".restore-intent", "1\tBd8emp.DB\n0\tBd8vinc.DB\n"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}}},
+        {"a swap undone whose set of kept names holds an earlier restore's table of one it had none of: that one "
+         "stays kept",
+         {{"Bd8emp.DB", "old emp"}, {"bd8resp.DB.restore-new", "new resp"}, {"bd8resp.DB.2.anterior", "earlier resp"},
+          {".restore-intent", "kept\t2\n1\tBd8emp.DB\n0\tbd8resp.DB\n"}},
+         true,
+         {{"Bd8emp.DB", "old emp"}, {"bd8resp.DB.2.anterior", "earlier resp"}}},
+        {"no record: copies of a restore that never began are removed, the tables stay",
+         {{"bd8resp.DB", "resp"}, {"bd8resp.DB.restore-new", "copy"}},
+         false,
+         {{"bd8resp.DB", "resp"}}},
     };
-    // A record that cannot be read: every old file the side files keep goes back.
-    put("Bd8emp.DB", "new emp");
-    put("Bd8emp.DB.restore-old", "old emp");
-    put("Bd8vinc.DB", "old vinc");
-    put("Bd8vinc.DB.restore-new", "new vinc");
-    put(".restore-intent", "\x01\x02garbage");
-    EXPECT_TRUE(FinishInterruptedRestore(dir.path()));
-    EXPECT_EQ(read("Bd8emp.DB"), "old emp");
-    EXPECT_EQ(read("Bd8vinc.DB"), "old vinc");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{"Bd8emp.DB", "Bd8vinc.DB"}));
-
-    // No record: copies of a restore that never began are removed, the tables stay.
-    put("bd8resp.DB", "resp");
-    put("bd8resp.DB.restore-new", "copy");
-    EXPECT_FALSE(FinishInterruptedRestore(dir.path()));
-    EXPECT_EQ(read("bd8resp.DB"), "resp");
-    EXPECT_FALSE(QFileInfo::exists(dir.filePath("bd8resp.DB.restore-new")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        for (auto it = c.laid.begin(); it != c.laid.end(); ++it) {
+            QFile f(dir.filePath(it.key()));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(it.value());
+        }
+        EXPECT_EQ(FinishInterruptedRestore(dir.path()), c.found);
+        QMap<QString, QByteArray> left;
+        for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile f(dir.filePath(name));
+            left[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+        }
+        EXPECT_EQ(left, c.left);
+    }
 }
 
 namespace {

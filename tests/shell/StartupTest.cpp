@@ -607,10 +607,11 @@ TEST_F(StartupFixture, RestoreAtStartKeepsWhatItReplacesBesideAnEarlierRestoresT
 
 namespace {
 
-QMap<QString, QByteArray> declarationTableBytes(const QString& dados) {
+// The declaration tables, or with a suffix the tables a restore kept.
+QMap<QString, QByteArray> declarationTableBytes(const QString& dados, const QString& suffix = QString()) {
     QMap<QString, QByteArray> m;
     for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
-        QFile f(AppPaths::findNoCase(dados, t));
+        QFile f(AppPaths::findNoCase(dados, t + suffix));
         m[t] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
     }
     return m;
@@ -654,6 +655,7 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
     ASSERT_TRUE(gui::showActive(fmLOBRIX));
 
     // Killed before its fourth rename: the record, then Bd8emp aside and the archive's in its place.
+    const auto before = declarationTableBytes(dados);
     const ChildOutcome cut = RunCrashChild("CrashChild.DISABLED_RestoreSwap", program.path(), 4, "file.rename");
     ASSERT_TRUE(cut.killed) << cut.output.toStdString();
     ASSERT_TRUE(RestoreUnfinished(dados));
@@ -662,28 +664,31 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
     ASSERT_NE(halfway["Bd8vinc.DB"], archived["Bd8vinc.DB"]);
 
     const QString backup = drive + "/Zuvo2009_backup.bkp";
-    const QString confirmRestore =
-        "Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão perdidos.\nVocê confirma a operação?";
     const struct {
         const char* what;
         C command;
         QString form;    // opened on the way to the tables, its Iniciar pressed
         QString chosen;  // the archive its file dialog gives
+        int fileChoices; // the file dialogs shown before the refusal
         QStringList told;
     } cases[] = {
-        {"the establishment list", C::Abrir, "", "", {UnfinishedRestoreText()}},
-        {"the person responsible", C::Resp, "", "", {UnfinishedRestoreText()}},
-        {"a backup", C::BackupGravar, "fmBackup00", backup,
+        {"the establishment list", C::Abrir, "", "", 0, {UnfinishedRestoreText()}},
+        {"the person responsible", C::Resp, "", "", 0, {UnfinishedRestoreText()}},
+        {"a backup", C::BackupGravar, "fmBackup00", backup, 1,
          {UnfinishedRestoreText() + "\nA cópia de segurança não foi gravada."}},
-        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp",
-         {confirmRestore, UnfinishedRestoreText()}},
+        // Refused before the confirmation and the choice of the archive.
+        {"a restore of its own", C::BackupRestaurar, "fmRestore00", program.path() + "copia.bkp", 0,
+         {UnfinishedRestoreText()}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ScriptedMessages boxes;
         boxes.acceptOkBoxes();
-        if (c.told.contains(confirmRestore)) boxes.answer("mrYes");
-        forms::SetFileDialogRunner([&](QFileDialog&) { return c.chosen; });
+        int fileChoices = 0;
+        forms::SetFileDialogRunner([&](QFileDialog&) {
+            ++fileChoices;
+            return c.chosen;
+        });
         FormsScript script;
         if (!c.form.isEmpty())
             script.expect(c.form, [](QWidget* form) {
@@ -694,6 +699,7 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
         EXPECT_EQ(script.pending(), 0);
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
         EXPECT_EQ(boxes.texts(), c.told);
+        EXPECT_EQ(fileChoices, c.fileChoices);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         EXPECT_FALSE(appguard::TerminateRequested());
         EXPECT_FALSE(QFileInfo::exists(backup));
@@ -720,9 +726,18 @@ TEST_F(StartupFixture, AnotherCopysUnfinishedRestoreHoldsEveryCopyUntilAStartAlo
         EXPECT_TRUE(RestoreUnfinished(dados));
     }
     ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
     EXPECT_EQ(StartProgram(), StartOutcome::Started);
     EXPECT_FALSE(RestoreUnfinished(dados));
     EXPECT_EQ(declarationTableBytes(dados), archived);
+    // The tables it replaced are kept, and its user, who never saw the
+    // restore's own box, is told where.
+    EXPECT_EQ(boxes.texts(), QStringList{"Uma restauração de cópia de segurança foi interrompida antes do fim, mas as "
+                                         "tabelas da declaração já são as da cópia restaurada.\nAs tabelas substituídas "
+                                         "ficam guardadas na pasta \"" + QDir::toNativeSeparators(dados) +
+                                         "\", como \"Bd8emp.DB.anterior\", \"Bd8vinc.DB.anterior\", "
+                                         "\"bd8resp.DB.anterior\", até o próximo início do LOBRIX."});
+    EXPECT_EQ(declarationTableBytes(dados, ".anterior"), before);
 }
 
 TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder) {

@@ -70,6 +70,16 @@ bool OtherProgramCopy::WaitFor(const QString& line, int timeoutMs) {
     return true;
 }
 
+QString OtherProgramCopy::WaitForLineStarting(const QString& prefix, int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        for (const QString& line : Said())
+            if (line.startsWith(prefix)) return line;
+        if (process_->state() == QProcess::NotRunning || deadline.hasExpired()) return QString();
+        process_->waitForReadyRead(50);
+    }
+}
+
 bool OtherProgramCopy::Finished(int timeoutMs) {
     // A copy that ended before it is asked for has nothing to wait for.
     if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(timeoutMs)) {

@@ -89,6 +89,9 @@ public:
     OtherProgramCopy& operator=(const OtherProgramCopy&) = delete;
     // Waits until it has said `line`: false when it ended or the time ran out first.
     bool WaitFor(const QString& line, int timeoutMs = 60000);
+    // Waits until it has said a line that starts with `prefix`, and gives
+    // the first such line: empty when it ended or the time ran out first.
+    QString WaitForLineStarting(const QString& prefix, int timeoutMs = 60000);
     // Waits for its end: true when its test passed.
     bool Finished(int timeoutMs = 120000);
     QStringList Said();

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
@@ -16,6 +17,8 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -29,7 +32,8 @@ const QString kDamagedTable =
                    "Os dados existentes não foram alterados.");
 const QString kTablesInUse =
     QStringLiteral("As tabelas da declaração estão em uso.\n"
-                   "Feche as janelas da declaração e restaure a cópia novamente.\n"
+                   "Feche as janelas da declaração, nesta e nas outras cópias do LOBRIX que usam a pasta Dados, e "
+                   "restaure a cópia novamente.\n"
                    "Os dados existentes não foram alterados.");
 const QString kCopyFailed =
     QStringLiteral("Não foi possível gravar as tabelas restauradas na pasta Dados.\n"
@@ -134,14 +138,19 @@ void TfmRestore00::makeOpenDialog() {
 
 TfmRestore00::~TfmRestore00() = default;
 
-QString TfmRestore00::WorkFolder() const {
-    return AppPaths::findNoCase(AppPaths::dataFolder(), QStringLiteral("Work"));
-}
+QString TfmRestore00::WorkFolder() const { return work_ ? work_->path() : QString(); }
 
 QString TfmRestore00::NoUpdateName() const { return QStringLiteral("Zuvo%1_noupdate.bkp").arg(anoBase_); }
 
 void TfmRestore00::bbActionClick() {
     if (bkRestore.IsBusy()) return;
+    // Another restore that has not finished holds the tables until a start
+    // alone: nothing is asked of a user whose restore could not run.
+    if (RestoreUnfinished(AppPaths::dataFolder())) {
+        msg::ShowError(UnfinishedRestoreText());
+        finish();
+        return;
+    }
     if (!msg::AskYesNo(QStringLiteral("Ao restaurar a Base de Dados do LOBRIX, os dados existentes nela serão "
                                       "perdidos.\nVocê confirma a operação?")))
         return;
@@ -183,19 +192,21 @@ bool TfmRestore00::IsValidArchive(const QString& archiveName) {
 bool TfmRestore00::RunRestore(const QString& archiveName) {
     archiveName_ = archiveName;
     completed_ = false;
-    // Another restore that has not finished keeps its new files beside the
-    // tables and its record, which this one's would replace.
-    if (RestoreUnfinished(AppPaths::dataFolder())) {
-        msg::ShowError(UnfinishedRestoreText());
+    bbAction->setEnabled(false);
+    // Each run extracts into a folder of its own, inside this copy's own
+    // folder in Dados, made now and removed however the run ends: a restore
+    // running at the same moment (here or in another copy) never meets it.
+    work_ = std::make_unique<QTemporaryDir>(
+        QDir(db::OwnFolder(AppPaths::dataFolder())).filePath(QStringLiteral("restauracao-XXXXXX")));
+    const auto endRun = qScopeGuard([this] {
+        DeleteFiles();
+        bbAction->setEnabled(true);
+    });
+    if (!work_->isValid()) {
+        msg::ShowPlain(kRestoreError);
         return false;
     }
-    bbAction->setEnabled(false);
     const QString work = WorkFolder();
-    if (QFileInfo(work).isDir()) {
-        for (const QString& f : QDir(work).entryList(QDir::Files | QDir::Hidden)) QDir(work).remove(f);
-    } else {
-        QDir().mkpath(work);
-    }
     prRestore->setValue(0);
     laRestore->show();
     prRestore->show();
@@ -226,15 +237,11 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
     if (done) {
         completed_ = true;
         QString text = QStringLiteral("Restauração da cópia bem sucedida.");
-        if (!keptFiles_.isEmpty())
-            text += QStringLiteral("\nAs tabelas substituídas ficam guardadas na pasta \"%1\", como %2, até o "
-                                   "próximo início do LOBRIX.")
-                        .arg(QDir::toNativeSeparators(AppPaths::dataFolder()),
-                             QStringLiteral("\"") + keptFiles_.join(QStringLiteral("\", \"")) +
-                                 QStringLiteral("\""));
+        if (!keptSet_.names.isEmpty()) text += QLatin1Char('\n') + KeptSetText(AppPaths::dataFolder(), keptSet_);
         msg::ShowInformation(text);
+        // Told: the next start alone may release them.
+        KeptSetTold(AppPaths::dataFolder(), keptSet_.number);
     }
-    bbAction->setEnabled(true);
     return done;
 }
 
@@ -264,57 +271,52 @@ bool TfmRestore00::CopyFiles() {
         files << SwapFile{target, QFileInfo::exists(target)};
         sources << AppPaths::findNoCase(work, table.fileName);
     }
-    auto dropCopies = [&] {
-        for (const SwapFile& f : std::as_const(files)) QFile::remove(FreshSideFile(f.target));
-    };
+    // 1. Nobody may have the tables open while they are replaced, nor
+    // another restore write beside them: every table is held, even one
+    // missing, before anything is written in Dados.
+    std::vector<std::unique_ptr<db::TableLock>> locks;
+    ExclusiveHold holds;
+    for (const SwapFile& f : std::as_const(files)) {
+        bool held = false;
+        QString refusal = kTablesInUse;
+        try {
+            locks.push_back(std::make_unique<db::TableLock>(f.target, true));
+            held = !f.hadOld || holds.hold(f.target);
+        } catch (const db::DbError& e) {
+            if (!e.toldText().isEmpty()) refusal = e.toldText();
+        }
+        if (!held) {
+            msg::ShowError(refusal);
+            return false;
+        }
+    }
+    // Another restore's record would be replaced by this one's.
+    if (RestoreUnfinished(dados)) {
+        msg::ShowError(UnfinishedRestoreText());
+        return false;
+    }
 
-    // 1. Every file copied beside its target first: a full disk shows here.
+    // 2. Every file copied beside its target: a full disk shows here.
     for (qsizetype i = 0; i < files.size(); ++i) {
         const QString fresh = FreshSideFile(files[i].target);
         QFile::remove(fresh);
         if (!QFile::copy(sources[i], fresh)) {
-            dropCopies();
+            for (const SwapFile& f : std::as_const(files)) QFile::remove(FreshSideFile(f.target));
             msg::ShowError(kCopyFailed);
             return false;
         }
     }
 
-    // 2. Nobody may have the tables open while they are swapped.
-    std::vector<std::unique_ptr<db::TableLock>> locks;
-    ExclusiveHold holds;
-    for (const SwapFile& f : std::as_const(files)) {
-        if (!f.hadOld) continue;
-        bool held = false;
-        QString refusal = kTablesInUse;
-        try {
-            locks.push_back(std::make_unique<db::TableLock>(f.target, true));
-            held = holds.hold(f.target);
-        } catch (const db::DbError& e) {
-            // Another restore's record would be replaced by this one's.
-            if (!e.toldText().isEmpty()) refusal = e.toldText();
-        }
-        if (!held) {
-            dropCopies();
-            msg::ShowError(refusal);
-            return false;
-        }
-    }
-
     // 3. The swap: all tables new, or, when a step fails, all old.
-    keptFiles_.clear();
-    if (!SwapInNewFiles(dados, files, &keptFiles_)) {
+    keptSet_ = KeptSet();
+    if (!SwapInNewFiles(dados, files, &keptSet_)) {
         msg::ShowError(kCopyFailed);
         return false;
     }
     return true;
 }
 
-void TfmRestore00::DeleteFiles() {
-    const QString work = WorkFolder();
-    if (!QFileInfo(work).isDir()) return;
-    for (const QString& f : QDir(work).entryList(QDir::Files | QDir::Hidden)) QDir(work).remove(f);
-    QDir().rmdir(work);
-}
+void TfmRestore00::DeleteFiles() { work_.reset(); }
 
 void TfmRestore00::bkRestoreProgress(TBackupFile*, const QString&, int Percent, bool&) { ShowProgress(Percent); }
 

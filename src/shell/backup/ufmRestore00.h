@@ -1,7 +1,11 @@
 #pragma once
 #include "shell/backup/ArchiveJobForm.h"
+#include "shell/backup/RestoreSwap.h"
+
+#include <memory>
 
 class QFileDialog;
+class QTemporaryDir;
 
 // Brings the declaration tables back from a backup archive.
 class TfmRestore00 : public ArchiveJobForm {
@@ -28,10 +32,12 @@ public:
     bool RunRestore(const QString& archiveName);
     // Every file of the extraction folder into Dados, all or none.
     bool CopyFiles();
-    // Empties and removes the extraction folder.
+    // Removes the run's extraction folder with what it holds.
     void DeleteFiles();
 
-    QString WorkFolder() const;  // Dados\Work
+    // The run's own extraction folder, inside this copy's own folder in
+    // Dados (empty outside a run).
+    QString WorkFolder() const;
     QString NoUpdateName() const;
 
     // True when the last run replaced the tables (the main window then
@@ -40,7 +46,8 @@ public:
 
 private:
     void makeOpenDialog();
-    QStringList keptFiles_;  // the replaced tables kept beside theirs by the last run
+    KeptSet keptSet_;  // the replaced tables kept beside theirs by the last run
+    std::unique_ptr<QTemporaryDir> work_;
     bool extractedTablesUsable();
     int anoBase_;
     QString archiveName_;

@@ -23,6 +23,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -104,6 +105,22 @@ void RefuseTablesOfAnUnfinishedRestore(const QString& tablePath) {
             .setToldText(UnfinishedRestoreText());
 }
 
+// A restore whose box never came up (the copy ended first) replaced the
+// tables: its user is told now where the tables it replaced are kept. The
+// sets told stay until the next start.
+void TellKeptSetsOfInterruptedRestores(const QList<KeptSet>& sets, QWidget& splash) {
+    if (sets.isEmpty()) return;
+    splash.hide();
+    for (const KeptSet& set : sets) {
+        msg::ShowInformation(QStringLiteral("Uma restauração de cópia de segurança foi interrompida antes do fim, mas "
+                                            "as tabelas da declaração já são as da cópia restaurada.\n") +
+                             KeptSetText(AppPaths::dataFolder(), set));
+        KeptSetTold(AppPaths::dataFolder(), set.number);
+    }
+    splash.show();
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 StartOutcome StartProgram(const std::function<void()>& createForms) {
@@ -148,14 +165,21 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // write or its analysis may be running now.
     auto use = std::make_unique<db::FolderUse>(AppPaths::dataFolder());
     // The tables an earlier restore replaced stay until this start succeeds;
-    // those a restore of this start replaces stay until the next one. Another
-    // copy's user may still want his.
+    // those a restore of this start replaces, and those of a restore whose
+    // user is told only now, stay until the next one. Another copy's user
+    // may still want his.
     const bool alone = use->TakeAlone();
-    const QStringList keptBefore = alone ? KeptOldFiles(AppPaths::dataFolder()) : QStringList();
+    QStringList keptBefore;
+    QList<KeptSet> notTold;
     if (alone) {
         // A restore that a crash interrupted is finished or undone before any
         // table is looked at.
         FinishInterruptedRestore(AppPaths::dataFolder());
+        notTold = KeptSetsNotTold(AppPaths::dataFolder());
+        for (const QString& kept : KeptOldFiles(AppPaths::dataFolder()))
+            if (std::none_of(notTold.begin(), notTold.end(),
+                             [&](const KeptSet& set) { return set.names.contains(QFileInfo(kept).fileName()); }))
+                keptBefore << kept;
         // Parts of a declaration written in full before a crash take their names;
         // parts of a write that never finished are only debris.
         const QString transmite = AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("Transmite"));
@@ -168,6 +192,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     use->Share();
     folderUse() = std::move(use);
+    TellKeptSetsOfInterruptedRestores(notTold, *splash);
     // Another copy's restore that did not finish is for a start alone to end.
     const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished
                                                                            : CheckTablesOrRestore(*splash);

@@ -47,7 +47,8 @@ void RemoveUnfinishedRunDebris(const QString& dataFolder) {
     }
     // The own folders of copies that ended without removing them.
     db::RemoveOwnFoldersLeft(dataFolder);
-    // The extraction folder of a restore: a restore that ended removed it.
+    // The extraction folder of an earlier version's restores: a restore now
+    // extracts into a folder of its own run, inside its copy's own folder.
     const QString work = AppPaths::findNoCase(dataFolder, QStringLiteral("Work"));
     if (QFileInfo(work).isDir()) QDir(work).removeRecursively();
 }
