@@ -397,6 +397,44 @@ TEST_F(NovaDeclOnX11, BurstsTypedThroughTheOptionalFieldNoticeAreStoredAsTyped) 
     }
 }
 
+// The two exits of the form that move the focus on (the linked CEI's to the
+// name, the name's to the company-use field after its notice), left by a click
+// into another field, as the window system gives it: the click wins, and what
+// the user types there lands there.
+TEST_F(NovaDeclOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeftMakes) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const struct {
+        const char* exit;
+        std::function<void()> leave;  // the focus in that field, as the user put it there
+        QLineEdit* TfmNovaDecl::*clicked;
+        const char* typed;
+    } cases[] = {
+        {"linked CEI, to the name", [this] { ASSERT_TRUE(gui::enter(form->deCeiVinc)); }, &TfmNovaDecl::deUsoEmpresa,
+         "FILIAL"},
+        {"name, to the company-use field", [this] { typeAndLeave(form->deCeiVinc, ""); gui::type("COMERCIO EXEMPLO"); },
+         &TfmNovaDecl::deCeiVinc, "123456789012"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        c.leave();
+        messages.clear();
+        QLineEdit* clicked = form->*c.clicked;
+        ASSERT_TRUE(gui::clickWithMouse(clicked));
+        gui::xtype(QString::fromLatin1(c.typed), 40);
+        gui::waitUntil([&] { return ui::EditValue(clicked) == QLatin1String(c.typed); }, "the text typed", 4000);
+        QTest::qWait(200);
+        EXPECT_EQ(focused(), clicked);
+        EXPECT_EQ(ui::EditValue(clicked), QString::fromLatin1(c.typed));
+    }
+}
+
 // A clerk types the name with its accents and goes on to the next field at
 // typing speed: the accent refusal stops the typing. What was typed past it
 // goes nowhere (neither onto the refused name nor into the next field), the

@@ -60,9 +60,13 @@ bool xdotoolAndWait(const QStringList& arguments) {
 }
 
 bool clickWithMouse(QWidget* target, QPoint pos) {
-    const QPoint at = target->mapToGlobal(pos == QPoint(-1, -1) ? target->rect().center() : pos);
-    return xdotoolAndWait({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
+    // Where the window is on the screen is the window manager's business, which tells the program a moment
+    // later (a form that centres itself as it is activated): the point is given in the window's own terms.
+    QWidget* window = target->window();
+    const QPoint at = target->mapTo(window, pos == QPoint(-1, -1) ? target->rect().center() : pos);
+    return xdotoolAndWait({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                           QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                           QStringLiteral("1")});
 }
 
 double shownOnScreen(QWidget* window, const QRect& area) {
