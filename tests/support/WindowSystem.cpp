@@ -2,12 +2,15 @@
 
 #include "support/GuiDriver.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 namespace gui {
@@ -67,6 +70,24 @@ bool clickWithMouse(QWidget* target, QPoint pos) {
     return xdotoolAndWait({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
                            QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
                            QStringLiteral("1")});
+}
+
+XdotoolAtABox::XdotoolAtABox(QString text, int afterMs, QStringList arguments)
+    : text_(std::move(text)), afterMs_(afterMs), arguments_(std::move(arguments)) {
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || !box->text().contains(text_)) {
+            up_.invalidate();
+            return;
+        }
+        if (!up_.isValid()) up_.start();
+        if (up_.elapsed() < afterMs_) return;
+        poll->stop();
+        sent_ = true;
+        xdotool(arguments_);
+    });
+    poll->start(10);
 }
 
 double shownOnScreen(QWidget* window, const QRect& area) {
