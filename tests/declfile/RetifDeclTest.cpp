@@ -1,4 +1,5 @@
 #include "declfile/ProgramWriterState.h"
+#include "declfile/ReceiptNumber.h"
 #include "declfile/retif/RetifSelection.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl03.h"
@@ -291,6 +292,11 @@ protected:
 
 const QString kCrea = "190000000001";
 
+QString helpPage(const char* name) {
+    QFile page(QStringLiteral(LOBRIX_SOURCE_DIR "/help/") + QLatin1String(name));
+    return page.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(page.readAll()) : QString();
+}
+
 void dateDriveCrea(QWidget* p, const QString& crea) {
     const bool clean = !p->findChild<QFrame*>("paConcluir")->isHidden();
     EXPECT_TRUE(gui::typeInto(p->findChild<QLineEdit*>(clean ? "mdDataConcluir" : "mdDataAvisos"), "15012010"));
@@ -464,6 +470,9 @@ TEST_F(RetifWizard, ReceiptNumberOfTheAmendedDeclaration) {
         boxes.clear();
         FormsScript script;
         script.expect("fmGravaDecl03", [&](QWidget* p) {
+            // What the CREA is, said by the field as by the amendment's help, in one sentence.
+            EXPECT_EQ(page.edCREA->toolTip(), kCreaIsTheReceiptNumber);
+            EXPECT_TRUE(helpPage("tarefa_retificar.html").contains(kCreaIsTheReceiptNumber));
             dateDriveCrea(p, c.crea);
             click(p, "bbAvancar");
             QApplication::processEvents();

@@ -1,4 +1,5 @@
 #include "entry/EmployeeContract.h"
+#include "entry/EmployeeFormParts.h"
 #include "entry/ufmDadosEmpreg.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/pickers/ufmTb8Afast.h"
@@ -2264,6 +2265,125 @@ void clickOkButton(QPushButton* ok, OkClick how) {
     }
     gui::settle();
 }
+
+// The moves the fields' exits make (on to the next field, to another page) are
+// for a user who leaves by the keyboard. One who clicks into another field
+// instead, with the mouse as the window system gives it, and types there, has
+// the text where the click put the caret, on the page the click was made on.
+// Every exit of the form that moves the focus, each way it moves it.
+TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeftMakes) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    using namespace employee_form;
+    const QString cnpj = valid::WorkerUnionCnpj();
+    const Row noType{{"CoVinculo", ""}};
+    const Row dismissed{{"CoVinculo", ""}, {"CoCausaDesligamento", "11"}, {"DaDesligamentoEmpregado", "3011"}};
+    const Row twoAbsences{{"CoMotivoPrimAfas", "40"}, {"DaInicioprimeiroAfas", "0105"}, {"DaFinalPrimeiroAfas", "1505"},
+                          {"CoMotivoSeguAfas", "10"}, {"DaInicioSegundoAfas", "0107"}, {"DaFinalSegundoAfas", "1507"},
+                          {"QtDiasAfas", ""}};
+    const auto choose = [](ui::RadioGroup* group, int index) {
+        QWidget* b = group->Button(index);
+        gui::clickAt(b, QPoint(6, b->height() / 2));
+    };
+    const struct Case {
+        const char* exit;  // the field left, and where its exit moves the focus
+        Row stored;
+        int page;
+        std::function<void()> leave;  // the focus in that field as the user put it there
+        std::function<QLineEdit*()> clicked;
+        QString typed;
+    } cases[] = {
+        {"race, to the disability", {}, kPersonal, [&] { gui::enter(form->deRaca); },
+         [&] { return form->deUsoEmpregado; }, "FILIAL"},
+        {"disability Sim, to its type", {}, kPersonal, [&] { choose(form->dgDeficiencia, 0); },
+         [&] { return form->deUsoEmpregado; }, "FILIAL"},
+        {"disability Não, to the sex", {}, kPersonal, [&] { choose(form->dgDeficiencia, 1); },
+         [&] { return form->deUsoEmpregado; }, "FILIAL"},
+        {"nationality Brazilian, to the schooling", {}, kPersonal, [&] { gui::enter(form->deNacionalidade); },
+         [&] { return form->deUsoEmpregado; }, "FILIAL"},
+        {"nationality foreign, to the arrival year", {{"CoNacionalidade", "21"}, {"AnChegadaEmpregado", "2000"}},
+         kPersonal, [&] { gui::enter(form->deNacionalidade); }, [&] { return form->deUsoEmpregado; }, "FILIAL"},
+        {"company use, to the admission's page", {{"NuCartTrabEmpregado", ""}}, kPersonal,
+         [&] { gui::enter(form->deUsoEmpregado); }, [&] { return form->deCarteiraTrab; }, "1234567"},
+        {"no dismissal, to the workplace", noType, kContract, [&] { gui::enter(form->deCodDeslig); },
+         [&] { return form->deVinculo; }, "10"},
+        {"dismissal cause, to its date", noType, kContract, [&] { gui::typeInto(form->deCodDeslig, "11"); },
+         [&] { return form->deVinculo; }, "10"},
+        {"dismissal date, notice pay indemnified, to the notice pay", dismissed, kContract,
+         [&] {
+             messages.answer("mrOk").answer("mrYes");  // the notice on the termination payments first
+             gui::enter(form->deDataDeslig);
+         },
+         [&] { return form->deVinculo; }, "10"},
+        {"dismissal date, notice pay not indemnified, to the workplace", dismissed, kContract,
+         [&] {
+             messages.answer("mrOk").answer("mrNo");
+             gui::enter(form->deDataDeslig);
+         },
+         [&] { return form->deVinculo; }, "10"},
+        {"notice pay, to the workplace", valid::With(dismissed, {{"VaAvisoPrevioEmpregado", "000150075"}}), kContract,
+         [&] { gui::enter(form->edAvisoPrevio); }, [&] { return form->deVinculo; }, "10"},
+        {"third absence's reason, to its start", twoAbsences, kAbsence,
+         [&] { gui::typeInto(form->deAfastCod[2], "70"); }, [&] { return form->deAfastQtDias; }, "45"},
+        {"days absent, to the union page", {}, kAbsence, [&] { gui::enter(form->deAfastQtDias); },
+         [&] { return form->deAfastCod[0]; }, "40"},
+        {"membership Sim, to the first association", {}, kUnion, [&] { choose(form->dbrSindicalizado, 0); },
+         [&] { return form->deUnionCnpj[3]; }, cnpj},
+        {"membership Não, to the assistance", {}, kUnion, [&] { choose(form->dbrSindicalizado, 1); },
+         [&] { return form->deUnionCnpj[4]; }, cnpj},
+        {"last union amount, to the pay page", {}, kUnion, [&] { gui::enter(form->deUnionValue[4]); },
+         [&] { return form->deUnionCnpj[3]; }, cnpj},
+        {"overtime past 100 hours confirmed, to the next month", {{"HoTrabalhadasJunho", ""}}, kPay,
+         [&] {
+             messages.answer("mrYes");
+             gui::typeInto(form->deHours[0], "150");
+         },
+         [&] { return form->deHours[5]; }, "10"},
+        {"13th salary's final parcel, to the termination page", valid::With(dismissed, {{"HoTrabalhadasJunho", ""}}), kPay,
+         [&] { gui::enter(form->edParcelaFinal); }, [&] { return form->deHours[5]; }, "10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empreg.Close();
+        openStored(storeContract(++n, c.stored));
+        showForm();
+        if (c.page != kPersonal) clickTab(c.page);
+        ASSERT_EQ(page(), c.page);
+        c.leave();
+        settle();
+        QLineEdit* clicked = c.clicked();
+        ASSERT_TRUE(ui::EditValue(clicked).trimmed().isEmpty()) << ui::EditValue(clicked).toStdString();
+        ASSERT_TRUE(gui::clickWithMouse(clicked));
+        gui::xtype(c.typed, 40);
+        gui::waitUntil([&] { return ui::EditValue(clicked) == c.typed; }, "the text typed in the field clicked", 4000);
+        QTest::qWait(200);
+        EXPECT_EQ(page(), c.page);
+        EXPECT_EQ(focused(), clicked) << (focused() ? focused()->objectName().toStdString() : "no field");
+        EXPECT_EQ(ui::EditValue(clicked), c.typed);
+        messages.clear();
+    }
+
+    // A person already declared under that PIS/PASEP, copied into a new contract: the exit moves on to the
+    // CPF, the click into the company-use field wins.
+    delete form;
+    form = nullptr;
+    dmEntradaDados->ta8Empreg.Close();
+    const Row other = storeContract(++n);
+    openNew();
+    showForm();
+    messages.answer("mrYes");
+    ASSERT_TRUE(gui::typeInto(form->dePisPasep, other.value("CoPisPasepEmpregado")));
+    ASSERT_TRUE(gui::clickWithMouse(form->deUsoEmpregado));
+    gui::xtype(QStringLiteral("FILIAL"), 40);
+    gui::waitUntil([&] { return form->deUsoEmpregado->text() == "FILIAL"; }, "the text typed", 4000);
+    QTest::qWait(200);
+    EXPECT_EQ(field("NoEmpregado"), other.value("NoEmpregado"));  // the person was copied
+    EXPECT_EQ(focused(), form->deUsoEmpregado);
+    EXPECT_EQ(form->deUsoEmpregado->text(), QStringLiteral("FILIAL"));
+}
+
 }  // namespace
 
 // A December below the minimum wage and below the contract salary, left by a

@@ -27,6 +27,7 @@
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 #include "support/WrittenFileCheck.h"
 
 #include <QApplication>
@@ -1347,6 +1348,106 @@ TEST_F(DadosEstab, AStoredEstablishmentSavedWithoutAnEditKeepsEveryColumn) {
     fmConEmpreg = nullptr;
     delete fmDadosEmpreg;
     fmDadosEmpreg = nullptr;
+}
+
+// The moves the fields' exits make (on to the next field, to another page) are
+// for a user who leaves by the keyboard. One who clicks into another field
+// instead, with the mouse as the window system gives it, and types there, has
+// the text where the click put the caret, on the page the click was made on;
+// fields of pages that hold only choices are left for the company-use field
+// above the pages. Every exit of the form that moves the focus, each way it
+// moves it.
+class DadosEstabOnX11 : public DadosEstab {
+protected:
+    // A click into the field and the text typed there, both as the window system gives them.
+    void clickAndType(QLineEdit* edit, const QString& text) {
+        ASSERT_TRUE(gui::clickWithMouse(edit));
+        gui::xtype(text, 40);
+        gui::waitUntil([&] { return ui::EditValue(edit) == text; }, "the text typed in the field clicked", 4000);
+        QTest::qWait(200);
+    }
+};
+
+TEST_F(DadosEstabOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeftMakes) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    using F = TfmDadosEstab;
+    const QString cnpj = valid::EmployerUnionCnpj();
+    const Row member{{"InSindicalizada", "1"}, {"CoCNPJAssociativa", cnpj}};
+    const Row meals{{"InParticipaPAT", "1"}, {"NuVinculoPatMaior5", "000002"}, {"NuVinculoPatMenor5", ""},
+                    {"PoServicoProprio", "100"}};
+    const QString ownRoot = valid::Establishment(1, 0).value("CoCgcCeiEstabelecimento").left(8);
+    const struct Case {
+        const char* exit;  // the field left, and where its exit moves the focus
+        Row stored;
+        int page;
+        std::function<void()> leave;  // puts the focus in that field as the user did
+        QLineEdit* F::*clicked;
+        QString typed;
+    } cases[] = {
+        {"membership Sim, to the association's CNPJ", member, F::tSindicais,
+         [this] { click(form->dbrSindicato->Button(0)); }, &F::deAssistencial, cnpj},
+        {"membership Não, to the assistance's CNPJ", {}, F::tSindicais,
+         [this] { click(form->dbrSindicato->Button(1)); }, &F::deConfederativa, cnpj},
+        {"union tax amount, to the membership", {}, F::tSindicais,
+         [this] { gui::enter(form->deValorSindical); }, &F::deAssistencial, cnpj},
+        {"centralisation Não, to the union tax's CNPJ", {}, F::tSindicais,
+         [this] { click(form->dbrCentralizada->Button(1)); }, &F::deAssistencial, cnpj},
+        {"centralisation unanswered, to the centralising CNPJ", {{"InCentralizada", ""}}, F::tSindicais,
+         [this] { gui::enter(form->dbrCentralizada->Button(0)); }, &F::deAssistencial, cnpj},
+        {"centralisation Sim with its CNPJ, to that CNPJ",
+         {{"InCentralizada", "1"}, {"CoCNPJCentralizada", ownRoot + "000191"}, {"CoCNPJSindical", ""},
+          {"VaGlobalSindical", "000000000"}},
+         F::tSindicais, [this] { click(form->dbrCentralizada->Button(0)); }, &F::deAssistencial,
+         cnpj},
+        {"last meal percentage, to the centralisation's page", meals, F::tEconomicas3,
+         [this] { gui::enter(form->deAlimentacaoConvenio); }, &F::dePATVincMenor5, "3"},
+        {"meal programme Sim, to its page", meals, F::tEconomicas2,
+         [this] { click(form->dgPat->Button(0)); }, &F::deUsoEmpresa, "MATRIZ BH"},
+        {"meal programme Não, to the centralisation's page", {}, F::tEconomicas2,
+         [this] { click(form->dgPat->Button(1)); }, &F::deUsoEmpresa, "MATRIZ BH"},
+        {"Simples, to the meal programme", {{"InPorte", "1"}}, F::tEconomicas2,
+         [this] { click(form->dgOptanteSimples->Button(1)); }, &F::deUsoEmpresa, "MATRIZ BH"},
+        {"size, to the Simples", {}, F::tEconomicas2,
+         [this] { click(form->dgPorte->Button(0)); }, &F::deUsoEmpresa, "MATRIZ BH"},
+        {"base month, to the size's page", {{"NuProprietEstabelecimento", ""}}, F::tEconomicas,
+         [this] { gui::enter(form->deDataBase); }, &F::deProprietarios, "3"},
+        {"telephone, to the e-mail", {{"TxComplemEstabelecimento", ""}}, F::tCadastrais,
+         [this] { gui::enter(form->deTelefone); }, &F::deComplemento, "SALA 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exit);
+        reopenWithOnly(c.stored);
+        if (c.page != F::tCadastrais) showPage(c.page);
+        ASSERT_EQ(form->pcInformacoes->currentIndex(), c.page);
+        c.leave();
+        settle();
+        messages.clear();
+        QLineEdit* clicked = form->*c.clicked;
+        clickAndType(clicked, c.typed);
+        EXPECT_EQ(form->pcInformacoes->currentIndex(), c.page);
+        EXPECT_EQ(focused(), clicked);
+        EXPECT_EQ(ui::EditValue(clicked), c.typed);
+    }
+
+    // The walk of the first case to the save: the CNPJ typed after the click is the assistance's.
+    reopenWithOnly(member);
+    storeContracts(1);
+    showPage(F::tSindicais);
+    click(form->dbrSindicato->Button(0));
+    settle();
+    clickAndType(form->deAssistencial, cnpj);
+    fmConEmpreg = new TfmConEmpreg();
+    {
+        FormsScript script;
+        script.expect(QStringLiteral("fmConEmpreg"), forms::mrOk);
+        ok();
+    }
+    EXPECT_FALSE(form->isVisible());
+    closeForm();
+    delete fmConEmpreg;
+    fmConEmpreg = nullptr;
+    EXPECT_EQ(storedEstab().value("CoCNPJAssistencial"), cnpj);
+    EXPECT_EQ(storedEstab().value("CoCNPJAssociativa"), cnpj);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/WindowSystem.h"
 
 #include <QApplication>
 #include <QFile>
@@ -591,6 +592,80 @@ TEST_F(Lists, AFailedDeletionWritesNothingAndIsReportedNextTime) {
     RecoverInterruptedOperation({e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")});
     dmEntradaDados->ta8Empresa.Close();
     EXPECT_EQ(messages.codes(), QStringList{"0501"});
+}
+
+// The filters' exits move the focus on (to the name box, the grid, the action
+// button) for a user who leaves by the keyboard. One who clicks into the other
+// filter instead, with the mouse as the window system gives it, and types
+// there, has the text there; in both lists, from each filter.
+class ListsOnX11 : public Lists {
+protected:
+    void clickAndType(QLineEdit* edit, const QString& text) {
+        ASSERT_TRUE(gui::clickWithMouse(edit));
+        gui::xtype(text, 40);
+        gui::waitUntil([&] { return ui::EditValue(edit) == text; }, "the text typed in the filter clicked", 4000);
+        QTest::qWait(200);
+        EXPECT_EQ(gui::focused(), edit);
+        EXPECT_EQ(ui::EditValue(edit), text);
+    }
+};
+
+TEST_F(ListsOnX11, AClickIntoTheOtherFilterWinsOverTheMoveTheExitOfTheFilterLeftMakes) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const Row alfa = estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
+    estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});
+    estab(3, {{"NoRazaoEstabelecimento", "BRAVO LTDA"}});
+    {
+        SCOPED_TRACE("establishments: the inscription, to the grid");
+        inEstablishmentList(0, [&](TfmConEstab* list) {
+            ASSERT_TRUE(gui::activate(list));
+            ASSERT_EQ(gui::focused(), list->mdInscricao);
+            gui::type(valid::EstablishmentCnpj(2).left(8));
+            clickAndType(list->edRazao, "BRA");
+        });
+    }
+    {
+        SCOPED_TRACE("establishments: the name, to the grid");
+        inEstablishmentList(0, [&](TfmConEstab* list) {
+            ASSERT_TRUE(gui::activate(list));
+            gui::tab();
+            ASSERT_EQ(gui::focused(), list->edRazao);
+            gui::type("B");
+            clickAndType(list->mdInscricao, valid::EstablishmentCnpj(1).left(4));
+        });
+    }
+    contracts(alfa, 0, 3);
+    CurrentEstablishment = {alfa.value("AnBase"),         alfa.value("NuPrefixoEstabelecimento"),
+                            alfa.value("NoRazaoEstabelecimento"), alfa.value("InInscrEstabelecimento"),
+                            alfa.value("CoCgcCeiEstabelecimento"), alfa.value("CoCgcVinculado"), 0};
+    const struct {
+        const char* exit;
+        bool fromTheName;
+    } employees[] = {{"employees: the PIS/PASEP, to the action button", false}, {"employees: the name, to the grid", true}};
+    for (const auto& c : employees) {
+        SCOPED_TRACE(c.exit);
+        delete fmConEmpreg;
+        fmConEmpreg = new TfmConEmpreg();
+        FormsScript script;
+        script.expect(QStringLiteral("fmConEmpreg"), [&](QWidget*) -> int {
+            settle();
+            TfmConEmpreg* list = fmConEmpreg;
+            EXPECT_TRUE(gui::activate(list));
+            EXPECT_EQ(gui::focused(), list->edPisPasep);
+            if (c.fromTheName) {
+                gui::tab();
+                EXPECT_EQ(gui::focused(), list->edNome);
+                gui::type("J");
+                clickAndType(list->edPisPasep, valid::ContractPis(1).left(3));
+            } else {
+                gui::type(valid::ContractPis(1));
+                clickAndType(list->edNome, "JOSE");
+            }
+            return forms::mrCancel;
+        });
+        forms::ShowModal(fmConEmpreg);
+        EXPECT_EQ(script.pending(), 0);
+    }
 }
 
 }  // namespace

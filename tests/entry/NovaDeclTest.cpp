@@ -397,6 +397,119 @@ TEST_F(NovaDeclOnX11, BurstsTypedThroughTheOptionalFieldNoticeAreStoredAsTyped) 
     }
 }
 
+// The two exits of the form that move the focus on (the linked CEI's to the
+// name, the name's to the company-use field after its notice), left by a click
+// into another field, as the window system gives it: the click wins, and what
+// the user types there lands there.
+TEST_F(NovaDeclOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeftMakes) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const struct {
+        const char* exit;
+        std::function<void()> leave;  // the focus in that field, as the user put it there
+        QLineEdit* TfmNovaDecl::*clicked;
+        const char* typed;
+    } cases[] = {
+        {"linked CEI, to the name", [this] { ASSERT_TRUE(gui::enter(form->deCeiVinc)); }, &TfmNovaDecl::deUsoEmpresa,
+         "FILIAL"},
+        {"name, to the company-use field", [this] { typeAndLeave(form->deCeiVinc, ""); gui::type("COMERCIO EXEMPLO"); },
+         &TfmNovaDecl::deCeiVinc, "123456789012"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empresa.Close();
+        openForm();
+        chooseType(0);
+        typeAndLeave(form->deInscricao, valid::EstablishmentCnpj(3));
+        typeAndLeave(form->dePrefixo, "");
+        c.leave();
+        messages.clear();
+        QLineEdit* clicked = form->*c.clicked;
+        ASSERT_TRUE(gui::clickWithMouse(clicked));
+        gui::xtype(QString::fromLatin1(c.typed), 40);
+        gui::waitUntil([&] { return ui::EditValue(clicked) == QLatin1String(c.typed); }, "the text typed", 4000);
+        QTest::qWait(200);
+        EXPECT_EQ(focused(), clicked);
+        EXPECT_EQ(ui::EditValue(clicked), QString::fromLatin1(c.typed));
+    }
+}
+
+const QString kRefusedName = QStringLiteral("CONFECÇÕES ALVORADA LTDA");
+
+// Letters typed on at a slow typist's pace past the refusal, a blank among
+// them, are typed ahead all the same: none answers the refusal, and once the
+// clerk, a second after the last key, answers it with a deliberate Enter,
+// none is in any field; the refused name waits selected whole.
+TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const struct {
+        const char* letters;
+        int delayMs;
+    } cases[] = {{"ME ALVES", 120}, {"MATRIZ BH", 150}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.letters << ", a key every " << c.delayMs << " ms");
+        startAgain();
+        ASSERT_EQ(focused(), form->deRazao);
+        QStringList shown;
+        RealMessageBoxes real;
+        ShownBoxes boxes(&shown);
+        const int typing = int(qstrlen(c.letters) + 1) * c.delayMs;
+        gui::XdotoolAtABox enter(QStringLiteral("Razão Social"), typing + 1000, {"key", "Return"});
+        gui::type(kRefusedName);
+        gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.letters), c.delayMs);
+        ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
+                                   "the refusal answered", 10000));
+        QTest::qWait(500);
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
+        EXPECT_EQ(focused(), form->deRazao);
+        EXPECT_EQ(form->deRazao->text(), kRefusedName);
+        EXPECT_EQ(form->deRazao->selectedText(), form->deRazao->text());
+        EXPECT_EQ(form->deUsoEmpresa->text(), QString());
+        EXPECT_EQ(ui::EditValue(form->dePrefixo), QStringLiteral("00"));
+        EXPECT_EQ(ui::EditValue(form->deCeiVinc), QString());
+    }
+}
+
+// The clerk answers the refusal with a deliberate Enter, a second after the
+// last key, and types the name again at once (0, 100 or 200 ms later), then
+// the company-use text, answering the notice that leaving the name shows once
+// it is read: the name typed again replaces the refused one and the text lands
+// in its field, whether something was typed past the refusal or not.
+TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesTheRefusedOne) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    for (const char* past : {"MATRIZ BH", ""}) {
+        for (int afterMs : {0, 100, 200}) {
+            SCOPED_TRACE(testing::Message() << "\"" << past << "\" typed past the refusal, the name typed again "
+                                            << afterMs << " ms after the Enter");
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            QStringList shown;
+            RealMessageBoxes real;
+            ShownBoxes boxes(&shown);
+            QStringList again{"key", "Return"};
+            if (afterMs > 0) again << "sleep" << QString::number(afterMs / 1000.0);
+            again << "type" << "--delay" << "60" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
+            const int typing = int(qstrlen(past) + 1) * 150;
+            gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), typing + 1000, again);
+            gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 700, {"key", "Return"});
+            gui::type(kRefusedName);
+            gui::xtype(QStringLiteral("\t") + QString::fromLatin1(past), 150);
+            ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
+                                       "the refusal and the notice answered", 15000));
+            QTest::qWait(300);
+            ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
+            EXPECT_TRUE(shown.at(1).contains(QStringLiteral("uso da empresa"))) << shown.at(1).toStdString();
+            EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECCOES ALVORADA LTDA"));
+            EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("MATRIZ BH"));
+            ok();
+            EXPECT_EQ(handedOver.value("NoRazaoEstabelecimento"), QStringLiteral("CONFECCOES ALVORADA LTDA"));
+            EXPECT_EQ(handedOver.value("TxUsoEstabelecimento"), QStringLiteral("MATRIZ BH"));
+        }
+    }
+}
+
 // A clerk types the name with its accents and goes on to the next field at
 // typing speed: the accent refusal stops the typing. What was typed past it
 // goes nowhere (neither onto the refused name nor into the next field), the

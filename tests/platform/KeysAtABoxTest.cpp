@@ -80,19 +80,21 @@ struct BoxWindow {
     void ask() { answers << msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"), buttons); }
 };
 
-// Presses the keys once the box has been up a moment, as a user who read it.
+// Presses the keys once the box has been up a moment, as a user who read it,
+// one every `delayMs`.
 class AnswerWhenRead : public QObject {
 public:
-    explicit AnswerWhenRead(QStringList keys) : keys_(std::move(keys)) {
-        connect(&poll_, &QTimer::timeout, this, [this] {
+    explicit AnswerWhenRead(QStringList keys, int delayMs = 150) : keys_(std::move(keys)) {
+        connect(&poll_, &QTimer::timeout, this, [this, delayMs] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isActiveWindow()) return;
             if (!upFor_.isValid()) upFor_.start();
             // A box the keys left up is closed for the next case; the test fails on its answer.
-            if (pressed_ && upFor_.elapsed() > 3000) box->reject();
+            if (pressed_ && upFor_.elapsed() > 3000 + int(keys_.size()) * delayMs) box->reject();
             if (pressed_ || upFor_.elapsed() < 600) return;
             pressed_ = true;
-            gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("150")} + keys_);
+            gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} +
+                         keys_);
         });
         poll_.start(20);
     }
@@ -197,5 +199,47 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
             EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
             EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
         }
+    }
+}
+
+// A key the box has no use for, pressed at it on its own, is kept for the
+// form; the keys after it are judged each by its own pause: a button's letter,
+// a blank or an Enter pressed after a pause of its own answers the box, and
+// the kept key goes on to the field the form goes to.
+TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const struct {
+        const char* name;
+        msg::BoxButtons buttons;
+        const char* then;  // pressed after the wrong key
+        const char* answer;
+    } cases[] = {
+        {"Sim/Não", msg::BoxButtons::YesNo, "n", "mrNo"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "S", "mrYes"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "space", "mrYes"},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "n", "mrNo"},
+        {"OK", msg::BoxButtons::Ok, "Return", "mrOk"},
+    };
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then);
+        w.raisedBy = RaisedBy::FieldCheck;
+        w.buttons = c.buttons;
+        w.answers.clear();
+        ASSERT_TRUE(gui::enter(w.edA));
+        w.edA->clear();
+        w.edB->clear();
+        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
+        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+        AnswerWhenRead answer({"x", c.then}, 700);
+        gui::xdotool({"key", "Tab"});
+        ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
+                                   "the box answered", 8000));
+        QTest::qWait(300);
+        EXPECT_EQ(w.answers, QStringList{c.answer});
+        EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+        EXPECT_EQ(w.edB->text(), QStringLiteral("x"));
     }
 }

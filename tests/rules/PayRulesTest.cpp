@@ -47,16 +47,38 @@ TEST_F(PayRules, TenfoldAndSchooling) {
     EXPECT_CODE(CheckMonthlyPayTenfold("000000000", "3", "000000000"), "0000");
     EXPECT_CODE(CheckMonthlyPayTenfold("000415000", "2", ""), "0000");
 
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000465001", "05", "2062", "2"), "3768");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000465000", "05", "2062", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000415001", "05", "2062", "1"), "3768");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000465001", "09", "2062", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "09", "2062", "2"), "3768");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "12", "2062", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "05", "2011", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "05", "1031", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "05", "0000", "2"), "0000");
-    EXPECT_CODE(CheckMonthlyPayForSchooling("000930001", "05", "6001", "2"), "0000");
+}
+
+// The pay ceiling by schooling: ten minimum wages for levels 1 to 7, twenty
+// for 8 to 11, none outside 1 to 11 nor for the legal natures it leaves out.
+TEST_F(PayRules, PayForSchooling) {
+    const struct {
+        const char* pay;
+        const char* schooling;
+        const char* legalNature;
+        const char* month;
+        const char* code;
+    } cases[] = {
+        {"000465001", "05", "2062", "2", "3768"},
+        {"000465000", "05", "2062", "2", "0000"},
+        {"000415001", "05", "2062", "1", "3768"},
+        {"000465001", "01", "2062", "2", "3768"},  // the lowest level under the ceiling
+        {"000930001", "00", "2062", "2", "0000"},  // below the range
+        {"000465001", "09", "2062", "2", "0000"},
+        {"000930001", "09", "2062", "2", "3768"},
+        {"000930001", "11", "2062", "2", "3768"},  // the highest level under the ceiling
+        {"000930000", "11", "2062", "2", "0000"},
+        {"000930001", "12", "2062", "2", "0000"},  // above the range
+        {"000930001", "05", "2011", "2", "0000"},
+        {"000930001", "05", "1031", "2", "0000"},
+        {"000930001", "05", "0000", "2", "0000"},
+        {"000930001", "05", "6001", "2", "0000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pay << ", schooling " << c.schooling << ", legal nature "
+                                        << c.legalNature << ", month " << c.month);
+        EXPECT_CODE(CheckMonthlyPayForSchooling(c.pay, c.schooling, c.legalNature, c.month), c.code);
+    }
 }
 
 QString vsSalary(const char* pay, const char* month, const char* dismissal = "0000",

@@ -10,6 +10,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
+#include "support/WindowSystem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -192,6 +193,36 @@ TEST_F(SurveyFixture, AfterTheSurveyTheAskedWizardRunsOnceAndTheRequestIsEmptied
         EXPECT_TRUE(Program().ProximoAssistente.isEmpty());
     }
     EXPECT_EQ(ran, (QStringList{"Gravar", "Retif"}));
+}
+
+// Leaving the last answer of the first page turns to the second page for a
+// user who goes on by the keyboard; one who clicks back into another answer of
+// the first page, with the mouse as the window system gives it, stays there,
+// and what is typed lands in that answer.
+class SurveyOnX11 : public SurveyFixture {};
+
+TEST_F(SurveyOnX11, AClickIntoAnotherAnswerWinsOverTheTurnToTheSecondPage) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    ScriptedMessages messages;
+    messages.acceptOkBoxes();
+    FormsScript script;
+    script.expect("fmPesq", [&](QWidget* w) {
+        auto* form = static_cast<TfmPesq*>(w);
+        EXPECT_TRUE(gui::activate(form));
+        EXPECT_TRUE(gui::enter(form->R[10]));
+        QTest::keyClicks(form->R[10], QStringLiteral("5"));
+        EXPECT_TRUE(gui::clickWithMouse(form->R[2]));
+        gui::xtype(QStringLiteral("3"), 40);
+        gui::waitUntil([&] { return ui::EditValue(form->R[2]) == QLatin1String("3"); }, "the answer typed", 4000);
+        QTest::qWait(200);
+        EXPECT_EQ(form->pcPesquisa->currentIndex(), 0);
+        EXPECT_EQ(QApplication::focusWidget(), form->R[2]);
+        EXPECT_EQ(ui::EditValue(form->R[2]), QStringLiteral("3"));
+        QTest::mouseClick(form->BtCancel, Qt::LeftButton);
+        return forms::mrNone;
+    });
+    ShowPesquisa();
+    EXPECT_EQ(script.shown().size(), 1);
 }
 
 }  // namespace

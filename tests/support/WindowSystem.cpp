@@ -2,12 +2,15 @@
 
 #include "support/GuiDriver.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWidget>
 
 namespace gui {
@@ -60,9 +63,31 @@ bool xdotoolAndWait(const QStringList& arguments) {
 }
 
 bool clickWithMouse(QWidget* target, QPoint pos) {
-    const QPoint at = target->mapToGlobal(pos == QPoint(-1, -1) ? target->rect().center() : pos);
-    return xdotoolAndWait({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                           QStringLiteral("click"), QStringLiteral("1")});
+    // Where the window is on the screen is the window manager's business, which tells the program a moment
+    // later (a form that centres itself as it is activated): the point is given in the window's own terms.
+    QWidget* window = target->window();
+    const QPoint at = target->mapTo(window, pos == QPoint(-1, -1) ? target->rect().center() : pos);
+    return xdotoolAndWait({QStringLiteral("mousemove"), QStringLiteral("--window"), QString::number(window->winId()),
+                           QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+                           QStringLiteral("1")});
+}
+
+XdotoolAtABox::XdotoolAtABox(QString text, int afterMs, QStringList arguments)
+    : text_(std::move(text)), afterMs_(afterMs), arguments_(std::move(arguments)) {
+    auto* poll = new QTimer(this);
+    connect(poll, &QTimer::timeout, this, [this, poll] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isActiveWindow() || !box->text().contains(text_)) {
+            up_.invalidate();
+            return;
+        }
+        if (!up_.isValid()) up_.start();
+        if (up_.elapsed() < afterMs_) return;
+        poll->stop();
+        sent_ = true;
+        xdotool(arguments_);
+    });
+    poll->start(10);
 }
 
 double shownOnScreen(QWidget* window, const QRect& area) {

@@ -1,4 +1,6 @@
 #pragma once
+#include <QElapsedTimer>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -37,6 +39,23 @@ void xtype(const QString& keys, int delayMs);
 // middle when none is given), as the window system delivers it (the window
 // manager sees it too); returns once xdotool has sent it.
 bool clickWithMouse(QWidget* target, QPoint pos = QPoint(-1, -1));
+
+// Runs xdotool with `arguments` (keys, pauses, typing) once a message box
+// whose text holds `text` has had the keyboard for `afterMs`, as a user who
+// reads the box and answers it; once. It watches from a timer, so that it
+// acts while the box's own loop runs.
+class XdotoolAtABox : public QObject {
+public:
+    XdotoolAtABox(QString text, int afterMs, QStringList arguments);
+    bool sent() const { return sent_; }
+
+private:
+    QString text_;
+    int afterMs_;
+    QStringList arguments_;
+    QElapsedTimer up_;
+    bool sent_ = false;
+};
 
 // The share (0 to 1) of the pixels of `area` (global coordinates) that the
 // screen shows as the window paints them there: near 1 where nothing covers

@@ -3,6 +3,7 @@
 #include "declfile/DeclarationWriter.h"
 #include "declfile/analis/AnalisWidgets.h"
 #include "declfile/ProgramWriterState.h"
+#include "declfile/ReceiptNumber.h"
 #include "declfile/analis/ufmAnalis00.h"
 #include "declfile/analis/ufmAnalis02.h"
 #include "declfile/analis/ufmAnalisRegras.h"
@@ -63,6 +64,8 @@ QFrame* drivePanel(QWidget* owner, const char* name, QComboBox*& drive, const ch
     crea->setMaxLength(12);
     creaLabel = new QLabel(QStringLiteral("Retifica o CREA"), p);
     creaLabel->setBuddy(crea);
+    crea->setToolTip(kCreaIsTheReceiptNumber);
+    creaLabel->setToolTip(kCreaIsTheReceiptNumber);
     auto* driveLabel = new QLabel(QStringLiteral("Selecione o drive"), p);
     driveLabel->setBuddy(drive);
     grid->addWidget(driveLabel, 0, 0);

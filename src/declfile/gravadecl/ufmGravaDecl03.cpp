@@ -2,6 +2,7 @@
 
 #include "declfile/DeclarationWriter.h"
 #include "declfile/ProgramWriterState.h"
+#include "declfile/ReceiptNumber.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/ugDriveDisquete.h"
@@ -173,6 +174,8 @@ QFrame* TfmGravaDecl03::buildDrivePanel(QFrame* owner, const char* name, QLineEd
     grid->setContentsMargins(0, 0, 0, 0);
     creaLabel = new QLabel(QStringLiteral("Retifica o CREA"), p);
     creaLabel->setBuddy(crea);
+    crea->setToolTip(kCreaIsTheReceiptNumber);
+    creaLabel->setToolTip(kCreaIsTheReceiptNumber);
     grid->addWidget(new QLabel(QStringLiteral("Data da geração"), p), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Selecione o drive"), p), 0, 1);
     grid->addWidget(creaLabel, 0, 2);

@@ -279,6 +279,41 @@ void EntryFormController::makeRequestedMove() {
         edit->selectAll();
 }
 
+QWidget* EntryFormController::clickedField(const Pending& exit) const {
+    if (!exit.byClick || !exit.target) return nullptr;
+    QWidget* field = fieldFor(exit.target);
+    return field && field != exit.field ? exit.target.data() : nullptr;
+}
+
+bool EntryFormController::takesTheClick(QWidget* control) const {
+    if (!control || !control->isEnabled() || !(control->focusPolicy() & Qt::ClickFocus)) return false;
+    // One the exit locked takes no typing: the exit's own move stands.
+    if (auto* edit = qobject_cast<QLineEdit*>(control); edit && edit->isReadOnly()) return false;
+    QWidget* page = nullptr;
+    if (PageControl* pages = PageControl::ControlOf(control, &page)) return control->isVisibleTo(page);
+    return control->isVisibleTo(form_);
+}
+
+std::vector<EntryFormController::PageShown> EntryFormController::pagesShown() const {
+    std::vector<PageShown> shown;
+    for (PageControl* pages : form_->findChildren<PageControl*>()) shown.push_back({pages, pages->currentIndex()});
+    return shown;
+}
+
+void EntryFormController::keepTheClick(QWidget* left, QWidget* clicked, const std::vector<PageShown>& pages) {
+    // A refusal that did not end the handler, or a stay in the field being left, stands.
+    if (refusedMove_ || (requested_ && fieldFor(requested_) == left)) return;
+    const bool moved = requested_ || form_->focusWidget() != clicked;
+    if (!moved || !takesTheClick(clicked)) return;
+    // The page the click was made on comes back, then the focus to the control clicked.
+    refocusing_ = true;
+    for (const PageShown& shown : pages)
+        if (shown.pages && shown.pages->currentIndex() != shown.index) shown.pages->SetCurrentPage(shown.index);
+    refocusing_ = false;
+    pending_.clear();
+    requestMove(clicked, left);
+}
+
 bool EntryFormController::catchUp() {
     // One step: the move the form asked for, else the exits and entries queued. An entry that asks for a
     // move in its turn leaves it for the next step, which the key held meanwhile runs when it comes back.
@@ -311,15 +346,15 @@ bool EntryFormController::isSkipTarget(QWidget* w) const {
     return false;
 }
 
-void EntryFormController::queueMove(QWidget* left, QWidget* target) {
+void EntryFormController::queueMove(QWidget* left, QWidget* target, bool byClick) {
     if (left) {
         // Data-aware controls write their field when they are left, before any check.
         for (auto& link : links_)
             if (link->control() == left) link->Store();
         if (!isSkipTarget(target))
-            pending_.push_back({true, left, target});
+            pending_.push_back({true, left, target, false, false, byClick});
         else if (exitEvenForSkipped_.contains(left))
-            pending_.push_back({true, left, target, true});
+            pending_.push_back({true, left, target, true, false, byClick});
     }
     // Entering a control that is no field still ends the stay in the field before.
     pending_.push_back({false, fieldFor(target), nullptr});
@@ -364,6 +399,8 @@ bool EntryFormController::processPending() {
             leftForSkipped_ = next.exit && next.toSkipped;
             const QPointer<QWidget> outerLeaving = leaving_;
             if (next.exit) leaving_ = next.field;
+            const QPointer<QWidget> clicked = next.exit ? clickedField(next) : nullptr;
+            const std::vector<PageShown> pages = clicked ? pagesShown() : std::vector<PageShown>{};
             const bool ok = runHandler(handler);
             leaving_ = outerLeaving;
             exitTarget_ = nullptr;
@@ -373,6 +410,7 @@ bool EntryFormController::processPending() {
                 pending_.clear();
                 return false;
             }
+            if (clicked) keepTheClick(next.field, clicked, pages);
         }
     }
     // Keys held while this work waited (an exit, for a button's release) go on now that it is done.
@@ -613,7 +651,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     QWidget* left = focusedField_;
     focusedField_ = field;
     if (field == left) return false;
-    queueMove(left, w);
+    queueMove(left, w, reason == Qt::MouseFocusReason);
     schedule();
     return false;
 }

@@ -34,6 +34,10 @@ class RadioGroup;
 //   check, or a move the form makes while a field is being left, drops the
 //   entry of the field the user was moving to; an entry that comes after an
 //   exit which showed a box waits until the form has the keyboard again;
+// - the moves a field's exit makes (the focus to the next field, another
+//   page) are for a user who left it by the keyboard: when the user clicked
+//   another field that can take the focus, the click wins, on the page it was
+//   made on (a refusal still brings the user back);
 // - a handler that ends with the silent abort has failed: AllowPageChange
 //   becomes 0 (SilentAbort::KeepingPageChange leaves it as it was) and the
 //   focus, given back with FocusBack, returns queued, the refused field's
@@ -139,11 +143,20 @@ private:
         QPointer<QWidget> target;
         bool toSkipped = false;   // the target is a control of SkipChecksFor
         bool waited = false;      // it waits for the release of the button it was left for
+        bool byClick = false;     // the user clicked the target
+    };
+    struct PageShown {
+        QPointer<PageControl> pages;
+        int index;
     };
     bool ownsWidget(const QWidget* w) const;
     QWidget* fieldFor(QWidget* w) const;   // the registered field a widget belongs to
     bool isSkipTarget(QWidget* w) const;
-    void queueMove(QWidget* left, QWidget* target);
+    void queueMove(QWidget* left, QWidget* target, bool byClick = false);
+    QWidget* clickedField(const Pending& exit) const;  // the field the exit's click went to, if any
+    bool takesTheClick(QWidget* control) const;
+    std::vector<PageShown> pagesShown() const;
+    void keepTheClick(QWidget* left, QWidget* clicked, const std::vector<PageShown>& pages);
     void requestMove(QWidget* control, QWidget* left = nullptr);
     void makeRequestedMove();
     void schedule();

@@ -37,10 +37,16 @@ QElapsedTimer& lastTypedAhead() {
 
 KeyCame HowTheKeyCame(const KeyAtABox& key) {
     // Keys the program sends itself were typed before the box could take them.
-    if (key.textWaiting || !key.fromTheWindowSystem || key.typedBeforeTheBoxHadTheKeyboard)
-        return KeyCame::AmongText;
+    if (!key.fromTheWindowSystem || key.typedBeforeTheBoxHadTheKeyboard) return KeyCame::AmongText;
     if (key.boxUpMs < kReadingMs) return KeyCame::AmongText;
+    // Its own pause: a run of typing goes on without one.
+    if (key.sinceTypedKeyBeforeMs >= 0 && key.sinceTypedKeyBeforeMs < kReadingMs) return KeyCame::AmongText;
     return KeyCame::OnItsOwn;
+}
+
+bool GoesOnARunOfTyping(KeyCame came, KeyGoes goes) {
+    // Not a key the box took from a user working it on purpose.
+    return came == KeyCame::AmongText || goes == KeyGoes::ToTheForm;
 }
 
 BoxKey KindOfKey(const QKeyEvent& key, const QList<QKeySequence>& buttonLetters) {
@@ -73,7 +79,7 @@ KeyGoes WhereTheKeyGoes(BoxKey key, KeyCame came) {
     case BoxKey::EditingKey:
         return came == KeyCame::AmongText ? KeyGoes::ToTheForm : KeyGoes::ToTheBox;
     case BoxKey::Printable:
-        // Whoever types text at a box has not read it: what follows is text too.
+        // The box has no use for it: text the user meant for the form.
         return KeyGoes::ToTheForm;
     case BoxKey::Enter:
     case BoxKey::Escape:

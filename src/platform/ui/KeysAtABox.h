@@ -22,9 +22,14 @@ class QKeyEvent;
 //   Alt and a button's letter    answers the box
 //   anything else                the box's (it has no use for it)
 //
-// "Typed ahead, or among text": typed before the box had the keyboard, typed
-// while text typed into the box waits, or sooner after the box came up than
-// anyone reads it. "Pressed on its own": none of these.
+// Each key is judged by its own pause: "typed ahead, or among text" when it
+// was typed before the box had the keyboard, or sooner than anyone reads a
+// box after the box came up, or after the key before it when that one was
+// typed ahead or kept for the form (a run of typing goes on); "pressed on its
+// own" otherwise. A key kept earlier says nothing of the keys after a pause:
+// a wrong key pressed at a box, then a button's letter, answers the box with
+// that letter; nor does a key the box took from a user working it (a Tab
+// between its buttons, then Space).
 //
 // What goes to the form is kept while the box is up and, once it is answered,
 // handed on in the order typed to the field the form goes to, when the box was
@@ -32,6 +37,9 @@ class QKeyEvent;
 // typing stops there: the keys kept for the form are dropped, and so are the
 // keys typed on after them without a pause; the refused field has the focus
 // with its whole text selected, so that what the user types next replaces it.
+// A key that answers the refusal after a pause of its own (an Enter pressed
+// once it was read) starts no such run: what follows it at once is the value
+// typed again.
 namespace forms {
 
 enum class KeyCame {
@@ -59,13 +67,17 @@ inline constexpr int kReadingMs = 250;
 
 // What is known of a key when it reaches a box.
 struct KeyAtABox {
-    bool textWaiting = false;         // keys typed into the box are kept for the form
     bool fromTheWindowSystem = true;  // not sent by the program (keys handed over, or a test's)
     int boxUpMs = -1;                 // how long the box has had the keyboard; -1: not yet
+    int sinceTypedKeyBeforeMs = -1;   // since the key before it, when that one was typed ahead or kept
+                                      // for the form; -1: it was not (or there was none)
     bool typedBeforeTheBoxHadTheKeyboard = false;
 };
 
 KeyCame HowTheKeyCame(const KeyAtABox& key);
+// Whether a key that came so and went there goes on a run of typing, which the
+// key after it, without a pause, belongs to.
+bool GoesOnARunOfTyping(KeyCame came, KeyGoes goes);
 // `buttonLetters` are the shortcuts of the box's buttons (Alt+S for "&Sim").
 BoxKey KindOfKey(const QKeyEvent& key, const QList<QKeySequence>& buttonLetters);
 KeyGoes WhereTheKeyGoes(BoxKey key, KeyCame came);

@@ -87,8 +87,11 @@ protected:
         judgedKey_ = ke->key();
         const forms::KeyCame came = howItCame(*ke);
         if (came == forms::KeyCame::AmongText) forms::NoteTypedAhead();
-        judgedTaken_ = forms::WhereTheKeyGoes(forms::KindOfKey(*ke, buttonLetters()), came) ==
-                       forms::KeyGoes::ToTheForm;
+        const forms::KeyGoes goes = forms::WhereTheKeyGoes(forms::KindOfKey(*ke, buttonLetters()), came);
+        judgedTaken_ = goes == forms::KeyGoes::ToTheForm;
+        keyBefore_.start();
+        keyBeforeTime_ = ke->timestamp();
+        keyBeforeTyped_ = forms::GoesOnARunOfTyping(came, goes);
         if (judgedTaken_) {
             kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), false});
             taken_.append(ke->key());
@@ -119,11 +122,19 @@ private:
         for (QAbstractButton* button : box_->buttons()) letters << button->shortcut();
         return letters;
     }
+    // The pause between the keys as typed: by the window system's times of both when it gave them (a
+    // program busy between the two would stretch it), else as they reached the box.
+    int sinceKeyBefore(const QKeyEvent& key) const {
+        if (!keyBefore_.isValid()) return -1;
+        if (key.timestamp() != 0 && keyBeforeTime_ != 0 && key.timestamp() >= keyBeforeTime_)
+            return int(qMin<quint64>(key.timestamp() - keyBeforeTime_, 1 << 30));
+        return int(qMin<qint64>(keyBefore_.elapsed(), 1 << 30));
+    }
     forms::KeyCame howItCame(const QKeyEvent& key) const {
         forms::KeyAtABox seen;
-        seen.textWaiting = !kept_.isEmpty();
         seen.fromTheWindowSystem = key.spontaneous() && !(typedAhead_ && typedAhead_->HoldsTypedAhead());
         seen.boxUpMs = upSince_.isValid() ? int(qMin<qint64>(upSince_.elapsed(), 1 << 30)) : -1;
+        seen.sinceTypedKeyBeforeMs = keyBeforeTyped_ ? sinceKeyBefore(key) : -1;
         seen.typedBeforeTheBoxHadTheKeyboard = forms::TypedBeforeItsWindowHadTheKeyboard(key);
         return forms::HowTheKeyCame(seen);
     }
@@ -131,7 +142,10 @@ private:
     QMessageBox* box_;
     QPointer<const forms::KeysToModal> typedAhead_;
     QPointer<QWidget> below_;
-    QElapsedTimer upSince_;  // since the box has had the keyboard
+    QElapsedTimer upSince_;        // since the box has had the keyboard
+    QElapsedTimer keyBefore_;      // since the key before reached the box
+    quint64 keyBeforeTime_ = 0;    // the window system's time of it (0: none given)
+    bool keyBeforeTyped_ = false;  // it was typed ahead, or kept for the form
     QList<forms::HeldKey> kept_;
     QList<int> taken_;  // keys kept from the box, whose release it must not get either
     const QKeyEvent* judged_ = nullptr;  // the key last judged, met again on its way up to the box
