@@ -33,6 +33,8 @@ TfmExcluir* fmExcluir = nullptr;
 namespace {
 // Contracts deleted per statement: the bar moves and events get through between them.
 constexpr int kDeleteBatch = 500;
+// Tries of the marker's write over a row another copy keeps changing.
+constexpr int kMarkAttempts = 5;
 }  // namespace
 
 TfmExcluir::TfmExcluir(QWidget* parent) : QDialog(parent), ta8Empresa(TdmLobrix::OpenAlias(), QStringLiteral("Bd8emp.DB")) {
@@ -147,10 +149,23 @@ void TfmExcluir::fillDisplay() {
 
 void TfmExcluir::MarkEstablishmentOpen() {
     ta8Empresa.Open();
-    if (ta8Empresa.FindKey(Key.Fields())) {
-        ta8Empresa.Edit();
-        ta8Empresa.FieldByName(QStringLiteral("InOpcaoAberta")).SetAsString(QStringLiteral("1"));
-        ta8Empresa.Post();
+    // Another copy's save of a contract updates the row's counts between the
+    // read and the marker's write: the marker goes onto the row as read again.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            if (ta8Empresa.FindKey(Key.Fields())) {
+                ta8Empresa.Edit();
+                ta8Empresa.FieldByName(QStringLiteral("InOpcaoAberta")).SetAsString(QStringLiteral("1"));
+                ta8Empresa.Post();
+            }
+            break;
+        } catch (const db::DbError& e) {
+            if (ta8Empresa.State() != db::DataSetState::Browse) ta8Empresa.Cancel();
+            if (e.kind() != db::ErrorKind::RowChanged || attempt == kMarkAttempts) {
+                ta8Empresa.Close();
+                throw;
+            }
+        }
     }
     ta8Empresa.Close();
 }
