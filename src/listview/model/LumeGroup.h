@@ -98,6 +98,9 @@ private:
     // hiding took out of the layout, goes to the next item laid out; the
     // anchor of Shift ranges follows it.
     void PassFocusOn(TLumeItem* focused);
+    // Runs the change on each row the group holds when it starts.
+    template <class Change>
+    void ForEachItem(Change change);
 
     bool expanded_ = true;
     std::unique_ptr<TLumeItems> items_;
