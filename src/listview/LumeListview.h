@@ -129,8 +129,9 @@ public:
     // last hold ends: the code that fired the handler may still hold them.
     void HoldFreeing() override { ++freeingHolds_; }
     void ReleaseFreeing() override;
-    // Frees an object that left its collection, now or when the holds end.
-    void Dispose(TLumeCollectionItem* object) override;
+    // Frees an object that left its collection (or a group's replaced grid or
+    // painter), now or when the holds end.
+    void Dispose(TLumePersistent* object) override;
     void MarkSelectedCut();
     void ClearCutMarks();
     void LoadFromStream(QIODevice& stream);
@@ -457,7 +458,7 @@ private:
     // Space ticked the focused item's check box: its character is no search.
     bool spaceTicked_ = false;
     int freeingHolds_ = 0;
-    std::vector<TLumeCollectionItem*> disposed_;
+    std::vector<TLumePersistent*> disposed_;
     // A paint handler that changed the layout spoils the paint under way: it
     // stops, and the window is painted again after it.
     bool painting_ = false;

@@ -1,6 +1,8 @@
-// What the control walks is replaced while it does: a group's rows re-sorted
-// or listed again under the loop that shows or hides them. Run by the list
-// view's tests and under the sanitizers, which see a freed vector used.
+// What the control walks or paints is replaced while it does: a group's rows
+// re-sorted or listed again under the loop that shows or hides them, and the
+// item painter replaced by a paint handler that changes the view while the
+// painter measures or paints. Run by the list view's tests and under the
+// sanitizers, which see a freed vector or painter used.
 #include "listview/WidgetForm.h"
 
 #include "listview/LumeWideStrings.h"
@@ -101,6 +103,48 @@ TEST(ListviewReplacedMidway, AGroupShownOrHiddenWhileItsRowsAreReSorted) {
             }
         }
         TakesInputAfterwards(f);
+    }
+}
+
+// A paint-text handler changes the view while an item is measured: as the
+// window paints it, or as a click hit-tests it. The painter it replaces is
+// not used once freed; the new view is on the screen afterwards.
+TEST(ListviewReplacedMidway, APaintTextHandlerChangesTheView) {
+    using S = TLumeListStyle;
+    const struct {
+        S from;
+        S to;
+        bool byClick;
+    } cases[] = {
+        {S::elsReport, S::elsIcon, false},      {S::elsReport, S::elsSmallIcon, false},
+        {S::elsReport, S::elsList, false},      {S::elsReport, S::elsThumbnail, false},
+        {S::elsReport, S::elsTile, false},      {S::elsReport, S::elsFilmStrip, false},
+        {S::elsReport, S::elsGrid, false},      {S::elsIcon, S::elsReport, false},
+        {S::elsReport, S::elsIcon, true},       {S::elsIcon, S::elsReport, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " to " + std::to_string(int(c.to)) + (c.byClick ? ", by a click" : ""));
+        PaintComplaints complaints;
+        Form f(8);
+        TCustomLumeListview& lv = *f.lv->Core();
+        lv.SetView(c.from);
+        OnScreen(f.lv->viewport());
+        bool changed = false;
+        lv.OnItemPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) {
+            if (changed) return;
+            changed = true;
+            lv.SetView(c.to);
+        };
+        if (c.byClick)
+            QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.At(f.Item(1)));
+        else
+            f.lv->viewport()->update();
+        const QImage shown = OnScreen(f.lv->viewport());
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(lv.View(), c.to);
+        lv.DropEventHandlers();
+        EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
+        EXPECT_TRUE(shown == f.Fresh()) << "the new view is on the screen";
     }
 }
 

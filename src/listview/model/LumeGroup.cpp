@@ -33,11 +33,25 @@ void TLumeGroup::BeforeDestroy() {
 }
 
 void TLumeGroup::SetGrid(TLumeGridGroup* grid) {
-    if (grid != grid_.get()) grid_.reset(grid);
+    if (grid == grid_.get()) return;
+    Retire(grid_.release());
+    grid_.reset(grid);
 }
 
 void TLumeGroup::SetItemView(TLumeViewItem* view) {
-    if (view != itemView_.get()) itemView_.reset(view);
+    if (view == itemView_.get()) return;
+    Retire(itemView_.release());
+    itemView_.reset(view);
+}
+
+void TLumeGroup::Retire(TLumePersistent* old) {
+    // A handler that changes the view may be running inside the old painter
+    // or grid (the painter's text event while it measures or paints): it goes
+    // when the freeing is released, not under it.
+    if (ILumeModelOwner* lv = Owner())
+        lv->Dispose(old);
+    else
+        delete old;
 }
 
 TLumeItem* TLumeGroup::VisibleItem(int index) const {

@@ -98,6 +98,8 @@ private:
     // hiding took out of the layout, goes to the next item laid out; the
     // anchor of Shift ranges follows it.
     void PassFocusOn(TLumeItem* focused);
+    // Frees a replaced grid or painter once nothing that runs holds it.
+    void Retire(TLumePersistent* old);
     // Runs the change on each row the group holds when it starts.
     template <class Change>
     void ForEachItem(Change change);

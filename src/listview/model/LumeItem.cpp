@@ -1,5 +1,6 @@
 #include "listview/model/LumeItem.h"
 
+#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
@@ -278,12 +279,16 @@ bool TLumeItem::EditAreaHitPt(LumePoint viewPoint) {
     return view && view->PointOnText(this, viewPoint);
 }
 
+// The painter measures the item for a hit test, and its text handler may
+// change the view meanwhile: the painter lives on until the test is over.
 bool TLumeItem::SelectionHit(const LumeRect& viewRect, bool dragSelect) {
+    TLumeFreeingHold hold(Owner());
     TLumeViewItem* view = ItemView();
     return view && view->HitTestRect(this, viewRect, dragSelect);
 }
 
 bool TLumeItem::SelectionHitPt(LumePoint viewPoint, bool dragSelect) {
+    TLumeFreeingHold hold(Owner());
     TLumeViewItem* view = ItemView();
     return view && view->HitTestPoint(this, viewPoint, dragSelect);
 }
