@@ -252,6 +252,10 @@ public:
     virtual void HandleDblClick(TLumeMouseButton button, uint32_t keys, LumePoint windowPoint);
     void HandleKeyDown(uint16_t key, TShiftState shift);
     void MoveFocus(TShiftState shift, TLumeItem* target);
+    // After the focus step of a press or a key: whether a focus handler moved
+    // the focus elsewhere or took the target out of the keys' reach, so that
+    // the press or the key selects nothing more (the handler's move wins).
+    bool FocusTakenFrom(TLumeItem* target, TLumeItem* before) const;
     void InitiateDragOrRect(TLumeItem* item, LumePoint windowPoint, TLumeKeyStates keys);
     void EndDrags(LumePoint windowPoint, TLumeKeyStates keys);
     // The lines one wheel notch scrolls.

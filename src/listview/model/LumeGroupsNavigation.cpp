@@ -68,7 +68,7 @@ TLumeItem* TLumeGroups::LastItem(int kind) const {
     return nullptr;
 }
 
-bool TLumeGroups::Reachable(TLumeItem* item) {
+bool TLumeGroups::Reachable(const TLumeItem* item) {
     TLumeGroup* group = item ? item->OwnerGroup() : nullptr;
     return group && item->Visible() && item->Enabled() && group->Visible() && group->Expanded() && group->Enabled();
 }
