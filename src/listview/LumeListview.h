@@ -196,8 +196,10 @@ public:
     void RebuildLayout(bool force) override { Groups->RebuildLayout(force); }
     void LayoutChanged() override {
         if (painting_) paintSpoiled_ = true;
-        EditManager->LayoutChanged();
+        EditManager->PlaceChanged();
     }
+    void ViewScrolled() override { EditManager->PlaceChanged(); }
+    bool Painting() const override { return painting_; }
     void ForgetItemEdit(TLumeItem* item) override;
     void ItemDisabled(TLumeItem* item) override { EditManager->EndEditOf(item); }
     void ForgetItemDrag(TLumeItem* item) override;
