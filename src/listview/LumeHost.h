@@ -86,6 +86,9 @@ public:
     virtual void ReturnFreedMemory() {}
     // Runs the in-place editor's loop until done() answers true.
     virtual void RunEditLoop(const std::function<bool()>& /*done*/) {}
+    // Runs the work once the event under way is over; a host without an
+    // event queue runs it at once.
+    virtual void Post(std::function<void()> work) { work(); }
     // A canvas with the control's font for measuring text, or null.
     virtual TLumeCanvas* MeasureCanvas() { return nullptr; }
     // A canvas drawing on the image, for pictures made off screen; none

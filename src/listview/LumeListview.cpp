@@ -38,7 +38,7 @@ TCustomLumeListview::~TCustomLumeListview() {
         // A handler failing while the control goes away must not take the program with it.
     }
     // Whatever a hold kept goes with the control.
-    for (TLumeCollectionItem* object : disposed_) delete object;
+    for (TLumePersistent* object : disposed_) delete object;
 }
 
 template <class I>
@@ -90,12 +90,12 @@ void TCustomLumeListview::ForgetObject(TLumeCollectionItem* object) {
 void TCustomLumeListview::ReleaseFreeing() {
     if (--freeingHolds_ > 0) return;
     freeingHolds_ = 0;
-    std::vector<TLumeCollectionItem*> due;
+    std::vector<TLumePersistent*> due;
     due.swap(disposed_);
-    for (TLumeCollectionItem* object : due) delete object;
+    for (TLumePersistent* object : due) delete object;
 }
 
-void TCustomLumeListview::Dispose(TLumeCollectionItem* object) {
+void TCustomLumeListview::Dispose(TLumePersistent* object) {
     if (freeingHolds_ > 0)
         disposed_.push_back(object);
     else

@@ -129,8 +129,9 @@ public:
     // last hold ends: the code that fired the handler may still hold them.
     void HoldFreeing() override { ++freeingHolds_; }
     void ReleaseFreeing() override;
-    // Frees an object that left its collection, now or when the holds end.
-    void Dispose(TLumeCollectionItem* object) override;
+    // Frees an object that left its collection (or a group's replaced grid or
+    // painter), now or when the holds end.
+    void Dispose(TLumePersistent* object) override;
     void MarkSelectedCut();
     void ClearCutMarks();
     void LoadFromStream(QIODevice& stream);
@@ -195,8 +196,10 @@ public:
     void RebuildLayout(bool force) override { Groups->RebuildLayout(force); }
     void LayoutChanged() override {
         if (painting_) paintSpoiled_ = true;
-        EditManager->LayoutChanged();
+        EditManager->PlaceChanged();
     }
+    void ViewScrolled() override { EditManager->PlaceChanged(); }
+    bool Painting() const override { return painting_; }
     void ForgetItemEdit(TLumeItem* item) override;
     void ItemDisabled(TLumeItem* item) override { EditManager->EndEditOf(item); }
     void ForgetItemDrag(TLumeItem* item) override;
@@ -251,6 +254,10 @@ public:
     virtual void HandleDblClick(TLumeMouseButton button, uint32_t keys, LumePoint windowPoint);
     void HandleKeyDown(uint16_t key, TShiftState shift);
     void MoveFocus(TShiftState shift, TLumeItem* target);
+    // After the focus step of a press or a key: whether a focus handler moved
+    // the focus elsewhere or took the target out of the keys' reach, so that
+    // the press or the key selects nothing more (the handler's move wins).
+    bool FocusTakenFrom(TLumeItem* target, TLumeItem* before) const;
     void InitiateDragOrRect(TLumeItem* item, LumePoint windowPoint, TLumeKeyStates keys);
     void EndDrags(LumePoint windowPoint, TLumeKeyStates keys);
     // The lines one wheel notch scrolls.
@@ -457,7 +464,7 @@ private:
     // Space ticked the focused item's check box: its character is no search.
     bool spaceTicked_ = false;
     int freeingHolds_ = 0;
-    std::vector<TLumeCollectionItem*> disposed_;
+    std::vector<TLumePersistent*> disposed_;
     // A paint handler that changed the layout spoils the paint under way: it
     // stops, and the window is painted again after it.
     bool painting_ = false;

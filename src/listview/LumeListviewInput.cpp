@@ -147,13 +147,16 @@ void TCustomLumeListview::MouseDown(TLumeMouseButton button, uint32_t keys, Lume
                 if (item->SelectionHitPt(p, false)) {
                     if (!sel.MouseButton.Has(button)) return;
                     const bool editAfter = item == sel.FocusedItem() && item->EditAreaHitPt(p) && item->Selected();
+                    TLumeItem* before = sel.FocusedItem();
                     if (sel.MultiSelect()) {
                         if (item != sel.FocusedItem() && !ctrl) sel.SetFocusedItem(item);
+                        if (FocusTakenFrom(item, before)) return;
                         if (!item->Selected() && !ctrl && !shift) sel.ClearAll();
                         if (!shift) sel.SetAnchorItem(item);
                         if (shift) sel.SelectRange(sel.AnchorItem(), item, true, sel.RectSelect);
                     } else {
                         if (item != sel.FocusedItem()) sel.SetFocusedItem(item);
+                        if (FocusTakenFrom(item, before)) return;
                         sel.SetAnchorItem(item);
                         sel.ClearAll();
                     }
@@ -175,6 +178,11 @@ void TCustomLumeListview::MouseDown(TLumeMouseButton button, uint32_t keys, Lume
         }
     }
     if (sel.MouseButtonSelRect().Has(button)) InitiateDragOrRect(item, windowPoint, keyStates);
+}
+
+bool TCustomLumeListview::FocusTakenFrom(TLumeItem* target, TLumeItem* before) const {
+    TLumeItem* now = Selection()->FocusedItem();
+    return target->Destroying() || !TLumeGroups::Reachable(target) || (now && now != target && now != before);
 }
 
 void TCustomLumeListview::InitiateDragOrRect(TLumeItem* item, LumePoint windowPoint, TLumeKeyStates keys) {
@@ -572,13 +580,17 @@ void TCustomLumeListview::MoveFocus(TShiftState shift, TLumeItem* target) {
                     sel.SelectRange(sel.AnchorItem(), target, true, sel.RectSelect);
                 else
                     sel.ClearAll();
+                TLumeItem* before = sel.FocusedItem();
                 sel.SetFocusedItem(target);
-                target->SetSelected(true);
+                if (!FocusTakenFrom(target, before)) target->SetSelected(true);
             } else {
                 sel.ClearAll();
+                TLumeItem* before = sel.FocusedItem();
                 sel.SetFocusedItem(target);
-                target->SetSelected(true);
-                sel.SetAnchorItem(target);
+                if (!FocusTakenFrom(target, before)) {
+                    target->SetSelected(true);
+                    sel.SetAnchorItem(target);
+                }
             }
         }
     } catch (...) {

@@ -8,11 +8,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -118,23 +116,6 @@ TEST(ListviewHandlersSanitized, SortWhoseCompareListsAgainOrEmpties) {
     }
 }
 
-// What the window shows, read back from the screen.
-QImage OnScreen(QWidget* widget) {
-    for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
-    QWidget* window = widget->window();
-    const QRect r(widget->mapTo(window, QPoint(0, 0)), widget->size());
-    return window->screen()
-        ->grabWindow(window->winId(), r.x(), r.y(), r.width(), r.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
-// Qt's complaints about painting, collected while a test runs.
-QStringList g_paintWarnings;
-void CollectPaintWarnings(QtMsgType, const QMessageLogContext&, const QString& text) {
-    if ((text.contains(QStringLiteral("epaint")) || text.contains(QStringLiteral("painter"))) && g_paintWarnings.size() < 3)
-        g_paintWarnings << text;
-}
 
 // A paint-text handler (item, group or column) that empties a group, collapses
 // it or rebuilds the columns, once: the window paints the change after the
@@ -154,10 +135,9 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
         {"column empties a group", ColumnText, EmptyGroup}, {"column collapses a group", ColumnText, Collapse},
         {"column rebuilds the columns", ColumnText, RebuildColumns},
     };
-    const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        g_paintWarnings.clear();
+        PaintComplaints complaints;
         Form f(0);
         TCustomLumeListview& lv = *f.lv->Core();
         lv.SetShowGroupMargins(true);
@@ -194,11 +174,10 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerChangesTheList) {
         const QImage shown = OnScreen(f.lv->viewport());
         EXPECT_TRUE(done);
         EXPECT_FALSE(f.lv->verticalScrollBar()->isVisible() && f.lv->horizontalScrollBar()->isVisible());
-        EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
         EXPECT_TRUE(shown == f.Fresh()) << "the change is on the screen";
         lv.DropEventHandlers();
     }
-    qInstallMessageHandler(previous);
 }
 
 // A list in three groups of ten rows under columns wider than it, filled
@@ -251,11 +230,10 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerTakesAScrollBarAway) {
         {Collapse, "collapses the first two groups", true},
         {NarrowColumns, "rebuilds the columns narrower", false},
     };
-    const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
     for (const Kind kind : {ItemText, GroupText, ColumnText}) {
         for (const auto& c : changes) {
             SCOPED_TRACE(std::string(kind == ItemText ? "item" : kind == GroupText ? "group" : "column") + " " + c.name);
-            g_paintWarnings.clear();
+            PaintComplaints complaints;
             BarredList l;
             OnScreen(l.lv->viewport());
             ASSERT_TRUE(l.lv->verticalScrollBar()->isVisible() && l.lv->horizontalScrollBar()->isVisible());
@@ -290,13 +268,12 @@ TEST(ListviewHandlersSanitized, PaintTextHandlerTakesAScrollBarAway) {
             const QImage shown = OnScreen(l.lv->viewport());
             EXPECT_TRUE(done);
             EXPECT_FALSE((c.vertical ? l.lv->verticalScrollBar() : l.lv->horizontalScrollBar())->isVisible());
-            EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
+            EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
             EXPECT_EQ(shown.size(), l.lv->viewport()->size()) << "the window shows the grown viewport";
             EXPECT_TRUE(shown == l.Fresh()) << "the change is on the screen";
             l.core.DropEventHandlers();
         }
     }
-    qInstallMessageHandler(previous);
 }
 
 // ---- The storm ----
@@ -411,10 +388,9 @@ struct Storm {
 };
 
 TEST(ListviewHandlersSanitized, StormOfKeysAndClicksOnAListWhoseHandlersChangeIt) {
-    const QtMessageHandler previous = qInstallMessageHandler(CollectPaintWarnings);
     for (const unsigned seed : {1u, 7u, 65u}) {
         SCOPED_TRACE(seed);
-        g_paintWarnings.clear();
+        PaintComplaints complaints;
         Storm storm(seed);
         for (int step = 0; step < 2500; ++step) {
             storm.Step();
@@ -424,9 +400,8 @@ TEST(ListviewHandlersSanitized, StormOfKeysAndClicksOnAListWhoseHandlersChangeIt
         std::printf("seed %u: %d changes by handlers, %d listings\n", seed, storm.acts, storm.listings);
         storm.lv.DropEventHandlers();
         storm.f.Fresh();
-        EXPECT_TRUE(g_paintWarnings.isEmpty()) << g_paintWarnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
     }
-    qInstallMessageHandler(previous);
 }
 
 }  // namespace

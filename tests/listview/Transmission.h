@@ -58,22 +58,38 @@ inline void SetUpTransmission(TCustomLumeListview& lv, LumeImageList& images) {
     lv.SetImagesSmall(&images);
 }
 
-// One listing as the window makes it: state images 0, 1 or 3; the third file an amendment.
+// The i-th file of a listing as the window shows it: state images 0, 1 or 3;
+// the third file an amendment.
+inline void DescribeFile(TLumeItem* item, int i) {
+    item->SetCaptions(1, i % 2 ? QStringLiteral("590%1").arg(123456789 + i) : QString());
+    item->SetCaptions(2, QStringLiteral("12.345.678/0001-%1").arg(10 + i));
+    item->SetCaptions(3, QStringLiteral("01"));
+    item->SetCaptions(4, QStringLiteral("%1").arg(i + 1, 2, 10, QChar('0')));
+    item->SetCaptions(5, QStringLiteral("1"));
+    item->SetCaptions(6, QStringLiteral("%1").arg(120 + i));
+    item->SetCaptions(8, QStringLiteral("EMPRESA EXEMPLO %1 LTDA").arg(i + 1));
+    const int states[3] = {0, 1, 3};
+    item->SetImageIndexes(0, states[i % 3]);
+    if (i % 3 == 2) item->SetImageIndexes(7, 2);
+}
+
+// One listing as the window makes it.
 inline void ListFiles(TCustomLumeListview& lv, int count) {
     lv.Items().Clear();
     lv.BeginUpdate(true);
-    for (int i = 0; i < count; ++i) {
-        TLumeItem* item = lv.Items().Add();
-        item->SetCaptions(1, i % 2 ? QStringLiteral("590%1").arg(123456789 + i) : QString());
-        item->SetCaptions(2, QStringLiteral("12.345.678/0001-%1").arg(10 + i));
-        item->SetCaptions(3, QStringLiteral("01"));
-        item->SetCaptions(4, QStringLiteral("%1").arg(i + 1, 2, 10, QChar('0')));
-        item->SetCaptions(5, QStringLiteral("1"));
-        item->SetCaptions(6, QStringLiteral("%1").arg(120 + i));
-        item->SetCaptions(8, QStringLiteral("EMPRESA EXEMPLO %1 LTDA").arg(i + 1));
-        const int states[3] = {0, 1, 3};
-        item->SetImageIndexes(0, states[i % 3]);
-        if (i % 3 == 2) item->SetImageIndexes(7, 2);
+    for (int i = 0; i < count; ++i) DescribeFile(lv.Items().Add(), i);
+    lv.EndUpdate(true);
+}
+
+// The same files in groups of `perGroup`, their bands shown so that a group
+// can be collapsed by its button or by code.
+inline void ListFilesInGroups(TCustomLumeListview& lv, int groups, int perGroup) {
+    lv.Items().Clear();
+    lv.SetShowGroupMargins(true);
+    lv.BeginUpdate(true);
+    for (int g = 0; g < groups; ++g) {
+        lv.Groups->AddGroup()->SetCaption(QStringLiteral("Grupo %1").arg(g + 1));
+        for (int i = 0; i < perGroup; ++i) DescribeFile(lv.Items().Add(), g * perGroup + i);
     }
     lv.EndUpdate(true);
 }

@@ -37,10 +37,14 @@ void TLumeEditManager::CancelScheduledEdit() {
 
 void TLumeEditManager::BeginEdit(TLumeItem* item) {
     if (IsEditing() || !item || !enabled_) return;
-    // Only an item laid out can be edited: the box goes over its caption.
-    TLumeGroup* group = item->OwnerGroup();
-    if (item->Destroying() || !item->Visible() || !group || !group->Visible() || !group->Expanded()) return;
+    // Only an item laid out and enabled, in an enabled group, can be edited:
+    // the box goes over its caption, and the value to a row the user can change.
+    if (item->Destroying() || !TLumeGroups::Reachable(item)) return;
     ILumeInputOwner* lv = Owner();
+    if (lv->Painting()) {
+        BeginAfterThePaint(item);
+        return;
+    }
     TLumeFreeingHold hold(lv);
     EditFinished = false;
     EditItem = item;
@@ -87,6 +91,18 @@ void TLumeEditManager::BeginEdit(TLumeItem* item) {
         throw;
     }
     finish();
+}
+
+void TLumeEditManager::BeginAfterThePaint(TLumeItem* item) {
+    ILumeHost* host = Owner()->Host();
+    if (!host) return;
+    waiting_ = item;
+    host->Post([this] {
+        TLumeItem* item = waiting_;
+        waiting_ = nullptr;
+        // A host that runs it at once is still painting: no edit then.
+        if (item && !Owner()->Painting()) BeginEdit(item);
+    });
 }
 
 void TLumeEditManager::EndEdit() {
@@ -136,14 +152,11 @@ bool TLumeEditManager::PressAt(LumePoint clientPoint, bool insideControl, bool& 
     return true;
 }
 
-void TLumeEditManager::LayoutChanged() {
+void TLumeEditManager::PlaceChanged() {
     if (!Editing || EditFinished || !EditItem) return;
     ILumeInputOwner* lv = Owner();
-    TLumeGroup* group = EditItem->OwnerGroup();
-    const bool laidOut = EditItem->Visible() && group && group->Visible() && group->Expanded();
-    if (!laidOut || lv->OwnerScrollbars()->MapViewRectToWindow(EditItem->DisplayRect) != placedAt_ ||
-        lv->View() != placedView_)
-        EndEdit();
+    const bool moved = lv->OwnerScrollbars()->MapViewRectToWindow(EditItem->DisplayRect) != placedAt_;
+    if (!TLumeGroups::Reachable(EditItem) || moved || lv->View() != placedView_) EndEdit();
 }
 
 void TLumeEditManager::EndEditOf(TLumeItem* item) {
@@ -152,6 +165,7 @@ void TLumeEditManager::EndEditOf(TLumeItem* item) {
 
 void TLumeEditManager::Forget(TLumeItem* item) {
     if (PendingEditItem == item) PendingEditItem = nullptr;
+    if (waiting_ == item) waiting_ = nullptr;
     if (EditItem != item) return;
     // The value has nowhere to go: the edit ends without it.
     EndEdit();

@@ -47,7 +47,7 @@ public:
     void SetEnabled(bool value);
     // Runs an edit to its end.
     virtual void BeginEdit(TLumeItem* item);
-    bool IsEditing() const { return Editing || PendingEditItem; }
+    bool IsEditing() const { return Editing || PendingEditItem || waiting_; }
     void StopEditing() { EditFinished = true; }
     void ScheduleEdit();
     void CancelScheduledEdit();
@@ -65,14 +65,20 @@ public:
     void Forget(TLumeItem* item);
     // An edit of the item ends, the value dropped (the item was disabled).
     void EndEditOf(TLumeItem* item);
-    // The layout was built again: an edit whose item moved (another view, a
-    // list filled again around it) or left the layout (hidden, its group
-    // collapsed or hidden) ends, the value dropped, so that the box does not
-    // stay over another item.
-    void LayoutChanged();
+    // The layout was built again or the view scrolled: an edit whose item
+    // moved in the window (another view, a list filled again around it, the
+    // program's scroll, a window grown past the end of the list) or left the
+    // layout (hidden, its group collapsed or hidden) ends, the value dropped,
+    // as the wheel ends it, so that the box does not stay over another item.
+    void PlaceChanged();
 
 private:
+    // An edit asked for while the window paints (by a paint handler) begins
+    // once the paint is over: its loop would run inside the paint.
+    void BeginAfterThePaint(TLumeItem* item);
+
     bool enabled_ = false;
+    TLumeItem* waiting_ = nullptr;
     bool ended_ = true;
     // Where the item lay in the window, and in which view, when the box was placed over it.
     LumeRect placedAt_;

@@ -52,6 +52,8 @@ public:
     // The control's state and settings.
     // Open BeginUpdate calls.
     virtual int OwnerUpdateCount() const = 0;
+    // Whether the window is being painted (a paint handler runs now).
+    virtual bool Painting() const = 0;
     // While the control is read from its form.
     virtual bool OwnerLoading() const = 0;
     virtual TLumeListStyle View() const = 0;

@@ -81,28 +81,52 @@ void TLumeSelectionManager::SetFocusedItem(TLumeItem* value) {
     TLumeFreeingHold hold(Owner());
     if (!value) {
         TLumeItem* previous = focusedItem_;
+        if (!previous) return;
         focusedItem_ = nullptr;
-        if (previous) previous->SetFocused(false);
+        previous->SetFocused(false);
+        // Its changing handler refused: it keeps the focus, and stays the focused item.
+        if (!focusedItem_ && previous->Focused() && !previous->Destroying()) focusedItem_ = previous;
         return;
     }
-    if (!value->Visible() || !value->Enabled() || value == focusedItem_) return;
+    if (value == focusedItem_ || !value->CanHoldFocus()) return;
     if (TLumeItem* previous = focusedItem_) {
         previous->SetFocused(false);
         if (previous->Focused() && !previous->Destroying()) return;
+        // A handler of the loss moved the focus itself (focused a row, or
+        // passed it on from a group it collapsed or hid): its move wins.
+        if (focusedItem_ && focusedItem_ != previous) return;
+        focusedItem_ = nullptr;
     }
     if (value->Destroying()) return;
+    if (!value->CanHoldFocus()) {
+        // Meanwhile a handler collapsed or hid its group: the focus goes on
+        // from it as the collapse passes it on.
+        PassFocusOnFrom(value);
+        return;
+    }
     focusedItem_ = value;
     value->SetFocused(true);
-    // Its focus-changing handler may have hidden or disabled it: nothing out
-    // of reach stays the focused item.
-    if (focusedItem_ == value && !value->Focused() && !(value->Visible() && value->Enabled())) focusedItem_ = nullptr;
-    if (focusedItem_ != value || value->Destroying()) return;
+    // The gain's handlers moved the focus themselves, or it did not take it:
+    // refused, or hidden or disabled by its handler (the focus then rests
+    // nowhere), or its group collapsed or hidden (the focus goes on from it).
+    if (focusedItem_ != value) return;
+    if (!value->Focused()) {
+        focusedItem_ = nullptr;
+        if (!value->Destroying()) PassFocusOnFrom(value);
+        return;
+    }
+    if (value->Destroying()) return;
     ILumeInputOwner* lv = Owner();
     TLumeRectArrayObject rects;
     value->ItemRectArray(nullptr, lv->MeasureCanvas(), rects);
     // Let the group grow so that the focused item's whole caption shows.
     if (TLumeGroup* group = value->OwnerGroup())
         if (group->ClientRect().Bottom < rects.FullTextRect.Bottom) lv->OwnerGroups()->RebuildLayout(true);
+}
+
+void TLumeSelectionManager::PassFocusOnFrom(TLumeItem* item) {
+    TLumeGroup* group = item->OwnerGroup();
+    if (group && !(group->Visible() && group->Expanded())) group->PassFocusOn(item);
 }
 
 void TLumeSelectionManager::FocusLost(TLumeItem* item) {

@@ -65,6 +65,9 @@ public:
     void Forget(TLumeItem* item) override;
 
 private:
+    // The focus, meant for an item whose group a handler collapsed or hid
+    // meanwhile, goes to the next item laid out after it.
+    void PassFocusOnFrom(TLumeItem* item);
     void Bulk(bool select, TLumeItem* except);
     void Keep(TLumeItem* item);
     void Drop(TLumeItem* item);

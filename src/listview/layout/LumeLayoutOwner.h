@@ -58,6 +58,8 @@ public:
     virtual void RebuildLayout(bool force) = 0;
     // The rectangle (null: the whole window) painted again, now or later.
     virtual void InvalidateOwner(const LumeRect* rect, bool immediateUpdate) = 0;
+    // The scroll offsets changed: what lies over an item (the edit box) follows.
+    virtual void ViewScrolled() = 0;
 
 protected:
     ~ILumeLayoutOwner() = default;

@@ -70,6 +70,7 @@ void TLumeScrollbarManager::Scroll(int deltaX, int deltaY) {
     offsetY_ = y;
     ReCalculateScrollbars(true, true);
     Owner()->InvalidateOwner(nullptr, false);
+    Owner()->ViewScrolled();
 }
 
 void TLumeScrollbarManager::SetViewRect(const LumeRect& rect, bool forceInvalidate) {
@@ -89,6 +90,8 @@ void TLumeScrollbarManager::ReCalculateScrollbars(bool redraw, bool force) {
     ILumeLayoutOwner* lv = Owner();
     if (!lv || !lv->HasWindow() || (lv->OwnerUpdateCount() > 0 && !force)) return;
     ILumeHost* host = lv->Host();
+    const int x0 = offsetX_;
+    const int y0 = offsetY_;
     ValidateOffsets(offsetX_, offsetY_);
     const bool vert0 = host->ScrollBarVisible(LumeScrollBar::Vert);
     LumeScrollInfo vertical;
@@ -112,6 +115,8 @@ void TLumeScrollbarManager::ReCalculateScrollbars(bool redraw, bool force) {
             --recalcDepth_;
         }
     }
+    // A view that grew, shrank or lost a bar is shown from elsewhere.
+    if (offsetX_ != x0 || offsetY_ != y0) lv->ViewScrolled();
 }
 
 int TLumeScrollbarManager::ScrollDelta(int code, bool vertical) const {

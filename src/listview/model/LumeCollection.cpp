@@ -128,7 +128,8 @@ void TLumeCollectionItem::ChangeState(uint16_t bit, bool value, LumePoint mouseP
 bool TLumeCollectionItem::Changes(uint16_t bit, bool value) const {
     if (Has(bit) == value) return false;
     // Only what is shown and enabled takes the focus or the selection.
-    if (value && (bit == ecisFocused || bit == ecisSelected)) return Has(ecisVisible) && Has(ecisEnabled);
+    if (value && bit == ecisFocused) return CanHoldFocus();
+    if (value && bit == ecisSelected) return Has(ecisVisible) && Has(ecisEnabled);
     return true;
 }
 

@@ -82,6 +82,9 @@ public:
     int Index() { return GetIndex(); }
 
     virtual void SetData(void* value) { Data = value; }
+    // Whether the object, as it is now, may take the focus: shown and enabled
+    // (an item also in a group the keys reach).
+    virtual bool CanHoldFocus() const { return Has(ecisVisible) && Has(ecisEnabled); }
     virtual bool CanChangeBold(bool newValue) = 0;
     virtual bool CanChangeCheck(bool newValue) = 0;
     virtual bool CanChangeEnable(bool newValue) = 0;

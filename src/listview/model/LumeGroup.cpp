@@ -33,11 +33,25 @@ void TLumeGroup::BeforeDestroy() {
 }
 
 void TLumeGroup::SetGrid(TLumeGridGroup* grid) {
-    if (grid != grid_.get()) grid_.reset(grid);
+    if (grid == grid_.get()) return;
+    Retire(grid_.release());
+    grid_.reset(grid);
 }
 
 void TLumeGroup::SetItemView(TLumeViewItem* view) {
-    if (view != itemView_.get()) itemView_.reset(view);
+    if (view == itemView_.get()) return;
+    Retire(itemView_.release());
+    itemView_.reset(view);
+}
+
+void TLumeGroup::Retire(TLumePersistent* old) {
+    // A handler that changes the view may be running inside the old painter
+    // or grid (the painter's text event while it measures or paints): it goes
+    // when the freeing is released, not under it.
+    if (ILumeModelOwner* lv = Owner())
+        lv->Dispose(old);
+    else
+        delete old;
 }
 
 TLumeItem* TLumeGroup::VisibleItem(int index) const {
@@ -194,24 +208,37 @@ TLumeImageList* TLumeGroup::GetImageList(int) { return Owner()->ImagesGroup(); }
 TLumePaintInfoBasic* TLumeGroup::GetDefaultPaintInfo() { return Owner()->PaintInfoGroup(); }
 void TLumeGroup::Freeing() { Owner()->DoGroupFreeing(this); }
 
+template <class Change>
+void TLumeGroup::ForEachItem(Change change) {
+    // Each row's change may sort the group's rows (the layout it makes with
+    // AutoSort) or a handler may list them again, either of which replaces the
+    // vector: the walk goes over the rows as they were, kept alive meanwhile,
+    // and passes over one that has left the group.
+    TLumeFreeingHold hold(Owner());
+    const std::vector<TLumeCollectionItem*> rows = items_->List;
+    for (TLumeCollectionItem* item : rows)
+        if (!item->Destroying() && item->Collection == items_.get()) change(item);
+}
+
 void TLumeGroup::GainCheck() {
-    for (TLumeCollectionItem* item : items_->List)
+    ForEachItem([](TLumeCollectionItem* item) {
         if (item->Visible()) item->SetChecked(true);
+    });
     Invalidate(false);
 }
 
 void TLumeGroup::LoseCheck() {
-    for (TLumeCollectionItem* item : items_->List) item->SetChecked(false);
+    ForEachItem([](TLumeCollectionItem* item) { item->SetChecked(false); });
     Invalidate(false);
 }
 
 void TLumeGroup::GainEnable() {
-    for (TLumeCollectionItem* item : items_->List) item->SetEnabled(true);
+    ForEachItem([](TLumeCollectionItem* item) { item->SetEnabled(true); });
     Invalidate(false);
 }
 
 void TLumeGroup::LoseEnable() {
-    for (TLumeCollectionItem* item : items_->List) item->SetEnabled(false);
+    ForEachItem([](TLumeCollectionItem* item) { item->SetEnabled(false); });
     Invalidate(false);
 }
 
@@ -230,14 +257,16 @@ void TLumeGroup::LoseSelection() { Owner()->DoGroupSelectionChanged(this); }
 
 void TLumeGroup::GainVisibility() {
     Owner()->DoGroupVisibilityChanged(this);
-    for (TLumeCollectionItem* item : items_->List) item->SetVisible(true);
+    ForEachItem([](TLumeCollectionItem* item) { item->SetVisible(true); });
     Owner()->OwnerGroups()->RebuildLayout(false);
 }
 
 void TLumeGroup::LoseVisibility() {
     ILumeSelection& sel = *Owner()->Selection();
     TLumeItem* focused = sel.FocusedItem();
-    for (TLumeCollectionItem* item : items_->List) item->SetVisible(false);
+    ForEachItem([](TLumeCollectionItem* item) { item->SetVisible(false); });
+    // A handler that listed the files again took the group with them.
+    if (Destroying()) return;
     // Hiding its item took the focus away; unless a handler put it elsewhere,
     // it goes on as after a collapse.
     PassFocusOn(sel.FocusedItem() ? nullptr : focused);

@@ -93,11 +93,17 @@ public:
     void ReadFromStream(QIODevice& stream, int version) override;
     void WriteToStream(QIODevice& stream, int version) override;
 
-private:
     // The focus, when it was on an item of this group that a collapse or a
     // hiding took out of the layout, goes to the next item laid out; the
     // anchor of Shift ranges follows it.
     void PassFocusOn(TLumeItem* focused);
+
+private:
+    // Frees a replaced grid or painter once nothing that runs holds it.
+    void Retire(TLumePersistent* old);
+    // Runs the change on each row the group holds when it starts.
+    template <class Change>
+    void ForEachItem(Change change);
 
     bool expanded_ = true;
     std::unique_ptr<TLumeItems> items_;

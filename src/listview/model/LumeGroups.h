@@ -61,7 +61,7 @@ public:
     TLumeItem* LastVisibleItem() const { return LastItem(eifVisible); }
     // Whether the keyboard can reach the item: shown, enabled, and in a group
     // that is shown, expanded and enabled.
-    static bool Reachable(TLumeItem* item);
+    static bool Reachable(const TLumeItem* item);
     // The first and last items the keyboard can reach.
     TLumeItem* FirstLaidOutItem() const { return LaidOutEnd(false); }
     TLumeItem* LastLaidOutItem() const { return LaidOutEnd(true); }

@@ -43,7 +43,8 @@ bool TLumeGroups::Meets(TLumeItem* item, int kind) const {
     case eifVisible: return item->Visible();
     case eifInitialized: return item->Initialized();
     case eifEditable: {
-        if (!item->Visible()) return false;
+        // Tab carries an edit only to a row the user can change.
+        if (!item->Visible() || !item->Enabled()) return false;
         bool allow = true;
         Owner()->DoItemEditBegin(item, allow);
         return allow;
@@ -68,7 +69,7 @@ TLumeItem* TLumeGroups::LastItem(int kind) const {
     return nullptr;
 }
 
-bool TLumeGroups::Reachable(TLumeItem* item) {
+bool TLumeGroups::Reachable(const TLumeItem* item) {
     TLumeGroup* group = item ? item->OwnerGroup() : nullptr;
     return group && item->Visible() && item->Enabled() && group->Visible() && group->Expanded() && group->Enabled();
 }

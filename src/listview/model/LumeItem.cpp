@@ -1,5 +1,6 @@
 #include "listview/model/LumeItem.h"
 
+#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeGrid.h"
 #include "listview/model/LumeColumn.h"
@@ -88,10 +89,16 @@ bool TLumeItem::CanChangeEnable(bool) {
     return allow;
 }
 
-bool TLumeItem::CanChangeFocus(bool) {
+bool TLumeItem::CanHoldFocus() const { return TLumeGroups::Reachable(this); }
+
+bool TLumeItem::CanChangeFocus(bool newValue) {
+    ILumeSelection& sel = *Owner()->Selection();
+    TLumeItem* before = sel.FocusedItem();
     bool allow = true;
     Owner()->DoItemFocusChanging(this, allow);
-    return allow;
+    // A handler that moved the focus itself (focused another row, or passed
+    // it on from a group it collapsed or hid) wins: this row does not take it.
+    return allow && !(newValue && sel.FocusedItem() != before);
 }
 
 bool TLumeItem::CanChangeSelection(bool) {
@@ -124,10 +131,25 @@ void TLumeItem::GainEnable() {
 
 void TLumeItem::GainFocus() {
     ILumeModelOwner* lv = Owner();
-    lv->DoItemFocusChanged(this);
-    lv->Selection()->SetFocusedItem(this);
-    if (lv->Selection()->FocusedItem() != this) {
-        // The item that had the focus refused to give it up.
+    ILumeSelection& sel = *lv->Selection();
+    TLumeItem* before = sel.FocusedItem();
+    try {
+        lv->DoItemFocusChanged(this);
+    } catch (...) {
+        // Code that set the focus here directly meets a failing handler
+        // before the selection took the row: the change stops, and no second
+        // row keeps the focus.
+        if (sel.FocusedItem() != this) State &= ~ecisFocused;
+        throw;
+    }
+    // The handler took the focus away again (hid the row, or collapsed or hid
+    // its group, or focused another row through the selection).
+    if (!Focused()) return;
+    // Unless the handler moved the focus itself, or took the row out of the
+    // keys' reach, the selection takes the row now.
+    if (sel.FocusedItem() == before && CanHoldFocus()) sel.SetFocusedItem(this);
+    if (sel.FocusedItem() != this) {
+        // The handler's move won, or the item that had the focus refused to give it up.
         State &= ~ecisFocused;
         return;
     }
@@ -278,12 +300,16 @@ bool TLumeItem::EditAreaHitPt(LumePoint viewPoint) {
     return view && view->PointOnText(this, viewPoint);
 }
 
+// The painter measures the item for a hit test, and its text handler may
+// change the view meanwhile: the painter lives on until the test is over.
 bool TLumeItem::SelectionHit(const LumeRect& viewRect, bool dragSelect) {
+    TLumeFreeingHold hold(Owner());
     TLumeViewItem* view = ItemView();
     return view && view->HitTestRect(this, viewRect, dragSelect);
 }
 
 bool TLumeItem::SelectionHitPt(LumePoint viewPoint, bool dragSelect) {
+    TLumeFreeingHold hold(Owner());
     TLumeViewItem* view = ItemView();
     return view && view->HitTestPoint(this, viewPoint, dragSelect);
 }

@@ -49,6 +49,8 @@ public:
     bool CanChangeCheck(bool newValue) override;
     bool CanChangeEnable(bool newValue) override;
     bool CanChangeFocus(bool newValue) override;
+    // Only a row the keys reach: not in a collapsed, hidden or disabled group.
+    bool CanHoldFocus() const override;
     bool CanChangeHotTracking(bool) override { return true; }
     bool CanChangeSelection(bool newValue) override;
     bool CanChangeVisibility(bool newValue) override;

@@ -16,6 +16,7 @@ namespace lume {
 class ILumeHost;
 class ILumeMeasurer;
 class ILumeSelection;
+class TLumePersistent;
 class TLumeColumns;
 class TLumePaintInfoColumn;
 class TLumePaintInfoGroup;
@@ -109,8 +110,9 @@ public:
     // the last hold ends (TLumeFreeingHold).
     virtual void HoldFreeing() = 0;
     virtual void ReleaseFreeing() = 0;
-    // Frees an object that left its collection, now or when the holds end.
-    virtual void Dispose(TLumeCollectionItem* object) = 0;
+    // Frees an object that left its collection (or a group's replaced grid or
+    // painter), now or when the holds end.
+    virtual void Dispose(TLumePersistent* object) = 0;
     // The rectangle (null: the whole window) painted again, now or later.
     virtual void InvalidateOwner(const LumeRect* rect, bool immediateUpdate) = 0;
 

@@ -62,6 +62,12 @@ public:
     // The object whose check box a press went down on, if any.
     virtual TLumeCollectionItem* CheckPendingObject() const = 0;
 
+    // A painter that fires a handler holds the freeing while it measures or
+    // paints: a handler that changes the view replaces the painter, which is
+    // freed when the last hold ends (TLumeFreeingHold).
+    virtual void HoldFreeing() = 0;
+    virtual void ReleaseFreeing() = 0;
+
     // Painting again.
     virtual void InvalidateHeader(bool immediate) = 0;
     // The rectangle (null: the whole window) painted again, now or later.

@@ -2,6 +2,7 @@
 // focus rectangle, check box and hit tests.
 #include "listview/paint/LumeViews.h"
 
+#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/layout/LumeHeader.h"
 #include "listview/model/LumeColumn.h"
@@ -109,6 +110,9 @@ void TLumeViewItem::CalculateRects(TLumeItem* item, TLumeColumn* column, TLumeCa
                                    TLumeRectArrayObject& rects) {
     rects = {};
     if (!item) return;
+    // The text handler, asked while measuring, may change the view: this
+    // painter then lives on until the measuring is over.
+    TLumeFreeingHold hold(Owner());
     if (!item->Initialized()) item->SetInitialized(true);
     if (column && column->Position() < 0) return;
     CalcRects(item, column, canvas, rects, ImageSize(item, column));
@@ -143,6 +147,7 @@ void TLumeViewItem::PrepareTextFont(TLumeItem* item, TLumeCanvas* canvas, bool s
 void TLumeViewItem::Paint(TLumeItem* item, TLumeColumn* column, TLumeCanvas* canvas, const LumeRect& clip,
                           bool forceSelection) {
     if (!item->Visible()) return;
+    TLumeFreeingHold hold(Owner());
     LumeCanvasSave save(this, canvas);
     const QString caption = column ? item->Captions(column->Index()) : item->Caption();
     TLumeRectArrayObject rects;

@@ -213,6 +213,11 @@ void TLumeListview::RunEditLoop(const std::function<bool()>& done) {
     disconnect(waiting);
 }
 
+void TLumeListview::Post(std::function<void()> work) {
+    // Dropped with the widget, should it go first.
+    QMetaObject::invokeMethod(this, [this, work = std::move(work)] { Guard(work); }, Qt::QueuedConnection);
+}
+
 bool TLumeListview::eventFilter(QObject* watched, QEvent* e) {
     TLumeEditManager& edit = *core_->EditManager;
     if (!edit.Editing || edit.EditFinished) return QAbstractScrollArea::eventFilter(watched, e);

@@ -66,6 +66,7 @@ public:
     std::function<void()> RememberFocus() override;
     void ReturnFreedMemory() override;
     void RunEditLoop(const std::function<bool()>& done) override;
+    void Post(std::function<void()> work) override;
     TLumeCanvas* MeasureCanvas() override;
     std::unique_ptr<TLumeCanvas> ImageCanvas(QImage* image) override;
     void ForgetObject(TLumeCollectionItem* object) override;

@@ -1,0 +1,152 @@
+// What the control walks or paints is replaced while it does: a group's rows
+// re-sorted or listed again under the loop that shows or hides them, and the
+// item painter replaced by a paint handler that changes the view while the
+// painter measures or paints. Run by the list view's tests and under the
+// sanitizers, which see a freed vector or painter used.
+#include "listview/WidgetForm.h"
+
+#include "listview/LumeWideStrings.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace lume::test {
+namespace {
+
+// After the handlers are gone, the list takes a click and a Down as usual.
+void TakesInputAfterwards(Form& f) {
+    TCustomLumeListview& lv = *f.lv->Core();
+    lv.DropEventHandlers();
+    f.Fresh();
+    TLumeItem* first = lv.Groups->FirstLaidOutItem();
+    ASSERT_NE(first, nullptr);
+    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.At(first));
+    EXPECT_TRUE(first->Selected());
+    QTest::keyClick(f.lv, Qt::Key_Down);
+    EXPECT_EQ(lv.Selection()->Count(), 1);
+    EXPECT_TRUE(lv.Selection()->FocusedItem() && lv.Selection()->FocusedItem()->Selected());
+}
+
+// Report view sorted by the company's name as rows are laid out (AutoSort),
+// three groups of ten files; the second group is shown or hidden while its
+// rows are re-sorted under the loop over them: by the layout that showing or
+// hiding each row makes, once a caption changed meanwhile, or by a
+// visibility handler that sorts, fills the group again with more rows, or
+// lists the files again.
+TEST(ListviewReplacedMidway, AGroupShownOrHiddenWhileItsRowsAreReSorted) {
+    enum Change { CaptionMeanwhile, HandlerSorts, HandlerFillsTheGroup, HandlerListsAgain };
+    const struct {
+        const char* name;
+        bool show;
+        Change change;
+    } cases[] = {
+        {"shown again, a caption changed while hidden", true, CaptionMeanwhile},
+        {"hidden, a caption changed while shown", false, CaptionMeanwhile},
+        {"shown, the handler sorts", true, HandlerSorts},
+        {"hidden, the handler sorts", false, HandlerSorts},
+        {"shown, the handler fills the group again", true, HandlerFillsTheGroup},
+        {"hidden, the handler fills the group again", false, HandlerFillsTheGroup},
+        {"shown, the handler lists the files again", true, HandlerListsAgain},
+        {"hidden, the handler lists the files again", false, HandlerListsAgain},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f(0);
+        TCustomLumeListview& lv = *f.lv->Core();
+        ListFilesInGroups(lv, 3, 10);
+        lv.Selection()->SetFocusedColumn(lv.Header->Columns->At(8));
+        lv.Sort->SetAutoSort(true);
+        TLumeGroup* group = (*lv.Groups)[1];
+        // A name that sorts first, for the group's last row.
+        auto rename = [group] {
+            TLumeItems& rows = *group->Items();
+            rows.At(rows.Count() - 1)->SetCaptions(8, QStringLiteral("AAA EMPRESA"));
+        };
+        if (c.show) group->SetVisible(false);
+        Relister relist{lv};
+        bool changed = false;
+        lv.OnItemVisibilityChanged = [&](TLV*, TLumeItem*) {
+            if (changed) return;
+            changed = true;
+            switch (c.change) {
+            case CaptionMeanwhile: break;
+            case HandlerSorts:
+                rename();
+                lv.Sort->SortAll();
+                break;
+            case HandlerFillsTheGroup:
+                group->Items()->Clear();
+                for (int i = 0; i < 15; ++i) DescribeFile(static_cast<TLumeItem*>(group->Items()->Add()), 40 + i);
+                break;
+            case HandlerListsAgain: relist(); break;
+            }
+        };
+        if (c.change == CaptionMeanwhile) rename();
+        group->SetVisible(c.show);
+        EXPECT_TRUE(changed);
+        lv.DropEventHandlers();
+
+        if (c.change == HandlerListsAgain) {
+            EXPECT_EQ(lv.Items().Count(), 3);
+        } else {
+            EXPECT_EQ(group->Visible(), c.show);
+            TLumeItems& rows = *group->Items();
+            for (int i = 0; i < rows.Count(); ++i) {
+                TLumeItem* row = rows.At(i);
+                // Rows the program adds to a hidden group stay visible themselves and show with it.
+                if (c.show || c.change != HandlerFillsTheGroup) EXPECT_EQ(row->Visible(), c.show) << "row " << i;
+                if (c.show && i > 0)
+                    EXPECT_LE(CompareWideTextNoCase(rows.At(i - 1)->Captions(8), row->Captions(8)), 0)
+                        << "in order: row " << i;
+            }
+        }
+        TakesInputAfterwards(f);
+    }
+}
+
+// A paint-text handler changes the view while an item is measured: as the
+// window paints it, or as a click hit-tests it. The painter it replaces is
+// not used once freed; the new view is on the screen afterwards.
+TEST(ListviewReplacedMidway, APaintTextHandlerChangesTheView) {
+    using S = TLumeListStyle;
+    const struct {
+        S from;
+        S to;
+        bool byClick;
+    } cases[] = {
+        {S::elsReport, S::elsIcon, false},      {S::elsReport, S::elsSmallIcon, false},
+        {S::elsReport, S::elsList, false},      {S::elsReport, S::elsThumbnail, false},
+        {S::elsReport, S::elsTile, false},      {S::elsReport, S::elsFilmStrip, false},
+        {S::elsReport, S::elsGrid, false},      {S::elsIcon, S::elsReport, false},
+        {S::elsReport, S::elsIcon, true},       {S::elsIcon, S::elsReport, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.from)) + " to " + std::to_string(int(c.to)) + (c.byClick ? ", by a click" : ""));
+        PaintComplaints complaints;
+        Form f(8);
+        TCustomLumeListview& lv = *f.lv->Core();
+        lv.SetView(c.from);
+        OnScreen(f.lv->viewport());
+        bool changed = false;
+        lv.OnItemPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) {
+            if (changed) return;
+            changed = true;
+            lv.SetView(c.to);
+        };
+        if (c.byClick)
+            QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.At(f.Item(1)));
+        else
+            f.lv->viewport()->update();
+        const QImage shown = OnScreen(f.lv->viewport());
+        EXPECT_TRUE(changed);
+        EXPECT_EQ(lv.View(), c.to);
+        lv.DropEventHandlers();
+        EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
+        EXPECT_TRUE(shown == f.Fresh()) << "the new view is on the screen";
+    }
+}
+
+}  // namespace
+}  // namespace lume::test
