@@ -1,9 +1,9 @@
 #include "CheckReads.h"
 
 namespace {
-// About a millisecond of the check's work: another copy's commit waits
-// little more than that.
-constexpr int kLookEvery = 32;
+// A few milliseconds of the check's work: another copy's commit waits
+// little more than that (each look asks the system about both files).
+constexpr int kLookEvery = 128;
 }  // namespace
 
 CheckReads::CheckReads(db::Table& establishments, db::Table& contracts)
