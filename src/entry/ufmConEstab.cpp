@@ -321,7 +321,10 @@ void TfmConEstab::btExcluirClick() {
     if (!fmExcluir) return;
     fmExcluir->Key = {base, inscricao, prefixo};
     dmEntradaDados->ta8Empresa.Open();
-    RecoverInterruptedOperation(fmExcluir->Key);
+    if (!RecoverInterruptedOperation(fmExcluir->Key)) {
+        dmEntradaDados->ta8Empresa.Close();
+        return;
+    }
     hide();
     forms::ShowModal(fmExcluir);
     dmEntradaDados->ta8Empresa.Close();

@@ -715,7 +715,21 @@ bool TfmDadosEstab::findRow() { return EstablishmentTable().FindKey(Key.Fields()
 
 void TfmDadosEstab::FormShow() {
     if (!EstablishmentTable().Active()) EstablishmentTable().Open();
+    hold_.emplace(EstablishmentTable().database().folder(), Key);
+    if (!hold_->Held()) {
+        // Open in another copy's form: nothing is loaded, nothing written.
+        ShowEstablishmentInUse(Key);
+        closeUnloaded();
+        return;
+    }
     showStored(!IsNewEstablishment);
+}
+
+void TfmDadosEstab::closeUnloaded() {
+    QMetaObject::invokeMethod(this, [this] {
+        forms::SetModalResult(this, forms::mrCancel);
+        reject();
+    }, Qt::QueuedConnection);
 }
 
 void TfmDadosEstab::showStored(bool recoverMarker) {
@@ -725,10 +739,7 @@ void TfmDadosEstab::showStored(bool recoverMarker) {
     if (!found_) {
         ShowMessageByCode(QStringLiteral("1006"));
         // Nothing to edit: the form closes instead of showing an empty row.
-        QMetaObject::invokeMethod(this, [this] {
-            forms::SetModalResult(this, forms::mrCancel);
-            reject();
-        }, Qt::QueuedConnection);
+        closeUnloaded();
         return;
     }
     if (recoverMarker) {
@@ -1909,6 +1920,11 @@ void TfmDadosEstab::FormClose() {
     if (closed_) return;
     closed_ = true;
     if (!EstablishmentTable().Active()) return;
+    if (hold_ && !hold_->Held()) {
+        // The other copy's form has it: its marker is that copy's.
+        EstablishmentTable().Close();
+        return;
+    }
     if (EstablishmentTable().State() != db::DataSetState::Browse) EstablishmentTable().Cancel();
     try {
         // Only a marker stored writes: leaving without a save writes nothing (on a Dados this user may

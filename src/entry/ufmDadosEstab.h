@@ -1,11 +1,13 @@
 #pragma once
 #include "platform/ui/ControlTable.h"
+#include "shell/EstablishmentHold.h"
 #include "shell/EstablishmentKey.h"
 
 #include <QDialog>
 #include <QMap>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 class QCheckBox;
 class QFrame;
@@ -158,6 +160,7 @@ private:
     // interrupted operation is told and cleared, when asked); the form closes
     // when the row is gone.
     void showStored(bool recoverMarker);
+    void closeUnloaded();  // after a box, with nothing loaded
     void loadSizeSimplesPatClosing();
     void loadUnionControls();
     bool findRow();
@@ -231,6 +234,8 @@ private:
     bool shown_ = false;
     bool found_ = false;
     bool closed_ = false;
+    // The establishment held for this copy while the form has it open.
+    std::optional<EstablishmentHold> hold_;
 };
 
 extern TfmDadosEstab* fmDadosEstab;

@@ -1,6 +1,7 @@
 #include "ugCriticaDeclaracao.h"
 
 #include "platform/ui/MessageService.h"
+#include "rules/CheckReads.h"
 #include "rules/RuleText.h"
 #include "rules/ugConstantes.h"
 #include "rules/ugCriticaVinculo.h"
@@ -53,6 +54,21 @@ int storedCount(const QString& text, bool* ok = nullptr) {
     if (ok) *ok = good;
     return good ? n : 0;
 }
+
+// A commit under way ends, later on a busy disk: a second or two.
+class LongerBusyWait {
+public:
+    explicit LongerBusyWait(db::Database& database) : database_(database), was_(database.BusyWait()) {
+        database_.SetBusyWait(2000);
+    }
+    ~LongerBusyWait() { database_.SetBusyWait(was_); }
+    LongerBusyWait(const LongerBusyWait&) = delete;
+    LongerBusyWait& operator=(const LongerBusyWait&) = delete;
+
+private:
+    db::Database& database_;
+    int was_;
+};
 
 struct Progress {
     double accumulator = 0;
@@ -161,9 +177,8 @@ class ValidationRunner {
 public:
     ValidationRunner(ValidationHost& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
                      const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode)
-        : filter_(filter) {
+        : filter_(filter), screen_(host) {
         if (list) chosen_.emplace(list->begin(), list->end());
-        run_.host = &host;
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
         run_.useWorkingTables = useWorkingTables;
@@ -177,8 +192,13 @@ public:
         // read transaction for the whole run instead of one per lookup.
         const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
         const rules::LookupMemory answers;
+        // The check lets go of its reads for other copies' commits: it waits
+        // for one under way to end before it reads on.
+        const LongerBusyWait wait(*run_.database);
         OpenValidationTables();
-        ValidationHost& host = *run_.host;
+        reads_.emplace(*run_.emp, *run_.vinc);
+        HostLettingGoAtBoxes host(screen_, *reads_);
+        run_.host = &host;
 
         // Counting pass, for the progress bar.
         double total = 0;
@@ -197,6 +217,7 @@ public:
         for (run_.emp->First(); !run_.emp->Eof() && !stopped; run_.emp->Next()) {
             if (IsEstablishmentSkipped() || !IsEstablishmentChosen()) continue;
             stopped = CheckEstablishmentWithContracts();
+            reads_->BetweenEstablishments();
         }
         if (!stopped) {
             host.SetProgress(100);
@@ -216,6 +237,7 @@ private:
     bool CheckEstablishmentWithContracts() {
         db::Table& emp = *run_.emp;
         db::Table& vinc = *run_.vinc;
+        reads_->AtEstablishment();
         run_.currentBaseYear = emp.FieldByName("AnBase").AsString();
         run_.establishmentValuesRead = false;
         CheckEstablishmentRecord(run_);
@@ -231,23 +253,32 @@ private:
         const QStringList key{run_.currentBaseYear, inscricao, prefixo};
         vinc.SetRange(key, key);
         for (; !vinc.Eof(); vinc.Next()) {
+            if (!reads_->TakeContract()) continue;
             CheckEmployeeRecord(run_);
             ++contracts;
             StepValidationProgress();
             if (PollValidationStop() || run_.AboveLimit()) return true;
+            reads_->AfterContract();
         }
-        SummaryChecks(contracts);
+        if (!reads_->EstablishmentReadAcrossACommit()) {
+            SummaryChecks(contracts, emp.FieldByName("InZuvoNegEstabelecimento").AsString(),
+                          emp.FieldByName("NuEstrangeirosEstabelec").AsString());
+            return false;
+        }
+        // Another copy changed the contracts while they were read: the
+        // establishment's totals as they stand now. Gone meanwhile, it has none.
+        const ValidationRun::EstablishmentTotals now = run_.EstablishmentNow(key);
+        if (now.found) SummaryChecks(now.contracts, now.declarationType, now.foreigners);
         return false;
     }
 
-    void SummaryChecks(int contracts) {
-        db::Table& emp = *run_.emp;
-        if (contracts == 0 && emp.FieldByName("InZuvoNegEstabelecimento").AsString() == QLatin1String("0")) {
+    void SummaryChecks(int contracts, const QString& declarationType, const QString& storedForeigners) {
+        if (contracts == 0 && declarationType == QLatin1String("0")) {
             // Written, not counted.
             run_.AddValidationFinding("err", 1, "1673", "1661", "0");
-            run_.AddValidationFinding("err", 1, "1673", "1622", emp.FieldByName("InZuvoNegEstabelecimento").AsString());
+            run_.AddValidationFinding("err", 1, "1673", "1622", declarationType);
         }
-        const int foreigners = storedCount(emp.FieldByName("NuEstrangeirosEstabelec").AsString());
+        const int foreigners = storedCount(storedForeigners);
         if (contracts > 4 && foreigners > 0 && contracts / 3 < foreigners) {
             run_.AddValidationFinding("war", 1, "1670", "1661", QString::number(contracts));
             run_.AddValidationFinding("war", 1, "1670", "1659", QString::number(foreigners));
@@ -280,6 +311,10 @@ private:
         // checks read.
         run_.vinc->SetFieldDefs(critica::ContractFieldsRead());
         run_.vinc->SetSequentialRead(true);
+        // Other copies save into both while they are read: the check reads
+        // on across their commits.
+        run_.vinc->SetReadLetGoWhenWaiting(true);
+        run_.emp->SetReadLetGoWhenWaiting(true);
         // The establishments too are read from first to last, each field
         // where SQLite holds it as the checks ask for it.
         run_.emp->SetSequentialRead(true);
@@ -298,6 +333,8 @@ private:
         run_.establishmentGroupQuery = std::make_unique<db::Query>(database);
         run_.duplicateQuery = std::make_unique<db::Query>(database);
         run_.pisIdentityQuery = std::make_unique<db::Query>(database);
+        run_.establishmentNowQuery = std::make_unique<db::Query>(database);
+        run_.contractsNowQuery = std::make_unique<db::Query>(database);
         run_.findingsDatabase->dropTable("te8errwa.db");
     }
 
@@ -312,6 +349,8 @@ private:
     std::optional<QSet<EstablishmentKey>> chosen_;  // none: every establishment
     QString filter_;
     Progress progress_;
+    ValidationHost& screen_;
+    std::optional<CheckReads> reads_;
 };
 
 }  // namespace

@@ -57,6 +57,7 @@ struct ValidationRun {
     std::uint8_t fileAnalysisMode = 0;
     std::unique_ptr<db::Table> resp, emp, vinc, tbUf;
     std::unique_ptr<db::Query> establishmentGroupQuery, duplicateQuery, pisIdentityQuery;
+    std::unique_ptr<db::Query> establishmentNowQuery, contractsNowQuery;
     bool runOnceDuplicates = true;
     bool runOncePisIdentity = true;
     // Whether some PIS/PASEP is used by more than one contract, asked once
@@ -98,6 +99,15 @@ struct ValidationRun {
     int DuplicateOccurrences(const QString& pis, const QString& admission, const QString& dismissal,
                              const QString& cbo);
     const QVector<PisIdentityRow>& PisIdentities(const QString& pis);
+    // An establishment's totals as they stand now, of one state of the
+    // tables: its contracts counted, its declaration type and its stored
+    // number of foreigners. Not found when it is gone.
+    struct EstablishmentTotals {
+        bool found = false;
+        int contracts = 0;
+        QString declarationType, foreigners;
+    };
+    EstablishmentTotals EstablishmentNow(const QStringList& key);
     bool runOnceEstablishmentGroups = true;
     QHash<QString, QVector<EstablishmentGroupRow>> establishmentGroups;
     QHash<QString, int> duplicates;

@@ -162,17 +162,28 @@ QString CatalogueText(const QString& code) {
                : QString();
 }
 
-void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,
-                                 const QString& inscriptionType, const QString& secondText) {
-    const QString message = CatalogueText(code);
+namespace {
+QString EstablishmentLines(const QString& inscription, const QString& firstText, const QString& inscriptionType,
+                           const QString& secondText) {
     const QString type = inscriptionType.trimmed();
     const QString shown = (type == QLatin1String("1") || type == QLatin1String("3"))
                               ? FormatInscricao(inscription, inscriptionType)
                               : inscription;
+    return shown + QStringLiteral("  - ") + secondText + QStringLiteral("  - ") + firstText + QStringLiteral("   \r");
+}
+}  // namespace
+
+void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,
+                                 const QString& inscriptionType, const QString& secondText) {
     msg::ShowBox(msg::BoxKind::Information,
-                 shown + QStringLiteral("  - ") + secondText + QStringLiteral("  - ") + firstText +
-                     QStringLiteral("   \r") + message,
+                 EstablishmentLines(inscription, firstText, inscriptionType, secondText) + CatalogueText(code),
                  msg::BoxButtons::Ok, code);
+}
+
+void ShowWarningForEstablishment(const QString& text, const QString& inscription, const QString& firstText,
+                                 const QString& inscriptionType, const QString& secondText) {
+    msg::ShowBox(msg::BoxKind::Warning, EstablishmentLines(inscription, firstText, inscriptionType, secondText) + text,
+                 msg::BoxButtons::Ok);
 }
 
 bool AskInterrupt() { return forms::AskInterrupt(); }

@@ -24,6 +24,9 @@ QString CatalogueText(const QString& code);
 // firstText, three blanks, a line break and the catalogue text of the code.
 void ShowMessageForEstablishment(const QString& code, const QString& inscription, const QString& firstText,
                                  const QString& inscriptionType, const QString& secondText);
+// The same lines before a text of the program's own, in a warning box.
+void ShowWarningForEstablishment(const QString& text, const QString& inscription, const QString& firstText,
+                                 const QString& inscriptionType, const QString& secondText);
 
 // "Deseja interromper?" with Yes and No; true when Yes is pressed.
 bool AskInterrupt();

@@ -3,6 +3,7 @@
 #include "platform/db/RowOrder.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/ProgressHost.h"
+#include "shell/EstablishmentHold.h"
 
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
@@ -391,13 +392,37 @@ quint16 MaxItemLength(QListWidget* list) {
     return quint16(longest);
 }
 
-void RecoverInterruptedOperation(const EstablishmentKey& establishment) {
+namespace {
+void TellInUse(const EstablishmentKey& establishment, db::Table& row) {
+    ShowWarningForEstablishment(
+        QStringLiteral("Este estabelecimento está em uso por outro usuário ou por outra cópia do LOBRIX, que o tem "
+                       "aberto para edição.\nAguarde que o outro usuário termine e tente novamente."),
+        establishment.inscription, row.FieldByName(QStringLiteral("NoRazaoEstabelecimento")).AsString(),
+        row.FieldByName(QStringLiteral("InInscrEstabelecimento")).AsString(), establishment.prefix);
+}
+}  // namespace
+
+void ShowEstablishmentInUse(const EstablishmentKey& establishment) {
     db::Table& t = dmEntradaDados->ta8Empresa;
     const bool wasOpen = t.Active();
     if (!wasOpen) t.Open();
+    t.FindKey(establishment.Fields());
+    TellInUse(establishment, t);
+    if (!wasOpen) t.Close();
+}
+
+bool RecoverInterruptedOperation(const EstablishmentKey& establishment) {
+    db::Table& t = dmEntradaDados->ta8Empresa;
+    const bool wasOpen = t.Active();
+    if (!wasOpen) t.Open();
+    bool usable = true;
     if (t.FindKey(establishment.Fields())) {
         const QString marker = t.FieldByName(QStringLiteral("InOpcaoAberta")).AsString();
-        if (!marker.isEmpty()) {
+        if (EstablishmentHold::HeldElsewhere(t.database().folder(), establishment)) {
+            // An edit under way in another copy, not an interrupted one.
+            TellInUse(establishment, t);
+            usable = false;
+        } else if (!marker.isEmpty()) {
             static const QHash<QString, QString> codes = {
                 {QStringLiteral("0"), QStringLiteral("0500")}, {QStringLiteral("1"), QStringLiteral("0501")},
                 {QStringLiteral("3"), QStringLiteral("0502")}, {QStringLiteral("4"), QStringLiteral("0503")},
@@ -415,4 +440,5 @@ void RecoverInterruptedOperation(const EstablishmentKey& establishment) {
         }
     }
     if (!wasOpen) t.Close();
+    return usable;
 }

@@ -82,5 +82,11 @@ QStringList LineKey(QListWidget* list, int row);
 quint16 MaxItemLength(QListWidget* list);
 
 // Reports an operation left open on the establishment (messages 0500-0504)
-// and clears its marker.
-void RecoverInterruptedOperation(const EstablishmentKey& establishment);
+// and clears its marker. False, told, when another copy of the program has
+// the establishment open in its form: its marker is then no interrupted
+// operation, and the establishment is not to be used until it is closed.
+bool RecoverInterruptedOperation(const EstablishmentKey& establishment);
+
+// Tells that another copy of the program has the establishment open in its
+// form, naming it as its row shows it.
+void ShowEstablishmentInUse(const EstablishmentKey& establishment);

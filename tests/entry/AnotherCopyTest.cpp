@@ -358,4 +358,119 @@ TEST(AnotherCopyJobs, DISABLED_SaveNewContracts) {
     OtherProgramCopy::End();
 }
 
+
+// Another copy has the establishment open in its form, whose save stored the
+// form's edit marker: opening or deleting it here is told as in use by that
+// copy, not as an edit interrupted (0500); nothing is loaded, deleted or
+// cleared. Once that copy closes it, the establishment opens here as always.
+TEST_F(AnotherCopy, AnEstablishmentOpenInAnotherCopysFormIsToldInUseNotAsAnInterruptedEdit) {
+    const EstablishmentKey key{estab.value("AnBase"), estab.value("CoCgcCeiEstabelecimento"),
+                               estab.value("NuPrefixoEstabelecimento")};
+    const QString release = program.path() + QStringLiteral("/close-the-form");
+    OtherProgramCopy other(QStringLiteral("AnotherCopyJobs.DISABLED_KeepTheEstablishmentOpenInItsForm"), program.path(),
+                           {key.year, key.inscription, key.prefix, release});
+    ASSERT_TRUE(other.WaitFor(QStringLiteral("open"))) << other.Output().toStdString();
+    const auto marker = [&] { return ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).first().value("InOpcaoAberta"); };
+    ASSERT_EQ(marker(), QStringLiteral("0"));
+
+    fmExcluir = new TfmExcluir();
+    const struct {
+        const char* what;
+        std::function<void(FormsScript&)> road;
+    } doors[] = {
+        {"Exibir", [](FormsScript& script) {
+             script.expect(QStringLiteral("fmDadosEstab"), [](QWidget*) {
+                 EXPECT_TRUE(fmDadosEstab->deRazao->text().isEmpty()) << "nothing loaded";
+                 return forms::mrNone;  // it closes itself
+             });
+         }},
+        {"Excluir", {}},
+    };
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.what);
+        messages.clear();
+        FormsScript script;
+        script.expect(QStringLiteral("fmConEstab"), [&](QWidget*) {
+            gui::settle();
+            if (door.road) door.road(script);
+            gui::click(QString(door.what) == "Exibir" ? fmConEstab->BtExibir : fmConEstab->btExcluir);
+            EXPECT_TRUE(fmConEstab->isVisible());
+            return forms::mrCancel;
+        });
+        command(C::Abrir);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(", ").toStdString();
+        ASSERT_EQ(messages.shown().size(), 1) << messages.texts().join("\n").toStdString();
+        EXPECT_EQ(messages.shown().first().kind, msg::BoxKind::Warning);
+        EXPECT_EQ(messages.texts().first(),
+                  FormatInscricao(key.inscription, QStringLiteral("1")) + "  - " + key.prefix + "  - " +
+                      estab.value("NoRazaoEstabelecimento") +
+                      QStringLiteral("   \rEste estabelecimento está em uso por outro usuário ou por outra cópia do "
+                                     "LOBRIX, que o tem aberto para edição.\nAguarde que o outro usuário termine e "
+                                     "tente novamente."));
+        EXPECT_EQ(marker(), QStringLiteral("0")) << "the other copy's marker";
+        EXPECT_EQ(ReadRows(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB")).size(), 1);
+        EXPECT_FALSE(appguard::TerminateRequested());
+    }
+    delete fmExcluir;
+    fmExcluir = nullptr;
+
+    // The other copy closes its form, which clears its marker; the establishment opens here.
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
+    EXPECT_EQ(other.Said().last(), QStringLiteral("closed")) << other.Said().join(", ").toStdString();
+    EXPECT_EQ(marker(), QString());
+    messages.clear();
+    FormsScript script;
+    script.expect(QStringLiteral("fmConEstab"), [](QWidget*) {
+        gui::settle();
+        gui::click(fmConEstab->BtExibir);
+        return forms::mrCancel;
+    });
+    script.expect(QStringLiteral("fmDadosEstab"), [&](QWidget*) {
+        EXPECT_EQ(fmDadosEstab->deRazao->text(), estab.value("NoRazaoEstabelecimento"));
+        return forms::mrCancel;
+    });
+    command(C::Abrir);
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join("\n").toStdString();
+}
+
+// The other copy of the test above: opens the establishment in its form, saves
+// it (the employee list opens) and keeps it open until told to close it.
+TEST(AnotherCopyJobs, DISABLED_KeepTheEstablishmentOpenInItsForm) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QStringList words = OtherProgramCopy::Words();
+    ASSERT_EQ(words.size(), 4);
+    const EstablishmentKey key{words[0], words[1], words[2]};
+    const QString release = words[3];
+    ScriptedMessages messages;
+    messages.acceptOkBoxes();
+    fmConEmpreg = new TfmConEmpreg();
+    {
+        FormsScript script;
+        script.expect(QStringLiteral("fmDadosEstab"), [](QWidget*) {
+            gui::settle();
+            gui::click(fmDadosEstab->BtOk);
+            return forms::mrNone;
+        });
+        script.expect(QStringLiteral("fmConEmpreg"), [&](QWidget*) {
+            OtherProgramCopy::Say(QStringLiteral("open"));
+            // The user works in the employee list meanwhile.
+            while (!QFile::exists(release)) {
+                QCoreApplication::processEvents();
+                QThread::msleep(20);
+            }
+            return forms::mrCancel;
+        });
+        ShowDadosEstab(key, false);
+        EXPECT_EQ(script.pending(), 0);
+    }
+    OtherProgramCopy::Say(messages.texts().isEmpty() ? QStringLiteral("closed")
+                                                     : QStringLiteral("boxes: ") + messages.texts().join(" | "));
+    delete fmConEmpreg;
+    fmConEmpreg = nullptr;
+    OtherProgramCopy::End();
+}
+
 }  // namespace

@@ -1,10 +1,14 @@
+#include "platform/db/Query.h"
 #include "rules/ugCriticaDeclaracao.h"
 #include "shell/UdmLobrix.h"
 #include "support/Builders.h"
 #include "support/DataFolder.h"
+#include "support/OtherCopy.h"
 #include "support/ValidDeclaration.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -19,9 +23,13 @@ public:
     }
     bool AskInterrupt() override {
         ++questions;
+        if (onBox) onBox();
         return answerYes;
     }
-    void ShowErrorLimit(const QString&) override { ++limitBoxes; }
+    void ShowErrorLimit(const QString&) override {
+        ++limitBoxes;
+        if (onBox) onBox();
+    }
 
     std::vector<int> positions;
     int pumps = 0;
@@ -29,10 +37,11 @@ public:
     int limitBoxes = 0;
     bool answerYes = true;
     std::function<void(int)> onPump;
+    std::function<void()> onBox;  // while a box waits for the user
 };
 
 struct Finding {
-    QString kind, type, result, label, content, inscricao, sequencial;
+    QString kind, type, result, label, content, inscricao, sequencial, name;
 };
 
 class ValidationRunTest : public ::testing::Test {
@@ -62,6 +71,14 @@ protected:
         return ValidateDeclaration(host,
                                    {.dataFolder = program.dataFolder(), .establishments = list, .baseYear = filter});
     }
+    // Contracts broken by another value (the weekly hours "99": one error each).
+    static void setContracts(const QString& column, const QString& value, const QStringList& pis) {
+        db::Query q(dmLobrix->dbZuvo);
+        q.SetSQL(QStringLiteral("update BD8Vinc set %1 = :v where CoPisPasepEmpregado in ('%2')")
+                     .arg(column, pis.join(QStringLiteral("','"))));
+        q.ParamByName("v").AsString = value;
+        q.ExecSQL();
+    }
     QList<Finding> findings() {
         QList<Finding> out;
         if (!dmLobrix->dbZuvo->tableExists("te8errwa.db")) return out;
@@ -71,7 +88,7 @@ protected:
             out << Finding{t.FieldByName("errwar").AsString(),  t.FieldByName("tiporegistro").AsString(),
                            t.FieldByName("retorno").AsString(), t.FieldByName("lbl").AsString(),
                            t.FieldByName("Conteudo").AsString(), t.FieldByName("inscricao").AsString(),
-                           t.FieldByName("Sequencial").AsString()};
+                           t.FieldByName("Sequencial").AsString(), t.FieldByName("noempregado").AsString()};
         return out;
     }
     TempProgramWithModules program;
@@ -193,6 +210,197 @@ TEST_F(ValidationRunTest, AMissingTablePassesOutAsAnEngineError) {
                                             .checkResponsible = true,
                                             .fileAnalysis = true}),
                  db::DbError);
+}
+
+// ---- Beside another copy of the program saving into the same tables ----
+
+// Another copy's save, as the program's own writes both files in one
+// transaction: a contract's company-use text and its establishment's row.
+void SaveAContractAndItsEstablishment(const std::shared_ptr<db::Database>& d, int round, const QString& inscricao) {
+    db::Transaction tx(*d);
+    db::Query q(d);
+    q.SetSQL(QStringLiteral("update BD8Vinc set TxUsoEmpregado = :t where CoCgcCeiEstabelecimento = :i and "
+                            "CoPisPasepEmpregado = (select min(CoPisPasepEmpregado) from BD8Vinc where "
+                            "CoCgcCeiEstabelecimento = :i)"));
+    q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+    q.ParamByName("i").AsString = inscricao;
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i"));
+    q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+    q.ParamByName("i").AsString = inscricao;
+    q.ExecSQL();
+    tx.commit();
+    ::usleep(3000);  // the next save a moment later
+}
+
+// Waits, as a user reads a box, until the other copy has saved a few times more.
+bool SavedMeanwhile(const OtherCopyWorking& other, int more) {
+    const int from = other.Done();
+    QElapsedTimer waited;
+    waited.start();
+    while (other.Done() < from + more && waited.elapsed() < 3000) QThread::msleep(5);
+    return other.Done() >= from + more;
+}
+
+TEST_F(ValidationRunTest, AnotherCopysSavesGetThroughWhileTheCheckRunsAndItsFindingsStayRight) {
+    struct Case {
+        const char* where;
+        int establishments, contractsEach;
+    } cases[] = {
+        {"between establishments", 120, 4},
+        {"within a large establishment", 1, 900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        for (int e = 0; e < c.establishments; ++e) addEstablishment("2009", cnpj(e), "0", c.contractsEach, 0);
+        // Three contracts in error, in three places of the run.
+        const int contracts = c.establishments * c.contractsEach;
+        const QList<int> broken{0, contracts / 2, contracts - 1};
+        QStringList pis;
+        for (int n : broken) pis << valid::ContractPis(n);
+        setContracts("HoSemanaisEmpregado", "99", pis);
+        const QString saved = cnpj(c.establishments / 2);
+
+        OtherCopyWorking other(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+            SaveAContractAndItsEstablishment(d, round, saved);
+        });
+        ASSERT_TRUE(SavedMeanwhile(other, 1));
+        // The screen takes its time now and then, as a busy one does.
+        host.onPump = [](int n) {
+            if (n % 4 == 0) QThread::msleep(1);
+        };
+        const int doneBefore = other.Done(), refusedBefore = other.Refused();
+        EXPECT_EQ(run(), 2);
+        const int done = other.Done() - doneBefore, refused = other.Refused() - refusedBefore;
+        other.Stop();
+        host.onPump = nullptr;
+        EXPECT_GE(done, 10) << "the other copy's saves during the check";
+        EXPECT_EQ(refused, 0) << "the other copy's saves refused as in use during the check";
+
+        QList<Finding> rows = findings();
+        ASSERT_EQ(rows.size(), 3);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(rows[k].result, "0250");
+            EXPECT_EQ(rows[k].content, "99");
+            EXPECT_EQ(rows[k].name, valid::Contract({}, broken[k]).value("NoEmpregado"));
+        }
+    }
+}
+
+TEST_F(ValidationRunTest, AnotherCopysSavesGetThroughWhileABoxOfTheCheckWaits) {
+    struct Case {
+        const char* box;
+        int contracts, broken;  // in one establishment; the first `broken` in error
+    } cases[] = {
+        {"Deseja interromper?", 200, 0},
+        {"the error limit", 260, 260},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        addEstablishment("2009", cnpj(1), "0", c.contracts, 0);
+        QStringList pis;
+        for (int n = 0; n < c.broken; ++n) pis << valid::ContractPis(n);
+        if (!pis.isEmpty()) setContracts("HoSemanaisEmpregado", "99", pis);
+
+        const QString saved = cnpj(1);
+        OtherCopyWorking other(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+            SaveAContractAndItsEstablishment(d, round, saved);
+        });
+        ASSERT_TRUE(SavedMeanwhile(other, 1));
+        bool savedWhileBoxWaited = false;
+        RecordingHost box;
+        box.onPump = [](int n) {
+            if (n == 100) RequestValidationStop();
+        };
+        if (c.broken) box.onPump = nullptr;
+        box.answerYes = false;
+        box.onBox = [&] { savedWhileBoxWaited = SavedMeanwhile(other, 3); };
+        ValidateDeclaration(box, {.dataFolder = program.dataFolder()});
+        other.Stop();
+        EXPECT_EQ(box.questions + box.limitBoxes, 1);
+        EXPECT_TRUE(savedWhileBoxWaited) << "the other copy saved while the box waited";
+    }
+}
+
+// Another copy saves while the check's question waits, in the middle of an
+// establishment's contracts: the check reads on after the contract it
+// stood on. Each contract has one error, named by the employee.
+TEST_F(ValidationRunTest, ContractsAnotherCopySavesWhereTheCheckReadsOnAreEachCheckedOnceAsTheyWereWhenReached) {
+    valid::RegisterUnionEntities();
+    // The contracts of even numbers; an odd one falls between two of them in key order.
+    const valid::Row est = valid::With(valid::Establishment(0, 1), {{"NuEstrangeirosEstabelec", "00013"}});
+    const auto contract = [&](int n) { return valid::With(valid::Contract(est, n), {{"HoSemanaisEmpregado", "99"}}); };
+    const auto name = [&](int n) { return contract(n).value("NoEmpregado"); };
+    {
+        db::Table emp(dmLobrix->dbZuvo, "Bd8emp.DB");
+        emp.Open();
+        valid::Append(emp, est);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        for (int n = 0; n < 80; n += 2) valid::Append(vinc, contract(n));
+    }
+    // The stored count of one contract moves the bar on every record: two
+    // passes of events each, the second in the stop's poll. Stopped at the
+    // 20th contract (number 38), the check reads on after it.
+    host.onPump = [](int n) {
+        if (n == 2 + 2 * 20 - 1) RequestValidationStop();
+    };
+    host.answerYes = false;
+    bool saved = false;
+    host.onBox = [&] {
+        saved = InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& d) {
+            db::Transaction tx(*d);
+            db::Table vinc(d, "Bd8vinc.DB");
+            vinc.Open();
+            valid::Append(vinc, contract(11));  // inserted before where the check reads on
+            valid::Append(vinc, contract(51));  // and after
+            db::Query q(d);
+            const auto set = [&](const QString& column, const QString& value, int n) {
+                q.SetSQL(QStringLiteral("update BD8Vinc set %1 = :v where NoEmpregado = :n").arg(column));
+                q.ParamByName("v").AsString = value;
+                q.ParamByName("n").AsString = name(n);
+                q.ExecSQL();
+            };
+            set("CoPisPasepEmpregado", valid::ContractPis(101), 10);  // its key now after that place
+            set("CoPisPasepEmpregado", valid::ContractPis(1), 70);    // and before it
+            set("HoSemanaisEmpregado", "44", 30);                     // corrected, already checked
+            set("HoSemanaisEmpregado", "44", 50);                     // corrected, not checked yet
+            for (int n : {20, 60}) {
+                q.SetSQL(QStringLiteral("delete from BD8Vinc where NoEmpregado = :n"));
+                q.ParamByName("n").AsString = name(n);
+                q.ExecSQL();
+            }
+            // The establishment's count of foreigners, as its save recounts it.
+            q.SetSQL(QStringLiteral("update BD8Emp set NuEstrangeirosEstabelec = '00014'"));
+            q.ExecSQL();
+            tx.commit();
+        });
+    };
+    run();
+    ASSERT_TRUE(saved) << "the other copy saved while the question waited";
+    EXPECT_EQ(host.questions, 1);
+
+    QMap<QString, int> errorsOf;
+    QStringList summary;
+    for (const Finding& f : findings()) {
+        if (f.result == "0250") ++errorsOf[f.name];
+        else summary << f.result + " " + f.label + " " + f.content;
+    }
+    for (int n = 0; n < 80; n += 2) {
+        SCOPED_TRACE(n);
+        const bool corrected = n == 50;           // changed before it was reached
+        const bool goneUnread = n == 60 || n == 70;  // deleted, or moved back, before it was reached
+        EXPECT_EQ(errorsOf.value(name(n)), corrected || goneUnread ? 0 : 1) << qPrintable(name(n));
+    }
+    EXPECT_EQ(errorsOf.value(name(51)), 1) << "inserted after where the check read on";
+    EXPECT_EQ(errorsOf.value(name(11)), 0) << "inserted before where the check read on";
+    // The totals as they stand after the contracts: 40 contracts, 14 foreigners
+    // (40 div 3 < 14); the contracts checked and the count first read give no warning.
+    EXPECT_EQ(summary, QStringList({"1670 1661 40", "1670 1659 14"}));
 }
 
 }  // namespace

@@ -50,8 +50,9 @@ public:
     // Ends the copy; the jobs it finished, or -1 (and the test fails) when
     // a job failed otherwise than on a table in use.
     int Stop();
-    // The jobs finished so far.
+    // The jobs finished so far, and those refused because a table was in use.
     int Done() const;
+    int Refused() const;
 
 private:
     struct Shared;

@@ -88,6 +88,7 @@ bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std
 
 struct OtherCopyWorking::Shared {
     std::atomic<int> done{0};
+    std::atomic<int> refused{0};
     std::atomic<bool> failed{false};
     char failure[512] = {};
 };
@@ -116,6 +117,7 @@ OtherCopyWorking::OtherCopyWorking(const QString& dataFolder, Job job) {
                 shared_->failed = true;
                 ::_exit(1);
             }
+            ++shared_->refused;
             ::usleep(20000);  // the user reads that the table is in use
         } catch (const std::exception& e) {
             std::strncpy(shared_->failure, e.what(), sizeof shared_->failure - 1);
@@ -128,6 +130,8 @@ OtherCopyWorking::OtherCopyWorking(const QString& dataFolder, Job job) {
 OtherCopyWorking::~OtherCopyWorking() { Stop(); }
 
 int OtherCopyWorking::Done() const { return shared_ ? shared_->done.load() : 0; }
+
+int OtherCopyWorking::Refused() const { return shared_ ? shared_->refused.load() : 0; }
 
 int OtherCopyWorking::Stop() {
     if (!shared_) return -1;

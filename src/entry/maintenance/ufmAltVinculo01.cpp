@@ -40,7 +40,7 @@ void TfmAltVinculo01::NextClicked() {
     AltVinculoAnoBase = QString::number(Program().AnoBase);
     AltVinculoInscricao = chosen.inscription;
     AltVinculoPrefixo = chosen.prefix;
-    RecoverInterruptedOperation(AltVinculoEstablishment());
+    if (!RecoverInterruptedOperation(AltVinculoEstablishment())) return;
     if (CountEstablishmentContracts(AltVinculoEstablishment()) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         return;

@@ -46,7 +46,7 @@ void TfmCopEstab01::NextClicked() {
                                             : CheckInscription(shown.size() == 12 ? QStringLiteral("00") + shown : shown);
     wizard_.Key.inscription = chosen.inscription;
     wizard_.Key.prefix = chosen.prefix;
-    RecoverInterruptedOperation(wizard_.Key);
+    if (!RecoverInterruptedOperation(wizard_.Key)) return;
     const int n = code.toInt();
     if ((n < 50 || n > 52) && n != 56) {
         ShowMessageByCode(code);

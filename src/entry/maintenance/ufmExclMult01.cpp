@@ -34,7 +34,7 @@ void TfmExclMult01::NextClicked() {
     wizard_.Key.inscription = chosen.inscription;
     wizard_.Key.prefix = chosen.prefix;
     wizard_.NomeEstabelecimento = EstablishmentName(chosen);
-    RecoverInterruptedOperation(wizard_.Key);
+    if (!RecoverInterruptedOperation(wizard_.Key)) return;
     if (CountEstablishmentContracts(wizard_.Key) == 0) {
         ShowMessageByCode(QStringLiteral("1302"));
         return;

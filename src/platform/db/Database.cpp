@@ -181,22 +181,26 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
     RegisterCopyFunction(conn_);
 }
 
-// Waits up to 250 ms for a file another connection holds, in SQLite's own
-// steps. The folder's connection first lets go of the reads this process's
-// tables keep open through connections of their own on a file it writes,
-// which it could otherwise never commit. Any other read stays: let go of, it
-// would read the rest of its rows in the state another copy's commit, which
-// waited for it, leaves (that copy gives up after its own wait instead).
+// Waits for a file another connection holds (Database::BusyWait), in
+// SQLite's own steps. The folder's connection first lets go of the reads
+// this process's tables keep open through connections of their own on a
+// file it writes, which it could otherwise never commit. Any connection
+// first lets go of the reads of the tables whose readers read on across
+// another copy's commit (SetReadLetGoWhenWaiting): that copy may hold the
+// file waited for while it waits to commit to theirs. Any other read stays:
+// let go of, it would read the rest of its rows in the state another copy's
+// commit, which waited for it, leaves (that copy gives up after its own
+// wait instead).
 int Connection::onBusy(void* connection, int count) {
     auto* self = static_cast<Connection*>(connection);
-    if (count == 0 && self == &self->owner_.main_) self->owner_.releaseOwnStreamsOfFilesWritten();
+    if (count == 0) self->owner_.releaseOwnStreamsFor(*self);
     static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
     constexpr int kSteps = int(std::size(kDelays));
-    constexpr int kMost = 250;
+    const int most = self->owner_.busyWait_;
     int waited = 0;
     for (int i = 0; i < count; ++i) waited += kDelays[std::min(i, kSteps - 1)];
-    if (waited >= kMost) return 0;
-    sqlite3_sleep(std::min(kDelays[std::min(count, kSteps - 1)], kMost - waited));
+    if (waited >= most) return 0;
+    sqlite3_sleep(std::min(kDelays[std::min(count, kSteps - 1)], most - waited));
     return 1;
 }
 
@@ -223,9 +227,12 @@ bool Database::writtenInTransaction(const QString& fileName) const {
     return main_.inTransaction && (allWritten_ || written_.contains(resolve(fileName)));
 }
 
-void Database::releaseOwnStreamsOfFilesWritten() {
-    for (Table* table : std::as_const(ownStreams_))
-        if (table->keepsOwnRead() && main_.writes(resolve(table->TableName()))) table->dropStream();
+void Database::releaseOwnStreamsFor(const Connection& waiting) {
+    for (Table* table : std::as_const(ownStreams_)) {
+        if (!table->keepsOwnRead() || table->streamConn_.get() == &waiting) continue;
+        if (table->letGoWhenWaiting_ || (&waiting == &main_ && main_.writes(resolve(table->TableName()))))
+            table->dropStream();
+    }
 }
 
 Connection::~Connection() {

@@ -149,6 +149,14 @@ public:
     // of them when the snapshot ends: no later snapshot could use them, and
     // a check would otherwise leave megabytes of them for the rest of the run.
     void noteSnapshotRowsKept(Table* table) { snapshotRowsKept_.insert(table); }
+    // How long a connection of the folder waits for a file that another
+    // connection holds before it gives up with a busy error: 250 ms, the wait
+    // after which a user's save is told that the table is in use. A reader
+    // that lets go of its reads whenever another copy waits to commit waits
+    // for those commits longer: a commit under way always ends, later on a
+    // busy disk.
+    void SetBusyWait(int ms) { busyWait_ = ms; }
+    int BusyWait() const { return busyWait_; }
     // Tables that read a file of the folder through a connection of their
     // own: a read they leave open keeps the folder's connection from writing
     // that file, so it is let go of when the folder's connection must wait
@@ -210,10 +218,13 @@ private:
     quint64 snapshotNumber_ = 0;
     QSet<Table*> snapshotRowsKept_;
     QSet<Table*> ownStreams_;
+    int busyWait_ = 250;
     QSet<QString> written_;      // the files the open transaction wrote, by path
     QString lastWrittenName_;    // as last noted, already in written_
     bool allWritten_ = false;    // a change to files not named
-    void releaseOwnStreamsOfFilesWritten();
+    // The reads of this process's tables that a connection about to wait
+    // lets go of first.
+    void releaseOwnStreamsFor(const Connection& waiting);
     quint64 changes_ = 0;
     quint64 sharedChanges_ = 0;
     std::unordered_map<QString, std::unique_ptr<quint64>> fileChanges_;

@@ -102,6 +102,23 @@ void Table::SetSequentialRead(bool sequential) {
     if (!sequential) dropStream(true);
 }
 
+void Table::ReleaseRead() {
+    if (stream_.reading) dropStream();
+}
+
+bool Table::WriteWaiting() {
+    if (!keepsOwnRead()) return false;
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(stream_.conn->handle(), ownSchema_.toUtf8().constData(), SQLITE_FCNTL_FILE_POINTER,
+                             &file) != SQLITE_OK ||
+        !file || !file->pMethods)
+        return false;
+    // A writer holds the file's reserved lock from its first write until its
+    // commit ends, and waits in it for this read to end.
+    int reserved = 0;
+    return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
+}
+
 void Table::releaseAppend() {
     // Finalized already when the connection's statements went (its epoch moved on).
     if (append_.insert && append_.conn && append_.epoch == append_.conn->statementEpoch())
@@ -623,6 +640,11 @@ QVector<Table::Row> Table::startOwnStream(const QString& extraWhere,
     stream_.servesRanges = !boundsHigh && !rangeHigh_.isEmpty();
     stream_.served = rangeHigh_;
     const int rc = sqlite3_step(st);
+    // Its first step began the read: the file as it found it.
+    unsigned int version = 0;
+    if (sqlite3_file_control(c.handle(), ownSchema_.toUtf8().constData(), SQLITE_FCNTL_DATA_VERSION, &version) ==
+        SQLITE_OK)
+        fileVersion_ = version;
     if (rc == SQLITE_ROW) {
         if (pastHighBound()) {
             stream_.parked = true;

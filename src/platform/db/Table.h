@@ -31,6 +31,7 @@ public:
         }
         streamConn_.reset();
         ownSchema_.clear();
+        fileVersion_ = 0;
         database_ = std::move(database);
         ownChanges_ = nullptr;
         write_ = WriteStatements{};
@@ -64,6 +65,30 @@ public:
     // establishment's contracts) are read on through the same statement, as
     // long as none of them begins before the one before ends.
     void SetSequentialRead(bool sequential);
+    // Lets go of the file the sequential read keeps open for reading (while
+    // it does, no other connection can commit to the file: another copy's
+    // save waits, and is refused after its wait). The current row stays, as
+    // a copy; the next row is searched for after it by key, in the file as
+    // it then stands. Values read in place before are no longer valid.
+    void ReleaseRead();
+    // Whether another connection (another copy of the program, or this
+    // copy's own folder connection) holds the file for writing while the
+    // sequential read keeps it open: its commit waits for ReleaseRead.
+    bool WriteWaiting();
+    // Counts the changes to the table's file that the sequential read found
+    // when it last began reading it: an equal count, no other connection
+    // committed to the file between the reads. 0 before the first read.
+    quint32 FileVersion() const { return fileVersion_; }
+    // A reader that copes with reading on after its row in the file as
+    // another copy's commit leaves it (see ReleaseRead) lets any connection
+    // of the folder that must wait for a file let go of its read first:
+    // another copy that holds the file waited for, while it waits to commit
+    // to this table's, then commits, instead of both waiting until one of
+    // them gives up.
+    void SetReadLetGoWhenWaiting(bool on) { letGoWhenWaiting_ = on; }
+    // The current row's identity in its file (kept when its values, its key
+    // included, change); 0 when there is none.
+    qint64 RowId() const { return pos_ >= 0 && pos_ < batch_.size() ? batch_.at(pos_).rowid : 0; }
 
     void Open() override;
     void Close() override;
@@ -264,6 +289,8 @@ private:
         QStringList served;
     } stream_;
     bool sequential_ = false;
+    bool letGoWhenWaiting_ = false;
+    quint32 fileVersion_ = 0;  // of the stream's file, when it last began reading
     void dropStream(bool finalize = false);
     // A sequential read of a table the program writes, begun outside a
     // transaction, steps through a connection of the table's own, so that
