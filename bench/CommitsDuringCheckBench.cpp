@@ -13,7 +13,6 @@
 
 #include "platform/db/Query.h"
 #include "platform/ui/MessageService.h"
-#include "rules/ugCriticaDeclaracao.h"
 
 #include <QProcess>
 #include <algorithm>
@@ -22,14 +21,6 @@
 namespace {
 
 using namespace rawlimit;
-
-class QuietCheck : public ValidationHost {
-public:
-    void SetProgress(int) override {}
-    void ProcessEvents() override {}
-    bool AskInterrupt() override { return false; }
-    void ShowErrorLimit(const QString&) override {}
-};
 
 qint64 NowUs() {
     timespec ts{};

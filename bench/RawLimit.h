@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Open.h"
 #include "platform/db/Table.h"
+#include "rules/ugCriticaDeclaracao.h"
 #include "shell/UdmLobrix.h"
 
 // The generator of valid records, built into the benchmark as it stands.
@@ -54,6 +55,15 @@
 #endif
 
 namespace rawlimit {
+
+// The check's host in a benchmark: no screen, nobody to ask.
+class QuietCheck : public ValidationHost {
+public:
+    void SetProgress(int) override {}
+    void ProcessEvents() override {}
+    bool AskInterrupt() override { return false; }
+    void ShowErrorLimit(const QString&) override {}
+};
 
 struct Options {
     int bigContracts = 50000;  // "--contracts N": the large establishment's contracts

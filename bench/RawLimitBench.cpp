@@ -22,7 +22,6 @@
 
 #include "declfile/DeclarationWriter.h"
 #include "declfile/ugAnaliseEstrutura.h"
-#include "rules/ugCriticaDeclaracao.h"
 #include "rules/ugCriticaVinculo.h"
 #include "platform/db/OwnTables.h"
 #include "platform/ui/MessageService.h"
@@ -33,14 +32,6 @@
 namespace {
 
 using namespace rawlimit;
-
-class QuietCheck : public ValidationHost {
-public:
-    void SetProgress(int) override {}
-    void ProcessEvents() override {}
-    bool AskInterrupt() override { return false; }
-    void ShowErrorLimit(const QString&) override {}
-};
 
 void StoreJobs(const QString& dados, const QString& scratch) {
     const QString model = QDir(dados).filePath(QStringLiteral("Bd8vinc.DB"));

@@ -5,6 +5,7 @@
 // checks, writes or only opens and closes its windows.
 #include "AnalyserFixture.h"
 #include "DeclfileTestSupport.h"
+#include "WizardJourney.h"
 
 #include "declfile/ProgramWriterState.h"
 #include "declfile/analis/ufmAnalis00.h"
@@ -149,32 +150,15 @@ void writeEstablishmentsWithoutContracts() {
         valid::Append(emp, valid::With(valid::Establishment(n, 0), {{"NuVinculosEstabelecimento", "000002"}}));
 }
 
-class OtherCopysRuns : public ::testing::Test {
+class OtherCopysRuns : public WizardJourney {
 public:
-    TempProgramWithModules program;
-    ScriptedMessages boxes;
-    std::unique_ptr<TdmRaveRelatorios> reports;
     QTemporaryDir out;
     QString reportText;
 
     void SetUp() override {
-        boxes.acceptOkBoxes();
-        ResetResponsibleChecks();
-        reports = std::make_unique<TdmRaveRelatorios>();
-        dmRaveRelatorios = reports.get();
-        report::SetPrinterInstalledForTests(true);
+        WizardJourney::SetUp();
         report::SetPreviewRunnerForTests(
             [this](QPrintPreviewDialog& dialog) { reportText = PreviewPdfText(dialog, out.filePath("relatorio.pdf")); });
-        StoreWriterState(WriterState{});
-        Program().CreaDeclaracao = QString();
-        QDir().mkpath(program.path() + "Transmite");
-    }
-    void TearDown() override {
-        forms::SetFileDialogRunner({});
-        report::SetPrinterInstalledForTests(std::nullopt);
-        report::SetPreviewRunnerForTests(nullptr);
-        dmRaveRelatorios = nullptr;
-        reports.reset();
     }
 
     void emptyDeclaration() {
@@ -465,9 +449,9 @@ TEST_F(OtherCopysRuns, AnAmendmentWaitingOnItsChoiceWritesWhatItChose) {
     EXPECT_EQ(script.pending(), 0);
     EXPECT_TRUE(othersSaid.contains("import lines=2")) << othersSaid.join('|').toStdString();
 
-    const QStringList files = QDir(program.path() + "Transmite").entryList({"*.dec"}, QDir::Files);
+    const QStringList files = decFiles();
     ASSERT_EQ(files.size(), 1) << boxes.texts().join('|').toStdString();
-    const QString file = program.path() + "Transmite/" + files.first();
+    const QString file = transmit(files.first());
     EXPECT_TRUE(file.endsWith("R.dec")) << file.toStdString();
     const FileVerdict verdict = CheckWrittenFile(file, program.dataFolder());
     EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
