@@ -13,10 +13,19 @@ cmake --build build --target lobrix "${first[@]/#/test_}"
 # run on a virtual X server with a window manager, where a missing display
 # fails them instead of skipping them.
 mkdir -p build/x11
-rm -f build/x11/display
+rm -f build/x11/display build/first-tests.log build/tests.log build/x11-tests.log build-fuzz/fuzz.log \
+  build-fuzz/sanitized.log
 Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
 xvfb_pid=$!
-trap 'kill "${openbox_pid:-}" "$xvfb_pid" 2>/dev/null || true' EXIT
+# A failure's lines once more at the very end, where an output cut short in
+# the middle still shows them.
+failures() {
+  echo "==== What failed:"
+  grep -h -E -A 6 '^\[  FAILED  \] [^ ]+ \(|: Failure$|^==[0-9]+==ERROR|\*\*\*(Failed|Timeout|Exception)' \
+    build/first-tests.log build/tests.log build/x11-tests.log build-fuzz/fuzz.log build-fuzz/sanitized.log \
+    2>/dev/null | head -n 300 || true
+}
+trap 'status=$?; kill "${openbox_pid:-}" "$xvfb_pid" 2>/dev/null || true; [ "$status" -eq 0 ] || failures' EXIT
 for _ in $(seq 100); do [ -s build/x11/display ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n 1 build/x11/display)"
 openbox >build/x11/openbox.log 2>&1 &
@@ -61,7 +70,7 @@ x11_pid=$!
 
 tests=0
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" -LE x11 \
-   -E "^($(IFS='|'; echo "${first[*]}"))\$") || tests=$?
+   -E "^($(IFS='|'; echo "${first[*]}"))\$") 2>&1 | tee build/tests.log || tests=$?
 built=0
 wait "$fuzz_pid" || built=$?
 cat build-fuzz/fuzz-build.log
@@ -80,7 +89,7 @@ sanitized=0
 if [ "$fuzz" = 1 ]; then
   (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_sanitized$') > build-fuzz/sanitized.log 2>&1 &
   sanitized_pid=$!
-  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$') || fuzzed=$?
+  (cd build-fuzz && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -R '_fuzz$') 2>&1 | tee build-fuzz/fuzz.log || fuzzed=$?
   wait "$sanitized_pid" || sanitized=$?
   cat build-fuzz/sanitized.log
 fi

@@ -1,14 +1,19 @@
 #include "CheckReads.h"
 
 namespace {
-// A few milliseconds of the check's work: another copy's commit waits
-// little more than that (each look asks the system about both files).
+// A few milliseconds of the check's work on a quiet machine: another copy's
+// commit waits little more than that (each look asks the system about both
+// files). On a busy machine, or a screen slow to repaint between contracts,
+// those contracts take longer: the clock, read every few contracts, brings
+// the look forward, so that the other copy never waits long.
 constexpr int kLookEvery = 128;
+constexpr int kClockEvery = 8;
+constexpr auto kLookAtLeastEvery = std::chrono::milliseconds(20);
 }  // namespace
 
 CheckReads::CheckReads(db::Table& establishments, db::Table& contracts)
     : establishments_(establishments), contracts_(contracts), untilLook_(kLookEvery),
-      version_(contracts.FileVersion()) {}
+      lastLook_(std::chrono::steady_clock::now()), version_(contracts.FileVersion()) {}
 
 void CheckReads::AtEstablishment() {
     NoteContractsVersion();
@@ -24,7 +29,9 @@ bool CheckReads::TakeContract() {
 }
 
 void CheckReads::AfterContract() {
-    if (--untilLook_ > 0) return;
+    if (--untilLook_ > 0 &&
+        (untilLook_ % kClockEvery != 0 || std::chrono::steady_clock::now() - lastLook_ < kLookAtLeastEvery))
+        return;
     LookForWriters();
 }
 
@@ -42,6 +49,7 @@ void CheckReads::LetGo() {
 
 void CheckReads::LookForWriters() {
     untilLook_ = kLookEvery;
+    lastLook_ = std::chrono::steady_clock::now();
     if (contracts_.WriteWaiting()) contracts_.ReleaseRead();
     // The establishment's row stays as read: its contracts are checked
     // against it, and its summary taken again if they change.

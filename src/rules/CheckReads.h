@@ -1,6 +1,7 @@
 #pragma once
 #include "rules/ugCriticaDeclaracao.h"
 
+#include <chrono>
 #include <unordered_set>
 #include <vector>
 
@@ -9,8 +10,9 @@
 // save into them meanwhile. Each table is read on through one statement,
 // which keeps its file open for reading: while it does, no other copy can
 // commit to that file. So the check lets go of a read whenever another copy
-// waits to write its file, looked for between establishments and every few
-// contracts, and of both before any box waits for the user.
+// waits to write its file, looked for between establishments, every few
+// contracts and at least every few tens of milliseconds, and of both before
+// any box waits for the user.
 //
 // A read let go of reads on after the row it stood on, by key, in the file as
 // another copy's commit may have left it. From the first such commit seen
@@ -45,6 +47,7 @@ private:
     db::Table& establishments_;
     db::Table& contracts_;
     int untilLook_;
+    std::chrono::steady_clock::time_point lastLook_;
     quint32 version_ = 0;  // the contracts' file as last read
     bool acrossCommit_ = false;
     // The contracts checked, by their identity; once a commit is seen, a set

@@ -246,9 +246,12 @@ TEST_F(ValidationRunTest, AnotherCopysSavesGetThroughWhileTheCheckRunsAndItsFind
     struct Case {
         const char* where;
         int establishments, contractsEach;
+        int pumpsPerPause, pauseMs;  // the screen's repaints now and then
     } cases[] = {
-        {"between establishments", 120, 4},
-        {"within a large establishment", 1, 900},
+        {"between establishments", 120, 4, 4, 1},
+        {"within a large establishment", 1, 900, 4, 1},
+        // Each contract a few milliseconds, as on a busy machine.
+        {"within a large establishment, on a slow screen", 1, 400, 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
@@ -268,8 +271,8 @@ TEST_F(ValidationRunTest, AnotherCopysSavesGetThroughWhileTheCheckRunsAndItsFind
         });
         ASSERT_TRUE(SavedMeanwhile(other, 1));
         // The screen takes its time now and then, as a busy one does.
-        host.onPump = [](int n) {
-            if (n % 4 == 0) QThread::msleep(1);
+        host.onPump = [&c](int n) {
+            if (n % c.pumpsPerPause == 0) QThread::msleep(c.pauseMs);
         };
         const int doneBefore = other.Done(), refusedBefore = other.Refused();
         EXPECT_EQ(run(), 2);
