@@ -193,14 +193,16 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
 // wait instead).
 int Connection::onBusy(void* connection, int count) {
     auto* self = static_cast<Connection*>(connection);
-    if (count == 0) self->owner_.releaseOwnStreamsFor(*self);
-    static constexpr int kDelays[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
-    constexpr int kSteps = int(std::size(kDelays));
-    const int most = self->owner_.busyWait_;
-    int waited = 0;
-    for (int i = 0; i < count; ++i) waited += kDelays[std::min(i, kSteps - 1)];
-    if (waited >= most) return 0;
-    sqlite3_sleep(std::min(kDelays[std::min(count, kSteps - 1)], most - waited));
+    if (count == 0) {
+        self->owner_.releaseOwnStreamsFor(*self);
+        self->busySince_ = std::chrono::steady_clock::now();
+    }
+    // Tried again every millisecond rather than in growing steps: a copy
+    // saving one row after another leaves its files free only for moments
+    // between its commits, which longer steps would miss for the whole wait.
+    const auto waited = std::chrono::steady_clock::now() - self->busySince_;
+    if (waited >= std::chrono::milliseconds(self->owner_.busyWait_)) return 0;
+    sqlite3_sleep(1);
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -59,6 +60,7 @@ public:
 private:
     static int onBusy(void* connection, int count);
     void makeRoom();
+    std::chrono::steady_clock::time_point busySince_;
     Database& owner_;
     sqlite3* conn_ = nullptr;
     QHash<QString, Attached> attached_;      // by path
@@ -154,7 +156,8 @@ public:
     // after which a user's save is told that the table is in use. A reader
     // that lets go of its reads whenever another copy waits to commit waits
     // for those commits longer: a commit under way always ends, later on a
-    // busy disk.
+    // busy disk. The file is tried again every millisecond of the wait, so
+    // that the moments between another copy's commits are not missed.
     void SetBusyWait(int ms) { busyWait_ = ms; }
     int BusyWait() const { return busyWait_; }
     // Tables that read a file of the folder through a connection of their
