@@ -1032,15 +1032,22 @@ TEST_F(TableStore, QueriesSeeTheTableFilesTheFolderHoldsNow) {
     // A table made in the same tick of the folder's clock as the listing
     // leaves the folder's time as the listing saw it: where times carry
     // fractions of a second, and where they are whole seconds (ticking
-    // every two).
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
+    // every two). The tick is read just before the listing, early in a
+    // second for whole seconds, so that a slow disk's commits before it do
+    // not carry the listing into a later tick.
     const struct {
         const char* table;
-        timespec tick;
-    } ticks[] = {{"Fourth", now}, {"Fifth", {now.tv_sec - 1, 0}}};
-    for (const auto& [table, tick] : ticks) {
+        bool wholeSeconds;
+    } ticks[] = {{"Fourth", false}, {"Fifth", true}};
+    for (const auto& [table, wholeSeconds] : ticks) {
         SCOPED_TRACE(table);
+        timespec now {};
+        clock_gettime(CLOCK_REALTIME, &now);
+        if (wholeSeconds && now.tv_nsec > 200000000) {
+            ::usleep(useconds_t((1000000000 - now.tv_nsec) / 1000 + 1000));
+            clock_gettime(CLOCK_REALTIME, &now);
+        }
+        const timespec tick = wholeSeconds ? timespec{now.tv_sec - 1, 0} : now;
         const timespec folderTime[2] = {{0, UTIME_OMIT}, tick};
         ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(dir.path()).constData(), folderTime, 0), 0);
         EXPECT_EQ(rows(QStringLiteral("People")), 1);
