@@ -313,7 +313,8 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
     const QString findings = StructureFindingsTableDef().fileName;
     if (db_->tableExists(findings)) db_->dropTable(findings);
 
-    copyPath_ = QDir(db::OwnFolder(dataFolder_)).filePath(kAnalysisCopyName);
+    // A folder of this copy's own that cannot be made is told by its name.
+    copyPath_ = QDir(db::MakeOwnFolder(dataFolder_)).filePath(kAnalysisCopyName);
     inputPath_ = fileName;
     copied_ = 0;
     copyRefused_ = false;

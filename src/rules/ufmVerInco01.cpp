@@ -5,9 +5,11 @@
 #include "ufmVerInco02.h"
 #include "ugCriticaDeclaracao.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TickList.h"
 #include "shell/UdmLobrix.h"
+#include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "shell/ugListasAssistente.h"
 
@@ -89,13 +91,23 @@ void TfmVerInco01::BtAvancarClick() {
     BarraProgress->setValue(0);
     const int anoBase = Program().AnoBase;
     ValidationResult result = 0;
-    RunBusy([] { RequestValidationStop(); }, [&] {
-        forms::ProgressBarHost bar(BarraProgress);
-        WidgetValidationHost host(bar);
-        result = ValidateDeclaration(host, {.dataFolder = TdmLobrix::OpenAlias()->folder(),
-                                            .establishments = &chosen,
-                                            .baseYear = QString::number(anoBase)});
-    });
+    try {
+        RunBusy([] { RequestValidationStop(); }, [&] {
+            forms::ProgressBarHost bar(BarraProgress);
+            WidgetValidationHost host(bar);
+            result = ValidateDeclaration(host, {.dataFolder = TdmLobrix::OpenAlias()->folder(),
+                                                .establishments = &chosen,
+                                                .baseYear = QString::number(anoBase)});
+        });
+    } catch (const db::DbError& e) {
+        // A cause of normal use (the findings' folder cannot be made, a table
+        // in use): told, and the user is back at his choice.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
+        showSelection(true);
+        NextButton()->setFocus();
+        return;
+    }
     if (result & 4) {
         msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
         showSelection(true);

@@ -111,6 +111,20 @@ QString ExpectedEngineErrorText(const db::DbError& e) {
     if (e.diskFull())
         return QStringLiteral("O disco da pasta de dados do LOBRIX está cheio.\n") + undone +
                QStringLiteral("Libere espaço no disco e tente novamente.");
+    if (const QString folder = e.folderNotMade(); !folder.isEmpty()) {
+        const QString shown = QDir::toNativeSeparators(folder);
+        if (!e.noWriteAccess())
+            return QStringLiteral("A pasta de trabalho \"%1\" da pasta de dados do LOBRIX não pode ser criada: há um "
+                                  "arquivo com esse nome.\n")
+                       .arg(shown) +
+                   undone + QStringLiteral("Renomeie ou apague esse arquivo e tente novamente.");
+        return QStringLiteral("A pasta de trabalho \"%1\" da pasta de dados do LOBRIX não pode ser criada ou gravada "
+                              "por este usuário (somente leitura ou sem permissão).\n")
+                   .arg(shown) +
+               undone +
+               QStringLiteral("Peça ao administrador do computador permissão de gravação na pasta Dados e tente "
+                              "novamente.");
+    }
     if (e.noWriteAccess()) {
         if (const QString table = readOnlyTableIn(e.text()); !table.isEmpty())
             return QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser gravado por este usuário "

@@ -8,6 +8,7 @@
 #include "declfile/ugImportacao.h"
 #include "platform/AppPaths.h"
 #include "platform/db/DbError.h"
+#include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportEngine.h"
@@ -65,6 +66,15 @@ private:
     int at_;
     int passes_ = 0;
 };
+
+// The wizard's first page: the file's name typed, and on.
+void typeTheFileAndGoOn(FormsScript& script, const QString& path) {
+    script.expect("fmImport00", [path](QWidget* p) {
+        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
+        clickChild(p, "BtAvancar");
+        return int(forms::mrNone);
+    });
+}
 
 // Three valid establishments of 2009 with two contracts each, written to a
 // file; the tests import it into emptied or seeded declaration tables.
@@ -528,11 +538,7 @@ TEST_F(Import, AFailingWriteThroughTheWizardShowsAMessageAndImportsNothing) {
                                     "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END")
                          .arg(attached.schema, attached.table));
     FormsScript script;
-    script.expect("fmImport00", [&](QWidget* p) {
-        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
-        clickChild(p, "BtAvancar");
-        return int(forms::mrNone);
-    });
+    typeTheFileAndGoOn(script, path);
     script.expect("fmImport02", [&](QWidget* p) {
         clickChild(p, "SelecAllRButton");
         clickChild(p, "BtConcluir");
@@ -762,11 +768,7 @@ TEST(ImportFullDisk, FullDataFolderAtConcluirImportsNothingAndSaysSo) {
     };
     const int establishments = count("BD8Emp.db"), contracts = count("BD8Vinc.db");
     FormsScript script;
-    script.expect("fmImport00", [&](QWidget* p) {
-        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
-        clickChild(p, "BtAvancar");
-        return int(forms::mrNone);
-    });
+    typeTheFileAndGoOn(script, path);
     script.expect("fmImport02", [&](QWidget* p) {
         clickChild(p, "SelecAllRButton");
         dados.leaveFree(0);
@@ -1051,11 +1053,7 @@ TEST_F(Import, TwoCopiesAtOnceEachAnalyseAndImportTheirOwnFiles) {
 
     OtherCopyRun meanwhile;
     FormsScript script;
-    script.expect("fmImport00", [&](QWidget* p) {
-        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
-        clickChild(p, "BtAvancar");
-        return int(forms::mrNone);
-    });
+    typeTheFileAndGoOn(script, path);
     script.expect("fmImport02", [&](QWidget* p) {
         meanwhile = RunOtherCopy("OtherCopyChild.DISABLED_AnalysesForAnImportAndStartsAnAmendment", program.path());
         auto* list = child<forms::TickList>(p, "LEmpresas");
@@ -1084,4 +1082,35 @@ TEST_F(Import, TwoCopiesAtOnceEachAnalyseAndImportTheirOwnFiles) {
         EXPECT_EQ(est[i]["NuVinculosEstabelecimento"], "000002");
     }
     EXPECT_EQ(contracts().size(), 6);
+}
+
+// The import's analysis copies the file into this copy's own folder in
+// Dados/Trabalho: a file in that folder's place is told by its name, and
+// the user is back at the choice of the file.
+TEST_F(Import, AWorkFolderThatCannotBeMadeIsToldNamingIt) {
+    const QString path = writeFile(file);
+    const QString trabalho = db::OwnFoldersParent(data());
+    QDir(trabalho).removeRecursively();
+    QFile blocker(QDir(data()).filePath("Trabalho"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    FormsScript script;
+    script.expect("fmImport00", [&](QWidget* p) {
+        EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, "arquivo"), path));
+        clickChild(p, "BtAvancar");
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_FALSE(appguard::TerminateRequested());
+        clickChild(p, "BtCancelar");
+        return int(forms::mrNone);
+    });
+    ShowImportWizard(nullptr, "Atual - Ano 2009");
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Não foi possível verificar a estrutura do arquivo.\nA pasta de trabalho \"%1\" "
+                                         "da pasta de dados do LOBRIX não pode ser criada: há um arquivo com esse "
+                                         "nome.\nA operação não foi concluída.\nRenomeie ou apague esse arquivo e "
+                                         "tente novamente.")
+                              .arg(QDir::toNativeSeparators(QDir(data()).absoluteFilePath("Trabalho")))});
+    QFile::remove(QDir(data()).filePath("Trabalho"));
 }

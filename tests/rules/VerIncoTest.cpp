@@ -1,4 +1,6 @@
+#include "platform/db/OwnTables.h"
 #include "platform/report/ReportEngine.h"
+#include "platform/ui/LobrixApplication.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/TickList.h"
 #include "platform/ui/WizardPage.h"
@@ -11,11 +13,14 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFrame>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -23,6 +28,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <functional>
+#include <memory>
 
 TEST(VerInco, ResultSelectsPanelAndWarningsButton) {
     struct Case {
@@ -198,4 +206,75 @@ TEST_F(VerIncoWizard, NothingTickedAndNoEstablishmentOfTheYear) {
     ShowVerInco();
     EXPECT_EQ(boxes.codes(), QStringList{"1700"});
     EXPECT_EQ(none.pending(), 0);
+}
+
+// The findings go to this copy's own folder inside Dados/Trabalho. A
+// Trabalho that cannot be made (a file of that name, a Dados this user may
+// not write) is told in the program's words, naming the folder; the user is
+// back at his choice and the program goes on. Once the folder can be made,
+// the same click checks.
+TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn) {
+    const QString dados = program.dataFolder();
+    const QString trabalho = db::OwnFoldersParent(dados);
+    const QString shown = QDir::toNativeSeparators(QDir(dados).absoluteFilePath("Trabalho"));
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<ReadOnlyMount>()> lay;
+        QString told;
+    } cases[] = {
+        {"a file named Trabalho",
+         [&] {
+             QFile file(QDir(dados).filePath("Trabalho"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             return nullptr;
+         },
+         QStringLiteral("A pasta de trabalho \"%1\" da pasta de dados do LOBRIX não pode ser criada: há um arquivo "
+                        "com esse nome.\nA operação não foi concluída.\nRenomeie ou apague esse arquivo e tente "
+                        "novamente.")
+             .arg(shown)},
+        {"Dados read-only",
+         [&] { return std::make_unique<ReadOnlyMount>(dados); },
+         QStringLiteral("A pasta de trabalho \"%1\" da pasta de dados do LOBRIX não pode ser criada ou gravada por este "
+                        "usuário (somente leitura ou sem permissão).\nA operação não foi concluída.\nPeça ao "
+                        "administrador do computador permissão de gravação na pasta Dados e tente novamente.")
+             .arg(shown)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(trabalho).removeRecursively();
+        QFile::remove(trabalho);
+        std::unique_ptr<ReadOnlyMount> mount = c.lay();
+        if (mount && !mount->mounted()) {
+            std::printf("[  SKIP    ] %s: no right to mount\n", c.what);
+            continue;
+        }
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        FormsScript script;
+        script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
+        script.expect("fmVerInco01", [&](QWidget* p) {
+            tickSecond(p);
+            clickChild(p, "BtAvancar");
+            EXPECT_TRUE(p->isVisible());
+            EXPECT_TRUE(p->findChild<QFrame*>("PMarca")->isVisible());
+            EXPECT_TRUE(button(p, "BtAvancar")->isEnabled());
+            EXPECT_FALSE(appguard::TerminateRequested());
+            EXPECT_EQ(boxes.texts(), QStringList{c.told});
+            EXPECT_EQ(boxes.shown().value(0).kind, msg::BoxKind::Warning);
+            // The folder can be made again: the same click checks.
+            mount.reset();
+            QFile::remove(trabalho);
+            clickChild(p, "BtAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmVerInco02", [](QWidget* p) {
+            EXPECT_TRUE(p->findChild<QFrame*>("PInco")->isVisible());
+            clickChild(p, "BtFechar");
+            return int(forms::mrNone);
+        });
+        ShowVerInco();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        appguard::ResetTerminateRequest();
+    }
 }

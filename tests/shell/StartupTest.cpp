@@ -5,7 +5,9 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/LobrixApplication.h"
+#include "rules/ugCriticaDeclaracao.h"
 #include "shell/startup/LobrixStartup.h"
+#include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
 #include "shell/startup/Ugvertab.h"
 #include "shell/DeclarationTables.h"
@@ -28,6 +30,8 @@
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
+#include "support/Builders.h"
+#include "support/ValidDeclaration.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
@@ -767,7 +771,11 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         "Bd8vinc.DB.2.anterior/Bd8vinc.DB",  // a folder that stood in a table's place
         "te8errwa.db",           // the findings and summary of a version that kept them here
         "te8ProID.db",
-        "Trabalho/outra-4711-Ab12Cd/Te8emp.db",     // the own folder of a copy that died
+    };
+    // The own folder of a copy that died (no lock of a live copy in it): it
+    // goes at any start, whoever else uses the folder.
+    const QStringList deadCopys = {
+        "Trabalho/outra-4711-Ab12Cd/Te8emp.db",
         "Trabalho/outra-4711-Ab12Cd/R01TXZZZ.$$$",
         "Trabalho/outra-4711-Ab12Cd/te8errwa.db",
     };
@@ -778,6 +786,7 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         for (const QString& name : debris)
             put(name, name.endsWith("journal") && !name.startsWith("Bd8emp") ? mark + QByteArray(500, '\1')
                                                                            : QByteArray(512, '\0'));
+        for (const QString& name : deadCopys) put(name, QByteArray(512, '\0'));
         for (const QString& name : kept) put(name, "kept");
     };
     auto present = [&](const QStringList& names) {
@@ -795,6 +804,7 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
         NextStart start;
         EXPECT_EQ(start.outcome(), StartOutcome::Started);
         EXPECT_EQ(present(debris), debris);
+        EXPECT_EQ(present(deadCopys), QStringList{});
     }
     {
         NextStart start;
@@ -806,6 +816,59 @@ TEST_F(StartupFixture, WhatUnfinishedRunsLeftGoesUnlessAnotherCopyUsesTheFolder)
     EXPECT_FALSE(QFileInfo::exists(dados + "/Trabalho/outra-4711-Ab12Cd"));
     EXPECT_EQ(present(kept), kept);
     EXPECT_EQ(fileDigest(tablePath("BD8EMP.DB")), emp);
+}
+
+// A running copy's own folder carries its owner's life in a lock of its own:
+// a start beside it keeps it even when the marker all copies share is gone
+// (deleted by a clean-up tool, or never seen across a network), and the
+// folder of a copy that was killed goes at the next start, even while another
+// copy uses the data folder.
+TEST_F(StartupFixture, ACopysOwnFolderIsJudgedByItsOwnLockNeverByTheSharedMarker) {
+    const QString dados = program.dataFolder();
+    const QString release = program.path() + "/release";
+    {
+        OtherProgramCopy other("StartupJobs.DISABLED_WorkInItsOwnFolder", program.path(), {release});
+        const QString own = other.WaitForLineStarting("own ").mid(4);
+        ASSERT_FALSE(own.isEmpty()) << other.Output().toStdString();
+        ASSERT_TRUE(QFile::remove(dados + "/.lobrix-in-use"));
+        {
+            NextStart start;
+            EXPECT_EQ(start.outcome(), StartOutcome::Started);
+        }
+        EXPECT_TRUE(QFileInfo::exists(own + "/te8errwa.db"));
+        QFile(release).open(QIODevice::WriteOnly);
+        ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
+        EXPECT_EQ(other.Said().last(), "kept its findings") << other.Said().join(", ").toStdString();
+    }
+    QFile::remove(release);
+    QString killed;
+    {
+        OtherProgramCopy other("StartupJobs.DISABLED_WorkInItsOwnFolder", program.path(), {release});
+        killed = other.WaitForLineStarting("own ").mid(4);
+        ASSERT_FALSE(killed.isEmpty()) << other.Output().toStdString();
+    }  // killed, as kill -9 does
+    ASSERT_TRUE(QFileInfo::exists(killed + "/te8errwa.db"));
+    OtherCopyHolding running(dados, OtherCopyHolding::Hold::Running);
+    {
+        NextStart start;
+        EXPECT_EQ(start.outcome(), StartOutcome::Started);
+    }
+    EXPECT_FALSE(QFileInfo::exists(killed));
+}
+
+// The other copy of the test above: a run of its own leaves its findings in
+// its own folder, and it works on until told to end.
+TEST(StartupJobs, DISABLED_WorkInItsOwnFolder) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    db::FolderUse use(AppPaths::dataFolder());
+    use.Share();
+    dmLobrix->dbZuvo->createTable({QStringLiteral("te8errwa.db"), {db::textField(QStringLiteral("errwar"), 3)}, {}});
+    const QString own = db::OwnFolder(AppPaths::dataFolder());
+    OtherProgramCopy::Say("own " + own);
+    const QString release = OtherProgramCopy::Words().value(0);
+    while (!QFile::exists(release)) QThread::msleep(10);
+    OtherProgramCopy::Say(QFileInfo::exists(own + "/te8errwa.db") ? "kept its findings" : "lost its findings");
+    OtherProgramCopy::End();
 }
 
 TEST_F(StartupFixture, MainFileThatCannotBeOpenedIsNamedOnce) {
@@ -841,8 +904,14 @@ struct StartAsUser {
     QStringList kinds;
 };
 
+class QuietCheckHost : public ValidationHost {
+public:
+    void ShowErrorLimit(const QString&) override {}
+};
+
 // What the child printed between its marks.
-StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolder) {
+StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolder,
+                          const QString& childTest = QStringLiteral("StartAsUserChild.DISABLED_Start")) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(kAsUserFolderVar, programFolder);
@@ -853,7 +922,7 @@ StartAsUser startAsNobody(const QString& programFolder, const QString& lockFolde
     child.setProcessEnvironment(env);
     child.setWorkingDirectory("/");
     child.start(QCoreApplication::applicationFilePath(),
-                {"--gtest_filter=StartAsUserChild.DISABLED_Start", "--gtest_also_run_disabled_tests"});
+                {"--gtest_filter=" + childTest, "--gtest_also_run_disabled_tests"});
     StartAsUser out;
     if (!child.waitForFinished(60000)) {
         child.kill();
@@ -880,17 +949,31 @@ void openTo(const QString& path, bool writable) {
     ::chmod(QFile::encodeName(path).constData(), dir ? (writable ? 0777 : 0755) : (writable ? 0666 : 0644));
 }
 
+// In the child: gives up root for "nobody" and takes the parent's program
+// and lock folders; false (said to the parent) when it cannot.
+bool becomeNobodyOnTheParentsFolders() {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
+        std::printf("\x1eoutcome=cannot become nobody\x1e");
+        return false;
+    }
+    AppPaths::setProgramFolder(QString::fromLocal8Bit(qgetenv(kAsUserFolderVar)));
+    os::SetLockFolder(QString::fromLocal8Bit(qgetenv(kAsUserLocksVar)));
+    return true;
+}
+
+// In the child: the boxes shown and the outcome, between the marks the parent reads.
+void tellTheParent(const ScriptedMessages& boxes, const QString& outcome) {
+    for (const msg::BoxRequest& r : boxes.shown())
+        std::printf("\x1e" "box=%d\x1f%s", int(r.kind), r.text.toUtf8().constData());
+    std::printf("\x1eoutcome=%s\x1e", outcome.toUtf8().constData());
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 TEST(StartAsUserChild, DISABLED_Start) {
-    const QByteArray folder = qgetenv(kAsUserFolderVar);
-    if (folder.isEmpty()) GTEST_SKIP();
-    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) {
-        std::printf("\x1eoutcome=cannot become nobody\x1e");
-        return;
-    }
-    AppPaths::setProgramFolder(QString::fromLocal8Bit(folder));
-    os::SetLockFolder(QString::fromLocal8Bit(qgetenv(kAsUserLocksVar)));
+    if (qgetenv(kAsUserFolderVar).isEmpty()) GTEST_SKIP();
+    if (!becomeNobodyOnTheParentsFolders()) return;
     QString outcome;
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
@@ -903,10 +986,7 @@ TEST(StartAsUserChild, DISABLED_Start) {
     default: outcome = "other"; break;
     }
     EndProgram();
-    for (const msg::BoxRequest& r : boxes.shown())
-        std::printf("\x1e" "box=%d\x1f%s", int(r.kind), r.text.toUtf8().constData());
-    std::printf("\x1eoutcome=%s\x1e", outcome.toUtf8().constData());
-    std::fflush(stdout);
+    tellTheParent(boxes, outcome);
 }
 
 // A table this user may not read is no damaged table: the start says there
@@ -961,4 +1041,73 @@ TEST(StartAsAnotherUser, UnreadableTableIsNoAccessAndReadOnlyDadosIsToldAtStart)
         EXPECT_EQ(start.texts, QStringList{ReadOnlyTableFileMessage(vinc)});
         EXPECT_TRUE(start.texts.value(0).contains(QDir::toNativeSeparators(vinc)));
     }
+}
+
+// The check run by another user of the folder, as the child of the test below.
+TEST(StartAsUserChild, DISABLED_Check) {
+    if (qgetenv(kAsUserFolderVar).isEmpty()) GTEST_SKIP();
+    if (!becomeNobodyOnTheParentsFolders()) return;
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    QString outcome;
+    ResetProgramState();
+    dmLobrix = new TdmLobrix;
+    try {
+        QuietCheckHost host;
+        const ValidationResult result =
+            ValidateDeclaration(host, {.dataFolder = AppPaths::dataFolder(), .baseYear = QStringLiteral("2009")});
+        db::Table findings(dmLobrix->dbZuvo, QStringLiteral("te8errwa.db"));
+        findings.Open();
+        struct stat own {};
+        ::stat(QFile::encodeName(db::OwnFolder(AppPaths::dataFolder())).constData(), &own);
+        outcome = QStringLiteral("result %1, findings %2, own folder of %3 with rights %4")
+                      .arg(result)
+                      .arg(findings.RecordCount())
+                      .arg(own.st_uid)
+                      .arg(QString::number(own.st_mode & 07777, 8));
+    } catch (const db::DbError& e) {
+        outcome = QStringLiteral("failed: ") + e.text();
+    }
+    delete dmLobrix;
+    dmLobrix = nullptr;
+    tellTheParent(boxes, outcome);
+}
+
+// Two users of one shared Dados: the first user's check makes Trabalho with
+// his usual rights; the second user's check then makes a folder of its own in
+// it and finds what the first found. Each copy's own folder is its user's.
+TEST(StartAsAnotherUser, ASecondUserRunsTheCheckAfterTheFirstMadeTheWorkFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    QTemporaryDir locks;
+    openTo(locks.path(), true);
+    TempProgramWithModules program;
+    const QString dados = program.dataFolder();
+    // Declared with employees and without any: error 1673 among the findings.
+    StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"), valid::Establishment(1, 0));
+    const mode_t umaskBefore = ::umask(022);
+    ValidationResult first = 0;
+    int firstFindings = 0;
+    {
+        QuietCheckHost host;
+        first = ValidateDeclaration(host, {.dataFolder = dados, .baseYear = QStringLiteral("2009")});
+        db::Table findings(dmLobrix->dbZuvo, QStringLiteral("te8errwa.db"));
+        findings.Open();
+        firstFindings = findings.RecordCount();
+    }
+    ::umask(umaskBefore);
+    EXPECT_TRUE(first & 2);
+    ASSERT_TRUE(QFileInfo(db::OwnFoldersParent(dados)).isDir());
+    // The shared folder as an administrator lays it out for its users.
+    openTo(QDir(program.path()).absolutePath(), false);
+    openTo(dados, true);
+    for (const QString& f : QDir(dados).entryList(QDir::Files | QDir::Hidden)) openTo(dados + "/" + f, true);
+    const StartAsUser check = startAsNobody(program.path(), locks.path(), "StartAsUserChild.DISABLED_Check");
+    EXPECT_EQ(check.outcome.toStdString(), QStringLiteral("result %1, findings %2, own folder of %3 with rights 700")
+                                                .arg(first)
+                                                .arg(firstFindings)
+                                                .arg(kNobody)
+                                                .toStdString());
+    EXPECT_TRUE(check.texts.isEmpty()) << check.texts.join("\n").toStdString();
+    // The first user's own folder is still his, and whole.
+    EXPECT_TRUE(QFileInfo::exists(db::OwnFolder(dados) + "/te8errwa.db"));
 }

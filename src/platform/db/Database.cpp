@@ -562,7 +562,7 @@ void Database::createTable(const TableDef& def) {
     const QString path = resolve(def.fileName);
     if (QFileInfo::exists(path)) dropTable(def.fileName);
     const QString target =
-        QDir(IsOwnTable(def.fileName) ? OwnFolder(folder_) : folder_)
+        QDir(IsOwnTable(def.fileName) ? MakeOwnFolder(folder_) : folder_)
             .filePath(QFileInfo(def.fileName).fileName().contains('.') ? QFileInfo(def.fileName).fileName()
                                                                        : def.fileName + QStringLiteral(".db"));
     // Build the file aside and move it in, so a failure leaves no half table.

@@ -45,6 +45,13 @@ public:
         noWriteAccess_ = true;
         return *this;
     }
+    // A folder the program makes for itself in the data folder could not be
+    // made (a file in its place, a folder this user may not write).
+    const QString& folderNotMade() const { return folderNotMade_; }
+    DbError& setFolderNotMade(const QString& folder) {
+        folderNotMade_ = folder;
+        return *this;
+    }
     // The cause in the program's own words, when a check of the program's
     // refused the table (see TableLock::SetUseCheck): told as it stands.
     const QString& toldText() const { return toldText_; }
@@ -59,6 +66,7 @@ private:
     QString text_;
     bool diskFull_ = false;
     bool noWriteAccess_ = false;
+    QString folderNotMade_;
     QString toldText_;
 };
 

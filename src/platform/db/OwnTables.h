@@ -15,12 +15,19 @@ bool IsOwnTable(const QString& fileName);
 
 // This copy's own folder inside that data folder: made when first asked for
 // (and again if it went away), removed when the copy ends. A child process
-// gets a folder of its own.
+// gets a folder of its own. The copy holds a lock inside it while it runs,
+// which the system lets go of however the copy ends: whether the owner of a
+// folder lives is asked of that lock, never of a marker all copies share.
+// Where the folder cannot be made, a path where it would be.
 QString OwnFolder(const QString& dataFolder);
+// The same for a run that is about to write there: a folder that cannot be
+// made throws the DbError that names it (folderNotMade()).
+QString MakeOwnFolder(const QString& dataFolder);
 
-// Removes what copies that ended without removing their own folders left in
-// the data folder. Only for a copy alone on the folder; this copy's own
-// folder stays.
+// Removes the own folders whose copies ended without removing them (killed,
+// the machine off), judged by each folder's own lock, whoever else uses the
+// data folder; this copy's own folder stays, and so does one this user may
+// not look into.
 void RemoveOwnFoldersLeft(const QString& dataFolder);
 
 // Where every copy's own folder lies in a data folder.

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/OwnTables.h"
 #include "platform/os/FileSet.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/LobrixApplication.h"
@@ -192,6 +193,12 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     use->Share();
     folderUse() = std::move(use);
+    // The own folders of copies that ended without removing them (with their
+    // runs' working tables, findings and summaries, the analyser's copy of its
+    // input, their restores' extractions): each folder's owner is asked
+    // through the folder's own lock, so that a running copy keeps its own
+    // whatever became of the shared marker.
+    db::RemoveOwnFoldersLeft(AppPaths::dataFolder());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
     // Another copy's restore that did not finish is for a start alone to end.
     const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished

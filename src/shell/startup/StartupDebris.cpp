@@ -45,8 +45,6 @@ void RemoveUnfinishedRunDebris(const QString& dataFolder) {
                              !journalOfUse(dir.filePath(name), dir.filePath(name.chopped(journal.size()))));
         if (debris) QFile::remove(dir.filePath(name));
     }
-    // The own folders of copies that ended without removing them.
-    db::RemoveOwnFoldersLeft(dataFolder);
     // The extraction folder of an earlier version's restores: a restore now
     // extracts into a folder of its own run, inside its copy's own folder.
     const QString work = AppPaths::findNoCase(dataFolder, QStringLiteral("Work"));

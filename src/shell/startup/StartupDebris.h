@@ -1,12 +1,11 @@
 #pragma once
 #include <QString>
 
-// What runs that never finished (killed, or the machine off) leave in Dados:
-// the own folders of copies that ended without removing them (with their
-// runs' working tables, findings and summaries, and the analyser's copy of
-// its input, and their restores' extractions), tables half made, a backup
-// archive not yet named, the extraction folder of an earlier version's
-// restores, and journals nothing will ever play back.
-// The start-up removes it when no other copy of the program uses the folder;
-// the declaration and lookup tables are kept.
+// What runs that never finished (killed, or the machine off) leave in Dados
+// beside the shared tables: tables half made, a backup archive not yet named,
+// the extraction folder of an earlier version's restores, and journals
+// nothing will ever play back. The start-up removes it when no other copy of
+// the program uses the folder; the declaration and lookup tables are kept.
+// (The own folders of copies that ended are judged each by its own lock, at
+// every start: db::RemoveOwnFoldersLeft.)
 void RemoveUnfinishedRunDebris(const QString& dataFolder);
