@@ -33,8 +33,6 @@ TfmExcluir* fmExcluir = nullptr;
 namespace {
 // Contracts deleted per statement: the bar moves and events get through between them.
 constexpr int kDeleteBatch = 500;
-// Tries of the marker's write over a row another copy keeps changing.
-constexpr int kMarkAttempts = 5;
 }  // namespace
 
 TfmExcluir::TfmExcluir(QWidget* parent) : QDialog(parent), ta8Empresa(TdmLobrix::OpenAlias(), QStringLiteral("Bd8emp.DB")) {
@@ -148,26 +146,18 @@ void TfmExcluir::fillDisplay() {
 }
 
 void TfmExcluir::MarkEstablishmentOpen() {
-    ta8Empresa.Open();
-    // Another copy's save of a contract updates the row's counts between the
-    // read and the marker's write: the marker goes onto the row as read again.
-    for (int attempt = 1;; ++attempt) {
-        try {
-            if (ta8Empresa.FindKey(Key.Fields())) {
-                ta8Empresa.Edit();
-                ta8Empresa.FieldByName(QStringLiteral("InOpcaoAberta")).SetAsString(QStringLiteral("1"));
-                ta8Empresa.Post();
-            }
-            break;
-        } catch (const db::DbError& e) {
-            if (ta8Empresa.State() != db::DataSetState::Browse) ta8Empresa.Cancel();
-            if (e.kind() != db::ErrorKind::RowChanged || attempt == kMarkAttempts) {
-                ta8Empresa.Close();
-                throw;
-            }
-        }
-    }
-    ta8Empresa.Close();
+    // Only the marker is written, found by the key: another copy's save of a
+    // contract rewrites the row's counts at any moment, and a write over the
+    // whole row as read would be refused as a row changed however often it
+    // were tried.
+    db::Query mark(TdmLobrix::OpenAlias());
+    mark.SetSQL(QStringLiteral("update bd8emp set InOpcaoAberta = '1' where AnBase = :AnBase and "
+                               "CoCgcCeiEstabelecimento = :CoCgcCeiEstabelecimento and "
+                               "NuPrefixoEstabelecimento = :NuPrefixoEstabelecimento"));
+    mark.ParamByName(QStringLiteral("AnBase")).AsString = Key.year;
+    mark.ParamByName(QStringLiteral("CoCgcCeiEstabelecimento")).AsString = Key.inscription;
+    mark.ParamByName(QStringLiteral("NuPrefixoEstabelecimento")).AsString = Key.prefix;
+    mark.ExecSQL();
 }
 
 void TfmExcluir::DeleteEstablishment(forms::ProgressHost& progress) {

@@ -13,6 +13,7 @@
 #include "entry/ufmNovaDecl.h"
 #include "entry/ufmSemEmpregados.h"
 #include "platform/db/DbError.h"
+#include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/LobrixApplication.h"
@@ -100,6 +101,33 @@ protected:
                       .arg(table));
         EXPECT_FALSE(appguard::TerminateRequested());
         EXPECT_TRUE(window->isVisible());
+    }
+    struct DeletionTries {
+        bool deleted = false;
+        int refusedAsChanged = 0;
+    };
+    // Deletes the establishment through its form as a user does (Excluir,
+    // Yes). A try that meets the other copy's save in the middle is told (in
+    // use, or the row changed since it was read) and deletes nothing; the
+    // user tries again.
+    DeletionTries deleteAsAUser(const EstablishmentKey& key) {
+        auto* form = new TfmExcluir();
+        fmExcluir = form;
+        form->Key = key;
+        form->show();
+        gui::settle();
+        DeletionTries tries;
+        for (int attempt = 0; attempt < 50 && !tries.deleted; ++attempt) {
+            messages.clear();
+            messages.answer("mrYes");
+            gui::click(form->bbExcluir);
+            tries.deleted = messages.texts().contains(QStringLiteral("Estabelecimento excluído com sucesso."));
+            if (messages.codes().contains(RowChangedMessageCode())) ++tries.refusedAsChanged;
+            else if (!tries.deleted) EXPECT_EQ(inUseBoxes().size(), 1) << messages.texts().join("\n").toStdString();
+        }
+        fmExcluir = nullptr;
+        delete form;
+        return tries;
     }
     Row responsibleRow() {
         const QList<Row> rows = ReadRows(dmLobrix->dbZuvo, QStringLiteral("bd8resp.DB"));
@@ -286,24 +314,7 @@ TEST_F(AnotherCopy, NewContractsSavedWhileTheEstablishmentIsDeletedNeverOutliveI
         // A few saves first, more with each round, so that the delete meets them at another moment.
         for (int saved = 0; saved < round; ++saved)
             ASSERT_TRUE(other.WaitFor(QStringLiteral("saved %1").arg(saved))) << other.Output().toStdString();
-        auto* form = new TfmExcluir();
-        fmExcluir = form;
-        form->Key = key;
-        form->show();
-        gui::settle();
-        // A try that meets the other copy's save in the middle is told (in use, or the row changed
-        // since it was read) and deletes nothing; the user tries again.
-        bool deleted = false;
-        for (int attempt = 0; attempt < 50 && !deleted; ++attempt) {
-            messages.clear();
-            messages.answer("mrYes");
-            gui::click(form->bbExcluir);
-            deleted = messages.texts().contains(QStringLiteral("Estabelecimento excluído com sucesso."));
-            if (!deleted)
-                EXPECT_TRUE(inUseBoxes().size() == 1 || messages.codes().contains(RowChangedMessageCode()))
-                    << messages.texts().join("\n").toStdString();
-        }
-        EXPECT_TRUE(deleted);
+        EXPECT_TRUE(deleteAsAUser(key).deleted);
         ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
         const QStringList said = other.Said();
         EXPECT_EQ(said.last(), QStringLiteral("refused as deleted")) << said.join(", ").toStdString();
@@ -314,9 +325,37 @@ TEST_F(AnotherCopy, NewContractsSavedWhileTheEstablishmentIsDeletedNeverOutliveI
         };
         EXPECT_EQ(left(QStringLiteral("Bd8emp.DB")), 0);
         EXPECT_EQ(left(QStringLiteral("Bd8vinc.DB")), 0) << "contracts without their establishment";
-        fmExcluir = nullptr;
-        delete form;
     }
+}
+
+// Another copy writes the establishments' counts over and over (its users
+// saving contracts without a pause): a deletion's marker meets a row changed
+// since the deletion read it. The marker goes onto the row as read again, and
+// the deletion is never refused as a row changed (at most as in use, when it
+// meets the other copy's write itself, and then the user tries again).
+TEST_F(AnotherCopy, ADeletionIsNeverRefusedForCountsAnotherCopyWroteMeanwhile) {
+    constexpr int kDeletions = 60;
+    QList<Row> es;
+    for (int i = 0; i < kDeletions; ++i) {
+        es << valid::Establishment(100 + i, 0);
+        StoreRow(dmLobrix->dbZuvo, QStringLiteral("Bd8emp.DB"), es.last());
+    }
+    OtherCopyWorking other(program.dataFolder(), [](const std::shared_ptr<db::Database>& database, int round) {
+        db::Query q(database);
+        q.SetSQL(QStringLiteral("update Bd8emp set NuVinculosEstabelecimento = :n"));
+        q.ParamByName(QStringLiteral("n")).AsString = PadLeftZeros(QString::number(round % 1000), 6);
+        q.ExecSQL();
+    });
+    int refusedAsChanged = 0, deletedCount = 0;
+    for (const Row& e : es) {
+        const DeletionTries tries =
+            deleteAsAUser({e.value("AnBase"), e.value("CoCgcCeiEstabelecimento"), e.value("NuPrefixoEstabelecimento")});
+        refusedAsChanged += tries.refusedAsChanged;
+        deletedCount += tries.deleted;
+    }
+    EXPECT_GT(other.Stop(), 0);
+    EXPECT_EQ(refusedAsChanged, 0);
+    EXPECT_EQ(deletedCount, kDeletions);
 }
 
 // The other copy of the test above: saves new contracts of the establishment
