@@ -258,6 +258,74 @@ TEST(CrashSafety, RestoreKilledAtAnyStepLeavesOneWholeDeclarationAndKeepsTheOneB
     EXPECT_GT(newSeen, 0);
 }
 
+namespace {
+
+void layFile(const QString& folder, const QString& name, const QByteArray& bytes) {
+    QFile f(QDir(folder).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// Lays a table file's new content beside it, as a restore's extraction does.
+void layNew(const QString& folder, const QString& table, const QByteArray& bytes) {
+    layFile(folder, QFileInfo(FreshSideFile(table)).fileName(), bytes);
+}
+
+QString describe(const QList<KeptSet>& sets) {
+    QStringList out;
+    for (const KeptSet& s : sets) out << QString::number(s.number) + ": " + s.names.join(',');
+    return out.join(" | ");
+}
+
+}  // namespace
+
+// Swaps whose user was never told (each killed before its box): the next
+// start alone names each set with what that swap replaced. A swap that
+// replaced no table keeps no set and leaves nothing to name; a later swap
+// that keeps none of an untold set's names takes a set of its own all the
+// same, never that one's note.
+TEST(CrashSafety, EachSwapWhoseUserWasNotToldIsNamedWithWhatItReplaced) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    KeptSet kept{-1, {}};
+    // Tables that were not there: nothing replaced.
+    layNew(folder, "Bd8emp.DB", "new emp");
+    layNew(folder, "Bd8vinc.DB", "new vinc");
+    ASSERT_TRUE(SwapInNewFiles(folder, {{QDir(folder).filePath("Bd8emp.DB"), false},
+                                        {QDir(folder).filePath("Bd8vinc.DB"), false}},
+                               &kept));
+    EXPECT_EQ(kept.number, 0);
+    EXPECT_TRUE(kept.names.isEmpty());
+    EXPECT_EQ(describe(KeptSetsNotTold(folder)), "");
+
+    // Two tables replaced, its user never told.
+    layNew(folder, "Bd8emp.DB", "newer emp");
+    layNew(folder, "Bd8vinc.DB", "newer vinc");
+    ASSERT_TRUE(SwapInNewFiles(folder, {{QDir(folder).filePath("Bd8emp.DB"), true},
+                                        {QDir(folder).filePath("Bd8vinc.DB"), true}},
+                               &kept));
+    EXPECT_EQ(kept.number, 1);
+    // Then one that replaces only the third table, whose kept name of the first set is free.
+    layFile(folder, "bd8resp.DB", "old resp");
+    layNew(folder, "bd8resp.DB", "new resp");
+    ASSERT_TRUE(SwapInNewFiles(folder, {{QDir(folder).filePath("bd8resp.DB"), true}}, &kept));
+    EXPECT_EQ(kept.number, 2);
+    EXPECT_EQ(describe(KeptSetsNotTold(folder)),
+              "1: Bd8emp.DB.anterior,Bd8vinc.DB.anterior | 2: bd8resp.DB.2.anterior");
+}
+
+// A swap's record that cannot be read may name any table: until a start
+// alone mends it, every table is refused.
+TEST(CrashSafety, AnUnreadableRecordHoldsEveryTable) {
+    QTemporaryDir dir;
+    layFile(dir.path(), ".restore-intent", "\x01\x02garbage");
+    for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"})
+        EXPECT_TRUE(ReplacedByUnfinishedRestore(QDir(dir.path()).filePath(table))) << table;
+    layFile(dir.path(), ".restore-intent", "kept\t1\n1\tBd8emp.DB\n");
+    EXPECT_TRUE(ReplacedByUnfinishedRestore(QDir(dir.path()).filePath("BD8EMP.DB")));
+    EXPECT_FALSE(ReplacedByUnfinishedRestore(QDir(dir.path()).filePath("Bd8vinc.DB")));
+}
+
 TEST(CrashSafety, StartAfterAnInterruptedRestoreWithoutAReadableRecord) {
     struct Case {
         const char* what;
