@@ -5,6 +5,7 @@
 #include "platform/ui/ProgressHost.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/DeclarationTables.h"
+#include "shell/EstablishmentHold.h"
 #include "shell/udmEntradaDados.h"
 #include "shell/ugFuncoes.h"
 
@@ -338,6 +339,13 @@ void TImportacao::ImportEstablishment(const EstablishmentKey& chosen, Counters& 
     if (existente_ && withoutEmployeesInFile) {
         SetCode(c, QStringLiteral("1501"));
         return;
+    }
+    // Contracts added to an establishment another copy has open in its form
+    // would be counted over by that form's save: refused as the maintenance
+    // wizards refuse it.
+    if (existente_) {
+        const EstablishmentKey stored{target_, inscricao, chosen.prefix};
+        if (EstablishmentHold::HeldElsewhere(db_->folder(), stored)) throw EstablishmentInUse{stored};
     }
 
     if (anoArquivo_ == anoBase_ - 1) {

@@ -55,6 +55,12 @@ private:
     int counter_ = 0;
 };
 
+// Thrown by a run that would write into an establishment another copy of the
+// program has open in its form (EstablishmentHold): the run imports nothing.
+struct EstablishmentInUse {
+    EstablishmentKey key;
+};
+
 // One run of the import. Database errors pass on to the caller; the run
 // itself is one transaction, so a failure leaves BD8Emp and BD8Vinc as they
 // were.

@@ -17,6 +17,7 @@
 #include "platform/ui/TickList.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/DeclarationTables.h"
+#include "shell/EstablishmentHold.h"
 #include "shell/UdmLobrix.h"
 #include "platform/ui/LobrixApplication.h"
 #include "shell/udmEntradaDados.h"
@@ -41,6 +42,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <sys/stat.h>
@@ -1082,6 +1084,64 @@ TEST_F(Import, TwoCopiesAtOnceEachAnalyseAndImportTheirOwnFiles) {
         EXPECT_EQ(est[i]["NuVinculosEstabelecimento"], "000002");
     }
     EXPECT_EQ(contracts().size(), 6);
+}
+
+// Another copy has establishment 0 open in its form: the import that would
+// add contracts to it is refused as in use, as the maintenance wizards refuse
+// it, and imports nothing; the user stays at his choice. Once the other copy
+// closes the form, the same click imports.
+TEST_F(Import, AnEstablishmentOpenInAnotherCopysFormIsRefusedAsInUseAndNothingIsImported) {
+    exec(QStringLiteral("delete from BD8Vinc where CoCgcCeiEstabelecimento = '%1'").arg(cnpj(0)));
+    const QList<Row> empBefore = establishments(), vincBefore = contracts();
+    const QString path = writeFile(file);
+    const QString release = program.path() + QStringLiteral("/close-the-form");
+    OtherProgramCopy other(QStringLiteral("ImportJobs.DISABLED_KeepTheEstablishmentOpen"), program.path(),
+                           {QStringLiteral("2009"), cnpj(0), QStringLiteral("00"), release});
+    ASSERT_TRUE(other.WaitFor(QStringLiteral("open"))) << other.Output().toStdString();
+    FormsScript script;
+    typeTheFileAndGoOn(script, path);
+    script.expect("fmImport02", [&](QWidget* p) {
+        clickChild(p, "SelecAllRButton");
+        clickChild(p, "BtConcluir");
+        EXPECT_TRUE(p->isVisible());
+        EXPECT_TRUE(child<QWidget>(p, "PMarca")->isVisible());
+        EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(boxes.texts().value(0).startsWith(FormatInscricao(cnpj(0), "1") + "  - 00  - "))
+            << boxes.texts().value(0).toStdString();
+        EXPECT_TRUE(boxes.texts().value(0).contains(
+            "Este estabelecimento está em uso por outro usuário ou por outra cópia do LOBRIX, que o tem aberto para "
+            "edição."));
+        EXPECT_EQ(establishments(), empBefore);
+        EXPECT_EQ(contracts(), vincBefore);
+        QFile(release).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(other.Finished()) << other.Output().toStdString();
+        clickChild(p, "BtConcluir");
+        return int(forms::mrNone);
+    });
+    script.expect("fmImport03", [&](QWidget* p) {
+        clickChild(p, "BtFechar");
+        return int(forms::mrNone);
+    });
+    ShowImportWizard(nullptr, "Atual - Ano 2009");
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(boxes.texts().size(), 1) << boxes.texts().join('|').toStdString();
+    EXPECT_EQ(contracts().size(), vincBefore.size() + 2);
+}
+
+// The other copy of the test above: holds the establishment as its form does
+// while open, until told to close it.
+TEST(ImportJobs, DISABLED_KeepTheEstablishmentOpen) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QStringList words = OtherProgramCopy::Words();
+    ASSERT_EQ(words.size(), 4);
+    {
+        EstablishmentHold hold(AppPaths::dataFolder(), {words[0], words[1], words[2]});
+        ASSERT_TRUE(hold.Held());
+        OtherProgramCopy::Say(QStringLiteral("open"));
+        while (!QFile::exists(words[3])) QThread::msleep(10);
+    }
+    OtherProgramCopy::End();
 }
 
 // The import's analysis copies the file into this copy's own folder in

@@ -18,6 +18,7 @@
 #include "shell/ugListasAssistente.h"
 
 #include <QFontDatabase>
+#include <optional>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -173,6 +174,7 @@ void TfmImport02::BtConcluirClick() {
     repaint();
     ran_ = true;
     bool failed = false;
+    std::optional<EstablishmentKey> inUse;
     forms::ProgressBarHost host(Gauge);
     RunBusy({}, [&] {
         // The import table is part of the run: a data folder that cannot take
@@ -182,6 +184,8 @@ void TfmImport02::BtConcluirClick() {
             run.CreateImportTable();
             for (const EstablishmentKey& key : chosen) run.AddChosen(key);
             run.Run(LEmpresas->count(), host);
+        } catch (const declfile::EstablishmentInUse& refused) {
+            inUse = refused.key;
         } catch (const db::DbError& e) {
             failed = true;
             msg::ShowError(QStringLiteral("Não foi possível concluir a importação. Nenhum estabelecimento foi "
@@ -190,6 +194,16 @@ void TfmImport02::BtConcluirClick() {
         }
     });
     CancelButton()->setEnabled(true);
+    if (inUse) {
+        // Nothing imported: the user may leave that establishment out, or
+        // wait for the other copy and try again.
+        ShowEstablishmentInUse(*inUse);
+        ran_ = false;
+        PImporta->hide();
+        PMarca->show();
+        NextButton()->setEnabled(true);
+        return;
+    }
     if (failed) {
         Finish(0);
         return;
