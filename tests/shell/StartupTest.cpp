@@ -292,6 +292,25 @@ TEST_F(StartupFixture, LockFolderThatCannotBeWrittenIsNamedAndTheProgramEnds) {
     EXPECT_EQ(mainWindowCount(), 0);
 }
 
+TEST_F(StartupFixture, ATemporaryFolderThatDoesNotExistIsNamedAndTheProgramEnds) {
+    // The guard's locks go to the system's temporary folder, which TMPDIR
+    // names; the fixture gives TMPDIR back.
+    const QString missing = locks.filePath("sumida/tmp");
+    qputenv("TMPDIR", QFile::encodeName(missing));
+    os::SetLockFolder(QString());
+    ScriptedMessages boxes;
+    boxes.answer("mrOk");
+    EXPECT_EQ(StartProgram(), StartOutcome::Failed);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().at(0),
+              QStringLiteral("O programa não pode ser iniciado: a pasta \"%1\" não existe.\nO programa grava nela a "
+                             "marca de que está em execução; crie essa pasta (ou indique outra pasta temporária) e "
+                             "inicie o programa novamente.")
+                  .arg(QDir::toNativeSeparators(missing)));
+    EXPECT_EQ(mainWindowCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 TEST(StartupProcess, SecondProgramEndsWhileTheFirstRuns) {
     const QString program = QStringLiteral(LOBRIX_BINARY_DIR "/lobrix");
     ASSERT_TRUE(QFileInfo::exists(program));

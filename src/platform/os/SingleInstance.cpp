@@ -36,9 +36,16 @@ QString lockPath(const QString& name) { return QDir(LockFolder()).filePath(safeN
 
 }  // namespace
 
+QString TemporaryFolder() {
+    const QString existing = QDir::tempPath();
+    if (!existing.isEmpty()) return existing;
+    const QString named = qEnvironmentVariable("TMPDIR");
+    return QDir::cleanPath(named.isEmpty() ? QStringLiteral("/tmp") : named);
+}
+
 QString LockFolder() {
     // The names carry the user, so one shared temporary folder serves everyone.
-    return lockFolderOverride().isEmpty() ? QDir::tempPath() : lockFolderOverride();
+    return lockFolderOverride().isEmpty() ? TemporaryFolder() : lockFolderOverride();
 }
 
 void SetLockFolder(const QString& folder) { lockFolderOverride() = folder; }

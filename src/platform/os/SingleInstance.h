@@ -51,6 +51,10 @@ bool SendWake(const QString& name);
 
 // Where the per-user locks live; tests point it at a temporary folder.
 QString LockFolder();
+// The system's folder for temporary files, named as the environment names it
+// even where it does not exist (where Qt's own answer is empty), so that a
+// message can say which folder is missing.
+QString TemporaryFolder();
 void SetLockFolder(const QString& folder);
 
 }  // namespace os

@@ -2,6 +2,7 @@
 
 #include "shell/backup/LZRW1KH.h"
 #include "platform/os/FaultSeam.h"
+#include "platform/os/SingleInstance.h"
 #include "platform/ui/MessageService.h"
 
 #include <QBuffer>
@@ -529,7 +530,7 @@ bool TBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveNam
 
     std::unique_ptr<QTemporaryFile> fileList;
     if (SaveFileID) {
-        fileList = std::make_unique<QTemporaryFile>(QDir::temp().filePath(QStringLiteral("FIDXXXXXX")));
+        fileList = std::make_unique<QTemporaryFile>(QDir(os::TemporaryFolder()).filePath(QStringLiteral("FIDXXXXXX")));
         bool ok = fileList->open();
         for (const ListedFile& f : std::as_const(files)) {
             const QFileInfo info(f.path);

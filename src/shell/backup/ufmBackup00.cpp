@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/os/Drives.h"
+#include "platform/os/SingleInstance.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
@@ -270,9 +271,9 @@ bool TfmBackup00::RunBackup() {
             return false;
         }
     }
-    QTemporaryDir copies(QDir::temp().filePath(QStringLiteral("lobrix-backup-XXXXXX")));
+    QTemporaryDir copies(QDir(os::TemporaryFolder()).filePath(QStringLiteral("lobrix-backup-XXXXXX")));
     if (!copies.isValid()) {
-        msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(QDir::tempPath())));
+        msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(os::TemporaryFolder())));
         return false;
     }
     TablesSnapshot::Copy copied = TablesSnapshot::Copy::Changed;
@@ -291,7 +292,7 @@ bool TfmBackup00::RunBackup() {
         copied = snapshot.copyInto(copies.path());
     }
     if (copied == TablesSnapshot::Copy::Failed) {
-        msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(QDir::tempPath())));
+        msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(os::TemporaryFolder())));
         return false;
     }
     if (copied != TablesSnapshot::Copy::Done) {
@@ -331,7 +332,7 @@ bool TfmBackup00::RunBackup() {
 }
 
 bool TfmBackup00::ArchiveReadsBack(const QStringList& sources) {
-    QTemporaryDir back(QDir::temp().filePath(QStringLiteral("lobrix-verify-XXXXXX")));
+    QTemporaryDir back(QDir(os::TemporaryFolder()).filePath(QStringLiteral("lobrix-verify-XXXXXX")));
     if (!back.isValid()) return false;
     TBackupFile reader;
     bool failed = false;

@@ -3,6 +3,7 @@
 #include "platform/os/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -47,10 +48,17 @@ bool MultInstInitialize() {
 bool MultInstCannotLock() { return guard().cannotLock; }
 
 QString MultInstCannotLockText() {
+    const QString folder = os::LockFolder();
+    const QString shown = QDir::toNativeSeparators(folder);
+    if (!QFileInfo::exists(folder))
+        return QStringLiteral("O programa não pode ser iniciado: a pasta \"%1\" não existe.\n"
+                              "O programa grava nela a marca de que está em execução; "
+                              "crie essa pasta (ou indique outra pasta temporária) e inicie o programa novamente.")
+            .arg(shown);
     return QStringLiteral("O programa não pode ser iniciado: a pasta \"%1\" não permite gravação.\n"
                           "O programa grava nela a marca de que está em execução; "
                           "libere a gravação nessa pasta e inicie o programa novamente.")
-        .arg(QDir::toNativeSeparators(os::LockFolder()));
+        .arg(shown);
 }
 
 void MultInstSetMainForm(QWidget* form) { guard().mainForm = form; }
