@@ -6,6 +6,8 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/ReadOnlyMount.h"
+#include "support/ScriptedMessages.h"
 
 #include <QAction>
 #include <QApplication>
@@ -129,6 +131,43 @@ TEST_F(TipsFixture, ClosingWithoutOkStoresNothingAndLeavesNoTableOpen) {
     db::Table t(db::Database::forFolder(program.dataFolder()), DeclarationTables::BD8Resp().fileName);
     t.Open();
     EXPECT_EQ(t.FieldByName(QStringLiteral("NoResponsavelArquivo")).AsString(), QStringLiteral("ESCRITORIO"));
+}
+
+// A Dados that takes no writes (told at the start): Ok closes the window as
+// always; a choice other than the one stored cannot be kept, which is told
+// once in the run, and a choice as stored needs no word.
+TEST_F(TipsFixture, OnADadosThatTakesNoWritesOkClosesTheWindowAndALostChoiceIsToldOnce) {
+    window.FirstActivation = QLatin1Char('N');  // the start's showing is over
+    window.show();
+    ReadOnlyMount readOnly(program.dataFolder());
+    if (!readOnly.mounted()) GTEST_SKIP() << "no right to mount";
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    auto okWith = [&](bool ticked) {
+        FormsScript script;
+        script.expect("fmInicioRegras", [ticked](QWidget* form) {
+            auto* tips = static_cast<TfmInicioRegras*>(form);
+            if (tips->dkDicas->isChecked() != ticked) gui::click(tips->dkDicas);
+            QTest::mouseClick(tips->BtFechar, Qt::LeftButton);
+            const bool closed = !tips->isVisible();
+            EXPECT_TRUE(closed) << "the window stays open";
+            return closed ? int(forms::mrNone) : int(forms::mrCancel);
+        });
+        gui::chooseCommand(window.CommandAction(LobrixCommand::InformacoesUteis));
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_FALSE(fmInicioRegras->ta8Resp.Active());
+    };
+    okWith(false);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    const QString told = QStringLiteral(
+        "A opção \"Não mostrar este quadro novamente\" não pôde ser gravada: a pasta de dados do LOBRIX não pode ser "
+        "gravada por este usuário (somente leitura ou sem permissão).");
+    okWith(true);
+    EXPECT_EQ(boxes.texts(), QStringList{told});
+    okWith(true);
+    EXPECT_EQ(boxes.texts(), QStringList{told}) << "told once";
+    EXPECT_TRUE(storedTips().isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "shell/helpmenu/ufmInicioRegras.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
@@ -137,12 +138,25 @@ void TfmInicioRegras::Timer1Timer() {
 }
 
 void TfmInicioRegras::BtFecharClick() {
+    const bool stored = ta8Resp.Active() && !ta8Resp.Eof() && ta8RespInDicas().AsBoolean();
     try {
         StoreResponsibleFlag(ta8Resp, QStringLiteral("InDicas"), dkDicas->isChecked());
     } catch (const db::DbError& e) {
-        // Not stored (another copy holds the table): the box stays for another try.
-        ShowEngineErrorBox(e);
-        return;
+        if (!e.noWriteAccess()) {
+            // Not stored (another copy holds the table): the box stays for another try.
+            ShowEngineErrorBox(e);
+            return;
+        }
+        // A Dados this user may not write, told at the start: no try would
+        // store anything, so the notice closes all the same. A choice other
+        // than the one stored is said to be lost, once in a run.
+        if (dkDicas->isChecked() != stored && !toldNotKept_) {
+            toldNotKept_ = true;
+            msg::ShowWarning(QStringLiteral("A opção \"Não mostrar este quadro novamente\" não pôde ser gravada: a "
+                                            "pasta de dados do LOBRIX não pode ser gravada por este usuário (somente "
+                                            "leitura ou sem permissão)."));
+        }
+        if (ta8Resp.Active()) ta8Resp.Cancel();
     }
     ta8Resp.Close();
     forms::SetModalResult(this, forms::mrOk);

@@ -41,6 +41,10 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    // The window lives for the whole run: a choice it could not store is told once.
+    bool toldNotKept_ = false;
 };
 
 extern TfmInicioRegras* fmInicioRegras;
