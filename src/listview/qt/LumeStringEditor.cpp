@@ -124,7 +124,10 @@ void TLumeStringEditor::ShowEditor() {
 void TLumeStringEditor::FocusEditor() {
     if (!box_) return;
     box_->setFocus();
-    box_->selectAll();
+    // The list, losing the focus, repaints at once: a paint handler that
+    // moved the row (sorted, collapsed its group, narrowed a column) ended the
+    // edit there, and the box is gone.
+    if (box_) box_->selectAll();
 }
 
 bool TLumeStringEditor::PointInEditor(LumePoint p) { return box_ && box_->geometry().contains(QPoint(p.X, p.Y)); }
