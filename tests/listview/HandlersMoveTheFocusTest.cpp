@@ -157,12 +157,13 @@ TEST(ListviewHandlersMoveTheFocus, AFocusHandlerThatMovesTheFocusLeavesOneFocuse
 // The program moves the focus off row 1, by the selection or by the row
 // itself, and a handler keeps it there or throws: row 1's changing handler
 // refuses or throws, row 1's changed handler throws once row 1 let go, row
-// 3's changed handler throws. What a handler threw reaches the program; one
+// 3's changed handler throws or sets row 3 unfocused again (the selection
+// does not focus it anyway). What a handler threw reaches the program; one
 // row holds the focus, the one FocusedItem() names, row 1 where it stayed,
 // none where row 1 let go, and Down then focuses one row (the row after row
 // 1, and selects it).
 TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusOrThrowsLeavesItNamed) {
-    enum class Handler { Refuses, ThrowsChanging, ThrowsChanged };
+    enum class Handler { Refuses, ThrowsChanging, ThrowsChanged, UnfocusesItsRow };
     const auto setFocused = [](TCustomLumeListview& lv) { lv.Items()[3]->SetFocused(true); };
     const auto setFocusedItem = [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(lv.Items()[3]); };
     const struct {
@@ -173,6 +174,8 @@ TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusOrThrowsLeavesItName
         int focused;
     } cases[] = {
         {"row 3's changed handler throws, SetFocused(true) on row 3", 3, Handler::ThrowsChanged, setFocused, 1},
+        {"row 3's changed handler sets it unfocused, SetFocused(true) on row 3", 3, Handler::UnfocusesItsRow,
+         setFocused, 1},
         {"row 1 refuses, the program focuses row 3", 1, Handler::Refuses, setFocusedItem, 1},
         {"row 1 refuses, the program focuses none", 1, Handler::Refuses,
          [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(nullptr); }, 1},
@@ -202,6 +205,11 @@ TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusOrThrowsLeavesItName
             break;
         case Handler::ThrowsChanging: lv.OnItemFocusChanging = [&](TLV*, TLumeItem* item, bool&) { fail(item); }; break;
         case Handler::ThrowsChanged: lv.OnItemFocusChanged = [&](TLV*, TLumeItem* item) { fail(item); }; break;
+        case Handler::UnfocusesItsRow:
+            lv.OnItemFocusChanged = [&](TLV*, TLumeItem* item) {
+                if (item == row && item->Focused()) item->SetFocused(false);
+            };
+            break;
         }
         if (c.handler == Handler::ThrowsChanging || c.handler == Handler::ThrowsChanged)
             EXPECT_THROW(c.act(lv), std::runtime_error);

@@ -106,6 +106,53 @@ TEST(ListviewReplacedMidway, AGroupShownOrHiddenWhileItsRowsAreReSorted) {
     }
 }
 
+// The second group is checked, disabled or hidden, and the handler of its
+// first row's change regroups the list, as AutoRegroup does: every row goes
+// into one new group. The group's walk changes no row it no longer holds;
+// the first row alone changed.
+TEST(ListviewReplacedMidway, AGroupsWalkLeavesTheRowsARegroupMovedElsewhere) {
+    const struct {
+        const char* name;
+        void (*change)(TLumeGroup*);
+        bool (*changed)(const TLumeItem*);
+        void (*arm)(TCustomLumeListview&, const std::function<void(TLumeItem*)>&);
+    } cases[] = {
+        {"checked", [](TLumeGroup* g) { g->SetChecked(true); }, [](const TLumeItem* i) { return i->Checked(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemCheckChange = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+        {"disabled", [](TLumeGroup* g) { g->SetEnabled(false); }, [](const TLumeItem* i) { return !i->Enabled(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemEnableChange = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+        {"hidden", [](TLumeGroup* g) { g->SetVisible(false); }, [](const TLumeItem* i) { return !i->Visible(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemVisibilityChanged = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f(0);
+        TCustomLumeListview& lv = *f.lv->Core();
+        ListFilesInGroups(lv, 3, 4);
+        lv.PaintInfoItem()->CheckType = TLumeCheckType::ectBox;
+        TLumeItem* first = (*lv.Groups)[1]->Items()->At(0);
+        bool regrouped = false;
+        c.arm(lv, [&](TLumeItem* item) {
+            if (regrouped || item != first) return;
+            regrouped = true;
+            lv.Sort->SetAutoRegroup(true);
+        });
+        c.change((*lv.Groups)[1]);
+        EXPECT_TRUE(regrouped);
+        lv.DropEventHandlers();
+        EXPECT_EQ(lv.Groups->Count(), 1);
+        for (int i = 0; i < lv.Items().Count(); ++i)
+            EXPECT_EQ(c.changed(f.Item(i)), f.Item(i) == first) << "row " << f.Item(i)->Captions(4).toStdString();
+        TakesInputAfterwards(f);
+    }
+}
+
 // A paint-text handler changes the view while an item is measured: as the
 // window paints it, or as a click hit-tests it. The painter it replaces is
 // not used once freed; the new view is on the screen afterwards.
