@@ -282,5 +282,43 @@ TEST(ListviewEditPlace, AnEditEndedAsItBeginsStopsThere) {
     }
 }
 
+// A paint-text handler lists the files again while the box is placed over
+// the focused row it measures, the edit begun by F2: the edit ends there with
+// its row, nothing is left open, and the next F2 edits the focused row of the
+// new listing.
+TEST(ListviewEditPlace, AnEditWhoseRowIsListedAwayAsItsBoxIsPlacedStopsThere) {
+    Form f(6);
+    TCustomLumeListview& lv = *f.lv->Core();
+    lv.EditManager->SetEnabled(true);
+    f.lv->setFocus();
+    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(1));
+    Relister relist{lv};
+    lv.OnItemPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) {
+        if (lv.EditManager->EditItem && !lv.EditManager->Editing) relist();
+    };
+    // Should the edit stay open, Escape ends it.
+    QTimer escape;
+    escape.setInterval(50);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (Box(lv)) QTest::keyClick(Box(lv), Qt::Key_Escape);
+    });
+    escape.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    escape.stop();
+    EXPECT_EQ(relist.times, 1);
+    lv.DropEventHandlers();
+    EXPECT_FALSE(lv.EditManager->IsEditing());
+    EXPECT_EQ(Box(lv), nullptr);
+
+    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(0));
+    QTimer::singleShot(0, &f.dialog, [&] {
+        ASSERT_NE(Box(lv), nullptr);
+        QTest::keyClicks(Box(lv), QStringLiteral("novo"));
+        QTest::keyClick(Box(lv), Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(f.Item(0)->Caption(), QStringLiteral("novo"));
+}
+
 }  // namespace
 }  // namespace lume::test
