@@ -1,6 +1,8 @@
 // A million rows of the transmission list sorted by the company name: the
 // sort alone (ApplySort) and a click on the "Razão Social" column with
-// AutoSort (sort, layout, repaint), the time the window keeps the user waiting.
+// AutoSort (sort, layout, repaint), the time the window keeps the user waiting;
+// then the rows cleared as the window lists its files again (the rows freed,
+// their memory given back, the empty list painted).
 #include "listview/Transmission.h"
 #include "listview/qt/LumeListviewWidget.h"
 
@@ -74,9 +76,16 @@ int main(int argc, char** argv) {
     lv.viewport()->repaint();
     const double click = CpuMs() - start;
 
+    // The list emptied: the rows freed, their memory given back, the window painted.
+    start = CpuMs();
+    lv->Items().Clear();
+    lv.viewport()->repaint();
+    const double clear = CpuMs() - start;
+
     std::printf("%d rows sorted by name\n", rows);
     std::printf("ApplySort, shuffled       %8.1f ms\n", sort);
     std::printf("ApplySort, sorted reverse %8.1f ms\n", again);
     std::printf("column click, AutoSort    %8.1f ms (sort, layout, repaint)\n", click);
+    std::printf("Items.Clear               %8.1f ms (rows freed, memory back, repaint)\n", clear);
     return 0;
 }

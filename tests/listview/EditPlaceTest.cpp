@@ -7,6 +7,7 @@
 
 #include "listview/qt/LumeStringEditor.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -186,6 +187,137 @@ TEST(ListviewEditPlace, AnEditGoesOnlyToAShownEnabledRow) {
         EXPECT_EQ(row->Caption(), QString());
         EXPECT_FALSE(lv.EditManager->Editing);
     }
+}
+
+// A paint-text handler of the rows, of the groups or of the columns sorts
+// the list by name the other way round, collapses the edited row's group or
+// narrows the name column as the edit box takes the focus and the list
+// repaints for it; the edit was begun by F2 or by a click on the focused
+// row's text, its first column as wide as its text or wider than the window.
+// The edit ends there, the box gone and nothing committed, and the next F2
+// edits the focused row as usual.
+TEST(ListviewEditPlace, AnEditEndedAsItBeginsStopsThere) {
+    enum class Handler { Item, Group, Column };
+    enum class Act { Sort, Collapse, Narrow };
+    const struct {
+        const char* name;
+        Handler handler;
+    } handlers[] = {{"row", Handler::Item}, {"group", Handler::Group}, {"column", Handler::Column}};
+    const struct {
+        const char* name;
+        Act act;
+    } acts[] = {{"sorts", Act::Sort}, {"collapses the group", Act::Collapse}, {"narrows the column", Act::Narrow}};
+    for (const bool byClick : {false, true}) {
+        for (const bool wide : {false, true}) {
+            for (const auto& h : handlers) {
+                for (const auto& a : acts) {
+                    SCOPED_TRACE(std::string("the ") + h.name + " handler " + a.name + (byClick ? ", a click" : ", F2") +
+                                 (wide ? ", a first column wider than the window" : ""));
+                    Form f(0);
+                    TCustomLumeListview& lv = *f.lv->Core();
+                    ListFilesInGroups(lv, 2, 4);
+                    lv.Header->Columns->At(0)->SetWidth(wide ? 1200 : 150);
+                    for (int i = 0; i < lv.Items().Count(); ++i)
+                        f.Item(i)->SetCaption(QStringLiteral("arquivo %1").arg(i + 1));
+                    lv.EditManager->SetEnabled(true);
+                    lv.EditManager->AutoEditDelayTime = 1;
+                    TLumeItem* edited = f.Item(1);
+                    TLumeColumn* name = lv.Header->Columns->At(8);
+                    f.lv->setFocus();
+                    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.At(edited, 30));
+                    ASSERT_EQ(lv.Selection()->FocusedItem(), edited);
+
+                    bool acted = false;
+                    auto act = [&] {
+                        if (acted || !lv.EditManager->Editing) return;
+                        acted = true;
+                        switch (a.act) {
+                        case Act::Sort:
+                            lv.Selection()->SetFocusedColumn(name);
+                            name->SetSortDirection(TLumeSortDirection::esdDescending);
+                            lv.Sort->SortAll();
+                            break;
+                        case Act::Collapse: edited->OwnerGroup()->SetExpanded(false); break;
+                        case Act::Narrow: name->SetWidth(100); break;
+                        }
+                    };
+                    auto handler = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) { act(); };
+                    switch (h.handler) {
+                    case Handler::Item: lv.OnItemPaintText = handler; break;
+                    case Handler::Group: lv.OnGroupPaintText = handler; break;
+                    case Handler::Column: lv.OnColumnPaintText = handler; break;
+                    }
+                    // Should the edit stay open, Escape ends it.
+                    QTimer escape;
+                    escape.setInterval(50);
+                    QObject::connect(&escape, &QTimer::timeout, [&] {
+                        if (Box(lv)) QTest::keyClick(Box(lv), Qt::Key_Escape);
+                    });
+                    escape.start();
+                    if (byClick) {
+                        QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.At(edited, 30));
+                        EXPECT_TRUE(QTest::qWaitFor([&] { return acted; }, 2000));
+                    } else {
+                        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                    }
+                    escape.stop();
+                    EXPECT_TRUE(acted);
+                    lv.DropEventHandlers();
+                    EXPECT_FALSE(lv.EditManager->Editing);
+                    EXPECT_EQ(Box(lv), nullptr);
+                    EXPECT_EQ(edited->Caption(), QStringLiteral("arquivo 2")) << "nothing committed";
+
+                    TLumeItem* focused = lv.Selection()->FocusedItem();
+                    ASSERT_NE(focused, nullptr);
+                    QTimer::singleShot(0, &f.dialog, [&] {
+                        ASSERT_NE(Box(lv), nullptr);
+                        QTest::keyClicks(Box(lv), QStringLiteral("novo"));
+                        QTest::keyClick(Box(lv), Qt::Key_Return);
+                    });
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+                    EXPECT_EQ(focused->Caption(), QStringLiteral("novo"));
+                }
+            }
+        }
+    }
+}
+
+// A paint-text handler lists the files again while the box is placed over
+// the focused row it measures, the edit begun by F2: the edit ends there with
+// its row, nothing is left open, and the next F2 edits the focused row of the
+// new listing.
+TEST(ListviewEditPlace, AnEditWhoseRowIsListedAwayAsItsBoxIsPlacedStopsThere) {
+    Form f(6);
+    TCustomLumeListview& lv = *f.lv->Core();
+    lv.EditManager->SetEnabled(true);
+    f.lv->setFocus();
+    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(1));
+    Relister relist{lv};
+    lv.OnItemPaintText = [&](TLV*, TLumeCollectionItem*, TLumeCanvas*) {
+        if (lv.EditManager->EditItem && !lv.EditManager->Editing) relist();
+    };
+    // Should the edit stay open, Escape ends it.
+    QTimer escape;
+    escape.setInterval(50);
+    QObject::connect(&escape, &QTimer::timeout, [&] {
+        if (Box(lv)) QTest::keyClick(Box(lv), Qt::Key_Escape);
+    });
+    escape.start();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    escape.stop();
+    EXPECT_EQ(relist.times, 1);
+    lv.DropEventHandlers();
+    EXPECT_FALSE(lv.EditManager->IsEditing());
+    EXPECT_EQ(Box(lv), nullptr);
+
+    QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(0));
+    QTimer::singleShot(0, &f.dialog, [&] {
+        ASSERT_NE(Box(lv), nullptr);
+        QTest::keyClicks(Box(lv), QStringLiteral("novo"));
+        QTest::keyClick(Box(lv), Qt::Key_Return);
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    EXPECT_EQ(f.Item(0)->Caption(), QStringLiteral("novo"));
 }
 
 }  // namespace

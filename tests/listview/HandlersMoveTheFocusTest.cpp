@@ -154,23 +154,35 @@ TEST(ListviewHandlersMoveTheFocus, AFocusHandlerThatMovesTheFocusLeavesOneFocuse
     }
 }
 
-// The program moves the focus off row 1 and a handler keeps it there: the
-// focus-changed handler of row 3 throws when the program focuses that row
-// directly, or row 1's changing handler refuses to let go as the program
-// focuses another row or none. Row 1 keeps the focus alone, and FocusedItem()
-// names it.
-TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusLeavesItNamed) {
+// The program moves the focus off row 1, by the selection or by the row
+// itself, and a handler keeps it there or throws: row 1's changing handler
+// refuses or throws, row 1's changed handler throws once row 1 let go, row
+// 3's changed handler throws or sets row 3 unfocused again (the selection
+// does not focus it anyway). What a handler threw reaches the program; one
+// row holds the focus, the one FocusedItem() names, row 1 where it stayed,
+// none where row 1 let go, and Down then focuses one row (the row after row
+// 1, and selects it).
+TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusOrThrowsLeavesItNamed) {
+    enum class Handler { Refuses, ThrowsChanging, ThrowsChanged, UnfocusesItsRow };
+    const auto setFocused = [](TCustomLumeListview& lv) { lv.Items()[3]->SetFocused(true); };
+    const auto setFocusedItem = [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(lv.Items()[3]); };
     const struct {
         const char* name;
-        bool throws;
+        int row;
+        Handler handler;
         std::function<void(TCustomLumeListview&)> act;
+        int focused;
     } cases[] = {
-        {"SetFocused(true) on row 3, whose changed handler throws", true,
-         [](TCustomLumeListview& lv) { lv.Items()[3]->SetFocused(true); }},
-        {"row 1 refuses, the program focuses row 3", false,
-         [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(lv.Items()[3]); }},
-        {"row 1 refuses, the program focuses none", false,
-         [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(nullptr); }},
+        {"row 3's changed handler throws, SetFocused(true) on row 3", 3, Handler::ThrowsChanged, setFocused, 1},
+        {"row 3's changed handler sets it unfocused, SetFocused(true) on row 3", 3, Handler::UnfocusesItsRow,
+         setFocused, 1},
+        {"row 1 refuses, the program focuses row 3", 1, Handler::Refuses, setFocusedItem, 1},
+        {"row 1 refuses, the program focuses none", 1, Handler::Refuses,
+         [](TCustomLumeListview& lv) { lv.Selection()->SetFocusedItem(nullptr); }, 1},
+        {"row 1's changing handler throws, SetFocused(true) on row 3", 1, Handler::ThrowsChanging, setFocused, 1},
+        {"row 1's changing handler throws, the program focuses row 3", 1, Handler::ThrowsChanging, setFocusedItem, 1},
+        {"row 1's changed handler throws, SetFocused(true) on row 3", 1, Handler::ThrowsChanged, setFocused, -1},
+        {"row 1's changed handler throws, the program focuses row 3", 1, Handler::ThrowsChanged, setFocusedItem, -1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,22 +190,41 @@ TEST(ListviewHandlersMoveTheFocus, AHandlerThatKeepsTheFocusLeavesItNamed) {
         TCustomLumeListview& lv = *f.lv->Core();
         f.lv->setFocus();
         QTest::mouseClick(f.lv->viewport(), Qt::LeftButton, {}, f.Row(1));
-        if (c.throws) {
-            lv.OnItemFocusChanged = [&](TLV*, TLumeItem* item) {
-                if (item == f.Item(3)) throw std::runtime_error("falhou");
-            };
-            EXPECT_THROW(c.act(lv), std::runtime_error);
-        } else {
+        TLumeItem* row = f.Item(c.row);
+        bool thrown = false;
+        auto fail = [&](TLumeItem* item) {
+            if (item != row || thrown) return;
+            thrown = true;
+            throw std::runtime_error("falhou");
+        };
+        switch (c.handler) {
+        case Handler::Refuses:
             lv.OnItemFocusChanging = [&](TLV*, TLumeItem* item, bool& allow) {
-                if (item == f.Item(1)) allow = false;
+                if (item == row) allow = false;
             };
-            c.act(lv);
+            break;
+        case Handler::ThrowsChanging: lv.OnItemFocusChanging = [&](TLV*, TLumeItem* item, bool&) { fail(item); }; break;
+        case Handler::ThrowsChanged: lv.OnItemFocusChanged = [&](TLV*, TLumeItem* item) { fail(item); }; break;
+        case Handler::UnfocusesItsRow:
+            lv.OnItemFocusChanged = [&](TLV*, TLumeItem* item) {
+                if (item == row && item->Focused()) item->SetFocused(false);
+            };
+            break;
         }
+        if (c.handler == Handler::ThrowsChanging || c.handler == Handler::ThrowsChanged)
+            EXPECT_THROW(c.act(lv), std::runtime_error);
+        else
+            c.act(lv);
         lv.DropEventHandlers();
-        EXPECT_EQ(TheFocusedRow(lv), f.Item(1));
+        TLumeItem* named = lv.Selection()->FocusedItem();
+        EXPECT_EQ(named, c.focused < 0 ? nullptr : f.Item(c.focused));
+        for (int i = 0; i < lv.Items().Count(); ++i)
+            EXPECT_EQ(f.Item(i)->Focused(), f.Item(i) == named) << "row " << i << " holds the focus";
         Key(Qt::Key_Down);
-        EXPECT_EQ(TheFocusedRow(lv), f.Item(2));
-        EXPECT_TRUE(f.Item(2)->Selected());
+        TLumeItem* next = TheFocusedRow(lv);
+        if (c.focused < 0) continue;
+        EXPECT_EQ(next, f.Item(c.focused + 1));
+        EXPECT_TRUE(next && next->Selected());
     }
 }
 

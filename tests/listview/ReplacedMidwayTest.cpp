@@ -106,6 +106,53 @@ TEST(ListviewReplacedMidway, AGroupShownOrHiddenWhileItsRowsAreReSorted) {
     }
 }
 
+// The second group is checked, disabled or hidden, and the handler of its
+// first row's change regroups the list, as AutoRegroup does: every row goes
+// into one new group. The group's walk changes no row it no longer holds;
+// the first row alone changed.
+TEST(ListviewReplacedMidway, AGroupsWalkLeavesTheRowsARegroupMovedElsewhere) {
+    const struct {
+        const char* name;
+        void (*change)(TLumeGroup*);
+        bool (*changed)(const TLumeItem*);
+        void (*arm)(TCustomLumeListview&, const std::function<void(TLumeItem*)>&);
+    } cases[] = {
+        {"checked", [](TLumeGroup* g) { g->SetChecked(true); }, [](const TLumeItem* i) { return i->Checked(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemCheckChange = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+        {"disabled", [](TLumeGroup* g) { g->SetEnabled(false); }, [](const TLumeItem* i) { return !i->Enabled(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemEnableChange = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+        {"hidden", [](TLumeGroup* g) { g->SetVisible(false); }, [](const TLumeItem* i) { return !i->Visible(); },
+         [](TCustomLumeListview& lv, const std::function<void(TLumeItem*)>& h) {
+             lv.OnItemVisibilityChanged = [h](TLV*, TLumeItem* item) { h(item); };
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Form f(0);
+        TCustomLumeListview& lv = *f.lv->Core();
+        ListFilesInGroups(lv, 3, 4);
+        lv.PaintInfoItem()->CheckType = TLumeCheckType::ectBox;
+        TLumeItem* first = (*lv.Groups)[1]->Items()->At(0);
+        bool regrouped = false;
+        c.arm(lv, [&](TLumeItem* item) {
+            if (regrouped || item != first) return;
+            regrouped = true;
+            lv.Sort->SetAutoRegroup(true);
+        });
+        c.change((*lv.Groups)[1]);
+        EXPECT_TRUE(regrouped);
+        lv.DropEventHandlers();
+        EXPECT_EQ(lv.Groups->Count(), 1);
+        for (int i = 0; i < lv.Items().Count(); ++i)
+            EXPECT_EQ(c.changed(f.Item(i)), f.Item(i) == first) << "row " << f.Item(i)->Captions(4).toStdString();
+        TakesInputAfterwards(f);
+    }
+}
+
 // A paint-text handler changes the view while an item is measured: as the
 // window paints it, or as a click hit-tests it. The painter it replaces is
 // not used once freed; the new view is on the screen afterwards.
@@ -145,6 +192,94 @@ TEST(ListviewReplacedMidway, APaintTextHandlerChangesTheView) {
         lv.DropEventHandlers();
         EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
         EXPECT_TRUE(shown == f.Fresh()) << "the new view is on the screen";
+    }
+}
+
+// A paint-text handler acts while the CNPJ column sizes itself to fit, by
+// code or by a double-click on its divider, once the walk is halfway: it
+// clears the list, lists the files again, narrows the name column, enlarges
+// the font or changes the view, with AutoSort on (each of these then
+// re-sorts the rows by name) or off. The sizing goes over the rows as they
+// were, those the handler took away passed over; what the handler did holds
+// afterwards and shows.
+TEST(ListviewReplacedMidway, APaintTextHandlerActsWhileAColumnSizesItselfToFit) {
+    enum class Act { Clear, ListAgain, Narrow, Font, View };
+    const struct {
+        const char* name;
+        Act act;
+    } acts[] = {
+        {"clears the list", Act::Clear},     {"lists the files again", Act::ListAgain},
+        {"narrows a column", Act::Narrow},   {"enlarges the font", Act::Font},
+        {"changes the view", Act::View},
+    };
+    for (const bool autoSort : {false, true}) {
+        for (const bool byDoubleClick : {false, true}) {
+            for (const auto& a : acts) {
+                SCOPED_TRACE(std::string(a.name) + (autoSort ? ", AutoSort" : "") +
+                             (byDoubleClick ? ", a double-click on the divider" : ", by code"));
+                PaintComplaints complaints;
+                Form f(0);
+                TCustomLumeListview& lv = *f.lv->Core();
+                ListFilesInGroups(lv, 3, 10);
+                TLumeColumn* name = lv.Header->Columns->At(8);
+                if (autoSort) {
+                    lv.Selection()->SetFocusedColumn(name);
+                    lv.Sort->SetAutoSort(true);
+                }
+                TLumeColumn* cnpj = lv.Header->Columns->At(2);
+                TLumeItem* halfway = (*lv.Groups)[1]->Items()->At(5);
+                TLumeCanvas* measuring = lv.MeasureCanvas();
+                QFont larger = f.lv->font();
+                larger.setPointSize(larger.pointSize() + 6);
+                Relister relist{lv};
+                bool acted = false;
+                int askedAboutGone = 0;
+                lv.OnItemPaintText = [&](TLV*, TLumeCollectionItem* item, TLumeCanvas* canvas) {
+                    if (item->Destroying()) ++askedAboutGone;
+                    if (acted || item != halfway || canvas != measuring) return;
+                    acted = true;
+                    switch (a.act) {
+                    case Act::Clear: lv.Items().Clear(); break;
+                    case Act::ListAgain: relist(); break;
+                    case Act::Narrow: name->SetWidth(200); break;
+                    case Act::Font: f.lv->setFont(larger); break;
+                    case Act::View: lv.SetView(TLumeListStyle::elsList); break;
+                    }
+                };
+                if (byDoubleClick) {
+                    QWidget* viewport = f.lv->viewport();
+                    const QPoint divider(cnpj->DisplayRect.Right - lv.Scrollbars->OffsetX(), 12);
+                    QMouseEvent move(QEvent::MouseMove, divider, viewport->mapToGlobal(divider), Qt::NoButton,
+                                     Qt::NoButton, Qt::NoModifier);
+                    QCoreApplication::sendEvent(viewport, &move);
+                    ASSERT_TRUE(lv.Header->Has(ehfOverDivider));
+                    QTest::mouseClick(viewport, Qt::LeftButton, {}, divider);
+                    QTest::mouseDClick(viewport, Qt::LeftButton, {}, divider);
+                    QTest::mouseRelease(viewport, Qt::LeftButton, {}, divider);
+                } else {
+                    cnpj->AutoSizeToFit();
+                }
+                EXPECT_TRUE(acted);
+                EXPECT_EQ(askedAboutGone, 0) << "rows that left the list measured";
+                lv.DropEventHandlers();
+                EXPECT_TRUE(complaints.texts.isEmpty()) << complaints.Said();
+                switch (a.act) {
+                case Act::Clear: EXPECT_EQ(lv.Items().Count(), 0); break;
+                case Act::ListAgain: EXPECT_EQ(lv.Items().Count(), 3); break;
+                case Act::Narrow: EXPECT_EQ(name->Width(), 200); break;
+                case Act::Font: EXPECT_EQ(lv.Font, larger); break;
+                case Act::View: EXPECT_EQ(lv.View(), TLumeListStyle::elsList); break;
+                }
+                if (autoSort && lv.Items().Count() > 3) {
+                    TLumeItems& rows = *(*lv.Groups)[1]->Items();
+                    for (int i = 1; i < rows.Count(); ++i)
+                        EXPECT_LE(CompareWideTextNoCase(rows.At(i - 1)->Captions(8), rows.At(i)->Captions(8)), 0)
+                            << "in order: row " << i;
+                }
+                EXPECT_TRUE(OnScreen(f.lv->viewport()) == f.Fresh()) << "the window shows the list as it is";
+                if (lv.Items().Count() > 0 && lv.View() == TLumeListStyle::elsReport) TakesInputAfterwards(f);
+            }
+        }
     }
 }
 

@@ -80,6 +80,12 @@ void TLumeEditManager::BeginEdit(TLumeItem* item) {
     };
     try {
         editor_->PrepareEditor(item);
+        // A paint handler asked as the box was placed may have ended the edit
+        // (its row listed away): it stops there, never marked as running.
+        if (EditFinished) {
+            finish();
+            return;
+        }
         placedAt_ = lv->OwnerScrollbars()->MapViewRectToWindow(item->DisplayRect);
         placedView_ = lv->View();
         Editing = true;

@@ -1,6 +1,7 @@
 #include "listview/model/LumeColumn.h"
 
 #include "listview/LumeCanvas.h"
+#include "listview/LumeOwner.h"
 #include "listview/LumeSelection.h"
 #include "listview/LumeWideStrings.h"
 #include "listview/model/LumeGroups.h"
@@ -89,28 +90,43 @@ void TLumeColumn::SetSortDirection(TLumeSortDirection value) {
 
 void TLumeColumn::AutoSizeToFit() {
     ILumeModelOwner* lv = Owner();
+    if (!lv) return;
+    // Each row's paint-text handler may clear or list the rows again, or
+    // change a width, the font or the view, whose layout re-sorts the rows
+    // with AutoSort: the sizing goes over the rows as they were when it
+    // began, kept alive meanwhile, passes over one that has left the list,
+    // and measures by the settings it began with; what a handler changed
+    // takes effect after it.
+    TLumeFreeingHold hold(lv);
     const TLumePaintInfoBaseColumn& paint = ColumnPaint();
+    const int imageIndent = paint.ImageIndent;
+    const int checkSpace =
+        paint.CheckType != TLumeCheckType::ectNone ? lv->CheckBoundWidth(paint.CheckSize) + paint.CheckIndent : 0;
     const int column = Index();
+    std::vector<TLumeItem*> rows;
+    for (TLumeCollectionItem* group : lv->OwnerGroups()->List)
+        for (TLumeCollectionItem* item : static_cast<TLumeGroup*>(group)->Items()->List)
+            rows.push_back(static_cast<TLumeItem*>(item));
     int widest = 0;
-    for (TLumeCollectionItem* g : lv->OwnerGroups()->List) {
-        auto* group = static_cast<TLumeGroup*>(g);
-        for (TLumeCollectionItem* i : group->Items()->List) {
-            auto* item = static_cast<TLumeItem*>(i);
-            TLumeCanvas* canvas = lv->MeasureCanvas();
-            int w = 12;
-            if (canvas && group->ItemView()) {
-                group->ItemView()->PrepareTextFont(item, canvas, false);
-                w += canvas->TextExtent(item->Captions(column)).width();
-            } else {
-                w += WideTextExtentFont(item->Captions(column), lv->OwnerFont(), lv->Measurer()).width();
-            }
-            const int image = group->ItemView() ? group->ItemView()->ImageWidth(item, this) : 0;
-            if (image > 0) w += paint.ImageIndent + image;
-            if (paint.CheckType != TLumeCheckType::ectNone) w += lv->CheckBoundWidth(paint.CheckSize) + paint.CheckIndent;
-            widest = std::max(widest, w);
+    for (TLumeItem* item : rows) {
+        if (item->Destroying() || !item->OwnerGroup()) continue;
+        TLumeViewItem* view = item->ItemView();
+        TLumeCanvas* canvas = lv->MeasureCanvas();
+        int w = 12;
+        if (canvas && view) {
+            view->PrepareTextFont(item, canvas, false);
+            // Its own handler took it out of the list.
+            if (item->Destroying()) continue;
+            w += canvas->TextExtent(item->Captions(column)).width();
+        } else {
+            w += WideTextExtentFont(item->Captions(column), lv->OwnerFont(), lv->Measurer()).width();
         }
+        const int image = view ? view->ImageWidth(item, this) : 0;
+        if (image > 0) w += imageIndent + image;
+        widest = std::max(widest, w + checkSpace);
     }
-    SetWidth(widest);
+    // A handler that emptied the columns took this one with them.
+    if (!Destroying()) SetWidth(widest);
 }
 
 bool TLumeColumn::HitTestAt(LumePoint viewPoint, TLumeColumnHitTestInfos& hitInfo) {

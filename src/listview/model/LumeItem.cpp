@@ -135,19 +135,19 @@ void TLumeItem::GainFocus() {
     TLumeItem* before = sel.FocusedItem();
     try {
         lv->DoItemFocusChanged(this);
+        // The handler took the focus away again (hid the row, or collapsed or
+        // hid its group, or focused another row through the selection).
+        if (!Focused()) return;
+        // Unless the handler moved the focus itself, or took the row out of
+        // the keys' reach, the selection takes the row now.
+        if (sel.FocusedItem() == before && CanHoldFocus()) sel.SetFocusedItem(this);
     } catch (...) {
-        // Code that set the focus here directly meets a failing handler
-        // before the selection took the row: the change stops, and no second
-        // row keeps the focus.
+        // Code that set the focus here directly meets a failing handler, this
+        // row's or that of the row giving the focus up, before the selection
+        // took the row: the change stops, and no second row keeps the focus.
         if (sel.FocusedItem() != this) State &= ~ecisFocused;
         throw;
     }
-    // The handler took the focus away again (hid the row, or collapsed or hid
-    // its group, or focused another row through the selection).
-    if (!Focused()) return;
-    // Unless the handler moved the focus itself, or took the row out of the
-    // keys' reach, the selection takes the row now.
-    if (sel.FocusedItem() == before && CanHoldFocus()) sel.SetFocusedItem(this);
     if (sel.FocusedItem() != this) {
         // The handler's move won, or the item that had the focus refused to give it up.
         State &= ~ecisFocused;

@@ -31,6 +31,9 @@ void TLumeStringEditor::PrepareEditor(TLumeItem* item) {
     box_->document()->setDocumentMargin(1);
     box_->installEventFilter(this);
     item->ItemRectArray(lv->Header->FirstColumn(), lv->MeasureCanvas(), rects_);
+    // The row's paint-text handler, asked as it is measured, may have listed
+    // the rows again, and the edit ended with the row: the box is gone.
+    if (!box_) return;
     // A first column that shows only a picture has no room for a caption: the
     // box goes over the item's own cell in it.
     if (rects_.EditRect.IsEmpty()) rects_.EditRect = rects_.BoundsRect;
@@ -124,7 +127,10 @@ void TLumeStringEditor::ShowEditor() {
 void TLumeStringEditor::FocusEditor() {
     if (!box_) return;
     box_->setFocus();
-    box_->selectAll();
+    // The list, losing the focus, repaints at once: a paint handler that
+    // moved the row (sorted, collapsed its group, narrowed a column) ended the
+    // edit there, and the box is gone.
+    if (box_) box_->selectAll();
 }
 
 bool TLumeStringEditor::PointInEditor(LumePoint p) { return box_ && box_->geometry().contains(QPoint(p.X, p.Y)); }
