@@ -96,8 +96,7 @@ void TfmVerInco01::BtAvancarClick() {
                                             .establishments = &chosen,
                                             .baseYear = QString::number(anoBase)});
     });
-    if (result & 4) {
-        msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
+    if (TellValidationUnfinished(result)) {
         showSelection(true);
         NextButton()->setFocus();
         return;
