@@ -82,6 +82,16 @@ public:
         return l;
     }
 
+    // Page 1 and 2: Next, every line ticked, Next: on to the person responsible's page.
+    static void toResponsiblePage(FormsScript& script) {
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [](QWidget* p) {
+            gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
+            clickChild(p, "bbAvancar");
+            return int(forms::mrNone);
+        });
+    }
+
     // Page 1 and 2: Next, the given lines ticked, Next; page 3 as stored, Next.
     void toWritingPage(FormsScript& script, const QList<int>& lines) {
         script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
@@ -249,12 +259,7 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
         boxes.clear();
         FormsScript script;
         bool dataPanelBack = false;
-        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-        script.expect("fmGravaDecl02", [](QWidget* p) {
-            gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
-            clickChild(p, "bbAvancar");
-            return int(forms::mrNone);
-        });
+        toResponsiblePage(script);
         script.expect("fmGravaDecl01", [&](QWidget* p) {
             EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");
             if (!c.anotherCopySaves) {
@@ -293,12 +298,7 @@ TEST_F(GravaDecl, AResponsibleSaveRefusedBecauseAnotherUserHoldsTheTableKeepsThe
     const auto before = ReadRows(dmLobrix->dbZuvo, "bd8resp.DB");
     FormsScript script;
     bool pageKept = false;
-    script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-    script.expect("fmGravaDecl02", [](QWidget* p) {
-        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
-        clickChild(p, "bbAvancar");
-        return int(forms::mrNone);
-    });
+    toResponsiblePage(script);
     script.expect("fmGravaDecl01", [&](QWidget* p) {
         sqlite3* other = nullptr;
         EXPECT_EQ(sqlite3_open((program.dataFolder() + "/bd8resp.DB").toUtf8().constData(), &other), SQLITE_OK);
