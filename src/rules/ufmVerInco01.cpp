@@ -108,8 +108,7 @@ void TfmVerInco01::BtAvancarClick() {
         NextButton()->setFocus();
         return;
     }
-    if (result & 4) {
-        msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
+    if (TellValidationUnfinished(result)) {
         showSelection(true);
         NextButton()->setFocus();
         return;

@@ -162,49 +162,6 @@ const QVector<PisIdentityRow>& ValidationRun::PisIdentities(const QString& pis) 
     return it == pisIdentities.constEnd() ? kNone : *it;
 }
 
-ValidationRun::EstablishmentTotals ValidationRun::EstablishmentNow(const QStringList& key) {
-    // Each file read on its own: a read of both at once could wait for one
-    // while it holds the other, which another copy's commit may hold while it
-    // waits for this one. Read again when such a commit came in between (the
-    // establishment's file changed), a few times at most.
-    const QString where = QStringLiteral("where AnBase = :AnBase and CoCgcCeiEstabelecimento = :Inscricao and "
-                                         "NuPrefixoEstabelecimento = :Prefixo");
-    const auto prepare = [&](db::Query& q, const QString& select) {
-        if (q.Text().isEmpty()) q.SetSQL(select + QLatin1Char('\n') + where);
-        q.ParamByName(QStringLiteral("AnBase")).AsString = key.value(0);
-        q.ParamByName(QStringLiteral("Inscricao")).AsString = key.value(1);
-        q.ParamByName(QStringLiteral("Prefixo")).AsString = key.value(2);
-    };
-    db::Query& establishment = *establishmentNowQuery;
-    db::Query& contracts = *contractsNowQuery;
-    prepare(establishment, QStringLiteral("select InZuvoNegEstabelecimento, NuEstrangeirosEstabelec from ") +
-                               EstablishmentTable());
-    prepare(contracts, QStringLiteral("select count(*) as Contratos from ") + ContractTable());
-    const QByteArray schema = database->attach(EstablishmentTable()).schema.toUtf8();
-    const auto establishmentVersion = [&] {
-        unsigned int version = 0;
-        sqlite3_file_control(database->handle(), schema.constData(), SQLITE_FCNTL_DATA_VERSION, &version);
-        return version;
-    };
-    EstablishmentTotals totals;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        establishment.Open();
-        const unsigned int before = establishmentVersion();
-        totals.found = !establishment.Eof();
-        totals.declarationType = establishment.FieldByName(QStringLiteral("InZuvoNegEstabelecimento")).AsString();
-        totals.foreigners = establishment.FieldByName(QStringLiteral("NuEstrangeirosEstabelec")).AsString();
-        establishment.Close();
-        contracts.Open();
-        totals.contracts = contracts.FieldByName(QStringLiteral("Contratos")).AsInteger();
-        contracts.Close();
-        establishment.Open();
-        const bool same = establishmentVersion() == before;
-        establishment.Close();
-        if (same) break;
-    }
-    return totals;
-}
-
 namespace critica {
 
 QString StateCode(ValidationRun& run, const QString& abbreviation) {

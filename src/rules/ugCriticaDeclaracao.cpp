@@ -55,7 +55,8 @@ int storedCount(const QString& text, bool* ok = nullptr) {
     return good ? n : 0;
 }
 
-// A commit under way ends, later on a busy disk: a second or two.
+// A commit under way ends, later on a busy disk: a second or two. Another
+// copy holding a commit open half a second or more must not end the check.
 class LongerBusyWait {
 public:
     explicit LongerBusyWait(db::Database& database) : database_(database), was_(database.BusyWait()) {
@@ -173,11 +174,12 @@ void RequestValidationStop() { gStopRequested.Request(); }
 
 namespace {
 
+// One pass of the check over the declaration as it stands.
 class ValidationRunner {
 public:
-    ValidationRunner(ValidationHost& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
+    ValidationRunner(HostLettingGo& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
                      const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode)
-        : filter_(filter), screen_(host) {
+        : filter_(filter), host_(host) {
         if (list) chosen_.emplace(list->begin(), list->end());
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -186,19 +188,16 @@ public:
         run_.fileAnalysisMode = fileAnalysisMode;
     }
 
-    ValidationResult Run(bool checkResponsible) {
-        gStopRequested.Clear();
-        // The field rules read their lookups many times per contract: one
-        // read transaction for the whole run instead of one per lookup.
-        const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
-        const rules::LookupMemory answers;
+    // The pass's result; none when another copy committed to the
+    // establishments or contracts while it read them, its findings dropped.
+    std::optional<ValidationResult> Run(bool checkResponsible) {
         // The check lets go of its reads for other copies' commits: it waits
         // for one under way to end before it reads on.
         const LongerBusyWait wait(*run_.database);
         OpenValidationTables();
         reads_.emplace(*run_.emp, *run_.vinc);
-        HostLettingGoAtBoxes host(screen_, *reads_);
-        run_.host = &host;
+        host_.NewPass(*reads_);
+        run_.host = &host_;
 
         // Counting pass, for the progress bar.
         double total = 0;
@@ -209,40 +208,53 @@ public:
         run_.emp->First();
         run_.vinc->First();
         progress_ = Progress{0, total / 100.0, 0};
-        host.SetProgress(0);
+        host_.SetProgress(0);
 
         if (checkResponsible) CheckResponsibleRecord(run_);
 
-        bool stopped = false;
-        for (run_.emp->First(); !run_.emp->Eof() && !stopped; run_.emp->Next()) {
+        Step step = Step::Go;
+        for (run_.emp->First(); !run_.emp->Eof() && step == Step::Go; run_.emp->Next()) {
             if (IsEstablishmentSkipped() || !IsEstablishmentChosen()) continue;
-            stopped = CheckEstablishmentWithContracts();
+            step = CheckEstablishmentWithContracts();
             reads_->BetweenEstablishments();
         }
-        if (!stopped) {
-            host.SetProgress(100);
-            host.ProcessEvents();
+        // Interrupted, it reports nothing of what it found.
+        if (gStopRequested.Pending()) return CloseValidationTables();
+        if (step == Step::Changed || !reads_->HeldOneState()) return std::nullopt;
+        if (step == Step::Go) {
+            host_.SetProgress(100);
+            host_.ProcessEvents();
         }
         return CloseValidationTables();
     }
 
 private:
+    // How the check of a record leaves the pass.
+    enum class Step {
+        Go,       // on to the next
+        Stop,     // stop answered Yes, or too many errors
+        Changed,  // another copy committed: the pass cannot vouch for what it found
+    };
+
     bool IsEstablishmentChosen() const { return !chosen_ || chosen_->contains(EstablishmentKey::OfRow(*run_.emp)); }
 
     bool IsEstablishmentSkipped() {
         return !filter_.isEmpty() && run_.emp->FieldByName("AnBase").AsString() != filter_;
     }
 
-    // Returns true when the run must end (stop answered Yes or too many errors).
-    bool CheckEstablishmentWithContracts() {
+    Step AfterRecord() {
+        if (PollValidationStop() || run_.AboveLimit()) return Step::Stop;
+        return reads_->SawACommit() ? Step::Changed : Step::Go;
+    }
+
+    Step CheckEstablishmentWithContracts() {
         db::Table& emp = *run_.emp;
         db::Table& vinc = *run_.vinc;
-        reads_->AtEstablishment();
         run_.currentBaseYear = emp.FieldByName("AnBase").AsString();
         run_.establishmentValuesRead = false;
         CheckEstablishmentRecord(run_);
         StepValidationProgress();
-        if (PollValidationStop() || run_.AboveLimit()) return true;
+        if (const Step step = AfterRecord(); step != Step::Go) return step;
 
         const QString inscricao = emp.FieldByName("CoCgcCeiEstabelecimento").AsString();
         const QString prefixo = emp.FieldByName("NuPrefixoEstabelecimento").AsString();
@@ -253,23 +265,18 @@ private:
         const QStringList key{run_.currentBaseYear, inscricao, prefixo};
         vinc.SetRange(key, key);
         for (; !vinc.Eof(); vinc.Next()) {
-            if (!reads_->TakeContract()) continue;
             CheckEmployeeRecord(run_);
             ++contracts;
             StepValidationProgress();
-            if (PollValidationStop() || run_.AboveLimit()) return true;
+            if (const Step step = AfterRecord(); step != Step::Go) return step;
             reads_->AfterContract();
         }
-        if (!reads_->EstablishmentReadAcrossACommit()) {
-            SummaryChecks(contracts, emp.FieldByName("InZuvoNegEstabelecimento").AsString(),
-                          emp.FieldByName("NuEstrangeirosEstabelec").AsString());
-            return false;
-        }
-        // Another copy changed the contracts while they were read: the
-        // establishment's totals as they stand now. Gone meanwhile, it has none.
-        const ValidationRun::EstablishmentTotals now = run_.EstablishmentNow(key);
-        if (now.found) SummaryChecks(now.contracts, now.declarationType, now.foreigners);
-        return false;
+        // Counted in one state of the tables: the pass goes on only while no
+        // other copy committed.
+        if (reads_->SawACommit()) return Step::Changed;
+        SummaryChecks(contracts, emp.FieldByName("InZuvoNegEstabelecimento").AsString(),
+                      emp.FieldByName("NuEstrangeirosEstabelec").AsString());
+        return Step::Go;
     }
 
     void SummaryChecks(int contracts, const QString& declarationType, const QString& storedForeigners) {
@@ -333,15 +340,13 @@ private:
         run_.establishmentGroupQuery = std::make_unique<db::Query>(database);
         run_.duplicateQuery = std::make_unique<db::Query>(database);
         run_.pisIdentityQuery = std::make_unique<db::Query>(database);
-        run_.establishmentNowQuery = std::make_unique<db::Query>(database);
-        run_.contractsNowQuery = std::make_unique<db::Query>(database);
         run_.findingsDatabase->dropTable("te8errwa.db");
     }
 
     ValidationResult CloseValidationTables() {
         if (run_.findingsTransaction) run_.findingsTransaction->commit();
         run_.findings.reset();
-        if (gStopRequested.Pending()) return 4;
+        if (gStopRequested.Pending()) return kValidationInterrupted;
         return ValidationResult((run_.errorsWritten ? 2 : 0) | (run_.warningsWritten ? 1 : 0));
     }
 
@@ -349,14 +354,39 @@ private:
     std::optional<QSet<EstablishmentKey>> chosen_;  // none: every establishment
     QString filter_;
     Progress progress_;
-    ValidationHost& screen_;
+    HostLettingGo& host_;
     std::optional<CheckReads> reads_;
 };
 
 }  // namespace
 
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
-    ValidationRunner runner(host, request.dataFolder, request.workingTables, request.establishments, request.baseYear,
-                            request.fileAnalysis);
-    return runner.Run(request.checkResponsible);
+    gStopRequested.Clear();
+    // The field rules read their lookups many times per contract: one
+    // read transaction for the whole run instead of one per lookup.
+    const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
+    const rules::LookupMemory answers;
+    HostLettingGo screen(host);
+    // The findings of a pass that is done again are numbered again.
+    const int sequence = gSequence;
+    for (int pass = 1; pass <= kMostValidationPasses; ++pass) {
+        gSequence = sequence;
+        ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
+                                request.baseYear, request.fileAnalysis);
+        if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
+    }
+    // Findings of no one state of the declaration: none are kept.
+    gSequence = sequence;
+    db::Database(request.dataFolder).dropTable(QStringLiteral("te8errwa.db"));
+    return kDeclarationChanged;
+}
+
+bool TellValidationUnfinished(ValidationResult result) {
+    if (result == kDeclarationChanged) {
+        ShowMessageByCode(QStringLiteral("1063"));
+        return true;
+    }
+    if (!(result & kValidationInterrupted)) return false;
+    msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
+    return true;
 }

@@ -32,6 +32,7 @@ public:
     explicit WidgetValidationHost(forms::ProgressBarHost& pump) : pump_(pump) {}
     void SetProgress(int position) override;
     void ProcessEvents() override;
+    bool EventsDue() const override { return pump_.EventsDue(); }
     bool AskInterrupt() override;
     void ShowErrorLimit(const QString& text) override;
 
@@ -57,7 +58,6 @@ struct ValidationRun {
     std::uint8_t fileAnalysisMode = 0;
     std::unique_ptr<db::Table> resp, emp, vinc, tbUf;
     std::unique_ptr<db::Query> establishmentGroupQuery, duplicateQuery, pisIdentityQuery;
-    std::unique_ptr<db::Query> establishmentNowQuery, contractsNowQuery;
     bool runOnceDuplicates = true;
     bool runOncePisIdentity = true;
     // Whether some PIS/PASEP is used by more than one contract, asked once
@@ -99,15 +99,6 @@ struct ValidationRun {
     int DuplicateOccurrences(const QString& pis, const QString& admission, const QString& dismissal,
                              const QString& cbo);
     const QVector<PisIdentityRow>& PisIdentities(const QString& pis);
-    // An establishment's totals as they stand now, of one state of the
-    // tables: its contracts counted, its declaration type and its stored
-    // number of foreigners. Not found when it is gone.
-    struct EstablishmentTotals {
-        bool found = false;
-        int contracts = 0;
-        QString declarationType, foreigners;
-    };
-    EstablishmentTotals EstablishmentNow(const QStringList& key);
     bool runOnceEstablishmentGroups = true;
     QHash<QString, QVector<EstablishmentGroupRow>> establishmentGroups;
     QHash<QString, int> duplicates;
@@ -128,8 +119,11 @@ struct ValidationRun {
     std::vector<db::Field*> findingSources;    // of emp and vinc, the fields the findings copy
 };
 
-// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted.
+// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted;
+// 8 alone when other copies changed the declaration while each pass read it.
 using ValidationResult = std::uint8_t;
+constexpr ValidationResult kValidationInterrupted = 4;
+constexpr ValidationResult kDeclarationChanged = 8;
 
 // What the whole-declaration check is asked to check.
 struct ValidationRequest {
@@ -143,8 +137,19 @@ struct ValidationRequest {
 };
 
 // Checks the establishments of the request's base year in key order: the
-// chosen ones, or every one.
+// chosen ones, or every one. What it finds is of one state of the
+// declaration: when another copy committed to the establishments or the
+// contracts while a pass read them, it checks the declaration again as it
+// then stands, a few times at most before it answers kDeclarationChanged.
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request);
+
+// How many passes the check makes at most.
+constexpr int kMostValidationPasses = 3;
+
+// Tells the user of a check that gives no result: interrupted at their
+// request, or the declaration changed by other copies while it was checked
+// (message 1063). True when told; the screen then goes back to its choice.
+bool TellValidationUnfinished(ValidationResult result);
 
 // Asks the running check to stop at its next poll.
 void RequestValidationStop();

@@ -27,6 +27,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -48,6 +49,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sqlite3.h>
 
 using namespace declfile;
@@ -78,6 +80,16 @@ public:
         QStringList l;
         for (q.First(); !q.Eof(); q.Next()) l << q.Fields(0).AsString();
         return l;
+    }
+
+    // Page 1 and 2: Next, every line ticked, Next: on to the person responsible's page.
+    static void toResponsiblePage(FormsScript& script) {
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [](QWidget* p) {
+            gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
+            clickChild(p, "bbAvancar");
+            return int(forms::mrNone);
+        });
     }
 
     // Page 1 and 2: Next, the given lines ticked, Next; page 3 as stored, Next.
@@ -205,7 +217,10 @@ TEST_F(GravaDecl, UserWritesTwoOfThreeEstablishmentsAndTransmits) {
     EXPECT_TRUE(label.contains("Estabelecimentos: 2   Vínculos: 4")) << label.toStdString();
 }
 
-TEST_F(GravaDecl, InterruptedCheckReturnsToTheDataPanelWithTheResponsibleSaved) {
+// A check that gives no result, interrupted by the user or its declaration
+// changed by another copy saving into it through every pass, returns to the
+// data panel with the person responsible saved, and nothing is written.
+TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSavedAndWritesNothing) {
     // A stored street number with leading zeros shows without them and is stored padded again.
     {
         db::Table t(dmLobrix->dbZuvo, "bd8resp.DB");
@@ -214,54 +229,76 @@ TEST_F(GravaDecl, InterruptedCheckReturnsToTheDataPanelWithTheResponsibleSaved) 
         t.Edit();
         t.FieldByName("NuLogradouroRespArquivo").SetAsString("000123");
         t.Post();
+        // Contracts enough for the check to take a while.
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(1, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
     }
-    FormsScript script;
-    bool dataPanelBack = false;
-    script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-    script.expect("fmGravaDecl02", [](QWidget* p) {
-        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
-        clickChild(p, "bbAvancar");
-        return int(forms::mrNone);
-    });
-    script.expect("fmGravaDecl01", [&](QWidget* p) {
-        EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");
-        boxes.answer("mrYes");  // "Deseja interromper?"
-        auto* page = static_cast<forms::WizardPage*>(p);
-        auto* watch = new QTimer(p);  // Cancel once the check runs
-        QObject::connect(watch, &QTimer::timeout, p, [page, watch] {
-            if (!page->IsBusy()) return;
-            watch->stop();
-            clickChild(page, "bbCancelar");
+    struct Case {
+        const char* what;
+        bool anotherCopySaves;
+        const char* told;  // the box's text, or its code
+    } cases[] = {
+        {"interrupted by the user", false, "Consistência interrompida pelo usuário"},
+        {"the declaration changed by another copy while it was checked", true, "1063"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<OtherCopyWorking> other;
+        if (c.anotherCopySaves) {
+            const QString saved = establishments().value(0);
+            other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+                db::Query q(d);
+                q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
+                q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+                q.ParamByName("i").AsString = saved;
+                q.ExecSQL();
+            });
+        }
+        boxes.clear();
+        FormsScript script;
+        bool dataPanelBack = false;
+        toResponsiblePage(script);
+        script.expect("fmGravaDecl01", [&](QWidget* p) {
+            EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");
+            if (!c.anotherCopySaves) {
+                boxes.answer("mrYes");  // "Deseja interromper?"
+                auto* page = static_cast<forms::WizardPage*>(p);
+                auto* watch = new QTimer(p);  // Cancel once the check runs
+                QObject::connect(watch, &QTimer::timeout, p, [page, watch] {
+                    if (!page->IsBusy()) return;
+                    watch->stop();
+                    clickChild(page, "bbCancelar");
+                });
+                watch->start(0);
+            }
+            clickChild(p, "bbAvancar");
+            dataPanelBack = !child<QFrame>(p, "paDadosResp")->isHidden() && child(p, "bbAvancar")->isEnabled() &&
+                            child(p, "bbVoltar")->isEnabled() && p->isVisible();
+            EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");  // as before the check, not padded
+            clickChild(p, "bbCancelar");
+            return int(forms::mrNone);
         });
-        watch->start(0);
-        clickChild(p, "bbAvancar");
-        dataPanelBack = !child<QFrame>(p, "paDadosResp")->isHidden() && child(p, "bbAvancar")->isEnabled() &&
-                        child(p, "bbVoltar")->isEnabled() && p->isVisible();
-        EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");  // as before the check, not padded
-        clickChild(p, "bbCancelar");
-        return int(forms::mrNone);
-    });
-    ShowGravaDecl();
-    EXPECT_EQ(script.pending(), 0);
-    EXPECT_TRUE(dataPanelBack);
-    EXPECT_TRUE(boxes.texts().contains("Consistência interrompida pelo usuário")) << boxes.texts().join('|').toStdString();
-    db::Table t(dmLobrix->dbZuvo, "bd8resp.DB");
-    t.Open();
-    t.First();
-    EXPECT_EQ(t.FieldByName("NuLogradouroRespArquivo").AsString(), "000123");
-    EXPECT_TRUE(decFiles().isEmpty());
+        ShowGravaDecl();
+        if (other) EXPECT_GE(other->Stop(), 0);
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(dataPanelBack);
+        EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
+            << boxes.texts().join('|').toStdString();
+        db::Table t(dmLobrix->dbZuvo, "bd8resp.DB");
+        t.Open();
+        t.First();
+        EXPECT_EQ(t.FieldByName("NuLogradouroRespArquivo").AsString(), "000123");
+        EXPECT_TRUE(decFiles().isEmpty());
+    }
 }
 
 TEST_F(GravaDecl, AResponsibleSaveRefusedBecauseAnotherUserHoldsTheTableKeepsThePage) {
     const auto before = ReadRows(dmLobrix->dbZuvo, "bd8resp.DB");
     FormsScript script;
     bool pageKept = false;
-    script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-    script.expect("fmGravaDecl02", [](QWidget* p) {
-        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
-        clickChild(p, "bbAvancar");
-        return int(forms::mrNone);
-    });
+    toResponsiblePage(script);
     script.expect("fmGravaDecl01", [&](QWidget* p) {
         sqlite3* other = nullptr;
         EXPECT_EQ(sqlite3_open((program.dataFolder() + "/bd8resp.DB").toUtf8().constData(), &other), SQLITE_OK);

@@ -1750,6 +1750,40 @@ TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
     EXPECT_GE(other.Stop(), 0);
 }
 
+// Another copy commits one save after another on a slow disk: each commit
+// holds the file for 30 ms, and the next save follows 8 ms later. A read
+// waiting for the file (a list, a form opening) gets in between two
+// commits, within its 250 ms, every time: it tries the file again often
+// enough never to miss the moments it is free.
+TEST_F(TableStore, AReadGetsInBetweenTheCommitsOfACopySavingOneRowAfterAnother) {
+    add("1", "A");
+    OtherCopyWorking other(dir.path(), [](const std::shared_ptr<Database>& d, int round) {
+        d->attach("People");
+        d->exec("BEGIN EXCLUSIVE");
+        ::usleep(30000);
+        d->exec(round % 2 ? "UPDATE People SET City = 'X' WHERE Code = '1'" : "UPDATE People SET City = 'Y' WHERE Code = '1'");
+        d->exec("COMMIT");
+        ::usleep(8000);
+    });
+    ASSERT_GT(database->BusyWait(), 0);
+    int refused = 0;
+    for (int round = 0; round < 30; ++round) {
+        // A moment apart, as a user's reads are.
+        ::usleep(useconds_t(round % 7) * 5000);
+        try {
+            Query q(database);
+            q.SetSQL("SELECT City FROM People");
+            q.Open();
+            EXPECT_FALSE(q.Eof());
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.kind(), ErrorKind::Busy) << e.text().toStdString();
+            ++refused;
+        }
+    }
+    EXPECT_EQ(refused, 0) << "reads refused as busy between the other copy's commits";
+    EXPECT_GT(other.Stop(), 10) << "the other copy hardly committed";
+}
+
 namespace {
 // Contracts of establishments: the key (Year, Cgc, Prefix, Pis), and a text
 // of any length.

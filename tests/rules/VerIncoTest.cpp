@@ -1,4 +1,5 @@
 #include "platform/db/OwnTables.h"
+#include "platform/db/Query.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/Forms.h"
@@ -13,6 +14,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
@@ -178,6 +180,51 @@ TEST_F(VerIncoWizard, CancelDuringTheRunAnsweredNoGoesOnYesReturnsWithTheTicksKe
             EXPECT_EQ(texts.size(), 1);
         }
     }
+}
+
+// Another copy saves into the declaration without pause while it is
+// checked: the wizard shows no result but says, in the program's words,
+// that the declaration changed and must be checked again, and brings the
+// selection back with its ticks.
+TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain) {
+    {
+        // A second establishment with contracts enough for the check to take
+        // a while.
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(2, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+    }
+    const QString saved = inscricoes[1];
+    OtherCopyWorking other(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+        db::Query q(d);
+        q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+        q.ParamByName("i").AsString = saved;
+        q.ExecSQL();
+    });
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    FormsScript script;
+    bool selectionBack = false;
+    script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
+    script.expect("fmVerInco01", [&](QWidget* p) {
+        tickSecond(p);
+        clickChild(p, "BtAvancar");
+        auto* list = p->findChild<forms::TickList*>("LEmpresas");
+        selectionBack = p->findChild<QFrame*>("PMarca")->isVisible() && button(p, "BtAvancar")->isEnabled() &&
+                        list->IsTicked(1) && !list->IsTicked(0) && !list->IsTicked(2);
+        clickChild(p, "BtCancelar");
+        return int(forms::mrNone);
+    });
+    ShowVerInco();
+    EXPECT_GE(other.Stop(), 0);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(boxes.codes(), QStringList{"1063"});
+    ASSERT_EQ(boxes.shown().size(), 1);
+    EXPECT_EQ(boxes.shown()[0].kind, msg::BoxKind::Warning);
+    EXPECT_TRUE(selectionBack) << "the selection with its ticks, ready to check again";
 }
 
 TEST_F(VerIncoWizard, NothingTickedAndNoEstablishmentOfTheYear) {

@@ -339,8 +339,7 @@ void TfmAnalis00::bbAvancarClick() {
             throw;
         }
         ConsistenciaRodando = 0;
-        if (check == 4) {
-            msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
+        if (TellValidationUnfinished(check)) {
             showFileChoice();
             if (AnaliseViaTransmissao == 1) {
                 Finish(forms::mrCancel);

@@ -221,8 +221,7 @@ void TfmGravaDecl01::bbAvancarClick() {
     });
     dmDadosResp->ResultadoCritica = result;
 
-    if (result & 4) {
-        msg::ShowInformation(QStringLiteral("Consistência interrompida pelo usuário"));
+    if (TellValidationUnfinished(result)) {
         db::Table& t = resp();
         t.First();
         t.Edit();

@@ -119,6 +119,17 @@ bool Table::WriteWaiting() {
     return file->pMethods->xCheckReservedLock(file, &reserved) == SQLITE_OK && reserved != 0;
 }
 
+quint32 Table::FileVersionNow() {
+    Connection& c = streamConnection();
+    const Database::Attached& file = c.attach(tableName_);
+    sqlite3_stmt* st = c.prepare(QStringLiteral("PRAGMA %1.data_version").arg(file.schema));
+    const int rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) fileVersion_ = quint32(sqlite3_column_int64(st, 0));
+    sqlite3_reset(st);
+    if (rc != SQLITE_ROW) c.fail(rc, tableName_);
+    return fileVersion_;
+}
+
 void Table::releaseAppend() {
     // Finalized already when the connection's statements went (its epoch moved on).
     if (append_.insert && append_.conn && append_.epoch == append_.conn->statementEpoch())

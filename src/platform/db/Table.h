@@ -79,6 +79,10 @@ public:
     // when it last began reading it: an equal count, no other connection
     // committed to the file between the reads. 0 before the first read.
     quint32 FileVersion() const { return fileVersion_; }
+    // The same count as the sequential read's connection finds the file now
+    // (as the read it keeps open sees it, while it keeps one): equal to a
+    // count taken before, no other connection committed to the file between.
+    quint32 FileVersionNow();
     // A reader that copes with reading on after its row in the file as
     // another copy's commit leaves it (see ReleaseRead) lets any connection
     // of the folder that must wait for a file let go of its read first:

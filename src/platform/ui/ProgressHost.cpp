@@ -60,11 +60,17 @@ void ProgressBarHost::showPosition(bool exact) {
     shownPercent_ = percent;
 }
 
+namespace {
+// Pumping on every record would cost more than the record's work; a few
+// times a frame keeps the page responsive and its Cancel button live.
+constexpr qint64 kPumpEveryMs = 15;
+}  // namespace
+
+bool ProgressBarHost::EventsDue() const { return lastPump_ < 0 || Now() - lastPump_ >= kPumpEveryMs; }
+
 void ProgressBarHost::ProcessEvents() {
-    // Pumping on every record would cost more than the record's work; a few
-    // times a frame keeps the page responsive and its Cancel button live.
     const qint64 now = Now();
-    if (lastPump_ >= 0 && now - lastPump_ < 15) return;
+    if (lastPump_ >= 0 && now - lastPump_ < kPumpEveryMs) return;
     lastPump_ = now;
     showPosition(false);
     QCoreApplication::processEvents();

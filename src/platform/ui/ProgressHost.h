@@ -16,6 +16,11 @@ public:
     virtual void SetProgressMaximum(int maximum) { (void)maximum; }
     virtual void SetProgress(int position) { (void)position; }
     virtual void ProcessEvents() {}
+    // Whether ProcessEvents would let events through now (a host may skip
+    // them, called again too soon; this one has none): a job that holds what
+    // another copy of the program may wait for lets go of it first, as
+    // events may take long.
+    virtual bool EventsDue() const { return false; }
     // "Deseja interromper?" (information box, Yes and No); true on Yes.
     virtual bool AskInterrupt();
 };
@@ -33,6 +38,7 @@ public:
     void SetProgressMaximum(int maximum) override;
     void SetProgress(int position) override;
     void ProcessEvents() override;
+    bool EventsDue() const override;
     bool AskInterrupt() override;
     // The bar at the job's exact position now (before a box is shown).
     void ShowExactPosition() { showPosition(true); }

@@ -1,0 +1,510 @@
+// The whole-declaration check beside another copy of the program (a second
+// process on the same Dados) that saves into the establishments and
+// contracts while the check reads them: the other copy's saves get through,
+// and what the check reports is what a check alone finds on one state of
+// the tables, or that the declaration changed while it was checked.
+#include "ValidationRunFixture.h"
+
+#include "platform/db/Database.h"
+#include "support/OtherCopy.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QThread>
+#include <optional>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace validation_run;
+
+// Another copy's save, as the program's own writes both files in one
+// transaction: a contract's company-use text and its establishment's row.
+void SaveAContractAndItsEstablishment(const std::shared_ptr<db::Database>& d, int round, const QString& inscricao) {
+    db::Transaction tx(*d);
+    db::Query q(d);
+    q.SetSQL(QStringLiteral("update BD8Vinc set TxUsoEmpregado = :t where CoCgcCeiEstabelecimento = :i and "
+                            "CoPisPasepEmpregado = (select min(CoPisPasepEmpregado) from BD8Vinc where "
+                            "CoCgcCeiEstabelecimento = :i)"));
+    q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+    q.ParamByName("i").AsString = inscricao;
+    q.ExecSQL();
+    q.SetSQL(QStringLiteral("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i"));
+    q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+    q.ParamByName("i").AsString = inscricao;
+    q.ExecSQL();
+    tx.commit();
+}
+
+// Another copy's save of an establishment's row alone.
+void SaveAnEstablishment(const std::shared_ptr<db::Database>& d, int round, const QString& inscricao) {
+    db::Query q(d);
+    q.SetSQL(QStringLiteral("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i"));
+    q.ParamByName("t").AsString = round % 2 ? "A" : "B";
+    q.ParamByName("i").AsString = inscricao;
+    q.ExecSQL();
+}
+
+// Waits, as a user reads a box, until the other copy has saved a few times more.
+bool SavedMeanwhile(const OtherCopyWorking& other, int more) {
+    const int from = other.Done();
+    QElapsedTimer waited;
+    waited.start();
+    while (other.Done() < from + more && waited.elapsed() < 3000) QThread::msleep(5);
+    return other.Done() >= from + more;
+}
+
+// Another copy's save, in a process of its own, begun when the test says
+// while the test goes on, through a database of that copy's own that waits
+// for a table as the program's save does. The process is a fork of this
+// one, made with the object: make it while this process holds no table
+// file (before the check), or the fork would take this process's holds for
+// its own. `work` calls `holding()` once it holds what it must.
+class SaveInAnotherCopy {
+public:
+    using Work = std::function<void(const std::shared_ptr<db::Database>&, const std::function<void()>& holding)>;
+    SaveInAnotherCopy(const QString& dataFolder, const Work& work) {
+        if (::pipe(go_) != 0 || ::pipe(said_) != 0) {
+            ADD_FAILURE() << "no pipe for the other copy";
+            return;
+        }
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(go_[1]);
+            ::close(said_[0]);
+            char go = 0;
+            if (::read(go_[0], &go, 1) != 1) ::_exit(0);  // never begun
+            QByteArray outcome = "saved";
+            try {
+                work(std::make_shared<db::Database>(dataFolder), [this] { (void)!::write(said_[1], "h", 1); });
+            } catch (const db::DbError& e) {
+                outcome = e.kind() == db::ErrorKind::Busy ? "refused as in use" : "failed: " + e.text().toUtf8();
+            } catch (const std::exception& e) {
+                outcome = QByteArray("failed: ") + e.what();
+            }
+            (void)!::write(said_[1], outcome.constData(), size_t(outcome.size()));
+            ::_exit(0);
+        }
+        ::close(go_[0]);
+        ::close(said_[1]);
+        if (pid_ < 0) ADD_FAILURE() << "the other copy did not start";
+    }
+    ~SaveInAnotherCopy() { Outcome(); }
+    SaveInAnotherCopy(const SaveInAnotherCopy&) = delete;
+    SaveInAnotherCopy& operator=(const SaveInAnotherCopy&) = delete;
+    // Begins the save; with `untilHolding`, returns once the other copy holds
+    // what it must.
+    void Begin(bool untilHolding = false) {
+        begun_ = ::write(go_[1], "g", 1) == 1;
+        if (!untilHolding) return;
+        char held = 0;
+        if (::read(said_[0], &held, 1) == 1 && held == 'h') return;
+        saidFirst_ = QByteArray(1, held);
+        ADD_FAILURE() << "the other copy holds nothing";
+    }
+    bool Begun() const { return begun_; }
+    // Waits for its end: "saved", "refused as in use", what failed, or
+    // nothing when it was never begun.
+    QString Outcome() {
+        if (pid_ <= 0) return outcome_;
+        ::close(go_[1]);
+        QByteArray said = saidFirst_;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(said_[0], buffer, sizeof buffer)) > 0;) said.append(buffer, n);
+        ::close(said_[0]);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        if (said.startsWith('h')) said.remove(0, 1);
+        outcome_ = QString::fromUtf8(said);
+        return outcome_;
+    }
+
+private:
+    int go_[2] = {-1, -1}, said_[2] = {-1, -1};
+    pid_t pid_ = -1;
+    bool begun_ = false;
+    QByteArray saidFirst_;  // read while waiting for it to hold
+    QString outcome_;
+};
+
+// Another copy begins a save at a moment of the check that tries it: on
+// screens of every speed, where no events pass, in a long run of
+// establishments without contracts. The save gets through, not refused as
+// in use, and the check reports what a check alone finds on the tables as
+// that save left them.
+TEST_F(ValidationRunTest, ASaveAnotherCopyBeginsWhileTheCheckRunsGetsThrough) {
+    struct Case {
+        const char* where;
+        int establishments, contractsEach;
+        bool eventsDue;    // false: the screen lets no events through
+        int saveAt;        // the pass of events at which the other copy begins to save
+        int eachMs;        // the time each pass of events takes
+        int pauseMs;       // the time the one at saveAt takes
+        bool establishmentOnly;  // the save is an establishment's row alone
+    } cases[] = {
+        {"between establishments", 120, 4, true, 150, 0, 0, false},
+        {"within a large establishment", 1, 900, true, 500, 0, 0, false},
+        {"on a screen whose events take 40 ms a contract", 1, 30, true, 20, 40, 40, false},
+        {"on a screen that pauses most of a second (a window moved)", 1, 400, true, 100, 0, 600, false},
+        // Contracts slow to check (a busy machine) where no events pass:
+        // begun at the fourth contract, the save waits for the clock.
+        {"each contract taking 60 ms, no events passing", 1, 20, false, 10, 60, 60, false},
+        // Long enough for the other copy's wait to end in a refusal on a fast
+        // machine, were the reads kept.
+        {"between establishments without contracts, no events passing", 40000, 0, false, 300, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        if (c.contractsEach) {
+            for (int e = 0; e < c.establishments; ++e) addEstablishment("2009", cnpj(e), "0", c.contractsEach, 0);
+            // Three contracts in error, in three places of the run.
+            const int contracts = c.establishments * c.contractsEach;
+            setContracts("HoSemanaisEmpregado", "99",
+                         {valid::ContractPis(0), valid::ContractPis(contracts / 2), valid::ContractPis(contracts - 1)});
+        } else {
+            // Declared without employees, in one transaction.
+            db::Transaction tx(*dmLobrix->dbZuvo);
+            db::Table emp(dmLobrix->dbZuvo, "Bd8emp.DB");
+            emp.Open();
+            for (int e = 0; e < c.establishments; ++e)
+                valid::Append(emp, valid::With(valid::Establishment(e, 0), {{"InZuvoNegEstabelecimento", "1"}}));
+            tx.commit();
+        }
+        const QString saved = cnpj(c.establishments / 2);
+        SaveInAnotherCopy other(program.dataFolder(), [&](const std::shared_ptr<db::Database>& d, const auto&) {
+            if (c.establishmentOnly) SaveAnEstablishment(d, 1, saved);
+            else SaveAContractAndItsEstablishment(d, 1, saved);
+        });
+        host = RecordingHost();
+        host.eventsDue = c.eventsDue;
+        host.onPump = [&](int n) {
+            if (n == c.saveAt) other.Begin();
+            if (const int ms = n == c.saveAt ? c.pauseMs : c.eachMs) QThread::msleep(ms);
+        };
+        const ValidationResult result = run();
+        ASSERT_TRUE(other.Begun()) << "the check ended before the other copy began to save";
+        EXPECT_EQ(other.Outcome(), "saved");
+        const QStringList found = findingsSaid();
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
+}
+
+// Another copy saves one row after another, without pause, while the check
+// runs: its saves get through, and the check, which never finds the
+// declaration in one state for a whole pass, says so instead of a result,
+// keeping no findings. (That no save waits on the check past its 250 ms is
+// the table above's, one save at a time: of hundreds of saves in a row, one
+// may wait that long on a machine too busy to run either copy, whatever the
+// check does.)
+TEST_F(ValidationRunTest, AnotherCopySavingWithoutPauseGetsThroughAndTheCheckSaysTheDeclarationChanged) {
+    struct Case {
+        const char* where;
+        bool eventsDue;  // false: the screen lets no events through
+        int eachMs;      // the time each pass of events takes
+    } cases[] = {
+        {"on a screen whose events take no time", true, 0},
+        {"on a screen that lets no events through", false, 0},
+        {"on a screen whose events take 40 ms a contract", true, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        for (int e = 0; e < 4; ++e) addEstablishment("2009", cnpj(e), "0", 100, 0);
+        setContracts("HoSemanaisEmpregado", "99", {valid::ContractPis(0)});
+        const QString saved = cnpj(2);
+        OtherCopyWorking other(program.dataFolder(), [=](const std::shared_ptr<db::Database>& d, int round) {
+            SaveAContractAndItsEstablishment(d, round, saved);
+        });
+        ASSERT_TRUE(SavedMeanwhile(other, 1));
+        host = RecordingHost();
+        host.eventsDue = c.eventsDue;
+        host.onPump = [&c](int) {
+            if (c.eachMs) QThread::msleep(c.eachMs);
+        };
+        const int doneBefore = other.Done();
+        EXPECT_EQ(run(), kDeclarationChanged);
+        ASSERT_TRUE(SavedMeanwhile(other, 1));
+        EXPECT_GE(other.Stop() - doneBefore, kMostValidationPasses) << "the other copy's saves, one in each pass at least";
+        EXPECT_TRUE(findings().isEmpty()) << "findings of no one state of the declaration";
+    }
+}
+
+// Another copy saves while a box of the check waits for the user: its
+// saves get through, and the check, which then checks the declaration again
+// as they left it, shows each box once.
+TEST_F(ValidationRunTest, AnotherCopysSavesGetThroughWhileABoxOfTheCheckWaits) {
+    struct Case {
+        const char* box;
+        int contracts, broken;  // in one establishment; the first `broken` in error
+        ValidationResult result;
+    } cases[] = {
+        {"Deseja interromper?", 200, 0, 0},
+        {"the error limit", 260, 260, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        addEstablishment("2009", cnpj(1), "0", c.contracts, 0);
+        QStringList pis;
+        for (int n = 0; n < c.broken; ++n) pis << valid::ContractPis(n);
+        if (!pis.isEmpty()) setContracts("HoSemanaisEmpregado", "99", pis);
+
+        bool savedWhileBoxWaited = false;
+        RecordingHost box;
+        box.onPump = [](int n) {
+            if (n == 100) RequestValidationStop();
+        };
+        if (c.broken) box.onPump = nullptr;
+        box.answerYes = false;
+        box.onBox = [&] {
+            savedWhileBoxWaited = InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& d) {
+                for (int round = 0; round < 3; ++round) SaveAContractAndItsEstablishment(d, round, cnpj(1));
+            });
+        };
+        EXPECT_EQ(ValidateDeclaration(box, {.dataFolder = program.dataFolder()}), c.result);
+        EXPECT_EQ(box.questions + box.limitBoxes, 1) << "each box once, whatever passes the check made";
+        EXPECT_TRUE(savedWhileBoxWaited) << "the other copy saved while the box waited";
+    }
+}
+
+// Another copy commits once while the check runs (while its question
+// waits, in the middle of the large establishment): the check reports what
+// a check alone finds on the tables as that commit left them, every
+// contract with its findings and each establishment's summary counted in
+// that state.
+TEST_F(ValidationRunTest, ACommitOfAnotherCopyWhileTheCheckRunsLeavesTheFindingsOfTheStateItEndsOn) {
+    valid::RegisterUnionEntities();
+    // Three establishments, every contract in error (weekly hours 99), the
+    // contracts numbered by twos: an odd number's PIS/PASEP falls between
+    // two of them. A stored count of one contract moves the bar on every
+    // record: two passes of events each.
+    const auto est = [](int e) { return valid::With(valid::Establishment(e, 1), {}); };
+    const auto contract = [&](int e, int n) {
+        return valid::With(valid::Contract(est(e), n), {{"HoSemanaisEmpregado", "99"}});
+    };
+    const auto numbers = [](int from, int count) {
+        QList<int> out;
+        for (int i = 0; i < count; ++i) out << from + 2 * i;
+        return out;
+    };
+    // Establishment 1 is checked while the question waits, after its 30th
+    // contract (158); 0 before it, 2 after. 0's contracts are stored last,
+    // so that its last (18) has the highest rowid.
+    const QList<QPair<int, QList<int>>> layout{{1, numbers(100, 60)}, {2, numbers(300, 10)}, {0, numbers(0, 10)}};
+    using Work = std::function<void(const std::shared_ptr<db::Database>&)>;
+    const auto moveContracts = [&](const std::shared_ptr<db::Database>& d, const QList<int>& contracts, int to) {
+        QStringList pis;
+        for (int n : contracts) pis << valid::ContractPis(n);
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("update BD8Vinc set CoCgcCeiEstabelecimento = :to where CoPisPasepEmpregado in ('%1')")
+                     .arg(pis.join(QStringLiteral("','"))));
+        q.ParamByName("to").AsString = valid::EstablishmentCnpj(to);
+        q.ExecSQL();
+    };
+    const auto rowidOf = [](const std::shared_ptr<db::Database>& d, int n) {
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("select rowid as r from BD8Vinc where CoPisPasepEmpregado = :p"));
+        q.ParamByName("p").AsString = valid::ContractPis(n);
+        q.Open();
+        return q.Eof() ? QString() : q.FieldByName("r").AsString();
+    };
+    struct Case {
+        const char* what;
+        Work commit;
+    } cases[] = {
+        {"contracts moved back behind the check's place",
+         [&](const std::shared_ptr<db::Database>& d) { moveContracts(d, numbers(300, 5), 0); }},
+        {"a contract added in a deleted one's place",
+         [&](const std::shared_ptr<db::Database>& d) {
+             const QString rowid = rowidOf(d, 18);
+             db::Query q(d);
+             q.SetSQL(QStringLiteral("delete from BD8Vinc where CoPisPasepEmpregado = :p"));
+             q.ParamByName("p").AsString = valid::ContractPis(18);
+             q.ExecSQL();
+             db::Table vinc(d, "Bd8vinc.DB");
+             vinc.Open();
+             valid::Append(vinc, contract(2, 311));
+             if (rowidOf(d, 311) != rowid) throw std::runtime_error("the new contract took another rowid");
+         }},
+        {"a PIS/PASEP changed to one behind the check's place",
+         [&](const std::shared_ptr<db::Database>& d) {
+             db::Query q(d);
+             q.SetSQL(QStringLiteral("update BD8Vinc set CoPisPasepEmpregado = :to where CoPisPasepEmpregado = :p"));
+             q.ParamByName("to").AsString = valid::ContractPis(121);
+             q.ParamByName("p").AsString = valid::ContractPis(180);
+             q.ExecSQL();
+         }},
+        {"contracts transferred into a new establishment after their own was checked",
+         [&](const std::shared_ptr<db::Database>& d) {
+             db::Table emp(d, "Bd8emp.DB");
+             emp.Open();
+             valid::Append(emp, est(5));
+             moveContracts(d, numbers(0, 6), 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        {
+            db::Table emp(dmLobrix->dbZuvo, "Bd8emp.DB");
+            db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+            emp.Open();
+            vinc.Open();
+            for (int e : {0, 1, 2}) valid::Append(emp, est(e));
+            for (const auto& [e, contracts] : layout)
+                for (int n : contracts) valid::Append(vinc, contract(e, n));
+        }
+        // Stopped after the 42nd record (establishment 0 and its 10
+        // contracts, establishment 1 and 30 of its own), the check asks.
+        host = RecordingHost();
+        host.onPump = [](int n) {
+            if (n == 2 * 42 - 1) RequestValidationStop();
+        };
+        host.answerYes = false;
+        bool committed = false;
+        host.onBox = [&] {
+            committed = InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& d) {
+                db::Transaction tx(*d);
+                c.commit(d);
+                tx.commit();
+            });
+        };
+        const ValidationResult result = run();
+        ASSERT_TRUE(committed) << "the other copy committed while the question waited";
+        EXPECT_EQ(host.questions, 1);
+        const QStringList found = findingsSaid();
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
+}
+
+// Another copy saves while the check's question waits, in the middle of an
+// establishment's contracts: contracts inserted, deleted, corrected and
+// moved by their key before and after the place where the check stood.
+// Each contract has one error, named by the employee, in every state it is
+// in; the check reports the contracts as that save left them.
+TEST_F(ValidationRunTest, ContractsAnotherCopySavesWhereTheCheckReadsOnAreCheckedAsTheSaveLeftThem) {
+    valid::RegisterUnionEntities();
+    // The contracts of even numbers; an odd one falls between two of them in key order.
+    const valid::Row est = valid::With(valid::Establishment(0, 1), {{"NuEstrangeirosEstabelec", "00013"}});
+    const auto contract = [&](int n) { return valid::With(valid::Contract(est, n), {{"HoSemanaisEmpregado", "99"}}); };
+    const auto name = [&](int n) { return contract(n).value("NoEmpregado"); };
+    {
+        db::Table emp(dmLobrix->dbZuvo, "Bd8emp.DB");
+        emp.Open();
+        valid::Append(emp, est);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        for (int n = 0; n < 80; n += 2) valid::Append(vinc, contract(n));
+    }
+    // The stored count of one contract moves the bar on every record: two
+    // passes of events each, the second in the stop's poll. Stopped at the
+    // 20th contract (number 38), the check reads on after it.
+    host.onPump = [](int n) {
+        if (n == 2 + 2 * 20 - 1) RequestValidationStop();
+    };
+    host.answerYes = false;
+    bool saved = false;
+    host.onBox = [&] {
+        saved = InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& d) {
+            db::Transaction tx(*d);
+            db::Table vinc(d, "Bd8vinc.DB");
+            vinc.Open();
+            valid::Append(vinc, contract(11));  // inserted before where the check reads on
+            valid::Append(vinc, contract(51));  // and after
+            db::Query q(d);
+            const auto set = [&](const QString& column, const QString& value, int n) {
+                q.SetSQL(QStringLiteral("update BD8Vinc set %1 = :v where NoEmpregado = :n").arg(column));
+                q.ParamByName("v").AsString = value;
+                q.ParamByName("n").AsString = name(n);
+                q.ExecSQL();
+            };
+            set("CoPisPasepEmpregado", valid::ContractPis(101), 10);  // its key now after that place
+            set("CoPisPasepEmpregado", valid::ContractPis(1), 70);    // and before it
+            set("HoSemanaisEmpregado", "44", 30);                     // corrected, already checked
+            set("HoSemanaisEmpregado", "44", 50);                     // corrected, not checked yet
+            for (int n : {20, 60}) {
+                q.SetSQL(QStringLiteral("delete from BD8Vinc where NoEmpregado = :n"));
+                q.ParamByName("n").AsString = name(n);
+                q.ExecSQL();
+            }
+            // The establishment's count of foreigners, as its save recounts it.
+            q.SetSQL(QStringLiteral("update BD8Emp set NuEstrangeirosEstabelec = '00014'"));
+            q.ExecSQL();
+            tx.commit();
+        });
+    };
+    const ValidationResult result = run();
+    ASSERT_TRUE(saved) << "the other copy saved while the question waited";
+    EXPECT_EQ(host.questions, 1);
+
+    QMap<QString, int> errorsOf;
+    QStringList summary;
+    for (const Finding& f : findings()) {
+        if (f.result == "0250") ++errorsOf[f.name];
+        else summary << f.result + " " + f.label + " " + f.content;
+    }
+    for (int n = 0; n < 80; n += 2) {
+        SCOPED_TRACE(n);
+        const bool corrected = n == 30 || n == 50;
+        const bool deleted = n == 20 || n == 60;
+        EXPECT_EQ(errorsOf.value(name(n)), corrected || deleted ? 0 : 1) << qPrintable(name(n));
+    }
+    EXPECT_EQ(errorsOf.value(name(51)), 1) << "inserted after where the check read on";
+    EXPECT_EQ(errorsOf.value(name(11)), 1) << "inserted before where the check read on";
+    // 40 contracts, 14 foreigners stored (40 div 3 < 14): the warning.
+    EXPECT_EQ(summary, QStringList({"1670 1661 40", "1670 1659 14"}));
+    const QStringList found = findingsSaid();
+    const auto [aloneResult, aloneFound] = checkAlone();
+    EXPECT_EQ(result, aloneResult);
+    EXPECT_EQ(found, aloneFound);
+}
+
+// Another copy holds a commit to the contracts open for most of a second
+// while the check reads them: the check waits for it, as for any commit
+// under way, and checks the contracts as it left them.
+TEST_F(ValidationRunTest, ACommitAnotherCopyHoldsOpenForMostOfASecondIsWaitedFor) {
+    addEstablishment("2009", cnpj(1), "0", 200, 0);
+    setContracts("HoSemanaisEmpregado", "99", {valid::ContractPis(0), valid::ContractPis(150)});
+    // At the 100th pass of events, in the middle of the contracts, the other
+    // copy takes their file; 700 ms later it corrects the last in error.
+    const QString correct = "update BD8Vinc set HoSemanaisEmpregado = '44' where CoPisPasepEmpregado = '" +
+                            valid::ContractPis(150) + "'";
+    SaveInAnotherCopy other(program.dataFolder(),
+                            [&](const std::shared_ptr<db::Database>& d, const std::function<void()>& holding) {
+                                d->attach("Bd8vinc.DB");
+                                d->exec("BEGIN EXCLUSIVE");
+                                holding();
+                                ::usleep(700000);
+                                d->exec(correct);
+                                d->exec("COMMIT");
+                            });
+    host.onPump = [&](int n) {
+        if (n == 100) other.Begin(true);
+    };
+    ValidationResult result = 0;
+    try {
+        result = run();
+    } catch (const db::DbError& e) {
+        FAIL() << "the check ended on the engine's error: " << e.text().toStdString();
+    }
+    ASSERT_TRUE(other.Begun());
+    EXPECT_EQ(other.Outcome(), "saved");
+    const QStringList found = findingsSaid();
+    const auto [aloneResult, aloneFound] = checkAlone();
+    EXPECT_EQ(result, aloneResult);
+    EXPECT_EQ(found, aloneFound);
+    EXPECT_EQ(found.size(), 1) << "the contract corrected meanwhile has no finding";
+}
+
+}  // namespace
