@@ -1,4 +1,5 @@
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MessageService.h"
 #include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
@@ -90,7 +91,7 @@ public:
             if (!box || !box->isActiveWindow()) return;
             if (!upFor_.isValid()) upFor_.start();
             // A box the keys left up is closed for the next case; the test fails on its answer.
-            if (pressed_ && upFor_.elapsed() > 3000 + int(keys_.size()) * delayMs) box->reject();
+            if (pressed_ && upFor_.elapsed() > 30000 + int(keys_.size()) * delayMs) box->reject();
             if (pressed_ || upFor_.elapsed() < 600) return;
             pressed_ = true;
             gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} +
@@ -160,8 +161,8 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
                     break;
                 }
                 ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
-                                           "the box answered by its key", 8000));
-                QTest::qWait(300);  // a key kept for the window would be there by now
+                                           "the box answered by its key", 60000));
+                ASSERT_TRUE(gui::keysTaken());  // a key kept for the window is there by now
                 EXPECT_EQ(w.answers, QStringList{box.answers[k]});
                 EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
                 EXPECT_EQ(w.edB->text(), QString());
@@ -193,8 +194,8 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
             w.edB->clear();
             gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
             ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
-                                       "the box answered", 8000));
-            QTest::qWait(300);
+                                       "the box answered", 60000));
+            ASSERT_TRUE(gui::keysTaken());
             EXPECT_EQ(w.answers, QStringList{"mrYes"});
             EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
             EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
@@ -205,26 +206,31 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
 // A key the box has no use for, pressed at it on its own, is kept for the
 // form; the keys after it are judged each by its own pause: a button's letter,
 // a blank or an Enter pressed after a pause of its own answers the box, and
-// the kept key goes on to the field the form goes to.
+// the kept key goes on to the field the form goes to; one pressed at once
+// after it goes on with it as text, and the Enter after a pause answers.
 TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
     LOBRIX_NEEDS_WINDOW_SYSTEM();
     const struct {
         const char* name;
         msg::BoxButtons buttons;
         const char* then;  // pressed after the wrong key
+        int gapMs;         // between the two
         const char* answer;
+        const char* text;  // what reaches the next field
     } cases[] = {
-        {"Sim/Não", msg::BoxButtons::YesNo, "n", "mrNo"},
-        {"Sim/Não", msg::BoxButtons::YesNo, "S", "mrYes"},
-        {"Sim/Não", msg::BoxButtons::YesNo, "space", "mrYes"},
-        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "n", "mrNo"},
-        {"OK", msg::BoxButtons::Ok, "Return", "mrOk"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "n", 700, "mrNo", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "S", 700, "mrYes", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "space", 700, "mrYes", "x"},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "n", 700, "mrNo", "x"},
+        {"OK", msg::BoxButtons::Ok, "Return", 700, "mrOk", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "n", 40, "mrYes", "xn"},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "s", 40, "mrYes", "xs"},
     };
     BoxWindow w;
     ASSERT_TRUE(gui::showActive(&w.window));
     RealMessageBoxes real;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then);
+        SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then << " " << c.gapMs << " ms later");
         w.raisedBy = RaisedBy::FieldCheck;
         w.buttons = c.buttons;
         w.answers.clear();
@@ -232,14 +238,60 @@ TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
         w.edA->clear();
         w.edB->clear();
         gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
-        AnswerWhenRead answer({"x", c.then}, 700);
+        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"))
+            << w.edA->text().toStdString() << "|" << w.edB->text().toStdString() << "|"
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        QStringList keys{"x", c.then};
+        if (c.gapMs < forms::kReadingMs) keys << "sleep" << "1" << "key" << "Return";  // the answer after a pause
+        AnswerWhenRead answer(keys, c.gapMs);
         gui::xdotool({"key", "Tab"});
         ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
-                                   "the box answered", 8000));
-        QTest::qWait(300);
+                                   "the box answered", 60000));
+        ASSERT_TRUE(gui::keysTaken());
         EXPECT_EQ(w.answers, QStringList{c.answer});
         EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
-        EXPECT_EQ(w.edB->text(), QStringLiteral("x"));
+        EXPECT_EQ(w.edB->text(), QString::fromLatin1(c.text));
+    }
+}
+
+// A box answered by a button's letter a second after the key that raised it,
+// the program made slow (held before the box shows and again before it gets
+// to the box having the keyboard): the letter was pressed once the box had
+// been up a while, however late the program got to it, and answers the box.
+TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (const char* letter : {"s", "n"}) {
+        SCOPED_TRACE(letter);
+        w.raisedBy = RaisedBy::FieldCheck;
+        w.buttons = msg::BoxButtons::YesNo;
+        w.answers.clear();
+        ASSERT_TRUE(gui::enter(w.edA));
+        w.edA->clear();
+        w.edB->clear();
+        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
+        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+        QTimer closer;  // a box the letter left up is closed once the case has failed
+        QElapsedTimer up;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return up.invalidate();
+            if (!up.isValid()) up.start();
+            if (up.elapsed() > 8000) box->reject();
+        });
+        closer.start(50);
+        {
+            gui::SlowProgram slow(450);
+            gui::xdotool({"key", "Tab", "sleep", "1", "key", letter});
+            ASSERT_TRUE(gui::keysTaken());
+        }
+        ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
+                                   "the box answered", 60000));
+        ASSERT_TRUE(gui::keysTaken());
+        EXPECT_EQ(w.answers, QStringList{QString::fromLatin1(*letter == 's' ? "mrYes" : "mrNo")});
+        EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+        EXPECT_EQ(w.edB->text(), QString());
     }
 }

@@ -29,6 +29,19 @@ void xdotool(const QStringList& arguments);
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
 
+// Waits until the program has taken every key and click these functions sent:
+// after the input of each, a mark goes to the program through the window
+// system, behind it in the same queue; once every mark has arrived, the keys
+// held and sent again on their way to the window that has the keyboard, and
+// those a form holds while it works, have been handled too. However slow the
+// machine, a test looks or saves only after, and a case starts only once the
+// keys of the case before are spent. False (and the test fails) when that has
+// not happened within `limitMs`, far beyond any machine's pace and short of
+// the test program's own limit.
+bool keysTaken(int limitMs = 60000);
+// The same now, without waiting.
+bool keysSpent();
+
 // Types the keys as a keyboard sends them, one every `delayMs`, and returns
 // at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
 // feed, which no box takes for Enter) and a control character Ctrl with its
@@ -55,6 +68,27 @@ private:
     QStringList arguments_;
     QElapsedTimer up_;
     bool sent_ = false;
+};
+
+// While it lives, the program is slow as on a busy machine: its event loop is
+// held `ms` before a message box shows and again before it paints, at each key
+// the box gets from the window system, and once the box is answered, as the
+// window below gets the keyboard back (before the refused field has the focus
+// again); keys typed meanwhile wait in the window system's queue and reach the
+// program together.
+class SlowProgram : public QObject {
+public:
+    explicit SlowProgram(int ms = 400);
+    ~SlowProgram() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    int ms_;
+    QObject* painted_ = nullptr;  // the box whose first paint was held
+    bool answered_ = false;       // a box was answered, and the window below has not had the keyboard back
+    quint64 lastKeyTime_ = 0;     // the key last held for (met again on its way up)
 };
 
 // The share (0 to 1) of the pixels of `area` (global coordinates) that the

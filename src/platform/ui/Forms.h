@@ -96,7 +96,11 @@ struct HeldKey {
     Qt::KeyboardModifiers modifiers;
     QString text;
     bool autoRepeat;
+    quint64 timestamp = 0;  // the window system's time of the key (0: none given), kept as it goes round
 };
+HeldKey HeldKeyOf(const QKeyEvent& key);
+// The key as an event to send, with the time it was typed at.
+QKeyEvent* EventOf(const HeldKey& key, QEvent::Type type);
 void HoldKey(QWindow* window, const QKeyEvent& key);
 // The same, ahead of the keys the window holds already (a key that was on its way when they came).
 void HoldKeyFirst(QWindow* window, const QKeyEvent& key);
