@@ -135,6 +135,27 @@ TEST_F(Lists, TheEstablishmentListFiltersByInscriptionNameAndLetters) {
     });
 }
 
+// Alt with a letter that no button of the list has (Alt+V, Alt+X, Alt+Z, in
+// either case) is no text for the name filter: the name typed stays, and so do
+// the rows it finds.
+TEST_F(Lists, AnAltKeyWithALetterTypesNothingIntoAFilter) {
+    estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
+    estab(2, {{"NoRazaoEstabelecimento", "VALE SA"}});
+    estab(3, {{"NoRazaoEstabelecimento", "XAVIER ME"}});
+    inEstablishmentList(0, [&](TfmConEstab* list) {
+        gui::click(list->edRazao);
+        ASSERT_EQ(QApplication::focusWidget(), list->edRazao);
+        gui::type("A");
+        for (Qt::Key letter : {Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+            for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+                SCOPED_TRACE(testing::Message() << QKeySequence(letter | mods).toString().toStdString());
+                gui::key(letter, mods);
+                EXPECT_EQ(list->edRazao->text(), QStringLiteral("A"));
+                EXPECT_EQ(names(list->DBGridEstab), QStringList{"ALFA LTDA"});
+            }
+    });
+}
+
 TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
     estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
     estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});

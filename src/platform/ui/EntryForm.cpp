@@ -566,6 +566,11 @@ bool EntryFormController::handleKey(QWidget* w, QKeyEvent* ke) {
         showHelpFor(w);
         return true;
     }
+    // Alt with a letter is a button's or a menu's key; one that none of the window's has does nothing, and
+    // is never text for the field (a filter would lose its rows to it).
+    if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) && !ke->text().isEmpty() &&
+        ke->text().at(0).isPrint())
+        return true;
     return false;
 }
 
