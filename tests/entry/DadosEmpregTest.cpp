@@ -215,6 +215,15 @@ protected:
         return valid::With(r, typed);
     }
     void clickTab(int index) { gui::clickTab(form->pcEmpregados->tabBar(), index); }
+    // A new form on a stored contract (the n-th, with `overrides`), shown on `onPage`.
+    void showStoredAfresh(int n, const Row& overrides, int onPage) {
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empreg.Close();
+        openStored(storeContract(n, overrides));
+        showForm();
+        if (onPage != employee_form::kPersonal) clickTab(onPage);
+    }
     void clickOk() { gui::click(form->BtOk); }
     QList<Row> contracts() { return storedRows("Bd8vinc.DB"); }
     Row storedEstablishment() { return storedRows("Bd8emp.DB").value(0); }
@@ -2275,12 +2284,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAFieldTheExitJustLockedLeavesTheExitsMove) {
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.exit);
-        delete form;
-        form = nullptr;
-        dmEntradaDados->ta8Empreg.Close();
-        openStored(storeContract(++n, c.stored));
-        showForm();
-        if (c.page != kPersonal) clickTab(c.page);
+        showStoredAfresh(++n, c.stored, c.page);
         QLineEdit* clicked = c.clicked();
         ASSERT_FALSE(clicked->isReadOnly());
         QWidget* choice = c.choice();
@@ -2487,12 +2491,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldL
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exit);
-        delete form;
-        form = nullptr;
-        dmEntradaDados->ta8Empreg.Close();
-        openStored(storeContract(++n, c.stored));
-        showForm();
-        if (c.page != kPersonal) clickTab(c.page);
+        showStoredAfresh(++n, c.stored, c.page);
         ASSERT_EQ(page(), c.page);
         c.leave();
         settle();

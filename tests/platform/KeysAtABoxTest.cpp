@@ -79,6 +79,19 @@ struct BoxWindow {
         });
     }
     void ask() { answers << msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"), buttons); }
+    // A case begins: "abc" typed with the keyboard into the first field, the second empty.
+    testing::AssertionResult typedIntoTheFirstField(RaisedBy by, msg::BoxButtons boxButtons) {
+        raisedBy = by;
+        buttons = boxButtons;
+        answers.clear();
+        if (!gui::enter(edA)) return testing::AssertionFailure() << "the first field takes no focus";
+        edA->clear();
+        edB->clear();
+        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
+        if (!gui::waitUntil([this] { return edA->text() == "abc"; }, "the text typed"))
+            return testing::AssertionFailure() << edA->text().toStdString() << "|" << edB->text().toStdString();
+        return testing::AssertionSuccess();
+    }
 };
 
 // Presses the keys once the box has been up a moment, as a user who read it,
@@ -141,14 +154,7 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
             for (RaisedBy by : {RaisedBy::FieldCheck, RaisedBy::Click, RaisedBy::MenuCommand}) {
                 SCOPED_TRACE(testing::Message() << box.name << ", " << keys[k].join('+').toStdString() << ", raised by "
                                                 << nameOf(by));
-                w.raisedBy = by;
-                w.buttons = box.buttons;
-                w.answers.clear();
-                ASSERT_TRUE(gui::enter(w.edA));
-                w.edA->clear();
-                w.edB->clear();
-                gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-                ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+                ASSERT_TRUE(w.typedIntoTheFirstField(by, box.buttons));
                 AnswerWhenRead answer(keys[k]);
                 switch (by) {
                 case RaisedBy::FieldCheck: gui::xdotool({"key", "Tab"}); break;
@@ -231,16 +237,7 @@ TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
     RealMessageBoxes real;
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then << " " << c.gapMs << " ms later");
-        w.raisedBy = RaisedBy::FieldCheck;
-        w.buttons = c.buttons;
-        w.answers.clear();
-        ASSERT_TRUE(gui::enter(w.edA));
-        w.edA->clear();
-        w.edB->clear();
-        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"))
-            << w.edA->text().toStdString() << "|" << w.edB->text().toStdString() << "|"
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, c.buttons));
         QStringList keys{"x", c.then};
         if (c.gapMs < forms::kReadingMs) keys << "sleep" << "1" << "key" << "Return";  // the answer after a pause
         AnswerWhenRead answer(keys, c.gapMs);
@@ -265,14 +262,7 @@ TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
     RealMessageBoxes real;
     for (const char* letter : {"s", "n"}) {
         SCOPED_TRACE(letter);
-        w.raisedBy = RaisedBy::FieldCheck;
-        w.buttons = msg::BoxButtons::YesNo;
-        w.answers.clear();
-        ASSERT_TRUE(gui::enter(w.edA));
-        w.edA->clear();
-        w.edB->clear();
-        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+        ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, msg::BoxButtons::YesNo));
         QTimer closer;  // a box the letter left up is closed once the case has failed
         QElapsedTimer up;
         QObject::connect(&closer, &QTimer::timeout, [&] {
