@@ -82,7 +82,7 @@ QStringList marked(const QString& script, const QStringList& arguments) {
 }
 
 bool windowHoldsKeys() {
-    if (forms::WindowSystemKeysOnTheirWay()) return true;
+    if (forms::WindowSystemKeysOnTheirWay() || forms::KeysToModal::AnyHoldsTypedAhead()) return true;
     for (QWindow* window : QGuiApplication::allWindows())
         if (forms::HasHeldKeys(window)) return true;
     return false;

@@ -274,7 +274,21 @@ void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
     if (replay) replay();
 }
 
+namespace {
+QList<const KeysToModal*>& liveKeysToModal() {
+    static QList<const KeysToModal*> live;
+    return live;
+}
+}  // namespace
+
+bool KeysToModal::AnyHoldsTypedAhead() {
+    for (const KeysToModal* k : std::as_const(liveKeysToModal()))
+        if (k->HoldsTypedAhead() || !k->afterAnswer_.isEmpty()) return true;
+    return false;
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
+    liveKeysToModal().append(this);
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
     KeepKeysForTheModalWindow();
@@ -307,6 +321,7 @@ void KeysToModal::takeHeldKeys() {
 }
 
 KeysToModal::~KeysToModal() {
+    liveKeysToModal().removeAll(this);
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
     // In their order, after what the modal window handed back of the keys typed into it.

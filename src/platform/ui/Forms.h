@@ -128,6 +128,9 @@ public:
     ~KeysToModal() override;
     // Whether keys typed before the modal window had the keyboard wait for it, or are being handed to it.
     bool HoldsTypedAhead() const { return handingOver_ || !kept_.isEmpty(); }
+    // Whether any modal window up now has such keys waiting for it, or keys typed after its answer still to
+    // hand to the window below.
+    static bool AnyHoldsTypedAhead();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
