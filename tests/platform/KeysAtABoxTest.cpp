@@ -273,7 +273,7 @@ TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
         });
         closer.start(50);
         {
-            gui::SlowProgram slow(450);
+            gui::SlowProgram slow(gui::KeysWait::WhileTheBoxHandlesOne, 450);
             gui::xdotool({"key", "Tab", "sleep", "1", "key", letter});
             ASSERT_TRUE(gui::keysTaken());
         }

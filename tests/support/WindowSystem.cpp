@@ -47,6 +47,7 @@ public:
         return QStringLiteral("xdotool set_window --name mark %1").arg(window_.winId());
     }
     bool allArrived() const { return arrived_ >= sent_; }
+    int arrived() const { return arrived_; }
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
         // A property notification: its window at byte 4, the property at byte 8 (WM_NAME is 39).
@@ -68,8 +69,14 @@ private:
     int arrived_ = 0;
 };
 
+Marks*& marksSoFar() {
+    static Marks* instance = nullptr;
+    return instance;
+}
+
 Marks& marks() {
-    static Marks* instance = new Marks;
+    Marks*& instance = marksSoFar();
+    if (!instance) instance = new Marks;
     return *instance;
 }
 
@@ -91,9 +98,15 @@ bool windowHoldsKeys() {
 }  // namespace
 
 bool keysSpent() {
-    // Without the window system (QTest's keys) there is nothing on its way through it.
-    const bool marked = QGuiApplication::platformName() == QLatin1String("xcb");
-    return (!marked || marks().allArrived()) && !windowHoldsKeys();
+    // Before the first input through the window system (or without it: QTest's keys) there is nothing on
+    // its way through it.
+    const Marks* sent = marksSoFar();
+    return (!sent || sent->allArrived()) && !windowHoldsKeys();
+}
+
+int inputArrived() {
+    const Marks* sent = marksSoFar();
+    return sent ? sent->arrived() : 0;
 }
 
 bool keysTaken(int limitMs) {
@@ -187,9 +200,26 @@ XdotoolAtABox::XdotoolAtABox(QString text, int afterMs, QStringList arguments)
     poll->start(10);
 }
 
-SlowProgram::SlowProgram(int ms) : ms_(ms) { qApp->installEventFilter(this); }
+SlowProgram::SlowProgram(KeysWait keys, int ms) : keys_(keys), ms_(ms) {
+    qApp->installEventFilter(this);
+    // Installed last, it is asked first: the program is held before any of its own filters sees the key.
+    qApp->installNativeEventFilter(this);
+}
 
-SlowProgram::~SlowProgram() { qApp->removeEventFilter(this); }
+SlowProgram::~SlowProgram() {
+    qApp->removeNativeEventFilter(this);
+    qApp->removeEventFilter(this);
+}
+
+bool SlowProgram::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (keys_ != KeysWait::BeforeTheyAreRead || eventType != "xcb_generic_event_t") return false;
+    // A key press the window system sends (not one the program sent itself again, which has bit 0x80 set).
+    constexpr uchar kKeyPress = 2;
+    if (static_cast<const uchar*>(message)[0] != kKeyPress) return false;
+    // Held before it reads the first of the keys waiting; those typed meanwhile are read with it.
+    if (!std::exchange(heldForKeys_, true)) QThread::msleep(ms_);
+    return false;
+}
 
 bool SlowProgram::eventFilter(QObject* watched, QEvent* event) {
     auto* box = qobject_cast<QMessageBox*>(watched);
@@ -211,10 +241,13 @@ bool SlowProgram::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress: {
+        if (!event->spontaneous()) break;
+        // The keys read together are being handled: the next key the window system has waits for another hold.
+        heldForKeys_ = false;
         auto* w = qobject_cast<QWidget*>(watched);
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (w && qobject_cast<QMessageBox*>(w->window()) && event->spontaneous() && key->timestamp() != 0 &&
-            key->timestamp() != lastKeyTime_) {
+        if (keys_ == KeysWait::WhileTheBoxHandlesOne && w && qobject_cast<QMessageBox*>(w->window()) &&
+            key->timestamp() != 0 && key->timestamp() != lastKeyTime_) {
             lastKeyTime_ = key->timestamp();
             QThread::msleep(ms_);
         }

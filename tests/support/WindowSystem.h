@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
@@ -41,6 +42,8 @@ bool xdotoolAndWait(const QStringList& arguments);
 bool keysTaken(int limitMs = 60000);
 // The same now, without waiting.
 bool keysSpent();
+// How many of those scripts of input have reached the program so far.
+int inputArrived();
 
 // Types the keys as a keyboard sends them, one every `delayMs`, and returns
 // at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
@@ -71,24 +74,38 @@ private:
 };
 
 // While it lives, the program is slow as on a busy machine: its event loop is
-// held `ms` before a message box shows and again before it paints, at each key
-// the box gets from the window system, and once the box is answered, as the
-// window below gets the keyboard back (before the refused field has the focus
-// again); keys typed meanwhile wait in the window system's queue and reach the
+// held `ms` before a message box shows and again before it paints, once the
+// box is answered as the window below gets the keyboard back (before the
+// refused field has the focus again), and between keys, where `keys` says.
+// The keys typed meanwhile wait in the window system's queue and reach the
 // program together.
-class SlowProgram : public QObject {
+enum class KeysWait {
+    // Before the program reads them, each time the window system has keys for
+    // it: keys typed a second apart (the answer to a box and the letters typed
+    // at once after it) are read in one go, as a program that gets a share of
+    // a busy core reads them.
+    BeforeTheyAreRead,
+    // While the program handles each key a box gets: the keys typed at once
+    // after the answer were typed into the box, and are read once it is gone,
+    // before the window below has the keyboard back.
+    WhileTheBoxHandlesOne,
+};
+class SlowProgram : public QObject, public QAbstractNativeEventFilter {
 public:
-    explicit SlowProgram(int ms = 400);
+    explicit SlowProgram(KeysWait keys, int ms = 400);
     ~SlowProgram() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    KeysWait keys_;
     int ms_;
     QObject* painted_ = nullptr;  // the box whose first paint was held
     bool answered_ = false;       // a box was answered, and the window below has not had the keyboard back
-    quint64 lastKeyTime_ = 0;     // the key last held for (met again on its way up)
+    bool heldForKeys_ = false;    // held before the keys now being read, none of which has been handled yet
+    quint64 lastKeyTime_ = 0;     // the key last held for at a box (met again on its way up)
 };
 
 // The share (0 to 1) of the pixels of `area` (global coordinates) that the

@@ -649,9 +649,12 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         // take effect before any key meant for the field entered, as they would for a slower typist.
         // A key that comes while a handler runs (a box it showed was answered, and the key typed after
         // the answer arrives before the handler is over), or while keys held before it wait for their
-        // turn, waits behind them.
-        if (QWindow* window = form_->windowHandle();
-            event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
+        // turn, waits behind them. So does a key typed into a box the program gets to once the box is gone,
+        // before the form has the keyboard back: in a window without it, a Tab would move the focus with no
+        // field's exit or entry.
+        const bool withoutTheKeyboard = event->spontaneous() && !form_->isActiveWindow();
+        if (QWindow* window = form_->windowHandle(); event != replayed_ && window && !holding_ &&
+                                                     (busy_ || forms::HasHeldKeys(window) || withoutTheKeyboard)) {
             forms::HoldKey(window, *ke);
             if (!busy_) replayLater();
             return true;
