@@ -94,6 +94,22 @@ struct BoxWindow {
     }
 };
 
+// Polled while the keys that should answer the box are on their way: once
+// the program has taken every one of them (twice in a row, so that the last
+// has been handled too) and none of the box's buttons is being pressed by them
+// (a letter clicks its button a moment after it is read), a box still up was
+// left up by them. The case fails, and the box is closed for the next one.
+void closeTheBoxTheKeysLeftUp(QMessageBox* box, int* spentPolls) {
+    const auto pressed = [box] {
+        const QList<QAbstractButton*> buttons = box->buttons();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+    };
+    *spentPolls = box && gui::keysSpent() && !pressed() ? *spentPolls + 1 : 0;
+    if (*spentPolls < 2) return;
+    ADD_FAILURE() << "every key was taken and the box " << box->text().toStdString() << " is still up";
+    box->reject();
+}
+
 // Presses the keys once the box has been up a moment, as a user who read it,
 // one every `delayMs`.
 class AnswerWhenRead : public QObject {
@@ -101,11 +117,10 @@ public:
     explicit AnswerWhenRead(QStringList keys, int delayMs = 150) : keys_(std::move(keys)) {
         connect(&poll_, &QTimer::timeout, this, [this, delayMs] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pressed_) return closeTheBoxTheKeysLeftUp(box, &spentPolls_);
             if (!box || !box->isActiveWindow()) return;
             if (!upFor_.isValid()) upFor_.start();
-            // A box the keys left up is closed for the next case; the test fails on its answer.
-            if (pressed_ && upFor_.elapsed() > 30000 + int(keys_.size()) * delayMs) box->reject();
-            if (pressed_ || upFor_.elapsed() < 600) return;
+            if (upFor_.elapsed() < 600) return;
             pressed_ = true;
             gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} +
                          keys_);
@@ -119,6 +134,7 @@ private:
     QTimer poll_;
     QElapsedTimer upFor_;
     bool pressed_ = false;
+    int spentPolls_ = 0;
 };
 
 }  // namespace
@@ -263,15 +279,12 @@ TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
     for (const char* letter : {"s", "n"}) {
         SCOPED_TRACE(letter);
         ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, msg::BoxButtons::YesNo));
-        QTimer closer;  // a box the letter left up is closed once the case has failed
-        QElapsedTimer up;
+        QTimer closer;
+        int spentPolls = 0;
         QObject::connect(&closer, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) return up.invalidate();
-            if (!up.isValid()) up.start();
-            if (up.elapsed() > 8000) box->reject();
+            closeTheBoxTheKeysLeftUp(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), &spentPolls);
         });
-        closer.start(50);
+        closer.start(20);
         {
             gui::SlowProgram slow(gui::KeysWait::WhileTheBoxHandlesOne, 450);
             gui::xdotool({"key", "Tab", "sleep", "1", "key", letter});
