@@ -8,3 +8,6 @@
 inline const QString kCreaIsTheReceiptNumber = QStringLiteral(
     "O CREA é o número do recibo de entrega da declaração que esta retificação corrige: os 12 dígitos que a "
     "janela Transmitir Declaração mostra na coluna Nº CREA.");
+
+// The help topic of the field: the amendment's page, where the CREA is told.
+inline constexpr int kCreaHelpContext = 210;

@@ -7,6 +7,7 @@
 #include "declfile/retif/ufmRetifDecl02.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/ui/EntryForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
@@ -25,6 +26,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 #include "support/WrittenFileCheck.h"
@@ -483,6 +485,31 @@ TEST_F(RetifWizard, ReceiptNumberOfTheAmendedDeclaration) {
         });
         forms::ShowModal(&page);
         EXPECT_TRUE(QDir(program.path() + "Transmite").entryList({"*.dec"}, QDir::Files).isEmpty());
+    }
+}
+
+// F1 in "Retifica o CREA" opens the amendment's help page, which tells where
+// the CREA comes from; on the panel of a check that found nothing as on the
+// one that found warnings.
+TEST_F(RetifWizard, F1InTheCreaOpensTheAmendmentsHelp) {
+    for (int result : {0, 1}) {
+        SCOPED_TRACE(result);
+        TfmRetifDecl01 first;
+        ASSERT_TRUE(first.WorkingTablesReady());
+        dmDadosResp->ResultadoCritica = std::uint8_t(result);
+        TfmGravaDecl03 page;
+        QList<int> opened;
+        FormsScript script;
+        script.expect("fmGravaDecl03", [&](QWidget* p) {
+            ui::EntryFormController::Of(p)->ShowHelp = [&](int context) { opened << context; };
+            dateDriveCrea(p, "19000000001");
+            gui::key(Qt::Key_F1);
+            click(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
+        forms::ShowModal(&page);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(HelpPagesByContext().value(opened.at(0)), QStringLiteral("tarefa_retificar.html"));
     }
 }
 

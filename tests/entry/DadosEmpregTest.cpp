@@ -1,5 +1,6 @@
 #include "entry/EmployeeContract.h"
 #include "entry/EmployeeFormParts.h"
+#include "entry/ufmConEmpreg.h"
 #include "entry/ufmDadosEmpreg.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/pickers/ufmTb8Afast.h"
@@ -43,6 +44,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -213,6 +215,15 @@ protected:
         return valid::With(r, typed);
     }
     void clickTab(int index) { gui::clickTab(form->pcEmpregados->tabBar(), index); }
+    // A new form on a stored contract (the n-th, with `overrides`), shown on `onPage`.
+    void showStoredAfresh(int n, const Row& overrides, int onPage) {
+        delete form;
+        form = nullptr;
+        dmEntradaDados->ta8Empreg.Close();
+        openStored(storeContract(n, overrides));
+        showForm();
+        if (onPage != employee_form::kPersonal) clickTab(onPage);
+    }
     void clickOk() { gui::click(form->BtOk); }
     QList<Row> contracts() { return storedRows("Bd8vinc.DB"); }
     Row storedEstablishment() { return storedRows("Bd8emp.DB").value(0); }
@@ -2228,12 +2239,10 @@ TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
                 RealMessageBoxes real;
                 BoxWatch watch(shown);
                 gui::xtype(QString::fromUtf8(b.keys), delayMs);
-                QElapsedTimer typing;
-                typing.start();
-                const qint64 typed = qint64(QString::fromUtf8(b.keys).size()) * delayMs + 500;
-                gui::waitUntil([&] { return typing.elapsed() > typed && !QApplication::activeModalWidget(); },
-                               "the keys typed and the boxes answered", 15000);
-                settle();
+                ASSERT_TRUE(gui::keysTaken());
+                ASSERT_TRUE(gui::waitUntil([] { return !QApplication::activeModalWidget(); },
+                                           "the boxes answered by the keys", 60000));
+                ASSERT_TRUE(gui::keysTaken());
             }
             EXPECT_EQ(shown, b.boxes);
             EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
@@ -2245,6 +2254,144 @@ TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
             expected = valid::With(expected, b.stored);
             ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
         }
+    }
+}
+
+// A click into a field that the exit of the field left makes read-only (the
+// association rows a membership of "Não" closes, the disability type a "Não"
+// locks) takes no typing: the exit's own move stands, and what is typed after
+// the click lands where it put the focus.
+TEST_F(DadosEmpregOnX11, AClickIntoAFieldTheExitJustLockedLeavesTheExitsMove) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    using namespace employee_form;
+    const struct {
+        const char* exit;
+        Row stored;
+        int page;
+        std::function<QWidget*()> choice;  // the button chosen, which the click leaves
+        std::function<QLineEdit*()> clicked;
+        std::function<QLineEdit*()> movedTo;
+        const char* typed;
+    } cases[] = {
+        {"membership Não, the first association clicked",
+         {{"InSindicalizadoVinculo", "1"}, {"CoCNPJPrimAssociativa", ""}, {"VaGlobalPrimAssociativa", "00000000"}},
+         kUnion, [&] { return form->dbrSindicalizado->Button(1); }, [&] { return form->deUnionCnpj[1]; },
+         [&] { return form->deUnionCnpj[3]; }, "12"},
+        {"disability Não, its type clicked", {{"InDeficienteFisico", "1"}, {"CoDeficienteFisico", "1"}}, kPersonal,
+         [&] { return form->dgDeficiencia->Button(1); }, [&] { return form->deDeficiente; },
+         [&] { return nullptr; }, ""},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.exit);
+        showStoredAfresh(++n, c.stored, c.page);
+        QLineEdit* clicked = c.clicked();
+        ASSERT_FALSE(clicked->isReadOnly());
+        QWidget* choice = c.choice();
+        gui::clickAt(choice, QPoint(6, choice->height() / 2));
+        ASSERT_TRUE(gui::clickWithMouse(clicked));
+        if (*c.typed) gui::xtype(QString::fromLatin1(c.typed), 40);
+        ASSERT_TRUE(gui::keysTaken());
+        EXPECT_TRUE(clicked->isReadOnly());
+        EXPECT_NE(focused(), clicked);
+        EXPECT_EQ(ui::EditValue(clicked).trimmed(), QString());
+        if (QLineEdit* moved = c.movedTo()) {
+            EXPECT_EQ(focused(), moved) << (focused() ? focused()->objectName().toStdString() : "no field");
+            EXPECT_EQ(ui::EditValue(moved).trimmed(), QString::fromLatin1(c.typed));
+        }
+    }
+}
+
+// In the employee list: a contract left by the company-use field (whose exit
+// moves on to the admission date), refused at Ok on its union page, the
+// refusal answered, Cancelar and Sim; then Novo and the PIS/PASEP typed at
+// once, as a clerk goes on. The new contract opens on its first page with the
+// focus in the PIS, and the number lands there whole, however the keys fall
+// between the list and the form; run after run.
+TEST_F(DadosEmpregOnX11, ANewContractAfterOneCancelledOnItsUnionPageStartsAtItsPis) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    using namespace employee_form;
+    storeContract(1, {{"InSindicalizadoVinculo", ""}});  // Ok refuses it on the union page
+    CurrentEstablishment = {establishment.value("AnBase"),           establishment.value("NuPrefixoEstabelecimento"),
+                            establishment.value("NoRazaoEstabelecimento"), establishment.value("InInscrEstabelecimento"),
+                            establishment.value("CoCgcCeiEstabelecimento"), establishment.value("CoCgcVinculado"), 0};
+    QWidget main;  // the program's window, which stays when the list goes and the form comes
+    main.resize(700, 500);
+    ASSERT_TRUE(gui::showActive(&main));
+    form = new TfmDadosEmpreg();
+    fmDadosEmpreg = form;
+    delete fmConEmpreg;
+    fmConEmpreg = new TfmConEmpreg();
+    const QString pis = valid::ContractPis(9);
+    struct Run {
+        int page = -1;
+        QString focus, pis, admission;
+    };
+    QList<Run> runs;
+    RealMessageBoxes real;
+    bool newOne = false;
+    int handled = 0;
+    // Each showing of the form is worked from inside its loop, its boxes answered as they come.
+    const auto workTheForm = [&](QWidget* shown) -> int {
+        if (shown != form) return forms::mrNone;
+        const auto done = qScopeGuard([&] { ++handled; });
+        if (!gui::waitUntil([&] { return form->isActiveWindow(); }, "the form shown", 60000) || !gui::keysTaken())
+            return forms::mrCancel;
+        gui::XdotoolAtABox leave(QStringLiteral("Deseja sair"), 300, {"key", "s"});
+        if (newOne) {
+            runs.append({page(), focused() ? focused()->objectName() : QString(), ui::EditValue(form->dePisPasep),
+                         ui::EditValue(form->deAdmissao)});
+            gui::xdotool({"key", "alt+c"});
+        } else {
+            gui::enter(form->deUsoEmpregado);
+            gui::xdotool({"key", "Tab"});
+            if (!gui::keysTaken()) return forms::mrCancel;
+            EXPECT_EQ(focused(), form->deAdmissao);
+            gui::XdotoolAtABox refusal(QStringLiteral("sindicalizado"), 300,
+                                       {"key", "--delay", "45", "Return", "alt+c"});
+            gui::xdotool({"key", "alt+o"});
+            gui::waitUntil([&] { return !form->isVisible(); }, "the form cancelled", 60000);
+            return forms::mrNone;
+        }
+        gui::waitUntil([&] { return !form->isVisible(); }, "the form cancelled", 60000);
+        return forms::mrNone;
+    };
+    const auto listBack = [] {
+        return gui::waitUntil([] { return fmConEmpreg->isVisible(); }, "the list back", 60000) &&
+               gui::activate(fmConEmpreg);
+    };
+    QTimer start;  // once the list is up, inside its loop
+    QObject::connect(&start, &QTimer::timeout, fmConEmpreg, [&] {
+        if (!fmConEmpreg->isVisible()) return;
+        start.stop();
+        forms::SetModalHandler(workTheForm);
+        for (int run = 0; run < 6; ++run) {
+            if (!listBack()) break;
+            newOne = false;
+            gui::xdotool({"key", "alt+e"});
+            if (!gui::waitUntil([&] { return handled == 2 * run + 1; }, "the contract refused and cancelled", 120000))
+                break;
+            if (!listBack() || !gui::keysTaken()) break;
+            newOne = true;
+            gui::xdotool(QStringList{"key", "--delay", "12", "alt+n"} + pis.split(QString(), Qt::SkipEmptyParts));
+            if (!gui::waitUntil([&] { return handled == 2 * run + 2; }, "the new contract typed and cancelled", 120000))
+                break;
+        }
+        forms::SetModalHandler(nullptr);
+        listBack();
+        gui::keysTaken();
+        fmConEmpreg->BtCancelar->click();
+    });
+    start.start(50);
+    forms::ShowModal(fmConEmpreg);
+    delete fmConEmpreg;
+    fmConEmpreg = nullptr;
+    ASSERT_EQ(runs.size(), 6);
+    for (const Run& r : runs) {
+        EXPECT_EQ(r.page, kPersonal);
+        EXPECT_EQ(r.focus, QStringLiteral("dePisPasep"));
+        EXPECT_EQ(r.pis, pis);
+        EXPECT_EQ(r.admission.trimmed(), QString());
     }
 }
 
@@ -2344,12 +2491,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldL
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.exit);
-        delete form;
-        form = nullptr;
-        dmEntradaDados->ta8Empreg.Close();
-        openStored(storeContract(++n, c.stored));
-        showForm();
-        if (c.page != kPersonal) clickTab(c.page);
+        showStoredAfresh(++n, c.stored, c.page);
         ASSERT_EQ(page(), c.page);
         c.leave();
         settle();
@@ -2357,8 +2499,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldL
         ASSERT_TRUE(ui::EditValue(clicked).trimmed().isEmpty()) << ui::EditValue(clicked).toStdString();
         ASSERT_TRUE(gui::clickWithMouse(clicked));
         gui::xtype(c.typed, 40);
-        gui::waitUntil([&] { return ui::EditValue(clicked) == c.typed; }, "the text typed in the field clicked", 4000);
-        QTest::qWait(200);
+        ASSERT_TRUE(gui::keysTaken());
         EXPECT_EQ(page(), c.page);
         EXPECT_EQ(focused(), clicked) << (focused() ? focused()->objectName().toStdString() : "no field");
         EXPECT_EQ(ui::EditValue(clicked), c.typed);
@@ -2377,8 +2518,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldL
     ASSERT_TRUE(gui::typeInto(form->dePisPasep, other.value("CoPisPasepEmpregado")));
     ASSERT_TRUE(gui::clickWithMouse(form->deUsoEmpregado));
     gui::xtype(QStringLiteral("FILIAL"), 40);
-    gui::waitUntil([&] { return form->deUsoEmpregado->text() == "FILIAL"; }, "the text typed", 4000);
-    QTest::qWait(200);
+    ASSERT_TRUE(gui::keysTaken());
     EXPECT_EQ(field("NoEmpregado"), other.value("NoEmpregado"));  // the person was copied
     EXPECT_EQ(focused(), form->deUsoEmpregado);
     EXPECT_EQ(form->deUsoEmpregado->text(), QStringLiteral("FILIAL"));

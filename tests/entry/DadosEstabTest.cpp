@@ -1363,8 +1363,7 @@ protected:
     void clickAndType(QLineEdit* edit, const QString& text) {
         ASSERT_TRUE(gui::clickWithMouse(edit));
         gui::xtype(text, 40);
-        gui::waitUntil([&] { return ui::EditValue(edit) == text; }, "the text typed in the field clicked", 4000);
-        QTest::qWait(200);
+        ASSERT_TRUE(gui::keysTaken());
     }
 };
 

@@ -56,13 +56,15 @@ TEST(HelpOnX11, StaysOnScreenAfterAClickOnTheForm) {
         const char* form;
         std::function<void()> open;                 // as the program opens it
         std::function<QWidget*(QWidget*)> fieldOf;  // puts the focus in a field of the shown form
+        bool roomBeside;  // the screen has room for the help beside the form, or below it
     } cases[] = {
         {"the new declaration", [&] { window.RunCommand(LobrixCommand::Nova); },
          [](QWidget* shown) -> QWidget* {
              auto* form = static_cast<TfmNovaDecl*>(shown);
              gui::click(form->dbrTipoInscr->Button(0));
              return gui::enter(form->deInscricao) ? form->deInscricao : nullptr;
-         }},
+         },
+         true},
         {"the employee form",
          [&] {
              ContextBaseYear = establishment["AnBase"];
@@ -82,7 +84,8 @@ TEST(HelpOnX11, StaysOnScreenAfterAClickOnTheForm) {
          [](QWidget* shown) -> QWidget* {
              auto* form = static_cast<TfmDadosEmpreg*>(shown);
              return gui::enter(form->dePisPasep) ? form->dePisPasep : nullptr;
-         }},
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.form);
@@ -103,6 +106,14 @@ TEST(HelpOnX11, StaysOnScreenAfterAClickOnTheForm) {
                     return help && help->isVisible() && gui::shownOnScreen(help, help->geometry()) > 0.9;
                 }, "the help on screen after F1"))
                 return int(forms::mrCancel);
+            // Beside the form (or narrower, or below it), over none of its fields and buttons (the window
+            // manager's frames may touch).
+            if (c.roomBeside)
+                EXPECT_FALSE(help->frameGeometry().intersects(shown->geometry()))
+                    << "help " << help->frameGeometry().x() << "," << help->frameGeometry().y() << " "
+                    << help->frameGeometry().width() << "x" << help->frameGeometry().height() << ", form "
+                    << shown->frameGeometry().x() << "," << shown->frameGeometry().y() << " "
+                    << shown->frameGeometry().width() << "x" << shown->frameGeometry().height();
             gui::clickWithMouse(field, QPoint(8, field->height() / 2));  // the help may cover its right
             gui::waitUntil([&] { return gui::shownOnScreen(shown, shown->geometry()) > 0.9; },
                            "the form in front after the click");

@@ -135,6 +135,27 @@ TEST_F(Lists, TheEstablishmentListFiltersByInscriptionNameAndLetters) {
     });
 }
 
+// Alt with a letter that no button of the list has (Alt+V, Alt+X, Alt+Z, in
+// either case) is no text for the name filter: the name typed stays, and so do
+// the rows it finds.
+TEST_F(Lists, AnAltKeyWithALetterTypesNothingIntoAFilter) {
+    estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
+    estab(2, {{"NoRazaoEstabelecimento", "VALE SA"}});
+    estab(3, {{"NoRazaoEstabelecimento", "XAVIER ME"}});
+    inEstablishmentList(0, [&](TfmConEstab* list) {
+        gui::click(list->edRazao);
+        ASSERT_EQ(QApplication::focusWidget(), list->edRazao);
+        gui::type("A");
+        for (Qt::Key letter : {Qt::Key_V, Qt::Key_X, Qt::Key_Z})
+            for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::AltModifier), Qt::AltModifier | Qt::ShiftModifier}) {
+                SCOPED_TRACE(testing::Message() << QKeySequence(letter | mods).toString().toStdString());
+                gui::key(letter, mods);
+                EXPECT_EQ(list->edRazao->text(), QStringLiteral("A"));
+                EXPECT_EQ(names(list->DBGridEstab), QStringList{"ALFA LTDA"});
+            }
+    });
+}
+
 TEST_F(Lists, WhereTheFocusGoesAfterAFilter) {
     estab(1, {{"NoRazaoEstabelecimento", "ALFA LTDA"}});
     estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});
@@ -603,8 +624,7 @@ protected:
     void clickAndType(QLineEdit* edit, const QString& text) {
         ASSERT_TRUE(gui::clickWithMouse(edit));
         gui::xtype(text, 40);
-        gui::waitUntil([&] { return ui::EditValue(edit) == text; }, "the text typed in the filter clicked", 4000);
-        QTest::qWait(200);
+        ASSERT_TRUE(gui::keysTaken());
         EXPECT_EQ(gui::focused(), edit);
         EXPECT_EQ(ui::EditValue(edit), text);
     }

@@ -120,6 +120,7 @@ protected:
 
     // The form up to the name again, the table empty, the establishment form expected.
     void startAgain() {
+        ASSERT_TRUE(gui::keysTaken());  // the keys of the case before are spent
         delete form;
         form = nullptr;
         dmEntradaDados->ta8Empresa.Close();
@@ -135,10 +136,10 @@ protected:
         expectEstablishmentForm();
     }
     // The declaration handed over when the name is left and the optional field typed slowly.
-    Row typedSlowly(const char* use) {
+    Row typedSlowly(const char* use, const char* name = "COMERCIO EXEMPLO") {
         startAgain();
         EXPECT_EQ(focused(), form->deRazao);
-        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
+        typeAndLeave(form->deRazao, name);
         EXPECT_EQ(focused(), form->deUsoEmpresa);
         gui::type(QString::fromUtf8(use));
         ok();
@@ -155,8 +156,8 @@ protected:
             RealMessageBoxes real;
             ShownBoxes boxes(&shown);
             typeTheBurst();
-            gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered");
-            settle();
+            gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered", 60000);
+            ASSERT_TRUE(gui::keysTaken());
         }
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
@@ -390,7 +391,7 @@ TEST_F(NovaDeclOnX11, BurstsTypedThroughTheOptionalFieldNoticeAreStoredAsTyped) 
             expectTypedThroughTheNotice(
                 [&] {
                     gui::xtype(QString::fromUtf8(b.keys), delayMs);
-                    QTest::qWait(int(qstrlen(b.keys)) * delayMs + 300);
+                    ASSERT_TRUE(gui::keysTaken());
                 },
                 slowly);
         }
@@ -428,8 +429,7 @@ TEST_F(NovaDeclOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeft
         QLineEdit* clicked = form->*c.clicked;
         ASSERT_TRUE(gui::clickWithMouse(clicked));
         gui::xtype(QString::fromLatin1(c.typed), 40);
-        gui::waitUntil([&] { return ui::EditValue(clicked) == QLatin1String(c.typed); }, "the text typed", 4000);
-        QTest::qWait(200);
+        ASSERT_TRUE(gui::keysTaken());
         EXPECT_EQ(focused(), clicked);
         EXPECT_EQ(ui::EditValue(clicked), QString::fromLatin1(c.typed));
     }
@@ -459,8 +459,8 @@ TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
         gui::type(kRefusedName);
         gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.letters), c.delayMs);
         ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
-                                   "the refusal answered", 10000));
-        QTest::qWait(500);
+                                   "the refusal answered", 60000));
+        ASSERT_TRUE(gui::keysTaken());
         ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
         EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
         EXPECT_EQ(focused(), form->deRazao);
@@ -497,8 +497,8 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
             gui::type(kRefusedName);
             gui::xtype(QStringLiteral("\t") + QString::fromLatin1(past), 150);
             ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
-                                       "the refusal and the notice answered", 15000));
-            QTest::qWait(300);
+                                       "the refusal and the notice answered", 60000));
+            ASSERT_TRUE(gui::keysTaken());
             ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
             EXPECT_TRUE(shown.at(1).contains(QStringLiteral("uso da empresa"))) << shown.at(1).toStdString();
             EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECCOES ALVORADA LTDA"));
@@ -506,6 +506,86 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
             ok();
             EXPECT_EQ(handedOver.value("NoRazaoEstabelecimento"), QStringLiteral("CONFECCOES ALVORADA LTDA"));
             EXPECT_EQ(handedOver.value("TxUsoEstabelecimento"), QStringLiteral("MATRIZ BH"));
+        }
+    }
+}
+
+// The same journeys with a program made slow, as on a busy machine: held
+// before each box shows and paints, after it is answered, and between keys,
+// while the clerk types at a wedge's pace (a key every 12 ms) and answers the
+// refusal a second after the last key. The keys reach the program in bunches:
+// the answer and the letters typed at once after it read in one go, or those
+// letters read once the refusal is gone, before the form has the keyboard
+// back. Each key is judged as it was typed, the name typed again is checked
+// on leaving it as any name (its notice shows), and every case stores every
+// column as the same keys typed slowly.
+TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    const struct {
+        const char* past;   // typed at once past the name's refusal
+        bool again;         // the name and the company-use text typed again at once after the Enter
+    } refusals[] = {{"MATRIZ BH", true}, {"", true}, {"MATRIZ BH", false}};
+    for (gui::KeysWait keys : {gui::KeysWait::BeforeTheyAreRead, gui::KeysWait::WhileTheBoxHandlesOne}) {
+        const char* slowness = keys == gui::KeysWait::BeforeTheyAreRead ? "keys read in bunches"
+                                                                        : "keys read as the box handles each";
+        const Row slowly = typedSlowly("MATRIZ BH", "CONFECCOES ALVORADA LTDA");
+        for (const auto& c : refusals) {
+            SCOPED_TRACE(testing::Message() << slowness << ", \"" << c.past << "\" past the refusal, "
+                                            << (c.again ? "the name typed again at once" : "nothing after the Enter"));
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            QStringList shown;
+            {
+                gui::SlowProgram slow(keys);
+                RealMessageBoxes real;
+                ShownBoxes boxes(&shown);
+                QStringList answer{"key", "Return"};
+                if (c.again) answer << "type" << "--delay" << "12" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
+                gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), int(qstrlen(c.past)) * 12 + 1000, answer);
+                gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 1000, {"key", "Return"});
+                gui::type(kRefusedName);
+                gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.past), 12);
+                ASSERT_TRUE(gui::waitUntil([&] { return refusal.sent() && !QApplication::activeModalWidget(); },
+                                           "the refusal answered", 60000));
+                ASSERT_TRUE(gui::keysTaken());
+                ASSERT_TRUE(
+                    gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered", 60000));
+                ASSERT_TRUE(gui::keysTaken());
+            }
+            ASSERT_FALSE(shown.isEmpty());
+            EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
+            EXPECT_EQ(shown.size(), c.again ? 2 : 1) << shown.join('|').toStdString();
+            if (!c.again) {
+                EXPECT_EQ(focused(), form->deRazao);
+                EXPECT_EQ(form->deRazao->text(), kRefusedName);
+                EXPECT_EQ(form->deRazao->selectedText(), form->deRazao->text());
+                EXPECT_EQ(form->deUsoEmpresa->text(), QString());
+                continue;
+            }
+            EXPECT_TRUE(shown.value(1).contains(QStringLiteral("uso da empresa"))) << shown.value(1).toStdString();
+            EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECCOES ALVORADA LTDA"));
+            EXPECT_EQ(form->deUsoEmpresa->text(), QStringLiteral("MATRIZ BH"));
+            ok();
+            if (handedOver.isEmpty()) {
+                ADD_FAILURE() << "Ok handed no declaration over";
+                continue;
+            }
+            ExpectEveryColumn(handedOver, slowly);
+        }
+        // A burst through the notice the name's exit shows, at a wedge's pace.
+        for (const NoticeBurst& b : kNoticeBursts) {
+            SCOPED_TRACE(testing::Message() << slowness << ", " << b.keys);
+            const Row burstSlowly = typedSlowly(b.use);
+            expectTypedThroughTheNotice(
+                [&] {
+                    gui::SlowProgram slow(keys);
+                    gui::xtype(QString::fromUtf8(b.keys), 12);
+                    ASSERT_TRUE(gui::keysTaken());
+                    ASSERT_TRUE(gui::waitUntil([] { return !QApplication::activeModalWidget(); },
+                                               "the notice answered", 60000));
+                    ASSERT_TRUE(gui::keysTaken());
+                },
+                burstSlowly);
         }
     }
 }

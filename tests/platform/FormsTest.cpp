@@ -267,19 +267,17 @@ TEST(FormsOnX11, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder)
     auto* novo = new QAction(&list);
     novo->setShortcut(QKeySequence(Qt::ALT | Qt::Key_N));
     list.addAction(novo);
-    QElapsedTimer shownFor;
     QStringList typed;
     QObject::connect(novo, &QAction::triggered, &list, [&] {
         list.hide();
         pis->clear();
-        shownFor.start();
         forms::ShowModal(&form);
         list.show();
     });
-    // The form is done once its field holds the whole number, or after a while.
+    // The form is done once its field holds the whole number, or once every key sent has been taken.
     QTimer done;
     QObject::connect(&done, &QTimer::timeout, &form, [&] {
-        if (!form.isVisible() || (pis->text().size() < 11 && shownFor.elapsed() < 2000)) return;
+        if (!form.isVisible() || (pis->text().size() < 11 && !gui::keysSpent())) return;
         typed << pis->text();
         forms::SetModalResult(&form, forms::mrOk);
     });
@@ -288,10 +286,11 @@ TEST(FormsOnX11, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder)
     QTimer::singleShot(200, &list, [&] {
         for (int run = 0; run < kRuns; ++run) {
             if (!gui::waitUntil([&] { return list.isActiveWindow(); }, "the list to have the keyboard")) break;
-            QTest::qWait(300);
+            if (!gui::keysTaken()) break;
             const int before = int(typed.size());
             gui::xdotool(QStringLiteral("key --delay 0 alt+n 1 2 3 4 5 6 7 8 9 0 1").split(' '));
-            if (!gui::waitUntil([&] { return typed.size() > before && list.isVisible(); }, "the form done")) break;
+            if (!gui::waitUntil([&] { return typed.size() > before && list.isVisible(); }, "the form done", 60000))
+                break;
         }
         forms::SetModalResult(&list, forms::mrOk);
     });

@@ -1,4 +1,5 @@
 #include "platform/ui/EntryForm.h"
+#include "platform/ui/KeysAtABox.h"
 #include "platform/ui/MessageService.h"
 #include "support/GuiDriver.h"
 #include "support/ScriptedMessages.h"
@@ -78,7 +79,36 @@ struct BoxWindow {
         });
     }
     void ask() { answers << msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Confirma?"), buttons); }
+    // A case begins: "abc" typed with the keyboard into the first field, the second empty.
+    testing::AssertionResult typedIntoTheFirstField(RaisedBy by, msg::BoxButtons boxButtons) {
+        raisedBy = by;
+        buttons = boxButtons;
+        answers.clear();
+        if (!gui::enter(edA)) return testing::AssertionFailure() << "the first field takes no focus";
+        edA->clear();
+        edB->clear();
+        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
+        if (!gui::waitUntil([this] { return edA->text() == "abc"; }, "the text typed"))
+            return testing::AssertionFailure() << edA->text().toStdString() << "|" << edB->text().toStdString();
+        return testing::AssertionSuccess();
+    }
 };
+
+// Polled while the keys that should answer the box are on their way: once
+// the program has taken every one of them (twice in a row, so that the last
+// has been handled too) and none of the box's buttons is being pressed by them
+// (a letter clicks its button a moment after it is read), a box still up was
+// left up by them. The case fails, and the box is closed for the next one.
+void closeTheBoxTheKeysLeftUp(QMessageBox* box, int* spentPolls) {
+    const auto pressed = [box] {
+        const QList<QAbstractButton*> buttons = box->buttons();
+        return std::any_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+    };
+    *spentPolls = box && gui::keysSpent() && !pressed() ? *spentPolls + 1 : 0;
+    if (*spentPolls < 2) return;
+    ADD_FAILURE() << "every key was taken and the box " << box->text().toStdString() << " is still up";
+    box->reject();
+}
 
 // Presses the keys once the box has been up a moment, as a user who read it,
 // one every `delayMs`.
@@ -87,11 +117,10 @@ public:
     explicit AnswerWhenRead(QStringList keys, int delayMs = 150) : keys_(std::move(keys)) {
         connect(&poll_, &QTimer::timeout, this, [this, delayMs] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (pressed_) return closeTheBoxTheKeysLeftUp(box, &spentPolls_);
             if (!box || !box->isActiveWindow()) return;
             if (!upFor_.isValid()) upFor_.start();
-            // A box the keys left up is closed for the next case; the test fails on its answer.
-            if (pressed_ && upFor_.elapsed() > 3000 + int(keys_.size()) * delayMs) box->reject();
-            if (pressed_ || upFor_.elapsed() < 600) return;
+            if (upFor_.elapsed() < 600) return;
             pressed_ = true;
             gui::xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QString::number(delayMs)} +
                          keys_);
@@ -105,6 +134,7 @@ private:
     QTimer poll_;
     QElapsedTimer upFor_;
     bool pressed_ = false;
+    int spentPolls_ = 0;
 };
 
 }  // namespace
@@ -140,14 +170,7 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
             for (RaisedBy by : {RaisedBy::FieldCheck, RaisedBy::Click, RaisedBy::MenuCommand}) {
                 SCOPED_TRACE(testing::Message() << box.name << ", " << keys[k].join('+').toStdString() << ", raised by "
                                                 << nameOf(by));
-                w.raisedBy = by;
-                w.buttons = box.buttons;
-                w.answers.clear();
-                ASSERT_TRUE(gui::enter(w.edA));
-                w.edA->clear();
-                w.edB->clear();
-                gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-                ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
+                ASSERT_TRUE(w.typedIntoTheFirstField(by, box.buttons));
                 AnswerWhenRead answer(keys[k]);
                 switch (by) {
                 case RaisedBy::FieldCheck: gui::xdotool({"key", "Tab"}); break;
@@ -160,8 +183,8 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
                     break;
                 }
                 ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
-                                           "the box answered by its key", 8000));
-                QTest::qWait(300);  // a key kept for the window would be there by now
+                                           "the box answered by its key", 60000));
+                ASSERT_TRUE(gui::keysTaken());  // a key kept for the window is there by now
                 EXPECT_EQ(w.answers, QStringList{box.answers[k]});
                 EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
                 EXPECT_EQ(w.edB->text(), QString());
@@ -193,8 +216,8 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
             w.edB->clear();
             gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
             ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
-                                       "the box answered", 8000));
-            QTest::qWait(300);
+                                       "the box answered", 60000));
+            ASSERT_TRUE(gui::keysTaken());
             EXPECT_EQ(w.answers, QStringList{"mrYes"});
             EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
             EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
@@ -205,41 +228,73 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
 // A key the box has no use for, pressed at it on its own, is kept for the
 // form; the keys after it are judged each by its own pause: a button's letter,
 // a blank or an Enter pressed after a pause of its own answers the box, and
-// the kept key goes on to the field the form goes to.
+// the kept key goes on to the field the form goes to; one pressed at once
+// after it goes on with it as text, and the Enter after a pause answers.
 TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
     LOBRIX_NEEDS_WINDOW_SYSTEM();
     const struct {
         const char* name;
         msg::BoxButtons buttons;
         const char* then;  // pressed after the wrong key
+        int gapMs;         // between the two
         const char* answer;
+        const char* text;  // what reaches the next field
     } cases[] = {
-        {"Sim/Não", msg::BoxButtons::YesNo, "n", "mrNo"},
-        {"Sim/Não", msg::BoxButtons::YesNo, "S", "mrYes"},
-        {"Sim/Não", msg::BoxButtons::YesNo, "space", "mrYes"},
-        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "n", "mrNo"},
-        {"OK", msg::BoxButtons::Ok, "Return", "mrOk"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "n", 700, "mrNo", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "S", 700, "mrYes", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "space", 700, "mrYes", "x"},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "n", 700, "mrNo", "x"},
+        {"OK", msg::BoxButtons::Ok, "Return", 700, "mrOk", "x"},
+        {"Sim/Não", msg::BoxButtons::YesNo, "n", 40, "mrYes", "xn"},
+        {"Sim/Não/Cancelar", msg::BoxButtons::YesNoCancel, "s", 40, "mrYes", "xs"},
     };
     BoxWindow w;
     ASSERT_TRUE(gui::showActive(&w.window));
     RealMessageBoxes real;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then);
-        w.raisedBy = RaisedBy::FieldCheck;
-        w.buttons = c.buttons;
-        w.answers.clear();
-        ASSERT_TRUE(gui::enter(w.edA));
-        w.edA->clear();
-        w.edB->clear();
-        gui::xdotoolAndWait({"type", "--delay", "60", "abc"});
-        ASSERT_TRUE(gui::waitUntil([&] { return w.edA->text() == "abc"; }, "the text typed"));
-        AnswerWhenRead answer({"x", c.then}, 700);
+        SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then << " " << c.gapMs << " ms later");
+        ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, c.buttons));
+        QStringList keys{"x", c.then};
+        if (c.gapMs < forms::kReadingMs) keys << "sleep" << "1" << "key" << "Return";  // the answer after a pause
+        AnswerWhenRead answer(keys, c.gapMs);
         gui::xdotool({"key", "Tab"});
         ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
-                                   "the box answered", 8000));
-        QTest::qWait(300);
+                                   "the box answered", 60000));
+        ASSERT_TRUE(gui::keysTaken());
         EXPECT_EQ(w.answers, QStringList{c.answer});
         EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
-        EXPECT_EQ(w.edB->text(), QStringLiteral("x"));
+        EXPECT_EQ(w.edB->text(), QString::fromLatin1(c.text));
+    }
+}
+
+// A box answered by a button's letter a second after the key that raised it,
+// the program made slow (held before the box shows and again before it gets
+// to the box having the keyboard): the letter was pressed once the box had
+// been up a while, however late the program got to it, and answers the box.
+TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    BoxWindow w;
+    ASSERT_TRUE(gui::showActive(&w.window));
+    RealMessageBoxes real;
+    for (const char* letter : {"s", "n"}) {
+        SCOPED_TRACE(letter);
+        ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, msg::BoxButtons::YesNo));
+        QTimer closer;
+        int spentPolls = 0;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            closeTheBoxTheKeysLeftUp(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()), &spentPolls);
+        });
+        closer.start(20);
+        {
+            gui::SlowProgram slow(gui::KeysWait::WhileTheBoxHandlesOne, 450);
+            gui::xdotool({"key", "Tab", "sleep", "1", "key", letter});
+            ASSERT_TRUE(gui::keysTaken());
+        }
+        ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
+                                   "the box answered", 60000));
+        ASSERT_TRUE(gui::keysTaken());
+        EXPECT_EQ(w.answers, QStringList{QString::fromLatin1(*letter == 's' ? "mrYes" : "mrNo")});
+        EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
+        EXPECT_EQ(w.edB->text(), QString());
     }
 }

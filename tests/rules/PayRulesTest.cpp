@@ -64,6 +64,11 @@ TEST_F(PayRules, PayForSchooling) {
         {"000415001", "05", "2062", "1", "3768"},
         {"000465001", "01", "2062", "2", "3768"},  // the lowest level under the ceiling
         {"000930001", "00", "2062", "2", "0000"},  // below the range
+        {"000465000", "07", "2062", "2", "0000"},  // the last level of the lower ceiling, at it
+        {"000465001", "07", "2062", "2", "3768"},  // and one centavo above
+        {"000465001", "08", "2062", "2", "0000"},  // the first level of the higher ceiling, past the lower
+        {"000930000", "08", "2062", "2", "0000"},  // at its own
+        {"000930001", "08", "2062", "2", "3768"},  // and one centavo above
         {"000465001", "09", "2062", "2", "0000"},
         {"000930001", "09", "2062", "2", "3768"},
         {"000930001", "11", "2062", "2", "3768"},  // the highest level under the ceiling

@@ -213,8 +213,7 @@ TEST_F(SurveyOnX11, AClickIntoAnotherAnswerWinsOverTheTurnToTheSecondPage) {
         QTest::keyClicks(form->R[10], QStringLiteral("5"));
         EXPECT_TRUE(gui::clickWithMouse(form->R[2]));
         gui::xtype(QStringLiteral("3"), 40);
-        gui::waitUntil([&] { return ui::EditValue(form->R[2]) == QLatin1String("3"); }, "the answer typed", 4000);
-        QTest::qWait(200);
+        EXPECT_TRUE(gui::keysTaken());
         EXPECT_EQ(form->pcPesquisa->currentIndex(), 0);
         EXPECT_EQ(QApplication::focusWidget(), form->R[2]);
         EXPECT_EQ(ui::EditValue(form->R[2]), QStringLiteral("3"));

@@ -162,16 +162,25 @@ TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
     } cases[] = {
         {"room at the right of a small form", {0, 0, 1366, 768}, {0, 0, 400, 300}, {404, 28, 760, 540}},
         {"room at the left", {0, 0, 1366, 768}, {900, 50, 400, 300}, {136, 78, 760, 540}},
-        {"no room beside: at the right of the screen", {0, 0, 1366, 768}, {283, 84, 800, 600}, {602, 112, 760, 540}},
+        {"no room beside at its width: narrower, on the wider side", {0, 0, 1366, 768}, {283, 84, 800, 600},
+         {1087, 112, 275, 540}},
+        {"narrower on the left when the left is wider", {0, 0, 1366, 768}, {300, 84, 800, 600}, {4, 112, 292, 540}},
+        {"a form as wide as the screen: below it, lower", {0, 0, 1366, 768}, {100, 50, 1166, 400}, {104, 478, 760, 286}},
+        {"a form low on a wide screen: above it", {0, 0, 1366, 768}, {100, 368, 1166, 400}, {104, 28, 760, 336}},
         {"form low on the screen: the help stays above the bottom", {0, 0, 1366, 768}, {100, 500, 300, 200},
          {404, 224, 760, 540}},
         {"a short screen shrinks it", {0, 0, 1024, 500}, {0, 0, 200, 200}, {204, 28, 760, 468}},
         {"nobody asking", {0, 24, 1366, 744}, {}, {602, 52, 760, 540}},
+        {"a form that fills the screen leaves it no other place", {0, 0, 1366, 768}, {0, 0, 1366, 768},
+         {602, 28, 760, 540}},
     };
     for (const Case& c : cases) {
         const QRect placed = help::HelpWindowGeometry(c.available, c.asking, preferred, frame);
         EXPECT_EQ(placed, c.placed) << c.what;
         EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.what;
+        // Never over the form while the screen has room beside it.
+        if (c.asking.isValid() && c.asking != c.available)
+            EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.asking)) << c.what;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "support/GuiDriver.h"
+#include "support/WindowSystem.h"
 
 #include "platform/ui/LobrixApplication.h"
 
@@ -495,7 +496,14 @@ void FileDialogAnswer::poll() {
 
 namespace {
 constexpr int kWatchdogTickMs = 250;
-constexpr int kModalIdleTicks = 40;  // 10 s of running events
+// Ticks of running events, not wall time: a tick is missed while a step works without running events.
+// A modal window waits for nothing once every key and click the test sent has reached the program and
+// been handled; then only a test's own timer answers it, a moment after it came up (a user reading it).
+// Long past that on any machine: however slow, the wait for input still on its way is not counted.
+constexpr int kIdleTicks = 120;  // 30 s with the test's input spent
+// Input on its way that makes no progress (a key held for a window that never takes it): for ever, were it
+// not ended. Far longer than any script of keys takes to reach a busy program.
+constexpr int kStalledTicks = 480;  // 2 min without a script of input arriving
 
 class ModalWatchdog : public QObject {
 public:
@@ -507,26 +515,38 @@ public:
 private:
     void poll() {
         QWidget* top = QApplication::activeModalWidget();
+        const int arrived = inputArrived();
+        const bool spent = keysSpent();
         if (top != top_) {
             top_ = top;
-            ticks_ = 0;
+            idle_ = stalled_ = 0;
+            arrived_ = arrived;
             return;
         }
-        // Ticks, not wall time: a tick is missed while a step works without running events. A
-        // wizard's page running its job (with a progress bar) is not waiting.
-        if (auto* page = qobject_cast<forms::WizardPage*>(top); page && page->IsBusy()) ticks_ = 0;
-        if (!top || ++ticks_ < kModalIdleTicks) return;
-        ticks_ = 0;
+        // A wizard's page running its job (with a progress bar) is not waiting.
+        if (auto* page = qobject_cast<forms::WizardPage*>(top); !top || (page && page->IsBusy())) {
+            idle_ = stalled_ = 0;
+            return;
+        }
+        idle_ = spent ? idle_ + 1 : 0;
+        stalled_ = !spent && arrived == arrived_ ? stalled_ + 1 : 0;
+        arrived_ = arrived;
+        if (idle_ < kIdleTicks && stalled_ < kStalledTicks) return;
         ADD_FAILURE() << "the modal window " << describe(top).toStdString() << " waited "
-                      << kModalIdleTicks * kWatchdogTickMs / 1000
-                      << " s for an answer or a step that never came; it is closed";
+                      << (idle_ >= kIdleTicks ? kIdleTicks : kStalledTicks) * kWatchdogTickMs / 1000
+                      << (idle_ >= kIdleTicks ? " s, with every key and click of the test taken, for an answer or a "
+                                                "step that never came; it is closed"
+                                              : " s for keys or clicks of the test that never arrived; it is closed");
+        idle_ = stalled_ = 0;
         if (forms::IsShowingModal(top)) forms::SetModalResult(top, forms::mrCancel);
         else if (auto* dialog = qobject_cast<QDialog*>(top)) dialog->reject();
         else top->close();
     }
     QTimer timer_;
     QPointer<QWidget> top_;
-    int ticks_ = 0;
+    int idle_ = 0;     // ticks with the test's input spent
+    int stalled_ = 0;  // ticks with input on its way and none arriving
+    int arrived_ = 0;
 };
 }  // namespace
 

@@ -195,9 +195,12 @@ private:
 };
 
 // Installed by the test programs' main: a modal window (a form, a wizard's
-// page, a dialog) that stays on top with nothing happening for 10 seconds of
-// running events fails the test, naming the window, and is closed, so that a
-// journey that went astray ends in seconds instead of waiting for ever.
+// page, a dialog) that stays on top with nothing happening fails the test,
+// naming the window, and is closed, so that a journey that went astray ends
+// instead of waiting for ever: 30 seconds of running events once every key
+// and click the test sent through the window system has been taken (the wait
+// for input still on its way, however slow the machine, is not counted), or
+// 2 minutes in which none of that input arrives.
 void InstallModalWatchdog();
 
 // The test programs' application routes an exception that escapes an event

@@ -1,4 +1,5 @@
 #pragma once
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
@@ -29,6 +30,21 @@ void xdotool(const QStringList& arguments);
 // been handled yet).
 bool xdotoolAndWait(const QStringList& arguments);
 
+// Waits until the program has taken every key and click these functions sent:
+// after the input of each, a mark goes to the program through the window
+// system, behind it in the same queue; once every mark has arrived, the keys
+// held and sent again on their way to the window that has the keyboard, and
+// those a form holds while it works, have been handled too. However slow the
+// machine, a test looks or saves only after, and a case starts only once the
+// keys of the case before are spent. False (and the test fails) when that has
+// not happened within `limitMs`, far beyond any machine's pace and short of
+// the test program's own limit.
+bool keysTaken(int limitMs = 60000);
+// The same now, without waiting.
+bool keysSpent();
+// How many of those scripts of input have reached the program so far.
+int inputArrived();
+
 // Types the keys as a keyboard sends them, one every `delayMs`, and returns
 // at once: '\t' is Tab, '\n' the Enter key (xdotool's own typing sends a line
 // feed, which no box takes for Enter) and a control character Ctrl with its
@@ -55,6 +71,41 @@ private:
     QStringList arguments_;
     QElapsedTimer up_;
     bool sent_ = false;
+};
+
+// While it lives, the program is slow as on a busy machine: its event loop is
+// held `ms` before a message box shows and again before it paints, once the
+// box is answered as the window below gets the keyboard back (before the
+// refused field has the focus again), and between keys, where `keys` says.
+// The keys typed meanwhile wait in the window system's queue and reach the
+// program together.
+enum class KeysWait {
+    // Before the program reads them, each time the window system has keys for
+    // it: keys typed a second apart (the answer to a box and the letters typed
+    // at once after it) are read in one go, as a program that gets a share of
+    // a busy core reads them.
+    BeforeTheyAreRead,
+    // While the program handles each key a box gets: the keys typed at once
+    // after the answer were typed into the box, and are read once it is gone,
+    // before the window below has the keyboard back.
+    WhileTheBoxHandlesOne,
+};
+class SlowProgram : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit SlowProgram(KeysWait keys, int ms = 400);
+    ~SlowProgram() override;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    KeysWait keys_;
+    int ms_;
+    QObject* painted_ = nullptr;  // the box whose first paint was held
+    bool answered_ = false;       // a box was answered, and the window below has not had the keyboard back
+    bool heldForKeys_ = false;    // held before the keys now being read, none of which has been handled yet
+    quint64 lastKeyTime_ = 0;     // the key last held for at a box (met again on its way up)
 };
 
 // The share (0 to 1) of the pixels of `area` (global coordinates) that the

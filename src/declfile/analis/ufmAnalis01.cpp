@@ -13,6 +13,7 @@
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
+#include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MessageService.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/ProgramState.h"
@@ -66,6 +67,7 @@ QFrame* drivePanel(QWidget* owner, const char* name, QComboBox*& drive, const ch
     creaLabel->setBuddy(crea);
     crea->setToolTip(kCreaIsTheReceiptNumber);
     creaLabel->setToolTip(kCreaIsTheReceiptNumber);
+    ui::SetHelpContext(crea, kCreaHelpContext);
     auto* driveLabel = new QLabel(QStringLiteral("Selecione o drive"), p);
     driveLabel->setBuddy(drive);
     grid->addWidget(driveLabel, 0, 0);

@@ -176,6 +176,7 @@ QFrame* TfmGravaDecl03::buildDrivePanel(QFrame* owner, const char* name, QLineEd
     creaLabel->setBuddy(crea);
     crea->setToolTip(kCreaIsTheReceiptNumber);
     creaLabel->setToolTip(kCreaIsTheReceiptNumber);
+    ui::SetHelpContext(crea, kCreaHelpContext);
     grid->addWidget(new QLabel(QStringLiteral("Data da geração"), p), 0, 0);
     grid->addWidget(new QLabel(QStringLiteral("Selecione o drive"), p), 0, 1);
     grid->addWidget(creaLabel, 0, 2);

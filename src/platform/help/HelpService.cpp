@@ -41,6 +41,8 @@ HelpWindow* ensureWindow() {
 constexpr QSize kPreferredSize{760, 540};
 // Room for the window manager's title bar and borders before the first show.
 constexpr QMargins kAssumedFrame{4, 28, 4, 4};
+// The smallest help that still reads, beside or below a window that leaves no more room.
+constexpr QSize kNarrowestHelp{160, 120};
 }  // namespace
 
 QString HelpFolder() { return AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("help")); }
@@ -96,17 +98,44 @@ void OpenContext(int context) {
 
 QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSize& preferred, const QMargins& frame) {
     const QSize room = available.marginsRemoved(frame).size();
-    const QSize size = preferred.boundedTo(room);
-    const int outerWidth = size.width() + frame.left() + frame.right();
-    const int outerHeight = size.height() + frame.top() + frame.bottom();
-    int x = available.right() + 1 - outerWidth;  // at the right of the screen
-    if (asking.isValid()) {
-        if (asking.right() + outerWidth <= available.right()) x = asking.right() + 1;
-        else if (asking.left() - outerWidth >= available.left()) x = asking.left() - outerWidth;
-    }
+    QSize size = preferred.boundedTo(room);
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    int x = available.right() + 1 - (size.width() + frameWidth);  // at the right of the screen
     int y = asking.isValid() ? asking.top() : available.top();
-    x = std::clamp(x, available.left(), available.right() + 1 - outerWidth);
-    y = std::clamp(y, available.top(), available.bottom() + 1 - outerHeight);
+    if (asking.isValid()) {
+        // The room the window that asked leaves on each side of it.
+        const int right = available.right() - asking.right();
+        const int left = asking.left() - available.left();
+        const int below = available.bottom() - asking.bottom();
+        const int above = asking.top() - available.top();
+        const int outerWidth = size.width() + frameWidth;
+        if (right >= outerWidth) {
+            x = asking.right() + 1;
+        } else if (left >= outerWidth) {
+            x = asking.left() - outerWidth;
+        } else {
+            // Smaller, in the widest band the window leaves free (at its side, below or above it): never over
+            // its fields and buttons.
+            const QSize beside(std::max(right, left) - frameWidth, size.height());
+            const QSize under(size.width(), std::max(below, above) - frameHeight);
+            const auto area = [](const QSize& s) {
+                return s.width() >= kNarrowestHelp.width() && s.height() >= kNarrowestHelp.height()
+                           ? qint64(s.width()) * s.height()
+                           : 0;
+            };
+            if (area(beside) > 0 && area(beside) >= area(under)) {
+                size = beside;
+                x = right >= left ? asking.right() + 1 : available.left();
+            } else if (area(under) > 0) {
+                size = under;
+                x = asking.left();
+                y = below >= above ? asking.bottom() + 1 : available.top();
+            }
+        }
+    }
+    x = std::clamp(x, available.left(), available.right() + 1 - (size.width() + frameWidth));
+    y = std::clamp(y, available.top(), available.bottom() + 1 - (size.height() + frameHeight));
     return QRect(QPoint(x + frame.left(), y + frame.top()), size);
 }
 

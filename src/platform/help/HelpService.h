@@ -36,7 +36,9 @@ void OpenContext(int context);
 
 // Where the help window goes the first time it is shown: its preferred size,
 // shrunk to fit, beside the window that asked for it when there is room
-// (right, then left), else at the right of the screen; never outside the
+// (right, then left); else smaller, in the widest band the window leaves free
+// (beside it, below or above it), never over it, while that leaves a help that
+// reads; else (a window that fills the screen) at the right of the screen. Never outside the
 // available area. `frame` is what the window decoration adds to the size.
 QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSize& preferred,
                          const QMargins& frame);

@@ -26,6 +26,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace ui {
@@ -235,6 +236,13 @@ void EntryFormController::MoveFocus(QWidget* control) {
 }
 
 void EntryFormController::requestMove(QWidget* control, QWidget* left) {
+    if (shownAfresh_ && !form_->isActiveWindow()) {
+        // Where a form shown anew starts: the window gives the focus there when it gets the keyboard, and
+        // the keys typed ahead of it go there, whichever comes first, the keyboard or the move.
+        refocusing_ = true;
+        control->setFocus(Qt::OtherFocusReason);
+        refocusing_ = false;
+    }
     requested_ = control;
     refusedMove_ = false;
     requestedLeaving_ = left ? left : leaving_.data();
@@ -422,6 +430,7 @@ bool EntryFormController::runHandler(const Handler& handler) {
     bool ok = true;
     const std::uint8_t allowBefore = AllowPageChange;
     const bool nested = busy_;
+    const int boxesBefore = forms::BoxesAnswered();
     busy_ = true;
     // Any other exception goes on to the program's error handler; the form must not stay busy.
     struct Reset {
@@ -437,7 +446,7 @@ bool EntryFormController::runHandler(const Handler& handler) {
     }
     busy_ = nested;
     if (!nested && !ok && forms::WhatBecomesOfTheKeptKeys(forms::BoxWas::Refusal) == forms::KeptKeys::Dropped)
-        stopTheTyping();
+        stopTheTyping(boxesBefore);
     if (!nested) {
         RefreshAll();
         if (requested_) QMetaObject::invokeMethod(this, [this] { makeRequestedMove(); }, Qt::QueuedConnection);
@@ -448,12 +457,43 @@ bool EntryFormController::runHandler(const Handler& handler) {
     return ok;
 }
 
-void EntryFormController::stopTheTyping() {
+void EntryFormController::stopTheTyping(int boxesAnsweredBefore) {
     // The keys typed past the refused exit, those a box kept for the form among them, and those still on
-    // their way without a pause after them.
+    // their way without a pause after them; each judged by the window system's time it was typed at. Keys
+    // typed after a pause (after the refusal was answered on purpose) are the value typed again: they are
+    // held once more, for the refused field.
+    droppingTypedOn_ = true;
     QWindow* window = form_->windowHandle();
-    const bool heldAny = window && !forms::TakeHeldKeys(window).isEmpty();
-    droppingTypedOn_ = heldAny || forms::TypedOnWithoutAPause();
+    if (!window) return;
+    const QList<forms::HeldKey> held = forms::TakeHeldKeys(window);
+    const bool answered = forms::BoxesAnswered() != boxesAnsweredBefore;
+    const forms::Moment answer = forms::LastBoxAnswer();
+    const auto typedOn = [&](const forms::HeldKey& k) {
+        // Without the time it was typed at (or a box whose answer tells where the typing stopped) there is
+        // no telling: a key held meanwhile was typed before the refusal was done with.
+        if (k.timestamp == 0 || !answered || answer.windowSystemMs == 0) return true;
+        const forms::Moment at{k.timestamp, -1};
+        return forms::PauseMs(answer, at) <= 0 || forms::TypedOnWithoutAPause(at);
+    };
+    QList<int> dropped;
+    qsizetype i = 0;
+    for (; i < held.size(); ++i) {
+        const forms::HeldKey& k = held.at(i);
+        if (k.type != QEvent::KeyPress) {
+            if (dropped.removeOne(k.key)) continue;
+        } else if (typedOn(k)) {
+            forms::NoteTypedAhead({k.timestamp, forms::MomentNow().programMs});
+            dropped.append(k.key);
+            continue;
+        }
+        break;
+    }
+    for (; i < held.size(); ++i) {
+        const forms::HeldKey& k = held.at(i);
+        if (k.type == QEvent::KeyRelease && dropped.removeOne(k.key)) continue;
+        const std::unique_ptr<QKeyEvent> key(forms::EventOf(k, k.type));
+        forms::HoldKey(window, *key);
+    }
 }
 
 void EntryFormController::replayLater() {
@@ -473,9 +513,9 @@ void EntryFormController::replayHeldKeys() {
     // the rest again, and a box that work shows takes them over.
     while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
            forms::TakeFirstHeldKey(window, &k)) {
-        QKeyEvent held(k.type, k.key, k.modifiers, k.text, k.autoRepeat);
-        replayed_ = &held;
-        QCoreApplication::sendEvent(window, &held);
+        const std::unique_ptr<QKeyEvent> held(forms::EventOf(k, k.type));
+        replayed_ = held.get();
+        QCoreApplication::sendEvent(window, held.get());
         if (self) replayed_ = nullptr;
     }
 }
@@ -526,6 +566,11 @@ bool EntryFormController::handleKey(QWidget* w, QKeyEvent* ke) {
         showHelpFor(w);
         return true;
     }
+    // Alt with a letter is a button's or a menu's key; one that none of the window's has does nothing, and
+    // is never text for the field (a filter would lose its rows to it).
+    if ((mods & Qt::AltModifier) && !(mods & (Qt::ControlModifier | Qt::MetaModifier)) && !ke->text().isEmpty() &&
+        ke->text().at(0).isPrint())
+        return true;
     return false;
 }
 
@@ -533,16 +578,18 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease || type == QEvent::ShortcutOverride;
     if (droppingTypedOn_ && key && watched == form_->windowHandle()) {
-        if (forms::TypedOnWithoutAPause()) {
-            if (type == QEvent::KeyPress) forms::NoteTypedAhead();
+        auto* ke = static_cast<QKeyEvent*>(event);
+        if (forms::TypedOnWithoutAPause(forms::MomentOf(*ke))) {
+            if (type == QEvent::KeyPress) forms::NoteTypedAhead(forms::MomentOf(*ke));
             if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it either
             return true;
         }
-        droppingTypedOn_ = false;  // the user paused: what comes now was typed after the refusal
+        // The user paused: what comes now was typed after the refusal. (The press tells: a key's shortcut
+        // check may come without the window system's time.)
+        if (type == QEvent::KeyPress) droppingTypedOn_ = false;
     }
     if (holding_ && key && watched == form_->windowHandle()) {
         auto* ke = static_cast<QKeyEvent*>(event);
-        if (type == QEvent::KeyPress) forms::NoteTypedAhead();
         if (type != QEvent::ShortcutOverride) forms::HoldKey(form_->windowHandle(), *ke);
         // No shortcut acts on a held key before its turn.
         if (type == QEvent::ShortcutOverride) ke->accept();
@@ -557,6 +604,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             forms::SetHeldKeysReplay(window, [self = QPointer<EntryFormController>(this)] {
                 if (self) self->replayLater();
             });
+        shownAfresh_ = true;
         return false;
     }
     if (type == QEvent::Hide && watched == form_) {
@@ -566,6 +614,10 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         focusedField_ = nullptr;
         requested_ = nullptr;
         awaitingActivation_ = false;
+        droppingTypedOn_ = false;
+        // Nor is the focus where it was: shown again, the window would give it back to the field it had (a
+        // page that comes to the front, to the field last in it), before the form puts it where it starts.
+        if (QWidget* focus = form_->focusWidget()) focus->clearFocus();
         // Keys still held were typed for this showing; a window that came up over it has taken those
         // typed before it.
         if (QWindow* window = form_->windowHandle()) forms::TakeHeldKeys(window);
@@ -597,10 +649,12 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         // take effect before any key meant for the field entered, as they would for a slower typist.
         // A key that comes while a handler runs (a box it showed was answered, and the key typed after
         // the answer arrives before the handler is over), or while keys held before it wait for their
-        // turn, waits behind them.
-        if (QWindow* window = form_->windowHandle();
-            event != replayed_ && window && !holding_ && (busy_ || forms::HasHeldKeys(window))) {
-            forms::NoteTypedAhead();
+        // turn, waits behind them. So does a key typed into a box the program gets to once the box is gone,
+        // before the form has the keyboard back: in a window without it, a Tab would move the focus with no
+        // field's exit or entry.
+        const bool withoutTheKeyboard = event->spontaneous() && !form_->isActiveWindow();
+        if (QWindow* window = form_->windowHandle(); event != replayed_ && window && !holding_ &&
+                                                     (busy_ || forms::HasHeldKeys(window) || withoutTheKeyboard)) {
             forms::HoldKey(window, *ke);
             if (!busy_) replayLater();
             return true;
@@ -612,7 +666,6 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             // form (a blocked window's keys are thrown away).
             holding_ = true;
             forms::SetHoldingKeys(window, true);
-            if (event != replayed_) forms::NoteTypedAhead();
             forms::HoldKeyFirst(window, *ke);
             busy_ = true;  // the queued work is catchUp's
             QCoreApplication::processEvents();
@@ -632,11 +685,16 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
 
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
     if (w != help_) lastEntered_ = w;
+    // Only the first focus of a showing can come before the form's own first move.
+    const bool firstFocus = std::exchange(shownAfresh_, false);
     if (refocusing_) return false;
     QWidget* field = fieldFor(w);
     // Focus that comes back after a message box, a pop-up or another window is no move of anyone's.
     if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) {
-        focusedField_ = field;
+        // A form shown anew gets the keyboard before its own first move is made: the field its window
+        // gives the focus to meanwhile is none the user is in, and none that move leaves.
+        const bool beforeTheFirstMove = firstFocus && requested_;
+        if (!beforeTheFirstMove) focusedField_ = field;
         if (std::exchange(awaitingActivation_, false)) schedule();
         return false;
     }

@@ -166,7 +166,7 @@ private:
     void showHelpFor(const QWidget* w);
     bool handleKey(QWidget* w, QKeyEvent* ke);
     void releaseHeldButton(QAbstractButton* button);
-    void stopTheTyping();    // after a refusal: the keys typed past it go
+    void stopTheTyping(int boxesAnsweredBefore);  // after a refusal: the keys typed past it go
     void replayLater();
     void replayHeldKeys();   // sends the keys held for the form on, in their order, once it is free
 
@@ -196,6 +196,7 @@ private:
     const QEvent* replayed_ = nullptr;  // the held key being sent on (to the field, then to its parents)
     bool replayQueued_ = false;
     bool refusedMove_ = false;       // the requested move gives the focus back to a refused field
+    bool shownAfresh_ = false;       // shown, and not had the keyboard since
     bool droppingTypedOn_ = false;   // keys typed on past a refusal without a pause are dropped
 };
 

@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <memory>
 #include <QLayout>
 #include <QPoint>
 #include <QPixmapCache>
@@ -182,15 +183,32 @@ void SetHoldingKeys(QWindow* window, bool holding) {
     if (holding) windows.append(window);
 }
 
-void HoldKey(QWindow* window, const QKeyEvent& key) {
-    heldKeys().append({window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+HeldKey HeldKeyOf(const QKeyEvent& key) {
+    return {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), key.timestamp()};
 }
+
+QKeyEvent* EventOf(const HeldKey& key, QEvent::Type type) {
+    auto* event = new QKeyEvent(type, key.key, key.modifiers, key.text, key.autoRepeat);
+    event->setTimestamp(key.timestamp);
+    return event;
+}
+
+namespace {
+// The press of a key met as its press or its shortcut check.
+HeldKey pressOf(const QKeyEvent& key) {
+    HeldKey press = HeldKeyOf(key);
+    press.type = QEvent::KeyPress;
+    return press;
+}
+}  // namespace
+
+void HoldKey(QWindow* window, const QKeyEvent& key) { heldKeys().append({window, HeldKeyOf(key)}); }
 
 void HoldKeyFirst(QWindow* window, const QKeyEvent& key) {
     auto& keys = heldKeys();
     const auto first =
         std::find_if(keys.begin(), keys.end(), [window](const auto& held) { return held.first == window; });
-    keys.insert(first, {window, {key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat()}});
+    keys.insert(first, {window, HeldKeyOf(key)});
 }
 
 QList<HeldKey> TakeHeldKeys(QWindow* window) {
@@ -245,16 +263,32 @@ void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
         if (w == window) replay = r;
     for (const HeldKey& k : keys)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            const QKeyEvent key(type, k.key, k.modifiers, k.text, k.autoRepeat);
-            if (replay)
-                HoldKey(window, key);
-            else
-                QCoreApplication::postEvent(window, key.clone());
+            QKeyEvent* key = EventOf(k, type);
+            if (replay) {
+                HoldKey(window, *key);
+                delete key;
+            } else {
+                QCoreApplication::postEvent(window, key);
+            }
         }
     if (replay) replay();
 }
 
+namespace {
+QList<const KeysToModal*>& liveKeysToModal() {
+    static QList<const KeysToModal*> live;
+    return live;
+}
+}  // namespace
+
+bool KeysToModal::AnyHoldsTypedAhead() {
+    for (const KeysToModal* k : std::as_const(liveKeysToModal()))
+        if (k->HoldsTypedAhead() || !k->afterAnswer_.isEmpty()) return true;
+    return false;
+}
+
 KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
+    liveKeysToModal().append(this);
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
     KeepKeysForTheModalWindow();
@@ -287,6 +321,7 @@ void KeysToModal::takeHeldKeys() {
 }
 
 KeysToModal::~KeysToModal() {
+    liveKeysToModal().removeAll(this);
     qApp->removeEventFilter(this);
     if (modal_) modal_->removeEventFilter(this);
     // In their order, after what the modal window handed back of the keys typed into it.
@@ -309,7 +344,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         if (!window || !event->spontaneous() || !blocked(window)) return false;
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress) {
-            kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            kept_.append(pressOf(*ke));
             if (!origin_) origin_ = window;
         }
         if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
@@ -323,7 +358,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         // the keyboard to take them, it waits behind them.
         if (type == QEvent::KeyPress && !kept_.isEmpty()) {
             if (!modal_->isActiveWindow()) {
-                kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+                kept_.append(pressOf(*ke));
                 return true;
             }
             handOver();
@@ -331,7 +366,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         // One of those answered it: this one was typed for the window below.
         if (!modal_->isVisible()) {
             if (type == QEvent::KeyPress)
-                afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+                afterAnswer_.append(pressOf(*ke));
             return true;
         }
         return false;
@@ -340,7 +375,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         // Keys that come before the window below has had those typed ahead of them follow them.
         const auto* ke = static_cast<QKeyEvent*>(event);
         if (type == QEvent::KeyPress)
-            afterAnswer_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+            afterAnswer_.append(pressOf(*ke));
         if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
         return true;
     }
@@ -350,7 +385,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     const auto* ke = static_cast<QKeyEvent*>(event);
     if ((type == QEvent::ShortcutOverride && event->spontaneous()) ||
         (type == QEvent::KeyPress && !event->spontaneous())) {
-        kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), ke->isAutoRepeat()});
+        kept_.append(pressOf(*ke));
         if (modal_->isActiveWindow()) QTimer::singleShot(0, this, [this] { handOver(); });
     }
     return true;
@@ -374,14 +409,14 @@ void KeysToModal::handOver() {
     handingOver_ = true;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const Kept& k = keys.at(i);
-        QKeyEvent press(QEvent::KeyPress, k.key, k.modifiers, k.text, k.autoRepeat);
-        QCoreApplication::sendEvent(own, &press);
+        const std::unique_ptr<QKeyEvent> press(EventOf(k, QEvent::KeyPress));
+        QCoreApplication::sendEvent(own, press.get());
         // The key answered it (a button clicks on its key's release): those typed after it were meant
         // for the window below.
         const auto answered = [&] { return !self || !modal_ || !modal_->isVisible(); };
         if (!answered()) {
-            QKeyEvent release(QEvent::KeyRelease, k.key, k.modifiers, k.text, k.autoRepeat);
-            QCoreApplication::sendEvent(own, &release);
+            const std::unique_ptr<QKeyEvent> release(EventOf(k, QEvent::KeyRelease));
+            QCoreApplication::sendEvent(own, release.get());
         }
         if (answered()) {
             if (self) afterAnswer_ = keys.mid(i + 1);

@@ -96,7 +96,11 @@ struct HeldKey {
     Qt::KeyboardModifiers modifiers;
     QString text;
     bool autoRepeat;
+    quint64 timestamp = 0;  // the window system's time of the key (0: none given), kept as it goes round
 };
+HeldKey HeldKeyOf(const QKeyEvent& key);
+// The key as an event to send, with the time it was typed at.
+QKeyEvent* EventOf(const HeldKey& key, QEvent::Type type);
 void HoldKey(QWindow* window, const QKeyEvent& key);
 // The same, ahead of the keys the window holds already (a key that was on its way when they came).
 void HoldKeyFirst(QWindow* window, const QKeyEvent& key);
@@ -124,6 +128,9 @@ public:
     ~KeysToModal() override;
     // Whether keys typed before the modal window had the keyboard wait for it, or are being handed to it.
     bool HoldsTypedAhead() const { return handingOver_ || !kept_.isEmpty(); }
+    // Whether any modal window up now has such keys waiting for it, or keys typed after its answer still to
+    // hand to the window below.
+    static bool AnyHoldsTypedAhead();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <limits>
 
 namespace forms {
 
@@ -28,9 +29,24 @@ bool isModifier(int key) {
            key == Qt::Key_AltGr;
 }
 
-QElapsedTimer& lastTypedAhead() {
-    static QElapsedTimer timer;
-    return timer;
+qint64 programNowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+
+Moment& lastTypedAhead() {
+    static Moment last;
+    return last;
+}
+
+struct Answers {
+    int count = 0;
+    Moment last;
+};
+Answers& answers() {
+    static Answers a;
+    return a;
 }
 
 }  // namespace
@@ -38,7 +54,7 @@ QElapsedTimer& lastTypedAhead() {
 KeyCame HowTheKeyCame(const KeyAtABox& key) {
     // Keys the program sends itself were typed before the box could take them.
     if (!key.fromTheWindowSystem || key.typedBeforeTheBoxHadTheKeyboard) return KeyCame::AmongText;
-    if (key.boxUpMs < kReadingMs) return KeyCame::AmongText;
+    if (key.sinceTheBoxHadTheKeyboardMs < kReadingMs) return KeyCame::AmongText;
     // Its own pause: a run of typing goes on without one.
     if (key.sinceTypedKeyBeforeMs >= 0 && key.sinceTypedKeyBeforeMs < kReadingMs) return KeyCame::AmongText;
     return KeyCame::OnItsOwn;
@@ -96,8 +112,36 @@ KeptKeys WhatBecomesOfTheKeptKeys(BoxWas box) {
     return box == BoxWas::Refusal ? KeptKeys::Dropped : KeptKeys::HandedOn;
 }
 
-void NoteTypedAhead() { lastTypedAhead().start(); }
+Moment MomentOf(const QKeyEvent& key) { return MomentNow(key.timestamp()); }
 
-bool TypedOnWithoutAPause() { return lastTypedAhead().isValid() && lastTypedAhead().elapsed() < kReadingMs; }
+Moment MomentNow(quint64 windowSystemMs) { return {windowSystemMs, programNowMs()}; }
+
+qint64 PauseMs(const Moment& from, const Moment& to) {
+    // The window system's clock counts milliseconds in 32 bits and wraps around: the difference does not.
+    if (from.windowSystemMs != 0 && to.windowSystemMs != 0)
+        return qint32(quint32(to.windowSystemMs) - quint32(from.windowSystemMs));
+    if (from.programMs < 0 || to.programMs < 0) return std::numeric_limits<qint32>::max();
+    return to.programMs - from.programMs;
+}
+
+void NoteTypedAhead(const Moment& key) {
+    Moment& last = lastTypedAhead();
+    // Keys come in the order typed; one the program hands over late is no later in the typing.
+    if (last.IsValid() && PauseMs(last, key) < 0) return;
+    last = key;
+}
+
+bool TypedOnWithoutAPause(const Moment& key) {
+    return lastTypedAhead().IsValid() && PauseMs(lastTypedAhead(), key) < kReadingMs;
+}
+
+void NoteBoxAnswered(const Moment& answer) {
+    ++answers().count;
+    answers().last = answer;
+}
+
+int BoxesAnswered() { return answers().count; }
+
+Moment LastBoxAnswer() { return answers().last; }
 
 }  // namespace forms

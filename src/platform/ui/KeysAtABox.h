@@ -1,6 +1,7 @@
 #pragma once
 #include <QKeySequence>
 #include <QList>
+#include <QtGlobal>
 
 class QKeyEvent;
 
@@ -24,7 +25,7 @@ class QKeyEvent;
 //
 // Each key is judged by its own pause: "typed ahead, or among text" when it
 // was typed before the box had the keyboard, or sooner than anyone reads a
-// box after the box came up, or after the key before it when that one was
+// box after the box had it, or after the key before it when that one was
 // typed ahead or kept for the form (a run of typing goes on); "pressed on its
 // own" otherwise. A key kept earlier says nothing of the keys after a pause:
 // a wrong key pressed at a box, then a button's letter, answers the box with
@@ -40,6 +41,24 @@ class QKeyEvent;
 // A key that answers the refusal after a pause of its own (an Enter pressed
 // once it was read) starts no such run: what follows it at once is the value
 // typed again.
+//
+//   the pause                      measured from                  to
+//   -----------------------------  -----------------------------  -----------------------
+//   since the box had the keyboard the window system's time of    the window system's
+//                                  the last event it sent before   time of the key
+//                                  it gave the box the keyboard
+//   since the key before           the window system's time of    the same
+//                                  the key before
+//   since the last key kept or     the window system's time of    the same
+//   dropped (the run of typing)    that key
+//
+// The window system's clock is the user's: a program slowed down by a busy
+// machine, which gets to keys typed a second apart together, or to a box
+// long after it came up, judges them as they were typed. Keys the program
+// hands over itself (kept by a box, held for a busy form) keep the time the
+// window system gave them. A key with no such time (a test's keys, a
+// platform that gives none), or a pause whose other end has none, is measured
+// on the program's clock, from when each reached the program.
 namespace forms {
 
 enum class KeyCame {
@@ -65,12 +84,27 @@ enum class KeptKeys {
 // refusal and begin typing again.
 inline constexpr int kReadingMs = 250;
 
+// When something happened, on both clocks: the window system's time of the
+// event (0: it gave none) and when it reached the program.
+struct Moment {
+    quint64 windowSystemMs = 0;
+    qint64 programMs = -1;  // -1: never
+    bool IsValid() const { return programMs >= 0 || windowSystemMs != 0; }
+};
+// The key as it reaches the program now.
+Moment MomentOf(const QKeyEvent& key);
+// An event of the window system at `windowSystemMs` (0: none given) reaching the program now.
+Moment MomentNow(quint64 windowSystemMs = 0);
+// From one to the other: on the window system's clock when both have its time, else on the program's
+// (negative when `to` came first).
+qint64 PauseMs(const Moment& from, const Moment& to);
+
 // What is known of a key when it reaches a box.
 struct KeyAtABox {
-    bool fromTheWindowSystem = true;  // not sent by the program (keys handed over, or a test's)
-    int boxUpMs = -1;                 // how long the box has had the keyboard; -1: not yet
-    int sinceTypedKeyBeforeMs = -1;   // since the key before it, when that one was typed ahead or kept
-                                      // for the form; -1: it was not (or there was none)
+    bool fromTheWindowSystem = true;  // not sent by the program without the window system's time of it
+    qint64 sinceTheBoxHadTheKeyboardMs = -1;  // -1: it has not had it yet
+    qint64 sinceTypedKeyBeforeMs = -1;        // since the key before it, when that one was typed ahead or kept
+                                              // for the form; -1: it was not (or there was none)
     bool typedBeforeTheBoxHadTheKeyboard = false;
 };
 
@@ -83,10 +117,16 @@ BoxKey KindOfKey(const QKeyEvent& key, const QList<QKeySequence>& buttonLetters)
 KeyGoes WhereTheKeyGoes(BoxKey key, KeyCame came);
 KeptKeys WhatBecomesOfTheKeptKeys(BoxWas box);
 
-// A key typed ahead reached the program (kept through a box, held for a busy
-// form, or answering a box among text). After a refusal, a key that follows
+// A key typed ahead reached the program (kept through a box, dropped after a
+// refusal, or answering a box among text). After a refusal, a key that follows
 // the last of these without a pause was typed on with them.
-void NoteTypedAhead();
-bool TypedOnWithoutAPause();
+void NoteTypedAhead(const Moment& key);
+bool TypedOnWithoutAPause(const Moment& key);
+
+// A box was answered by the key typed at `answer` (no window-system time: by a
+// click). A refused check asks whether one was while it ran, and when.
+void NoteBoxAnswered(const Moment& answer);
+int BoxesAnswered();
+Moment LastBoxAnswer();
 
 }  // namespace forms

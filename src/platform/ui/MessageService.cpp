@@ -67,7 +67,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (watched == box_) {
-            if (type == QEvent::WindowActivate && !upSince_.isValid()) upSince_.start();
+            if (type == QEvent::WindowActivate && !upSince_.IsValid())
+                upSince_ = forms::MomentNow(forms::WhenTheWindowHadTheKeyboard(box_->windowHandle()));
+            if (type == QEvent::Hide && !answerTold_) {
+                answerTold_ = true;
+                forms::NoteBoxAnswered(answer_);
+            }
             // At once: keys typed after the answer, which reach the window below from now on, come after these.
             if (type == QEvent::Hide) handOn();
         }
@@ -85,15 +90,16 @@ protected:
         if (onItsWayUp) return judgedTaken_;
         judged_ = ke;
         judgedKey_ = ke->key();
-        const forms::KeyCame came = howItCame(*ke);
-        if (came == forms::KeyCame::AmongText) forms::NoteTypedAhead();
+        const forms::Moment at = forms::MomentOf(*ke);
+        const forms::KeyCame came = howItCame(*ke, at);
+        if (came == forms::KeyCame::AmongText) forms::NoteTypedAhead(at);
         const forms::KeyGoes goes = forms::WhereTheKeyGoes(forms::KindOfKey(*ke, buttonLetters()), came);
         judgedTaken_ = goes == forms::KeyGoes::ToTheForm;
-        keyBefore_.start();
-        keyBeforeTime_ = ke->timestamp();
+        if (!judgedTaken_) answer_ = at;  // the box's last key, which answered it if any did
+        keyBefore_ = at;
         keyBeforeTyped_ = forms::GoesOnARunOfTyping(came, goes);
         if (judgedTaken_) {
-            kept_.append({QEvent::KeyPress, ke->key(), ke->modifiers(), ke->text(), false});
+            kept_.append(forms::HeldKeyOf(*ke));
             taken_.append(ke->key());
         }
         return judgedTaken_;
@@ -122,30 +128,38 @@ private:
         for (QAbstractButton* button : box_->buttons()) letters << button->shortcut();
         return letters;
     }
-    // The pause between the keys as typed: by the window system's times of both when it gave them (a
-    // program busy between the two would stretch it), else as they reached the box.
-    int sinceKeyBefore(const QKeyEvent& key) const {
-        if (!keyBefore_.isValid()) return -1;
-        if (key.timestamp() != 0 && keyBeforeTime_ != 0 && key.timestamp() >= keyBeforeTime_)
-            return int(qMin<quint64>(key.timestamp() - keyBeforeTime_, 1 << 30));
-        return int(qMin<qint64>(keyBefore_.elapsed(), 1 << 30));
-    }
-    forms::KeyCame howItCame(const QKeyEvent& key) const {
+    // Each pause as typed, on the window system's clock (KeysAtABox): a program busy in between would
+    // stretch or squeeze it on its own.
+    forms::KeyCame howItCame(const QKeyEvent& key, const forms::Moment& at) {
         forms::KeyAtABox seen;
-        seen.fromTheWindowSystem = key.spontaneous() && !(typedAhead_ && typedAhead_->HoldsTypedAhead());
-        seen.boxUpMs = upSince_.isValid() ? int(qMin<qint64>(upSince_.elapsed(), 1 << 30)) : -1;
-        seen.sinceTypedKeyBeforeMs = keyBeforeTyped_ ? sinceKeyBefore(key) : -1;
-        seen.typedBeforeTheBoxHadTheKeyboard = forms::TypedBeforeItsWindowHadTheKeyboard(key);
+        // The program may take the box for the active one before the window system tells it gave it the
+        // keyboard: the time comes with that news.
+        if (upSince_.IsValid() && upSince_.windowSystemMs == 0)
+            upSince_.windowSystemMs = forms::WhenTheWindowHadTheKeyboard(box_->windowHandle());
+        if (upSince_.IsValid()) seen.sinceTheBoxHadTheKeyboardMs = forms::PauseMs(upSince_, at);
+        if (keyBeforeTyped_ && keyBefore_.IsValid())
+            seen.sinceTypedKeyBeforeMs = qMax<qint64>(0, forms::PauseMs(keyBefore_, at));
+        if (at.windowSystemMs != 0 && upSince_.windowSystemMs != 0) {
+            // Typed (by the window system's time of it, held and sent on or not) before or after the box had
+            // the keyboard, however late the program got to it.
+            seen.typedBeforeTheBoxHadTheKeyboard = seen.sinceTheBoxHadTheKeyboardMs < 0;
+        } else {
+            // No times to tell by: a key the program sends itself, or one held for the box until it had the
+            // keyboard, was typed before.
+            seen.fromTheWindowSystem = key.spontaneous() && !(typedAhead_ && typedAhead_->HoldsTypedAhead());
+            seen.typedBeforeTheBoxHadTheKeyboard = forms::TypedBeforeItsWindowHadTheKeyboard(key);
+        }
         return forms::HowTheKeyCame(seen);
     }
 
     QMessageBox* box_;
     QPointer<const forms::KeysToModal> typedAhead_;
     QPointer<QWidget> below_;
-    QElapsedTimer upSince_;        // since the box has had the keyboard
-    QElapsedTimer keyBefore_;      // since the key before reached the box
-    quint64 keyBeforeTime_ = 0;    // the window system's time of it (0: none given)
+    forms::Moment upSince_;        // when the box had the keyboard
+    forms::Moment keyBefore_;      // the key before
     bool keyBeforeTyped_ = false;  // it was typed ahead, or kept for the form
+    forms::Moment answer_;         // the last key the box took (none: a click answered it)
+    bool answerTold_ = false;
     QList<forms::HeldKey> kept_;
     QList<int> taken_;  // keys kept from the box, whose release it must not get either
     const QKeyEvent* judged_ = nullptr;  // the key last judged, met again on its way up to the box

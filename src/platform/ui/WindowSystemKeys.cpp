@@ -62,10 +62,29 @@ public:
         return false;
     }
 
+    quint64 whenItHadTheKeyboard(QWindow* window) const {
+        if (!window || !window->handle() || focusWindow_ != xcb_window_t(window->winId())) return 0;
+        return focusTime_;
+    }
+
+    bool keysOnTheirWay() const { return !held_.empty() || onTheirWay_ > 0; }
+
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
         if (eventType != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
         const uint8_t kind = event->response_type & 0x7f;
+        noteTheTime(event);
+        if (kind == XCB_FOCUS_IN) {
+            // The window system tells no time of a change of the keyboard's window: it is no earlier than the
+            // last event it sent before (the window being mapped, its properties set, the key that asked for
+            // it), which the program reads in the order sent however late it gets to them.
+            const auto* in = reinterpret_cast<const xcb_focus_in_event_t*>(event);
+            if (in->detail != XCB_NOTIFY_DETAIL_POINTER && lastTime_ != 0) {
+                focusWindow_ = in->event;
+                focusTime_ = lastTime_;
+            }
+            return false;
+        }
         if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE) return false;
         xcb_key_press_event_t key;
         std::memcpy(&key, event, sizeof key);
@@ -92,6 +111,13 @@ public:
             std::memcpy(message, &key, sizeof key);
             to = lastTarget_;
         }
+        if (!to && !modal) {
+            // Nor is there one the keys before went to (a box answered and gone before the program got to the
+            // keys typed at once after the answer, into the box): it waits for the window that gets the
+            // keyboard next.
+            hold(key, sentAgain);
+            return true;
+        }
         if (to) lastTarget_ = to;
         if (!modal) {
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
@@ -106,6 +132,32 @@ public:
     }
 
 private:
+    // The latest time of the window system's clock its events have told so far. Keys sent again carry the
+    // earlier time they were typed at.
+    void noteTheTime(const xcb_generic_event_t* event) {
+        if (event->response_type & 0x80) return;
+        xcb_timestamp_t time = 0;
+        switch (event->response_type & 0x7f) {
+        case XCB_KEY_PRESS:
+        case XCB_KEY_RELEASE:
+        case XCB_BUTTON_PRESS:
+        case XCB_BUTTON_RELEASE:
+        case XCB_MOTION_NOTIFY:
+            time = reinterpret_cast<const xcb_key_press_event_t*>(event)->time;
+            break;
+        case XCB_ENTER_NOTIFY:
+        case XCB_LEAVE_NOTIFY:
+            time = reinterpret_cast<const xcb_enter_notify_event_t*>(event)->time;
+            break;
+        case XCB_PROPERTY_NOTIFY:
+            time = reinterpret_cast<const xcb_property_notify_event_t*>(event)->time;
+            break;
+        default:
+            return;
+        }
+        if (time != 0 && (lastTime_ == 0 || qint32(time - lastTime_) > 0)) lastTime_ = time;
+    }
+
     // A key sent again that has to wait once more was typed before any key held while it was on its way:
     // it goes back in front of those, behind the others sent again with it that wait too.
     void hold(const xcb_key_press_event_t& key, bool sentAgain = false) {
@@ -142,6 +194,8 @@ private:
                 if (usable(w) && w->type() == Qt::Window && !w->transientParent()) to = w;
         }
         if (!to) return;
+        // Keys typed into the window going, that the program gets to after it is gone, are for this one.
+        lastTarget_ = to;
         const auto id = xcb_window_t(to->winId());
         xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_PARENT, id, XCB_CURRENT_TIME);
         // That window may have kept the keyboard all along (a box the window manager never gave it to): the
@@ -189,6 +243,9 @@ private:
     quint64 sending_ = 0;           // the last batch sent again
     bool heldAny_ = false;
     xcb_timestamp_t lastHeldTime_ = 0;  // the window system's time of the last key held
+    xcb_timestamp_t lastTime_ = 0;      // the latest time the window system's events told
+    xcb_window_t focusWindow_ = XCB_WINDOW_NONE;  // the last window it gave the keyboard to
+    xcb_timestamp_t focusTime_ = 0;               // and when
 };
 
 QPointer<HeldWindowSystemKeys>& keeper() {
@@ -205,6 +262,23 @@ void KeepKeysForTheModalWindow() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
     keeper() = new HeldWindowSystemKeys(x11->connection());
+#endif
+}
+
+quint64 WhenTheWindowHadTheKeyboard(QWindow* window) {
+#ifdef LOBRIX_HAVE_XCB
+    return keeper() ? keeper()->whenItHadTheKeyboard(window) : 0;
+#else
+    Q_UNUSED(window);
+    return 0;
+#endif
+}
+
+bool WindowSystemKeysOnTheirWay() {
+#ifdef LOBRIX_HAVE_XCB
+    return keeper() && keeper()->keysOnTheirWay();
+#else
+    return false;
 #endif
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QtGlobal>
+
 class QKeyEvent;
+class QWindow;
 
 namespace forms {
 
@@ -21,5 +24,12 @@ void KeepKeysForTheModalWindow();
 // Whether the key was typed before the window that gets it had the keyboard: it was held as above, or
 // typed before one that was, or keys held so are still on their way to it. Elsewhere always false.
 bool TypedBeforeItsWindowHadTheKeyboard(const QKeyEvent& key);
+
+// The window system's time at which it gave the window the keyboard, as told by the events around it
+// (the last one it sent before): 0 when the window does not have it, or elsewhere.
+quint64 WhenTheWindowHadTheKeyboard(QWindow* window);
+
+// Whether keys the window system sent are held, or sent again and not back yet.
+bool WindowSystemKeysOnTheirWay();
 
 }  // namespace forms
