@@ -1,8 +1,10 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/WindowSystemKeys.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/WindowSystem.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -15,6 +17,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 
 // Readable values in the failures.
@@ -296,4 +299,48 @@ TEST(FormsOnX11, KeysTypedAtOnceAfterACommandThatOpensAFormReachItsFieldInOrder)
     });
     forms::ShowModal(&list);
     EXPECT_EQ(typed, QStringList(kRuns, QStringLiteral("12345678901")));
+}
+
+namespace {
+// A key press as the window system hands it to the program, for the window `window` (the X11 event's 32
+// bytes: its kind, the key's code, its time, and the window it is for).
+bool windowSystemKeyPress(quint8 keycode, quint32 time, quint32 window) {
+    uchar event[32] = {};
+    event[0] = 2;  // a key press
+    event[1] = keycode;
+    std::memcpy(event + 4, &time, 4);
+    std::memcpy(event + 12, &window, 4);
+    event[30] = 1;  // on the same screen
+    return QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", event, nullptr);
+}
+}  // namespace
+
+// A key the program holds for a window that a box blocks still waits when the
+// box is gone before any window had the keyboard (a box answered while the
+// window below gets it back): a key typed after it, which no box blocks, waits
+// behind it and does not reach the field first, however the program falls
+// behind the window system.
+TEST(FormsOnX11, AKeyTypedAfterOneThatWaitsForAWindowComesAfterIt) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    forms::KeepKeysForTheModalWindow();
+    QWidget main;
+    auto* layout = new QVBoxLayout(&main);
+    auto* field = new QLineEdit(&main);
+    layout->addWidget(field);
+    ASSERT_TRUE(gui::showActive(&main));
+    field->setFocus();
+    ASSERT_TRUE(gui::keysTaken());
+    const auto window = quint32(main.winId());
+    QDialog box(&main);
+    box.setWindowModality(Qt::ApplicationModal);
+    // Up, and gone again, before the program gets to any event of the window system: the first key came
+    // while it blocked the window; the second once it is gone.
+    box.show();
+    constexpr quint8 kOne = 10;  // the keys 1 and 2 of the keyboard
+    constexpr quint8 kTwo = 11;
+    EXPECT_TRUE(windowSystemKeyPress(kOne, 1000, window)) << "a key for a window the box blocks is held";
+    box.hide();
+    EXPECT_TRUE(windowSystemKeyPress(kTwo, 1020, window)) << "a key typed after one held waits behind it";
+    gui::waitUntil([&] { return field->text().size() >= 2; }, "both keys in the field");
+    EXPECT_EQ(field->text(), QStringLiteral("12"));
 }

@@ -92,8 +92,12 @@ public:
         // arrives first waits behind them.
         const bool sentAgain = (event->response_type & 0x80) != 0;
         if (sentAgain && onTheirWay_ > 0) --onTheirWay_;
-        if (!sentAgain && onTheirWay_ > 0) {
-            hold(key);
+        // Nor does a key pass one typed before it that waits: a fresh key behind those held, or one sent
+        // again behind one of its round that had to wait once more. Once nothing is on its way, they go on
+        // together to the window that has the keyboard, if one can take them now.
+        if (sentAgain ? heldAgain_ > 0 : onTheirWay_ > 0 || !held_.empty()) {
+            hold(key, sentAgain);
+            if (onTheirWay_ == 0) sendAgain(QGuiApplication::focusWindow());
             return true;
         }
         // Qt hands a key to the window that has the keyboard, or to the one it came for while none has (a box
