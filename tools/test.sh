@@ -13,10 +13,7 @@ cmake --build build --target lobrix "${first[@]/#/test_}"
 # run on a virtual X server with a window manager, where a missing display
 # fails them instead of skipping them.
 mkdir -p build/x11
-rm -f build/x11/display build/first-tests.log build/tests.log build/x11-tests.log build-fuzz/fuzz.log \
-  build-fuzz/sanitized.log
-Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
-xvfb_pid=$!
+rm -f build/first-tests.log build/tests.log build/x11-tests.log build-fuzz/fuzz.log build-fuzz/sanitized.log
 # A failure's lines once more at the very end, where an output cut short in
 # the middle still shows them.
 failures() {
@@ -25,17 +22,75 @@ failures() {
     build/first-tests.log build/tests.log build/x11-tests.log build-fuzz/fuzz.log build-fuzz/sanitized.log \
     2>/dev/null | head -n 300 || true
 }
-trap 'status=$?; kill "${openbox_pid:-}" "$xvfb_pid" 2>/dev/null || true; [ "$status" -eq 0 ] || failures' EXIT
-for _ in $(seq 100); do [ -s build/x11/display ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 build/x11/display)"
-openbox >build/x11/openbox.log 2>&1 &
-openbox_pid=$!
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
-if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-  echo "The virtual X server or its window manager did not start:" >&2
-  cat build/x11/xvfb.log build/x11/openbox.log >&2
+trap 'status=$?; kill "${openbox_pid:-}" "${xvfb_pid:-}" 2>/dev/null || true; [ "$status" -eq 0 ] || failures' EXIT
+
+# The virtual X server and its window manager start by evidence, however busy
+# the machine: the server is up once it answers a connection, the window
+# manager once it manages the screen (it names itself on the root window). A
+# step that fails is tried once more; when it fails again, the script says
+# which step it was and shows its log. The waits end early when the process
+# waited for has ended, and give up after two minutes without an answer.
+# Both stand for the user's screen and keyboard, which the machine's load does
+# not slow down: they run ahead of the tests' other work (as root), so that a
+# key sent through them has the time it was sent at (a window manager kept
+# waiting while it holds the server would have the keys stamped late).
+x11_wait=1200  # tenths of a second
+# Waits while the process lives until the command succeeds.
+wait_for() {
+  local pid=$1; shift
+  for _ in $(seq "$x11_wait"); do
+    "$@" >/dev/null 2>&1 && return 0
+    kill -0 "$pid" 2>/dev/null || { "$@" >/dev/null 2>&1; return; }
+    sleep 0.1
+  done
+  return 1
+}
+display_number() { grep -qx '[0-9][0-9]*' build/x11/display 2>/dev/null; }
+server_answers() { DISPLAY=":$(cat build/x11/display)" xdpyinfo; }
+# The window manager names its own window on the root window, and that window carries its name.
+wm_manages() {
+  local id
+  id=$(DISPLAY=":$(cat build/x11/display)" xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*') &&
+    DISPLAY=":$(cat build/x11/display)" xprop -id "$id" _NET_WM_NAME | grep -q '= "'
+}
+start_server() {
+  : >build/x11/display
+  nice -n -10 Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
+  xvfb_pid=$!
+  if ! wait_for "$xvfb_pid" display_number; then
+    x11_failed="the virtual X server (Xvfb) gave no display number"
+  elif ! wait_for "$xvfb_pid" server_answers; then
+    x11_failed="the virtual X server (Xvfb) on display :$(cat build/x11/display) answered no connection"
+  else
+    return 0
+  fi
+  x11_log=build/x11/xvfb.log
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  return 1
+}
+start_window_manager() {
+  DISPLAY=":$(cat build/x11/display)" nice -n -10 openbox >build/x11/openbox.log 2>&1 &
+  openbox_pid=$!
+  wait_for "$openbox_pid" wm_manages && kill -0 "$openbox_pid" 2>/dev/null && return 0
+  x11_failed="the window manager (openbox) on display :$(cat build/x11/display) did not come to manage the screen"
+  x11_log=build/x11/openbox.log
+  kill "$openbox_pid" 2>/dev/null || true
+  wait "$openbox_pid" 2>/dev/null || true
+  return 1
+}
+x11_step() {
+  "$1" && return 0
+  echo "$x11_failed; trying once more. Its log:" >&2
+  cat "$x11_log" >&2
+  "$1" && return 0
+  echo "The tests that need the window system cannot run: $x11_failed, twice. Its log ($x11_log):" >&2
+  cat "$x11_log" >&2
   exit 1
-fi
+}
+x11_step start_server
+x11_step start_window_manager
+export DISPLAY=":$(cat build/x11/display)"
 export LOBRIX_REQUIRE_X11=1
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --no-tests=error -j "$(nproc)" \
    -R "^($(IFS='|'; echo "${first[*]}"))\$") > build/first-tests.log 2>&1 &
