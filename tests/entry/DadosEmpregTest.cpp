@@ -2225,24 +2225,34 @@ TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
     int n = 0;
     for (const Burst& b : ChainBursts()) {
         for (int delayMs : {12, 60}) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << b.kind << ", a key every " << delayMs << " ms");
-            const Row stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
-                                                   {"SgUfTrabalho", ""}});
-            openStored(stored);
-            showForm();
-            ASSERT_TRUE(gui::activate(form));
-            clickTab(2);
-            gui::click(form->*b.start);
-            ASSERT_EQ(focused(), form->*b.start);
+            Row stored;
             QStringList shown;
-            {
+            // Typed again when the machine held the typing longer than a pause (the log says so).
+            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+                stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                             {"SgUfTrabalho", ""}});
+                openStored(stored);
+                showForm();
+                ASSERT_TRUE(gui::activate(form));
+                clickTab(2);
+                gui::click(form->*b.start);
+                ASSERT_EQ(focused(), form->*b.start);
+                shown.clear();
                 RealMessageBoxes real;
                 BoxWatch watch(shown);
+                gui::PaceWatch pace(forms::kReadingMs);
                 gui::xtype(QString::fromUtf8(b.keys), delayMs);
                 ASSERT_TRUE(gui::keysTaken());
                 ASSERT_TRUE(gui::waitUntil([] { return !QApplication::activeModalWidget(); },
                                            "the boxes answered by the keys", 60000));
                 ASSERT_TRUE(gui::keysTaken());
+                if (pace.held() || attempt == gui::kPaceTries) break;
+                // The contract as the keys left it is of no use: the next one in a form opened afresh.
+                delete form;
+                form = nullptr;
+                dmEntradaDados->ta8Empreg.Close();
             }
             EXPECT_EQ(shown, b.boxes);
             EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
@@ -2283,6 +2293,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAFieldTheExitJustLockedLeavesTheExitsMove) {
     };
     int n = 0;
     for (const auto& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(c.exit);
         showStoredAfresh(++n, c.stored, c.page);
         QLineEdit* clicked = c.clicked();
@@ -2490,6 +2501,7 @@ TEST_F(DadosEmpregOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldL
     };
     int n = 0;
     for (const Case& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(c.exit);
         showStoredAfresh(++n, c.stored, c.page);
         ASSERT_EQ(page(), c.page);

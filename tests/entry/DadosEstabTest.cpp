@@ -1414,6 +1414,7 @@ TEST_F(DadosEstabOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLe
          [this] { gui::enter(form->deTelefone); }, &F::deComplemento, "SALA 2"},
     };
     for (const Case& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(c.exit);
         reopenWithOnly(c.stored);
         if (c.page != F::tCadastrais) showPage(c.page);

@@ -636,6 +636,7 @@ TEST_F(ListsOnX11, AClickIntoTheOtherFilterWinsOverTheMoveTheExitOfTheFilterLeft
     estab(2, {{"NoRazaoEstabelecimento", "BETA LTDA"}});
     estab(3, {{"NoRazaoEstabelecimento", "BRAVO LTDA"}});
     {
+        const gui::KeyRecord record;
         SCOPED_TRACE("establishments: the inscription, to the grid");
         inEstablishmentList(0, [&](TfmConEstab* list) {
             ASSERT_TRUE(gui::activate(list));
@@ -645,6 +646,7 @@ TEST_F(ListsOnX11, AClickIntoTheOtherFilterWinsOverTheMoveTheExitOfTheFilterLeft
         });
     }
     {
+        const gui::KeyRecord record;
         SCOPED_TRACE("establishments: the name, to the grid");
         inEstablishmentList(0, [&](TfmConEstab* list) {
             ASSERT_TRUE(gui::activate(list));
@@ -663,6 +665,7 @@ TEST_F(ListsOnX11, AClickIntoTheOtherFilterWinsOverTheMoveTheExitOfTheFilterLeft
         bool fromTheName;
     } employees[] = {{"employees: the PIS/PASEP, to the action button", false}, {"employees: the name, to the grid", true}};
     for (const auto& c : employees) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(c.exit);
         delete fmConEmpreg;
         fmConEmpreg = new TfmConEmpreg();

@@ -148,16 +148,21 @@ protected:
     }
     // Types a burst from the name on over the real notice: it is shown once, and the declaration handed
     // over on Ok is the one typed slowly.
+    // Keys typed through the window system are typed again when the machine held them longer than a pause
+    // (the log says so).
     void expectTypedThroughTheNotice(const std::function<void()>& typeTheBurst, const Row& slowly) {
-        startAgain();
-        ASSERT_EQ(focused(), form->deRazao);
         QStringList shown;
-        {
+        for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            shown.clear();
             RealMessageBoxes real;
             ShownBoxes boxes(&shown);
+            gui::PaceWatch pace(forms::kReadingMs);
             typeTheBurst();
             gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered", 60000);
             ASSERT_TRUE(gui::keysTaken());
+            if (pace.held()) break;
         }
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
@@ -387,6 +392,7 @@ TEST_F(NovaDeclOnX11, BurstsTypedThroughTheOptionalFieldNoticeAreStoredAsTyped) 
     for (const NoticeBurst& b : kNoticeBursts) {
         const Row slowly = typedSlowly(b.use);
         for (int delayMs : {12, 60}) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << b.keys << ", a key every " << delayMs << " ms");
             expectTypedThroughTheNotice(
                 [&] {
@@ -416,6 +422,7 @@ TEST_F(NovaDeclOnX11, AClickIntoAnotherFieldWinsOverTheMoveTheExitOfTheFieldLeft
          &TfmNovaDecl::deCeiVinc, "123456789012"},
     };
     for (const auto& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(c.exit);
         delete form;
         form = nullptr;
@@ -448,19 +455,26 @@ TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
         int delayMs;
     } cases[] = {{"ME ALVES", 120}, {"MATRIZ BH", 150}};
     for (const auto& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(testing::Message() << c.letters << ", a key every " << c.delayMs << " ms");
-        startAgain();
-        ASSERT_EQ(focused(), form->deRazao);
         QStringList shown;
-        RealMessageBoxes real;
-        ShownBoxes boxes(&shown);
-        const int typing = int(qstrlen(c.letters) + 1) * c.delayMs;
-        gui::XdotoolAtABox enter(QStringLiteral("Razão Social"), typing + 1000, {"key", "Return"});
-        gui::type(kRefusedName);
-        gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.letters), c.delayMs);
-        ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
-                                   "the refusal answered", 60000));
-        ASSERT_TRUE(gui::keysTaken());
+        // Typed again when the machine held the typing longer than a pause (the log says so).
+        for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+            startAgain();
+            ASSERT_EQ(focused(), form->deRazao);
+            shown.clear();
+            RealMessageBoxes real;
+            ShownBoxes boxes(&shown);
+            gui::PaceWatch pace(forms::kReadingMs);
+            const int typing = int(qstrlen(c.letters) + 1) * c.delayMs;
+            gui::XdotoolAtABox enter(QStringLiteral("Razão Social"), typing + 1000, {"key", "Return"});
+            gui::type(kRefusedName);
+            gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.letters), c.delayMs);
+            ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
+                                       "the refusal answered", 60000));
+            ASSERT_TRUE(gui::keysTaken());
+            if (pace.held()) break;
+        }
         ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
         EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
         EXPECT_EQ(focused(), form->deRazao);
@@ -481,24 +495,31 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
     LOBRIX_NEEDS_WINDOW_SYSTEM();
     for (const char* past : {"MATRIZ BH", ""}) {
         for (int afterMs : {0, 100, 200}) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << "\"" << past << "\" typed past the refusal, the name typed again "
                                             << afterMs << " ms after the Enter");
-            startAgain();
-            ASSERT_EQ(focused(), form->deRazao);
             QStringList shown;
-            RealMessageBoxes real;
-            ShownBoxes boxes(&shown);
-            QStringList again{"key", "Return"};
-            if (afterMs > 0) again << "sleep" << QString::number(afterMs / 1000.0);
-            again << "type" << "--delay" << "60" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
-            const int typing = int(qstrlen(past) + 1) * 150;
-            gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), typing + 1000, again);
-            gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 700, {"key", "Return"});
-            gui::type(kRefusedName);
-            gui::xtype(QStringLiteral("\t") + QString::fromLatin1(past), 150);
-            ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
-                                       "the refusal and the notice answered", 60000));
-            ASSERT_TRUE(gui::keysTaken());
+            // Typed again when the machine held the typing longer than a pause (the log says so).
+            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+                startAgain();
+                ASSERT_EQ(focused(), form->deRazao);
+                shown.clear();
+                RealMessageBoxes real;
+                ShownBoxes boxes(&shown);
+                gui::PaceWatch pace(forms::kReadingMs);
+                QStringList again{"key", "Return"};
+                if (afterMs > 0) again << "sleep" << QString::number(afterMs / 1000.0);
+                again << "type" << "--delay" << "60" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
+                const int typing = int(qstrlen(past) + 1) * 150;
+                gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), typing + 1000, again);
+                gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 700, {"key", "Return"});
+                gui::type(kRefusedName);
+                gui::xtype(QStringLiteral("\t") + QString::fromLatin1(past), 150);
+                ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
+                                           "the refusal and the notice answered", 60000));
+                ASSERT_TRUE(gui::keysTaken());
+                if (pace.held()) break;
+            }
             ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
             EXPECT_TRUE(shown.at(1).contains(QStringLiteral("uso da empresa"))) << shown.at(1).toStdString();
             EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECCOES ALVORADA LTDA"));
@@ -530,15 +551,19 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
                                                                         : "keys read as the box handles each";
         const Row slowly = typedSlowly("MATRIZ BH", "CONFECCOES ALVORADA LTDA");
         for (const auto& c : refusals) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << slowness << ", \"" << c.past << "\" past the refusal, "
                                             << (c.again ? "the name typed again at once" : "nothing after the Enter"));
-            startAgain();
-            ASSERT_EQ(focused(), form->deRazao);
             QStringList shown;
-            {
+            // Typed again when the machine held the typing longer than a pause (the log says so).
+            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+                startAgain();
+                ASSERT_EQ(focused(), form->deRazao);
+                shown.clear();
                 gui::SlowProgram slow(keys);
                 RealMessageBoxes real;
                 ShownBoxes boxes(&shown);
+                gui::PaceWatch pace(forms::kReadingMs);
                 QStringList answer{"key", "Return"};
                 if (c.again) answer << "type" << "--delay" << "12" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
                 gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), int(qstrlen(c.past)) * 12 + 1000, answer);
@@ -551,6 +576,7 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
                 ASSERT_TRUE(
                     gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered", 60000));
                 ASSERT_TRUE(gui::keysTaken());
+                if (pace.held()) break;
             }
             ASSERT_FALSE(shown.isEmpty());
             EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
@@ -574,6 +600,7 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
         }
         // A burst through the notice the name's exit shows, at a wedge's pace.
         for (const NoticeBurst& b : kNoticeBursts) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << slowness << ", " << b.keys);
             const Row burstSlowly = typedSlowly(b.use);
             expectTypedThroughTheNotice(

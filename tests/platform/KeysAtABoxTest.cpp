@@ -139,6 +139,59 @@ private:
 
 }  // namespace
 
+// The rule's pauses against the reading limit: a pause as long as it is a
+// pause, one a millisecond shorter is none; since the box had the keyboard,
+// since the typed key before, whichever comes first (a key typed at once after
+// one typed ahead goes on with the text, however long the box has been up).
+TEST(KeysAtABox, APauseOfTheReadingLimitIsAPauseAndOneAMillisecondShorterIsNone) {
+    constexpr int kLimit = forms::kReadingMs;
+    const struct {
+        const char* what;
+        // From the window system, ms since the box had the keyboard and since the typed key before, typed before it.
+        forms::KeyAtABox key;
+        bool onItsOwn;         // else typed among text
+    } cases[] = {
+        {"before the box had the keyboard", {true, -1, -1, false}, false},
+        {"a moment short of the limit after the box had it", {true, kLimit - 1, -1, false}, false},
+        {"at the limit after the box had it", {true, kLimit, -1, false}, true},
+        {"at the limit after the box had it, at once after a typed key", {true, kLimit, 0, false}, false},
+        {"a moment short of the limit after the typed key before", {true, 5000, kLimit - 1, false}, false},
+        {"at the limit after the typed key before", {true, 5000, kLimit, false}, true},
+        {"typed before the box had the keyboard, read long after", {true, 5000, -1, true}, false},
+        {"sent by the program itself", {false, 5000, -1, false}, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(forms::HowTheKeyCame(c.key) == forms::KeyCame::OnItsOwn, c.onItsOwn) << c.what;
+}
+
+// The run of typing a refusal stops: a key typed on within the reading limit
+// of the last key kept or dropped belongs to it, one typed at the limit does
+// not; on the window system's clock, which wraps round every 49 days. A key
+// the program hands over late with the earlier time it was typed at (a held
+// key sent on) does not move the run back to that time.
+TEST(KeysAtABox, TheRunOfTypingEndsAtAPauseOfTheReadingLimit) {
+    constexpr quint64 kLimit = forms::kReadingMs;
+    const struct {
+        const char* what;
+        quint64 last;  // the window system's time of the last key kept or dropped
+        quint64 key;
+        bool typedOn;
+    } cases[] = {
+        {"at once", 0x90000000, 0x90000000, true},
+        {"a moment short of the limit", 0x90001000, 0x90001000 + kLimit - 1, true},
+        {"at the limit", 0x90002000, 0x90002000 + kLimit, false},
+        {"across the clock's wrap, short of the limit", 0xffffff80, 0x40, true},
+        {"across the clock's wrap, at the limit", 0xffffff90, 0xffffff90 + kLimit - 0x100000000, false},
+    };
+    // Each case's last key comes later than the one before (by less than half the clock's round).
+    for (const auto& c : cases) {
+        forms::NoteTypedAhead(forms::MomentNow(c.last));
+        EXPECT_EQ(forms::TypedOnWithoutAPause(forms::MomentNow(c.key)), c.typedOn) << c.what;
+    }
+    forms::NoteTypedAhead(forms::MomentNow(0x50000000));
+    forms::NoteTypedAhead(forms::MomentNow(0x50000000 - 2 * kLimit));  // held, handed over now
+    EXPECT_TRUE(forms::TypedOnWithoutAPause(forms::MomentNow(0x50000000 + kLimit - 1)));
+}
+
 // A box answered with the keyboard, however it came up: the underlined letter
 // of a button, in either case, answers it as Space on that button does; Enter
 // takes its default button, Esc its Cancelar (else Não); Tab moves to the next
@@ -168,6 +221,7 @@ TEST(KeysAtABoxOnX11, AButtonsKeyAnswersItsBoxAndReachesNoField) {
         for (int k = 0; k < 8; ++k) {
             if (!box.answers[k]) continue;
             for (RaisedBy by : {RaisedBy::FieldCheck, RaisedBy::Click, RaisedBy::MenuCommand}) {
+                const gui::KeyRecord record;
                 SCOPED_TRACE(testing::Message() << box.name << ", " << keys[k].join('+').toStdString() << ", raised by "
                                                 << nameOf(by));
                 ASSERT_TRUE(w.typedIntoTheFirstField(by, box.buttons));
@@ -206,18 +260,24 @@ TEST(KeysAtABoxOnX11, AButtonsLetterTypedAmongTextIsTextForTheForm) {
     RealMessageBoxes real;
     for (msg::BoxButtons buttons : {msg::BoxButtons::YesNo, msg::BoxButtons::YesNoCancel}) {
         for (int delayMs : {12, 60, 150}) {
+            const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << (buttons == msg::BoxButtons::YesNo ? "Sim/Não" : "Sim/Não/Cancelar")
                                             << ", a key every " << delayMs << " ms");
-            w.raisedBy = RaisedBy::FieldCheck;
-            w.buttons = buttons;
-            w.answers.clear();
-            ASSERT_TRUE(gui::enter(w.edA));
-            w.edA->clear();
-            w.edB->clear();
-            gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
-            ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
-                                       "the box answered", 60000));
-            ASSERT_TRUE(gui::keysTaken());
+            // Typed again when the machine held the typing longer than a pause (the log says so).
+            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+                w.raisedBy = RaisedBy::FieldCheck;
+                w.buttons = buttons;
+                w.answers.clear();
+                ASSERT_TRUE(gui::enter(w.edA));
+                w.edA->clear();
+                w.edB->clear();
+                gui::PaceWatch pace(forms::kReadingMs);
+                gui::xtype(QStringLiteral("abc\tsn S\tN\n"), delayMs);
+                ASSERT_TRUE(gui::waitUntil([&] { return !w.answers.isEmpty() && !QApplication::activeModalWidget(); },
+                                           "the box answered", 60000));
+                ASSERT_TRUE(gui::keysTaken());
+                if (pace.held()) break;
+            }
             EXPECT_EQ(w.answers, QStringList{"mrYes"});
             EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
             EXPECT_EQ(w.edB->text(), QStringLiteral("sn S"));
@@ -252,6 +312,7 @@ TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
     ASSERT_TRUE(gui::showActive(&w.window));
     RealMessageBoxes real;
     for (const auto& c : cases) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then << " " << c.gapMs << " ms later");
         ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, c.buttons));
         QStringList keys{"x", c.then};
@@ -277,6 +338,7 @@ TEST(KeysAtABoxOnX11, ALetterPressedOnItsOwnAnswersTheBoxOfAProgramMadeSlow) {
     ASSERT_TRUE(gui::showActive(&w.window));
     RealMessageBoxes real;
     for (const char* letter : {"s", "n"}) {
+        const gui::KeyRecord record;
         SCOPED_TRACE(letter);
         ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, msg::BoxButtons::YesNo));
         QTimer closer;

@@ -5,6 +5,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QTimer>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -51,6 +52,34 @@ int inputArrived();
 // letter ('\x16' Ctrl+V).
 void xtype(const QString& keys, int delayMs);
 
+// The longest pause, on the window system's clock, between two keys of the
+// last xtype whose keys have all arrived: the pace they were typed at, which
+// a busy machine may break (the typing program held for a while). Whether it
+// was shorter than `pauseMs`; when not, a note in the test's log says so.
+qint64 longestPauseTyped();
+bool typedAtItsPace(int pauseMs);
+
+// A case whose keys go through boxes, where a pause tells a key pressed on its
+// own from one typed among text, was typed as written only when the machine
+// kept the pace (typedAtItsPace). While one lives, the next run of typing is
+// watched: when it arrived with a longer pause, a box that its keys left up is
+// closed once every key is spent (no answer of the case counts), so that the
+// case can be typed again; held() then says false, with a note in the log.
+class PaceWatch : public QObject {
+public:
+    explicit PaceWatch(int pauseMs);
+    bool held();
+
+private:
+    bool broken() const;
+    int pauseMs_;
+    int typingsBefore_;
+    QTimer poll_;
+    int spentPolls_ = 0;
+};
+// How many times such a case is typed at most; the last time it is judged whatever the pace.
+inline constexpr int kPaceTries = 3;
+
 // A click of the mouse's left button at a point of a shown widget (its
 // middle when none is given), as the window system delivers it (the window
 // manager sees it too); returns once xdotool has sent it.
@@ -63,7 +92,10 @@ bool clickWithMouse(QWidget* target, QPoint pos = QPoint(-1, -1));
 class XdotoolAtABox : public QObject {
 public:
     XdotoolAtABox(QString text, int afterMs, QStringList arguments);
+    ~XdotoolAtABox() override;
     bool sent() const { return sent_; }
+    // Whether one of these still waits to answer its box.
+    static bool AnyToCome();
 
 private:
     QString text_;
@@ -107,6 +139,29 @@ private:
     bool heldForKeys_ = false;    // held before the keys now being read, none of which has been handled yet
     quint64 lastKeyTime_ = 0;     // the key last held for at a box (met again on its way up)
 };
+
+// The record of the keys: from the first input a test sends through the
+// window system on, every key and click as the program reads it, with the
+// window system's time of it, where Qt delivers it (which window and field),
+// the focus and the boxes as they come and go, and each step the program takes
+// with a key (held for a window, sent again, judged by a box, kept for a form,
+// dropped after a refusal, handed on; forms::WatchKeySteps). A case that fails
+// writes into the test's log what was recorded while it ran: one of these
+// lives for each case; a failed test writes what its cases have not.
+class KeyRecord {
+public:
+    KeyRecord();
+    ~KeyRecord();
+    KeyRecord(const KeyRecord&) = delete;
+    KeyRecord& operator=(const KeyRecord&) = delete;
+
+private:
+    qint64 from_;
+    int failuresBefore_;
+};
+void StartKeyRecord();
+// A line of the test's own in the record (the keys it sends).
+void NoteInKeyRecord(const QString& what);
 
 // The share (0 to 1) of the pixels of `area` (global coordinates) that the
 // screen shows as the window paints them there: near 1 where nothing covers

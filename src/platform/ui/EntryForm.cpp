@@ -2,6 +2,7 @@
 
 #include "EntryWidgets.h"
 #include "Forms.h"
+#include "KeyWatch.h"
 #include "KeysAtABox.h"
 #include "PageControl.h"
 #include "SilentAbort.h"
@@ -33,6 +34,13 @@ namespace ui {
 
 namespace {
 constexpr int kHeldButtonPollMs = 50;
+
+// For a watcher of the keys: what the form did with one.
+void tellStep(const QWidget* form, quint64 windowSystemMs, int key, const QString& text, const char* what) {
+    if (!forms::KeyStepsWatched()) return;
+    forms::TellKeyStepNow(
+        {windowSystemMs, forms::KeyName(key, text), forms::NameOf(form) + QStringLiteral(": ") + QString::fromUtf8(what)});
+}
 
 // Pasted text goes in as if it had been typed: a clerk's keys bring no line
 // breaks or tabs (each run of them becomes one blank, and the line end a copied
@@ -484,6 +492,7 @@ void EntryFormController::stopTheTyping(int boxesAnsweredBefore) {
         } else if (typedOn(k)) {
             forms::NoteTypedAhead({k.timestamp, forms::MomentNow().programMs});
             dropped.append(k.key);
+            tellStep(form_, k.timestamp, k.key, k.text, "dropped: typed on past the refusal");
             continue;
         }
         break;
@@ -491,6 +500,8 @@ void EntryFormController::stopTheTyping(int boxesAnsweredBefore) {
     for (; i < held.size(); ++i) {
         const forms::HeldKey& k = held.at(i);
         if (k.type == QEvent::KeyRelease && dropped.removeOne(k.key)) continue;
+        if (k.type == QEvent::KeyPress)
+            tellStep(form_, k.timestamp, k.key, k.text, "held again: typed after a pause, for the refused field");
         const std::unique_ptr<QKeyEvent> key(forms::EventOf(k, k.type));
         forms::HoldKey(window, *key);
     }
@@ -514,6 +525,8 @@ void EntryFormController::replayHeldKeys() {
     while (window && self && form && form->isVisible() && form->isActiveWindow() && !busy_ && !holding_ &&
            forms::TakeFirstHeldKey(window, &k)) {
         const std::unique_ptr<QKeyEvent> held(forms::EventOf(k, k.type));
+        if (k.type == QEvent::KeyPress)
+            tellStep(form_, k.timestamp, k.key, k.text, "sent on in its turn, to the focused field");
         replayed_ = held.get();
         QCoreApplication::sendEvent(window, held.get());
         if (self) replayed_ = nullptr;
@@ -580,7 +593,10 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     if (droppingTypedOn_ && key && watched == form_->windowHandle()) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (forms::TypedOnWithoutAPause(forms::MomentOf(*ke))) {
-            if (type == QEvent::KeyPress) forms::NoteTypedAhead(forms::MomentOf(*ke));
+            if (type == QEvent::KeyPress) {
+                forms::NoteTypedAhead(forms::MomentOf(*ke));
+                tellStep(form_, ke->timestamp(), ke->key(), ke->text(), "dropped: typed on past the refusal");
+            }
             if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it either
             return true;
         }
@@ -591,6 +607,8 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     if (holding_ && key && watched == form_->windowHandle()) {
         auto* ke = static_cast<QKeyEvent*>(event);
         if (type != QEvent::ShortcutOverride) forms::HoldKey(form_->windowHandle(), *ke);
+        if (type == QEvent::KeyPress)
+            tellStep(form_, ke->timestamp(), ke->key(), ke->text(), "held while the form catches up");
         // No shortcut acts on a held key before its turn.
         if (type == QEvent::ShortcutOverride) ke->accept();
         return true;
@@ -620,7 +638,10 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         if (QWidget* focus = form_->focusWidget()) focus->clearFocus();
         // Keys still held were typed for this showing; a window that came up over it has taken those
         // typed before it.
-        if (QWindow* window = form_->windowHandle()) forms::TakeHeldKeys(window);
+        if (QWindow* window = form_->windowHandle())
+            for (const forms::HeldKey& k : forms::TakeHeldKeys(window))
+                if (k.type == QEvent::KeyPress)
+                    tellStep(form_, k.timestamp, k.key, k.text, "dropped: the form is hidden");
         return false;
     }
     const bool maybePaste = type == QEvent::MouseButtonRelease || type == QEvent::Drop || type == QEvent::ContextMenu;
@@ -655,6 +676,10 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
         const bool withoutTheKeyboard = event->spontaneous() && !form_->isActiveWindow();
         if (QWindow* window = form_->windowHandle(); event != replayed_ && window && !holding_ &&
                                                      (busy_ || forms::HasHeldKeys(window) || withoutTheKeyboard)) {
+            tellStep(form_, ke->timestamp(), ke->key(), ke->text(),
+                     busy_                       ? "held: a handler of the form runs"
+                     : forms::HasHeldKeys(window) ? "held behind the keys the form holds"
+                                                  : "held: the form does not have the keyboard back yet");
             forms::HoldKey(window, *ke);
             if (!busy_) replayLater();
             return true;
@@ -666,6 +691,7 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
             // form (a blocked window's keys are thrown away).
             holding_ = true;
             forms::SetHoldingKeys(window, true);
+            tellStep(form_, ke->timestamp(), ke->key(), ke->text(), "held first: the form catches up");
             forms::HoldKeyFirst(window, *ke);
             busy_ = true;  // the queued work is catchUp's
             QCoreApplication::processEvents();

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/os/FreedMemory.h"
+#include "platform/ui/KeyWatch.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/WindowSystemKeys.h"
 
@@ -257,10 +258,19 @@ void SetHeldKeysReplay(QWindow* window, std::function<void()> replay) {
 }
 
 void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
+    if (!window) {
+        for (const HeldKey& k : keys)
+            TellKeyStep(k.timestamp, KeyName(k.key, k.text), [] { return QStringLiteral("no window to hand it on to: lost"); });
+    }
     if (!window || keys.isEmpty()) return;
     std::function<void()> replay;
     for (const auto& [w, r] : std::as_const(replays()))
         if (w == window) replay = r;
+    for (const HeldKey& k : keys)
+        TellKeyStep(k.timestamp, KeyName(k.key, k.text), [&] {
+            return QStringLiteral("handed on to %1%2")
+                .arg(NameOf(window), replay ? QStringLiteral(", held behind its held keys") : QStringLiteral(", posted"));
+        });
     for (const HeldKey& k : keys)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
             QKeyEvent* key = EventOf(k, type);
@@ -275,6 +285,13 @@ void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
 }
 
 namespace {
+// For a watcher of the keys: a key the modal window keeps, and why.
+void tellKept(const QWidget* modal, const QKeyEvent& key, const char* why) {
+    TellKeyStep(key.timestamp(), KeyName(key.key(), key.text()), [&] {
+        return QStringLiteral("kept for %1, %2").arg(NameOf(modal), QLatin1String(why));
+    });
+}
+
 QList<const KeysToModal*>& liveKeysToModal() {
     static QList<const KeysToModal*> live;
     return live;
@@ -317,6 +334,9 @@ void KeysToModal::takeHeldKeys() {
                 if (k.type == QEvent::KeyPress) {
                     kept_.append(k);
                     if (!origin_) origin_ = window;
+                    TellKeyStep(k.timestamp, KeyName(k.key, k.text), [&] {
+                        return QStringLiteral("kept for %1, from those held for %2").arg(NameOf(modal_), NameOf(window));
+                    });
                 }
 }
 
@@ -346,6 +366,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyPress) {
             kept_.append(pressOf(*ke));
             if (!origin_) origin_ = window;
+            tellKept(modal_, *ke, "read for the window below as it comes up");
         }
         if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
         return true;
@@ -359,14 +380,17 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
         if (type == QEvent::KeyPress && !kept_.isEmpty()) {
             if (!modal_->isActiveWindow()) {
                 kept_.append(pressOf(*ke));
+                tellKept(modal_, *ke, "behind those typed before it had the keyboard");
                 return true;
             }
             handOver();
         }
         // One of those answered it: this one was typed for the window below.
         if (!modal_->isVisible()) {
-            if (type == QEvent::KeyPress)
+            if (type == QEvent::KeyPress) {
                 afterAnswer_.append(pressOf(*ke));
+                tellKept(modal_, *ke, "after its answer, for the window below");
+            }
             return true;
         }
         return false;
@@ -374,8 +398,10 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if (window == origin_ && !afterAnswer_.isEmpty() && !modal_->isVisible()) {
         // Keys that come before the window below has had those typed ahead of them follow them.
         const auto* ke = static_cast<QKeyEvent*>(event);
-        if (type == QEvent::KeyPress)
+        if (type == QEvent::KeyPress) {
             afterAnswer_.append(pressOf(*ke));
+            tellKept(modal_, *ke, "behind the keys after its answer, for the window below");
+        }
         if (type == QEvent::ShortcutOverride) event->accept();  // no shortcut acts on it before its turn
         return true;
     }
@@ -386,6 +412,7 @@ bool KeysToModal::eventFilter(QObject* watched, QEvent* event) {
     if ((type == QEvent::ShortcutOverride && event->spontaneous()) ||
         (type == QEvent::KeyPress && !event->spontaneous())) {
         kept_.append(pressOf(*ke));
+        tellKept(modal_, *ke, "for it, from the window it blocks");
         if (modal_->isActiveWindow()) QTimer::singleShot(0, this, [this] { handOver(); });
     }
     return true;
@@ -409,6 +436,9 @@ void KeysToModal::handOver() {
     handingOver_ = true;
     for (qsizetype i = 0; i < keys.size(); ++i) {
         const Kept& k = keys.at(i);
+        TellKeyStep(k.timestamp, KeyName(k.key, k.text), [&] {
+            return QStringLiteral("given to %1, which has the keyboard now").arg(NameOf(modal_));
+        });
         const std::unique_ptr<QKeyEvent> press(EventOf(k, QEvent::KeyPress));
         QCoreApplication::sendEvent(own, press.get());
         // The key answered it (a button clicks on its key's release): those typed after it were meant

@@ -1,6 +1,7 @@
 #include "MessageService.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/KeyWatch.h"
 #include "platform/ui/KeysAtABox.h"
 #include "platform/ui/WindowSystemKeys.h"
 
@@ -67,8 +68,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (watched == box_) {
-            if (type == QEvent::WindowActivate && !upSince_.IsValid())
+            if (type == QEvent::WindowActivate && !upSince_.IsValid()) {
                 upSince_ = forms::MomentNow(forms::WhenTheWindowHadTheKeyboard(box_->windowHandle()));
+                forms::TellKeyStep(upSince_.windowSystemMs, QStringLiteral("-"), [this] {
+                    return QStringLiteral("the box \"%1\" is the active window").arg(box_->text().left(40));
+                });
+            }
             if (type == QEvent::Hide && !answerTold_) {
                 answerTold_ = true;
                 forms::NoteBoxAnswered(answer_);
@@ -91,9 +96,22 @@ protected:
         judged_ = ke;
         judgedKey_ = ke->key();
         const forms::Moment at = forms::MomentOf(*ke);
-        const forms::KeyCame came = howItCame(*ke, at);
+        forms::KeyAtABox seen;
+        const forms::KeyCame came = howItCame(*ke, at, &seen);
         if (came == forms::KeyCame::AmongText) forms::NoteTypedAhead(at);
         const forms::KeyGoes goes = forms::WhereTheKeyGoes(forms::KindOfKey(*ke, buttonLetters()), came);
+        forms::TellKeyStep(at.windowSystemMs, forms::KeyName(ke->key(), ke->text()), [&] {
+            return QStringLiteral("at the box \"%1\": since it had the keyboard %2 ms, since the typed key before "
+                                  "%3 ms, typed before it had the keyboard: %4, from the window system: %5 -> %6, %7")
+                .arg(box_->text().left(40))
+                .arg(seen.sinceTheBoxHadTheKeyboardMs)
+                .arg(seen.sinceTypedKeyBeforeMs)
+                .arg(seen.typedBeforeTheBoxHadTheKeyboard ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(seen.fromTheWindowSystem ? QStringLiteral("yes") : QStringLiteral("no"))
+                .arg(came == forms::KeyCame::AmongText ? QStringLiteral("among text") : QStringLiteral("on its own"))
+                .arg(goes == forms::KeyGoes::ToTheForm ? QStringLiteral("kept for the form")
+                                                       : QStringLiteral("the box's"));
+        });
         judgedTaken_ = goes == forms::KeyGoes::ToTheForm;
         if (!judgedTaken_) answer_ = at;  // the box's last key, which answered it if any did
         keyBefore_ = at;
@@ -120,7 +138,13 @@ private:
     }
     void handOn() {
         // Not at once: they reach the field the form puts the focus in once it is done with the box.
-        if (below_ && below_->isVisible()) forms::HandKeysOn(below_->windowHandle(), kept_);
+        const bool below = below_ && below_->isVisible();
+        for (const forms::HeldKey& k : std::as_const(kept_))
+            forms::TellKeyStep(k.timestamp, forms::KeyName(k.key, k.text), [&] {
+                return below ? QStringLiteral("kept by the box, handed on to %1").arg(forms::NameOf(below_))
+                             : QStringLiteral("kept by the box, and no window below to hand it to: lost");
+            });
+        if (below) forms::HandKeysOn(below_->windowHandle(), kept_);
         kept_.clear();
     }
     QList<QKeySequence> buttonLetters() const {
@@ -130,8 +154,8 @@ private:
     }
     // Each pause as typed, on the window system's clock (KeysAtABox): a program busy in between would
     // stretch or squeeze it on its own.
-    forms::KeyCame howItCame(const QKeyEvent& key, const forms::Moment& at) {
-        forms::KeyAtABox seen;
+    forms::KeyCame howItCame(const QKeyEvent& key, const forms::Moment& at, forms::KeyAtABox* told) {
+        forms::KeyAtABox& seen = *told;
         // The program may take the box for the active one before the window system tells it gave it the
         // keyboard: the time comes with that news.
         if (upSince_.IsValid() && upSince_.windowSystemMs == 0)

@@ -1,5 +1,7 @@
 #include "WindowSystemKeys.h"
 
+#include "KeyWatch.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 #endif
@@ -31,6 +34,18 @@ bool blockedBy(QWindow* window, QWindow* modal) {
     for (QWindow* up = modal->transientParent(); up; up = up->transientParent())
         if (up == window) return true;
     return false;
+}
+
+QString nameOfWindow(QWindow* window) { return window ? NameOf(window) : QStringLiteral("no window"); }
+
+QString codeOf(const xcb_key_press_event_t& key) {
+    return QStringLiteral("%1 code %2")
+        .arg((key.response_type & 0x7f) == XCB_KEY_PRESS ? QStringLiteral("press") : QStringLiteral("release"))
+        .arg(key.detail);
+}
+
+void tell(const xcb_key_press_event_t& key, const std::function<QString()>& what) {
+    if (KeyStepsWatched()) TellKeyStepNow({key.time, codeOf(key), what()});
 }
 
 class HeldWindowSystemKeys : public QObject, public QAbstractNativeEventFilter {
@@ -82,6 +97,10 @@ public:
             if (in->detail != XCB_NOTIFY_DETAIL_POINTER && lastTime_ != 0) {
                 focusWindow_ = in->event;
                 focusTime_ = lastTime_;
+                TellKeyStep(lastTime_, QStringLiteral("-"), [in] {
+                    return QStringLiteral("the window system gives the keyboard to %1")
+                        .arg(nameOfWindow(windowOf(in->event)));
+                });
             }
             return false;
         }
@@ -96,6 +115,12 @@ public:
         // again behind one of its round that had to wait once more. Once nothing is on its way, they go on
         // together to the window that has the keyboard, if one can take them now.
         if (sentAgain ? heldAgain_ > 0 : onTheirWay_ > 0 || !held_.empty()) {
+            tell(key, [&] {
+                return QStringLiteral("%1: held behind keys typed before it (%2 held, %3 on their way)")
+                    .arg(sentAgain ? QStringLiteral("back") : QStringLiteral("read"))
+                    .arg(held_.size())
+                    .arg(onTheirWay_);
+            });
             hold(key, sentAgain);
             if (onTheirWay_ == 0) sendAgain(QGuiApplication::focusWindow());
             return true;
@@ -114,15 +139,27 @@ public:
             key.child = XCB_WINDOW_NONE;
             std::memcpy(message, &key, sizeof key);
             to = lastTarget_;
+            tell(key, [&] {
+                return QStringLiteral("no window has the keyboard: on for %1, where the keys before went")
+                    .arg(nameOfWindow(to));
+            });
         }
         if (!to && !modal) {
             // Nor is there one the keys before went to (a box answered and gone before the program got to the
             // keys typed at once after the answer, into the box): it waits for the window that gets the
             // keyboard next.
+            tell(key, [] { return QStringLiteral("held: no window of the program can take it yet"); });
             hold(key, sentAgain);
             return true;
         }
         if (to) lastTarget_ = to;
+        tell(key, [&] {
+            return QStringLiteral("%1 for %2%3")
+                .arg(sentAgain ? QStringLiteral("back") : QStringLiteral("read"), nameOfWindow(to),
+                     modal && (!to || blockedBy(to, modal))
+                         ? QStringLiteral(": held, %1 blocks it").arg(nameOfWindow(modal))
+                         : QString());
+        });
         if (!modal) {
             if (sentAgain && onTheirWay_ == 0 && !held_.empty()) sendAgain(QGuiApplication::focusWindow());
             return false;
@@ -198,6 +235,9 @@ private:
                 if (usable(w) && w->type() == Qt::Window && !w->transientParent()) to = w;
         }
         if (!to) return;
+        TellKeyStep(lastTime_, QStringLiteral("-"), [&] {
+            return QStringLiteral("%1 goes: the keyboard handed to %2").arg(nameOfWindow(hidden), nameOfWindow(to));
+        });
         // Keys typed into the window going, that the program gets to after it is gone, are for this one.
         lastTarget_ = to;
         const auto id = xcb_window_t(to->winId());
@@ -223,6 +263,9 @@ private:
         // One that never comes back (its window went meanwhile) holds up no key for long.
         QTimer::singleShot(500, this, [this, sent = ++sending_] {
             if (sent != sending_ || onTheirWay_ == 0) return;
+            TellKeyStep(lastTime_, QStringLiteral("-"), [this] {
+                return QStringLiteral("%1 keys sent again not back after 500 ms: no longer waited for").arg(onTheirWay_);
+            });
             onTheirWay_ = 0;
             sendAgain(QGuiApplication::focusWindow());
         });
@@ -233,6 +276,10 @@ private:
             // while that one lives, else for the one that has the keyboard.
             if (!windowOf(key.event)) key.event = xcb_window_t(focus->winId());
             key.child = XCB_WINDOW_NONE;
+            tell(key, [&] {
+                return QStringLiteral("sent again for %1 (%2 has the keyboard)")
+                    .arg(nameOfWindow(windowOf(key.event)), nameOfWindow(focus));
+            });
             // No event mask: the window's own client, this program, receives it.
             xcb_send_event(connection_, 0, key.event, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&key));
         }
