@@ -1,7 +1,9 @@
 #include "platform/ui/Forms.h"
+#include "platform/ui/MessageService.h"
 #include "platform/ui/WindowSystemKeys.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/ScriptedMessages.h"
 #include "support/WindowSystem.h"
 
 #include <QAbstractEventDispatcher>
@@ -343,4 +345,45 @@ TEST(FormsOnX11, AKeyTypedAfterOneThatWaitsForAWindowComesAfterIt) {
     EXPECT_TRUE(windowSystemKeyPress(kTwo, 1020, window)) << "a key typed after one held waits behind it";
     gui::waitUntil([&] { return field->text().size() >= 2; }, "both keys in the field");
     EXPECT_EQ(field->text(), QStringLiteral("12"));
+}
+
+// Keys typed at once after the key that answers a box no window of the program
+// stands below (as at start-up, before the main window), read by a program made
+// slow as the box handles that key: no window can take them then. They wait
+// for the window the program shows next and reach its field whole and in
+// order, as typed; whether the program reads them once the box is gone (an
+// Enter, which answers at once) or while it is still up (a button's letter,
+// whose button is pressed for a moment first).
+TEST(FormsOnX11, KeysTypedAtOnceAfterTheAnswerOfABoxAloneReachTheWindowShownNext) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    forms::KeepKeysForTheModalWindow();
+    const struct {
+        const char* key;
+        const char* answer;
+    } cases[] = {{"Return", "mrYes"}, {"s", "mrYes"}, {"n", "mrNo"}};
+    for (const auto& c : cases) {
+        const gui::KeyRecord record;
+        SCOPED_TRACE(c.key);
+        QDialog form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(&form);
+        layout->addWidget(field);
+        // The form is done once its field holds every letter, or once every key sent has been taken.
+        QTimer done;
+        QObject::connect(&done, &QTimer::timeout, &form, [&] {
+            if (form.isVisible() && (field->text().size() >= 3 || gui::keysSpent())) SetModalResult(&form, mrOk);
+        });
+        done.start(50);
+        QString answer;
+        {
+            RealMessageBoxes real;
+            gui::SlowProgram slow(gui::KeysWait::WhileTheBoxHandlesOne);
+            gui::XdotoolAtABox keys(QStringLiteral("Continua?"), 300, {"key", "--delay", "12", c.key, "a", "b", "c"});
+            answer = msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Continua?"), msg::BoxButtons::YesNo);
+        }
+        ShowModal(&form);
+        EXPECT_EQ(answer, QString::fromLatin1(c.answer));
+        EXPECT_EQ(field->text(), QStringLiteral("abc"));
+        EXPECT_TRUE(gui::keysTaken());
+    }
 }

@@ -138,7 +138,9 @@ QStringList marked(const QString& script, const QStringList& arguments) {
 }
 
 bool windowHoldsKeys() {
-    if (forms::WindowSystemKeysOnTheirWay() || forms::KeysToModal::AnyHoldsTypedAhead()) return true;
+    if (forms::WindowSystemKeysOnTheirWay() || forms::KeysToModal::AnyHoldsTypedAhead() ||
+        forms::KeysWaitForTheNextWindow())
+        return true;
     for (QWindow* window : QGuiApplication::allWindows())
         if (forms::HasHeldKeys(window)) return true;
     return false;

@@ -257,10 +257,33 @@ void SetHeldKeysReplay(QWindow* window, std::function<void()> replay) {
     if (replay) list.append({window, std::move(replay)});
 }
 
+namespace {
+QList<HeldKey>& keysForTheNextWindow() {
+    static QList<HeldKey> keys;
+    return keys;
+}
+}  // namespace
+
+bool KeysWaitForTheNextWindow() { return !keysForTheNextWindow().isEmpty(); }
+
 void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
-    if (!window) {
+    if (!window && !keys.isEmpty()) {
+        // The user types on into whatever comes up next: they are for it, as a window system gives the
+        // keys typed meanwhile to the window that has the keyboard.
         for (const HeldKey& k : keys)
-            TellKeyStep(k.timestamp, KeyName(k.key, k.text), [] { return QStringLiteral("no window to hand it on to: lost"); });
+            TellKeyStep(k.timestamp, KeyName(k.key, k.text), [] {
+                return QStringLiteral("no window to hand it on to: for the window that has the keyboard next");
+            });
+        static const bool watching = [] {
+            QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, [](QWindow* focus) {
+                if (focus && KeysWaitForTheNextWindow()) HandKeysOn(focus, std::exchange(keysForTheNextWindow(), {}));
+            });
+            return true;
+        }();
+        Q_UNUSED(watching);
+        // (Not the one that has it now: the box going away, which has not let go of it yet.)
+        keysForTheNextWindow() += keys;
+        return;
     }
     if (!window || keys.isEmpty()) return;
     std::function<void()> replay;

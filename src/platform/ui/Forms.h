@@ -114,8 +114,11 @@ bool HasHeldKeys(QWindow* window);
 void SetHeldKeysReplay(QWindow* window, std::function<void()> replay);
 // Gives a window keys typed for it that a modal window took (each pressed and released): a window
 // that replays held keys holds them after those it holds, before any typed after them; any other
-// gets them posted.
+// gets them posted. Without a window (a box answered with none of the program's below it) they go
+// to the window that has the keyboard next.
 void HandKeysOn(QWindow* window, const QList<HeldKey>& keys);
+// Whether keys so handed on wait for a window to have the keyboard.
+bool KeysWaitForTheNextWindow();
 
 // Lives as a child of a modal window (a form, a box) while it is up: keys the
 // user typed into the window below before the window system handed the

@@ -141,10 +141,12 @@ private:
         const bool below = below_ && below_->isVisible();
         for (const forms::HeldKey& k : std::as_const(kept_))
             forms::TellKeyStep(k.timestamp, forms::KeyName(k.key, k.text), [&] {
-                return below ? QStringLiteral("kept by the box, handed on to %1").arg(forms::NameOf(below_))
-                             : QStringLiteral("kept by the box, and no window below to hand it to: lost");
+                return QStringLiteral("kept by the box, handed on to %1")
+                    .arg(below ? forms::NameOf(below_) : QStringLiteral("whichever window has the keyboard next"));
             });
-        if (below) forms::HandKeysOn(below_->windowHandle(), kept_);
+        // With no window below it (a box of the start-up's, or over a window gone meanwhile), the window the
+        // program shows next takes them.
+        forms::HandKeysOn(below ? below_->windowHandle() : nullptr, kept_);
         kept_.clear();
     }
     QList<QKeySequence> buttonLetters() const {
