@@ -34,6 +34,7 @@
 #include "support/WrittenFileCheck.h"
 
 #include <QApplication>
+#include <optional>
 #include <QClipboard>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -2218,52 +2219,96 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
 // keys: the blanks and Tabs typed ahead through a box must be told as text
 // from a key pressed on its own to answer it, which only keys that come from
 // the window system show. At a fast clerk's pace and at a keyboard wedge's.
-class DadosEmpregOnX11 : public DadosEmpreg {};
+class DadosEmpregOnX11 : public DadosEmpreg {
+protected:
+    // Keys a clerk types as the boxes come: the answer to the first once it has been read (xdotool's
+    // arguments), and what is typed on, as the second comes up.
+    struct AsTheBoxesCome {
+        QStringList firstAnswered;
+        const char* typedOn;
+    };
+    // Types the burst from its field on the contract page of a stored contract, a key every `delayMs`, with
+    // the program made slow as `slow` says (none: as fast as the machine lets it), and the keys typed as the
+    // boxes come; the boxes it meets, the field the focus ends in and every column stored are those of the
+    // burst. Typed again when the machine held the typing longer than a pause (the log says so).
+    void expectStoredAsTyped(const Burst& b, int delayMs, std::optional<gui::KeysWait> slow = std::nullopt,
+                             const std::optional<AsTheBoxesCome>& clerk = std::nullopt) {
+        Row stored;
+        QStringList shown;
+        for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
+            stored = storeContract(++stored_, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
+                                               {"SgUfTrabalho", ""}});
+            openStored(stored);
+            showForm();
+            ASSERT_TRUE(gui::activate(form));
+            clickTab(2);
+            gui::click(form->*b.start);
+            ASSERT_EQ(focused(), form->*b.start);
+            shown.clear();
+            std::optional<gui::SlowProgram> slowProgram;
+            if (slow) slowProgram.emplace(*slow);
+            RealMessageBoxes real;
+            BoxWatch watch(shown);
+            gui::PaceWatch pace(forms::kReadingMs);
+            const auto textOf = [&](int box) { return b.boxes.value(box).section(QStringLiteral(" -> "), 0, 0); };
+            std::optional<gui::XdotoolAtABox> reader;
+            std::optional<gui::TypedAsABoxComesUp> typist;
+            if (clerk) {
+                reader.emplace(textOf(0), 700, clerk->firstAnswered);
+                typist.emplace(textOf(1), QString::fromUtf8(clerk->typedOn), delayMs);
+            }
+            gui::xtype(QString::fromUtf8(b.keys), delayMs);
+            ASSERT_TRUE(gui::keysTaken());
+            ASSERT_TRUE(gui::waitUntil([&] { return (!typist || typist->typed()) && !QApplication::activeModalWidget(); },
+                                       "the boxes answered by the keys", 60000));
+            ASSERT_TRUE(gui::keysTaken());
+            if (pace.held() || attempt == gui::kPaceTries) break;
+            // The contract as the keys left it is of no use: the next one in a form opened afresh.
+            delete form;
+            form = nullptr;
+            dmEntradaDados->ta8Empreg.Close();
+        }
+        EXPECT_EQ(shown, b.boxes);
+        EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
+        messages.clear();
+        clickOk();
+        ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
+        Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                            {"SgUfTrabalho", "SP"}});
+        expected = valid::With(expected, b.stored);
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+    }
+
+private:
+    int stored_ = 0;  // contracts stored so far
+};
 
 TEST_F(DadosEmpregOnX11, BurstsTypedThroughChainsOfBoxesAreStoredAsTyped) {
     LOBRIX_NEEDS_WINDOW_SYSTEM();
-    int n = 0;
     for (const Burst& b : ChainBursts()) {
         for (int delayMs : {12, 60}) {
             const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << b.kind << ", a key every " << delayMs << " ms");
-            Row stored;
-            QStringList shown;
-            // Typed again when the machine held the typing longer than a pause (the log says so).
-            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
-                stored = storeContract(++n, {{"CoMunicipioTrabalho", ""}, {"NoMunicipioTrabalho", ""},
-                                             {"SgUfTrabalho", ""}});
-                openStored(stored);
-                showForm();
-                ASSERT_TRUE(gui::activate(form));
-                clickTab(2);
-                gui::click(form->*b.start);
-                ASSERT_EQ(focused(), form->*b.start);
-                shown.clear();
-                RealMessageBoxes real;
-                BoxWatch watch(shown);
-                gui::PaceWatch pace(forms::kReadingMs);
-                gui::xtype(QString::fromUtf8(b.keys), delayMs);
-                ASSERT_TRUE(gui::keysTaken());
-                ASSERT_TRUE(gui::waitUntil([] { return !QApplication::activeModalWidget(); },
-                                           "the boxes answered by the keys", 60000));
-                ASSERT_TRUE(gui::keysTaken());
-                if (pace.held() || attempt == gui::kPaceTries) break;
-                // The contract as the keys left it is of no use: the next one in a form opened afresh.
-                delete form;
-                form = nullptr;
-                dmEntradaDados->ta8Empreg.Close();
-            }
-            EXPECT_EQ(shown, b.boxes);
-            EXPECT_EQ(focused()->objectName(), QString::fromLatin1(b.endsIn));
-            messages.clear();
-            clickOk();
-            ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
-            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
-                                                {"SgUfTrabalho", "SP"}});
-            expected = valid::With(expected, b.stored);
-            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+            expectStoredAsTyped(b, delayMs);
         }
+    }
+}
+
+// A clerk who reads the notice of a dismissal without termination payments,
+// answers it with Enter and types on at a wedge's pace as the notice-pay
+// question comes up, on a machine so busy that the program gets to those keys
+// only once that question is up (a program made slow: held before each box
+// shows and paints, after it is answered, and between keys): the Enter that
+// answers it and the amount typed at once after it go on, in their order, to
+// the field the answer leads to.
+TEST_F(DadosEmpregOnX11, KeysTypedAsTheNextBoxOfAChainComesUpGoOnToTheFieldItsAnswerLeadsTo) {
+    LOBRIX_NEEDS_WINDOW_SYSTEM();
+    Burst burst = ChainBursts().at(1);  // the dismissal through the notice and the notice-pay question
+    burst.keys = "10\t11\t3011\t";
+    for (gui::KeysWait keys : {gui::KeysWait::BeforeTheyAreRead, gui::KeysWait::WhileTheBoxHandlesOne}) {
+        const gui::KeyRecord record;
+        SCOPED_TRACE(keys == gui::KeysWait::BeforeTheyAreRead ? "keys read in bunches" : "keys read as the box handles each");
+        expectStoredAsTyped(burst, 12, keys, AsTheBoxesCome{{"key", "Return"}, "\n1500,75\t3550308\t"});
     }
 }
 

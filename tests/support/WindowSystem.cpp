@@ -371,6 +371,22 @@ XdotoolAtABox::XdotoolAtABox(QString text, int afterMs, QStringList arguments)
     poll->start(10);
 }
 
+TypedAsABoxComesUp::TypedAsABoxComesUp(QString text, QString keys, int delayMs)
+    : text_(std::move(text)), keys_(std::move(keys)), delayMs_(delayMs) {
+    // Installed last, asked first: ahead of a SlowProgram's hold at the same showing.
+    qApp->installEventFilter(this);
+}
+
+TypedAsABoxComesUp::~TypedAsABoxComesUp() { qApp->removeEventFilter(this); }
+
+bool TypedAsABoxComesUp::eventFilter(QObject* watched, QEvent* event) {
+    auto* box = qobject_cast<QMessageBox*>(watched);
+    if (typed_ || event->type() != QEvent::Show || !box || !box->text().contains(text_)) return false;
+    typed_ = true;
+    xtype(keys_, delayMs_);
+    return false;
+}
+
 SlowProgram::SlowProgram(KeysWait keys, int ms) : keys_(keys), ms_(ms) {
     qApp->installEventFilter(this);
     // Installed last, it is asked first: the program is held before any of its own filters sees the key.

@@ -105,6 +105,26 @@ private:
     bool sent_ = false;
 };
 
+// Types the keys (as xtype does) once, as a message box whose text holds
+// `text` is shown, before the window system has put it up: a user who types on
+// while a box he knows will come comes up. With a SlowProgram made before it,
+// the keys are typed while the program is held before the box shows.
+class TypedAsABoxComesUp : public QObject {
+public:
+    TypedAsABoxComesUp(QString text, QString keys, int delayMs);
+    ~TypedAsABoxComesUp() override;
+    bool typed() const { return typed_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString text_;
+    QString keys_;
+    int delayMs_;
+    bool typed_ = false;
+};
+
 // While it lives, the program is slow as on a busy machine: its event loop is
 // held `ms` before a message box shows and again before it paints, once the
 // box is answered as the window below gets the keyboard back (before the

@@ -332,8 +332,12 @@ KeysToModal::KeysToModal(QWidget* modal) : QObject(modal), modal_(modal) {
     qApp->installEventFilter(this);
     modal->installEventFilter(this);
     KeepKeysForTheModalWindow();
-    // The window the keys come from: the one the user types into.
+    // The window the keys come from: the one the user types into; while none has the keyboard (a box that
+    // follows one just answered, before the window below has it back), the one this window is about.
     if (QWindow* focus = QGuiApplication::focusWindow(); focus && focus != modal->windowHandle()) origin_ = focus;
+    if (QWidget* below = modal->parentWidget() ? modal->parentWidget()->window() : nullptr;
+        !origin_ && below && below->isVisible())
+        origin_ = below->windowHandle();
     // A window holding the keys typed ahead reads those the window system has for it now, while this one
     // does not block it yet: once it does, they would be thrown away.
     bool reading = false;
