@@ -2178,6 +2178,13 @@ QList<Burst> ChainBursts() {
     };
 }
 
+// The contract stored without a workplace, as the burst leaves it: every burst ends in the workplace.
+Row storedBy(const Burst& b, const Row& stored) {
+    return valid::With(valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
+                                            {"SgUfTrabalho", "SP"}}),
+                       b.stored);
+}
+
 }  // namespace
 
 TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
@@ -2207,10 +2214,7 @@ TEST_F(DadosEmpreg, BurstsTypedAheadThroughChainsOfBoxesAreStoredAsTyped) {
             messages.clear();
             clickOk();
             ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
-            Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
-                                                {"SgUfTrabalho", "SP"}});
-            expected = valid::With(expected, b.stored);
-            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+            ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), storedBy(b, stored), false);
         }
     }
 }
@@ -2273,10 +2277,7 @@ protected:
         messages.clear();
         clickOk();
         ASSERT_FALSE(form->isVisible()) << messages.codes().join(',').toStdString();
-        Row expected = valid::With(stored, {{"CoMunicipioTrabalho", "3550308"}, {"NoMunicipioTrabalho", "SAO PAULO"},
-                                            {"SgUfTrabalho", "SP"}});
-        expected = valid::With(expected, b.stored);
-        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), expected, false);
+        ExpectEveryColumn(contractOf(stored.value("CoPisPasepEmpregado")), storedBy(b, stored), false);
     }
 
 private:

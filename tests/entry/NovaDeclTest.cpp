@@ -146,24 +146,32 @@ protected:
         EXPECT_EQ(handedOver.value("TxUsoEstabelecimento").trimmed(), QString::fromUtf8(use).trimmed());
         return handedOver;
     }
-    // Types a burst from the name on over the real notice: it is shown once, and the declaration handed
-    // over on Ok is the one typed slowly.
-    // Keys typed through the window system are typed again when the machine held them longer than a pause
-    // (the log says so).
-    void expectTypedThroughTheNotice(const std::function<void()>& typeTheBurst, const Row& slowly) {
+    // Starts again and runs the case from the name on, with the real boxes; returns the text of each box
+    // shown. Keys typed through the window system are typed again, from the start, when the machine held
+    // them longer than a pause (the log says so).
+    QStringList typedFromTheName(const std::function<void()>& typeTheCase) {
         QStringList shown;
         for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
             startAgain();
-            ASSERT_EQ(focused(), form->deRazao);
+            EXPECT_EQ(focused(), form->deRazao);
             shown.clear();
             RealMessageBoxes real;
             ShownBoxes boxes(&shown);
             gui::PaceWatch pace(forms::kReadingMs);
+            typeTheCase();
+            if (HasFatalFailure() || pace.held()) break;
+        }
+        return shown;
+    }
+    // Types a burst from the name on over the real notice: it is shown once, and the declaration handed
+    // over on Ok is the one typed slowly.
+    void expectTypedThroughTheNotice(const std::function<void()>& typeTheBurst, const Row& slowly) {
+        const QStringList shown = typedFromTheName([&] {
             typeTheBurst();
             gui::waitUntil([&] { return !QApplication::activeModalWidget(); }, "the notice answered", 60000);
             ASSERT_TRUE(gui::keysTaken());
-            if (pace.held()) break;
-        }
+        });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(shown.size(), 1);
         EXPECT_TRUE(shown.at(0).contains(QStringLiteral("uso da empresa")));
         ASSERT_EQ(focused(), form->deUsoEmpresa);
@@ -457,15 +465,7 @@ TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
     for (const auto& c : cases) {
         const gui::KeyRecord record;
         SCOPED_TRACE(testing::Message() << c.letters << ", a key every " << c.delayMs << " ms");
-        QStringList shown;
-        // Typed again when the machine held the typing longer than a pause (the log says so).
-        for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
-            startAgain();
-            ASSERT_EQ(focused(), form->deRazao);
-            shown.clear();
-            RealMessageBoxes real;
-            ShownBoxes boxes(&shown);
-            gui::PaceWatch pace(forms::kReadingMs);
+        const QStringList shown = typedFromTheName([&] {
             const int typing = int(qstrlen(c.letters) + 1) * c.delayMs;
             gui::XdotoolAtABox enter(QStringLiteral("Razão Social"), typing + 1000, {"key", "Return"});
             gui::type(kRefusedName);
@@ -473,8 +473,8 @@ TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
             ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
                                        "the refusal answered", 60000));
             ASSERT_TRUE(gui::keysTaken());
-            if (pace.held()) break;
-        }
+        });
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
         EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
         EXPECT_EQ(focused(), form->deRazao);
@@ -498,15 +498,7 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
             const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << "\"" << past << "\" typed past the refusal, the name typed again "
                                             << afterMs << " ms after the Enter");
-            QStringList shown;
-            // Typed again when the machine held the typing longer than a pause (the log says so).
-            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
-                startAgain();
-                ASSERT_EQ(focused(), form->deRazao);
-                shown.clear();
-                RealMessageBoxes real;
-                ShownBoxes boxes(&shown);
-                gui::PaceWatch pace(forms::kReadingMs);
+            const QStringList shown = typedFromTheName([&] {
                 QStringList again{"key", "Return"};
                 if (afterMs > 0) again << "sleep" << QString::number(afterMs / 1000.0);
                 again << "type" << "--delay" << "60" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
@@ -518,8 +510,8 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
                 ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
                                            "the refusal and the notice answered", 60000));
                 ASSERT_TRUE(gui::keysTaken());
-                if (pace.held()) break;
-            }
+            });
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_EQ(shown.size(), 2) << shown.join('|').toStdString();
             EXPECT_TRUE(shown.at(1).contains(QStringLiteral("uso da empresa"))) << shown.at(1).toStdString();
             EXPECT_EQ(form->deRazao->text(), QStringLiteral("CONFECCOES ALVORADA LTDA"));
@@ -554,16 +546,8 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
             const gui::KeyRecord record;
             SCOPED_TRACE(testing::Message() << slowness << ", \"" << c.past << "\" past the refusal, "
                                             << (c.again ? "the name typed again at once" : "nothing after the Enter"));
-            QStringList shown;
-            // Typed again when the machine held the typing longer than a pause (the log says so).
-            for (int attempt = 1; attempt <= gui::kPaceTries; ++attempt) {
-                startAgain();
-                ASSERT_EQ(focused(), form->deRazao);
-                shown.clear();
+            const QStringList shown = typedFromTheName([&] {
                 gui::SlowProgram slow(keys);
-                RealMessageBoxes real;
-                ShownBoxes boxes(&shown);
-                gui::PaceWatch pace(forms::kReadingMs);
                 QStringList answer{"key", "Return"};
                 if (c.again) answer << "type" << "--delay" << "12" << "CONFECCOES ALVORADA LTDA\tMATRIZ BH\t";
                 gui::XdotoolAtABox refusal(QStringLiteral("Razão Social"), int(qstrlen(c.past)) * 12 + 1000, answer);
@@ -576,8 +560,8 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
                 ASSERT_TRUE(
                     gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered", 60000));
                 ASSERT_TRUE(gui::keysTaken());
-                if (pace.held()) break;
-            }
+            });
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_FALSE(shown.isEmpty());
             EXPECT_TRUE(shown.at(0).startsWith(QStringLiteral("Campo: Razão Social"))) << shown.at(0).toStdString();
             EXPECT_EQ(shown.size(), c.again ? 2 : 1) << shown.join('|').toStdString();
