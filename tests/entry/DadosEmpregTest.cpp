@@ -2263,8 +2263,9 @@ protected:
             }
             gui::xtype(QString::fromUtf8(b.keys), delayMs);
             ASSERT_TRUE(gui::keysTaken());
-            ASSERT_TRUE(gui::waitUntil([&] { return (!typist || typist->typed()) && !QApplication::activeModalWidget(); },
-                                       "the boxes answered by the keys", 60000));
+            ASSERT_TRUE(gui::waitUntil(
+                [&] { return (!typist || typist->typed()) && !QApplication::activeModalWidget(); },
+                "the boxes answered by the keys", 60000));
             ASSERT_TRUE(gui::keysTaken());
             if (pace.held() || attempt == gui::kPaceTries) break;
             // The contract as the keys left it is of no use: the next one in a form opened afresh.
@@ -2308,7 +2309,8 @@ TEST_F(DadosEmpregOnX11, KeysTypedAsTheNextBoxOfAChainComesUpGoOnToTheFieldItsAn
     burst.keys = "10\t11\t3011\t";
     for (gui::KeysWait keys : {gui::KeysWait::BeforeTheyAreRead, gui::KeysWait::WhileTheBoxHandlesOne}) {
         const gui::KeyRecord record;
-        SCOPED_TRACE(keys == gui::KeysWait::BeforeTheyAreRead ? "keys read in bunches" : "keys read as the box handles each");
+        SCOPED_TRACE(keys == gui::KeysWait::BeforeTheyAreRead ? "keys read in bunches"
+                                                              : "keys read as the box handles each");
         expectStoredAsTyped(burst, 12, keys, AsTheBoxesCome{{"key", "Return"}, "\n1500,75\t3550308\t"});
     }
 }

@@ -160,7 +160,8 @@ TEST(KeysAtABox, APauseOfTheReadingLimitIsAPauseAndOneAMillisecondShorterIsNone)
         {"typed before the box had the keyboard, read long after", {true, 5000, -1, true}, false},
         {"sent by the program itself", {false, 5000, -1, false}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(forms::HowTheKeyCame(c.key) == forms::KeyCame::OnItsOwn, c.onItsOwn) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(forms::HowTheKeyCame(c.key) == forms::KeyCame::OnItsOwn, c.onItsOwn) << c.what;
 }
 
 // The run of typing a refusal stops: a key typed on within the reading limit

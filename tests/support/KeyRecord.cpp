@@ -80,8 +80,9 @@ public:
                 const QString name = names_.value(found.captured(1).toUInt());
                 if (!name.isEmpty()) what.replace(found.captured(0), found.captured(0) + QLatin1Char(' ') + name);
             }
-            const QString time =
-                line.windowSystemMs ? QString::number(qint64(line.windowSystemMs) - qint64(firstTime)) : QStringLiteral("-");
+            const QString time = line.windowSystemMs
+                                     ? QString::number(qint64(line.windowSystemMs) - qint64(firstTime))
+                                     : QStringLiteral("-");
             std::cout << QStringLiteral("%1  %2  %3\n").arg(line.programMs, 7).arg(time, 7).arg(what).toStdString();
         }
         std::cout << "---- end of the record" << std::endl;
@@ -135,7 +136,8 @@ protected:
         case QEvent::Show:
         case QEvent::Hide:
             if (auto* box = qobject_cast<QMessageBox*>(watched)) {
-                QString what = event->type() == QEvent::Show ? QStringLiteral("box shown: ") : QStringLiteral("box gone: ");
+                QString what =
+                    event->type() == QEvent::Show ? QStringLiteral("box shown: ") : QStringLiteral("box gone: ");
                 what += box->text().simplified().left(80);
                 if (event->type() == QEvent::Hide && box->clickedButton())
                     what += QStringLiteral(" -> ") + box->clickedButton()->text();

@@ -58,8 +58,12 @@ public:
     }
     // xdotool's commands that put a run of typing between two other marks (its class set, then its icon's
     // name), by which the window system's times of its keys are told apart from those of other input.
-    QStringList typingBegins() const { return {"set_window", "--classname", "typing", QString::number(window_.winId())}; }
-    QStringList typingEnds() const { return {"set_window", "--icon-name", "typed", QString::number(window_.winId())}; }
+    QStringList typingBegins() const {
+        return {"set_window", "--classname", "typing", QString::number(window_.winId())};
+    }
+    QStringList typingEnds() const {
+        return {"set_window", "--icon-name", "typed", QString::number(window_.winId())};
+    }
     bool allArrived() const { return arrived_ >= sent_; }
     int arrived() const { return arrived_; }
     qint64 longestPauseTyped() const { return longestPause_; }
@@ -315,7 +319,8 @@ bool waitUntilOnTheScreen(QWidget* window) {
             settle();
             const OnTheScreen seen = onTheScreen(window);
             const bool active = window == QApplication::activeWindow() && window->windowType() != Qt::Popup;
-            const bool there = seen.shown && seen.at == window->geometry().topLeft() && (!active || seen.hasTheKeyboard);
+            const bool there =
+                seen.shown && seen.at == window->geometry().topLeft() && (!active || seen.hasTheKeyboard);
             steady = there ? steady + 1 : 0;
             return steady >= 2;
         },

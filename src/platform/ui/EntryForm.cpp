@@ -38,8 +38,8 @@ constexpr int kHeldButtonPollMs = 50;
 // For a watcher of the keys: what the form did with one.
 void tellStep(const QWidget* form, quint64 windowSystemMs, int key, const QString& text, const char* what) {
     if (!forms::KeyStepsWatched()) return;
-    forms::TellKeyStepNow(
-        {windowSystemMs, forms::KeyName(key, text), forms::NameOf(form) + QStringLiteral(": ") + QString::fromUtf8(what)});
+    forms::TellKeyStepNow({windowSystemMs, forms::KeyName(key, text),
+                           forms::NameOf(form) + QStringLiteral(": ") + QString::fromUtf8(what)});
 }
 
 // Pasted text goes in as if it had been typed: a clerk's keys bring no line

@@ -292,7 +292,8 @@ void HandKeysOn(QWindow* window, const QList<HeldKey>& keys) {
     for (const HeldKey& k : keys)
         TellKeyStep(k.timestamp, KeyName(k.key, k.text), [&] {
             return QStringLiteral("handed on to %1%2")
-                .arg(NameOf(window), replay ? QStringLiteral(", held behind its held keys") : QStringLiteral(", posted"));
+                .arg(NameOf(window),
+                     replay ? QStringLiteral(", held behind its held keys") : QStringLiteral(", posted"));
         });
     for (const HeldKey& k : keys)
         for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
@@ -362,7 +363,8 @@ void KeysToModal::takeHeldKeys() {
                     kept_.append(k);
                     if (!origin_) origin_ = window;
                     TellKeyStep(k.timestamp, KeyName(k.key, k.text), [&] {
-                        return QStringLiteral("kept for %1, from those held for %2").arg(NameOf(modal_), NameOf(window));
+                        return QStringLiteral("kept for %1, from those held for %2")
+                            .arg(NameOf(modal_), NameOf(window));
                     });
                 }
 }

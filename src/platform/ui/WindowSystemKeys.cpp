@@ -264,7 +264,8 @@ private:
         QTimer::singleShot(500, this, [this, sent = ++sending_] {
             if (sent != sending_ || onTheirWay_ == 0) return;
             TellKeyStep(lastTime_, QStringLiteral("-"), [this] {
-                return QStringLiteral("%1 keys sent again not back after 500 ms: no longer waited for").arg(onTheirWay_);
+                return QStringLiteral("%1 keys sent again not back after 500 ms: no longer waited for")
+                    .arg(onTheirWay_);
             });
             onTheirWay_ = 0;
             sendAgain(QGuiApplication::focusWindow());
