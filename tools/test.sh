@@ -136,8 +136,9 @@ if [ "$built" -ne 0 ]; then exit "$built"; fi
 # time and beside another on a busy machine it would try fewer inputs; the
 # sanitized tests, which wait on windows and other processes much of their
 # time, run beside them, and the benchmarks and tools build one unit at a
-# time with what is left.
-nice -n 19 cmake --build build -j 1 > build/rest.log 2>&1 &
+# time with what is left (in a session of their own, which the script can
+# stop as a whole).
+setsid nice -n 19 cmake --build build -j 1 > build/rest.log 2>&1 &
 rest_pid=$!
 fuzzed=0
 sanitized=0
@@ -148,7 +149,16 @@ if [ "$fuzz" = 1 ]; then
   wait "$sanitized_pid" || sanitized=$?
   cat build-fuzz/sanitized.log
 fi
-wait "$rest_pid" || built=$?
+# Once the fuzzers are done, what is left of that build goes on at the
+# machine's own priority: on a machine busy with other work, what is left
+# would otherwise be next to nothing (a few units in half an hour).
+if kill -0 "$rest_pid" 2>/dev/null; then
+  kill -- -"$rest_pid" 2>/dev/null || true
+  wait "$rest_pid" 2>/dev/null || true
+  cmake --build build >> build/rest.log 2>&1 || built=$?
+else
+  wait "$rest_pid" || built=$?
+fi
 cat build/rest.log
 x11_tests=0
 wait "$x11_pid" || x11_tests=$?
