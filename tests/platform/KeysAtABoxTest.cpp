@@ -177,13 +177,15 @@ TEST(KeysAtABox, TheRunOfTypingEndsAtAPauseOfTheReadingLimit) {
         quint64 key;
         bool typedOn;
     } cases[] = {
-        {"at once", 0x90000000, 0x90000000, true},
-        {"a moment short of the limit", 0x90001000, 0x90001000 + kLimit - 1, true},
-        {"at the limit", 0x90002000, 0x90002000 + kLimit, false},
+        {"at once", 0x40000000, 0x40000000, true},
+        {"a moment short of the limit", 0x40001000, 0x40001000 + kLimit - 1, true},
+        {"at the limit", 0x40002000, 0x40002000 + kLimit, false},
+        {"at once, late in the clock's round", 0xa0000000, 0xa0000000, true},
         {"across the clock's wrap, short of the limit", 0xffffff80, 0x40, true},
         {"across the clock's wrap, at the limit", 0xffffff90, 0xffffff90 + kLimit - 0x100000000, false},
     };
-    // Each case's last key comes later than the one before (by less than half the clock's round).
+    // Each case's last key comes later than the one before by less than half the clock's round, the first
+    // later than any key the tests before left (their keys' times count from the program's start).
     for (const auto& c : cases) {
         forms::NoteTypedAhead(forms::MomentNow(c.last));
         EXPECT_EQ(forms::TypedOnWithoutAPause(forms::MomentNow(c.key)), c.typedOn) << c.what;
