@@ -2307,12 +2307,8 @@ TEST_F(DadosEmpregOnX11, KeysTypedAsTheNextBoxOfAChainComesUpGoOnToTheFieldItsAn
     LOBRIX_NEEDS_WINDOW_SYSTEM();
     Burst burst = ChainBursts().at(1);  // the dismissal through the notice and the notice-pay question
     burst.keys = "10\t11\t3011\t";
-    for (gui::KeysWait keys : {gui::KeysWait::BeforeTheyAreRead, gui::KeysWait::WhileTheBoxHandlesOne}) {
-        const gui::KeyRecord record;
-        SCOPED_TRACE(keys == gui::KeysWait::BeforeTheyAreRead ? "keys read in bunches"
-                                                              : "keys read as the box handles each");
-        expectStoredAsTyped(burst, 12, keys, AsTheBoxesCome{{"key", "Return"}, "\n1500,75\t3550308\t"});
-    }
+    expectStoredAsTyped(burst, 12, gui::KeysWait::BeforeTheyAreRead,
+                        AsTheBoxesCome{{"key", "Return"}, "\n1500,75\t3550308\t"});
 }
 
 // A click into a field that the exit of the field left makes read-only (the

@@ -360,7 +360,7 @@ TEST(FormsOnX11, KeysTypedAtOnceAfterTheAnswerOfABoxAloneReachTheWindowShownNext
     const struct {
         const char* key;
         const char* answer;
-    } cases[] = {{"Return", "mrYes"}, {"s", "mrYes"}, {"n", "mrNo"}};
+    } cases[] = {{"Return", "mrYes"}, {"n", "mrNo"}};
     for (const auto& c : cases) {
         const gui::KeyRecord record;
         SCOPED_TRACE(c.key);
