@@ -16,6 +16,7 @@
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
+#include "support/SmallDisk.h"
 #include "support/VictimFolder.h"
 
 #include <QDir>
@@ -132,10 +133,11 @@ TEST(SharedDadosStart, APlantedLinkOrHardLinkLeadsTheStartNowhere) {
         }
         EXPECT_EQ(victim.State(), before);
         if (c.plant == Plant::Link || c.plant == Plant::LinkToNothing) EXPECT_TRUE(isLink(planted));
+        const QStringList texts = boxes.texts();
         if (c.told)
-            EXPECT_TRUE(std::any_of(boxes.texts().begin(), boxes.texts().end(),
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                                     [&](const QString& t) { return t.contains(QDir::toNativeSeparators(planted)); }))
-                << joined(boxes.texts());
+                << joined(texts);
     }
 }
 
@@ -147,6 +149,7 @@ TEST_F(SharedDados, LinksInATrabalhoAnotherUserMadeAreNeverFollowed) {
     if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     const passwd* other = ::getpwnam("nobody");
     if (!other) GTEST_SKIP() << "no user \"nobody\" to plant the links";
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0755), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(dados()).constData(), 0777), 0);
     // The other user makes Trabalho, as his first start would, and plants.
     const pid_t child = ::fork();
@@ -273,31 +276,45 @@ TEST_F(SharedDados, FoldersSwappedForLinksWhileStartsRemoveThemLoseNothingOutsid
     EXPECT_EQ(victim.State(), before);
 }
 
-// A copy between making its own folder and taking the folder's life lock
-// (held there by a test seam) while another start judges the folders: the
-// start waits for it, and never takes the folder for one whose copy died.
-TEST_F(SharedDados, AFolderBeingMadeIsNeverTakenForADeadCopys) {
-    int made[2], release[2], said[2];
-    ASSERT_EQ(::pipe(made), 0);
-    ASSERT_EQ(::pipe(release), 0);
-    ASSERT_EQ(::pipe(said), 0);
-    const pid_t copy = ::fork();
-    ASSERT_GE(copy, 0);
-    if (copy == 0) {
-        db::SetBeforeLifeLock([&](const QString&) {
-            char c = 'm';
-            (void)!::write(made[1], &c, 1);
-            (void)!::read(release[0], &c, 1);
-        });
-        const QByteArray own = QFile::encodeName(db::OwnFolder(dados()));
-        (void)!::write(said[1], own.constData(), own.size());
-        ::close(said[1]);
-        char c = 0;
-        (void)!::read(release[0], &c, 1);  // holds its life lock until the test ends it
-        ::_exit(0);
+// Something mounted inside a dead copy's folder belongs to another file
+// system: the folder's own files go, what is mounted there stays.
+TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
+    const QString dead = at("Trabalho/outra-4711-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
+    SmallDisk disk(dead + "/montado", 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados");
     }
-    char c = 0;
-    ASSERT_EQ(::read(made[0], &c, 1), 1);
+    db::RemoveOwnFoldersLeft(dados());
+    EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
+    EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
+}
+
+// The other copy of the test below: held by the test seam between making
+// its own folder and taking the folder's life lock until told to go on.
+TEST(SharedDadosChild, DISABLED_MakesItsFolderSlowly) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QString goOn = OtherProgramCopy::Words().value(0), end = OtherProgramCopy::Words().value(1);
+    db::SetBeforeLifeLock([&](const QString& folder) {
+        OtherProgramCopy::Say("made " + folder);
+        while (!QFile::exists(goOn)) QThread::msleep(5);
+    });
+    OtherProgramCopy::Say("own " + db::OwnFolder(AppPaths::dataFolder()));
+    while (!QFile::exists(end)) QThread::msleep(5);
+    OtherProgramCopy::End();
+}
+
+// A copy between making its own folder and taking the folder's life lock
+// while another start judges the folders: the start waits for it, and never
+// takes the folder for one whose copy died.
+TEST_F(SharedDados, AFolderBeingMadeIsNeverTakenForADeadCopys) {
+    const QString goOn = program.path() + "/go-on", end = program.path() + "/end";
+    OtherProgramCopy copy("SharedDadosChild.DISABLED_MakesItsFolderSlowly", program.path(), {goOn, end});
+    const QString made = copy.WaitForLineStarting("made ").mid(5);
+    ASSERT_FALSE(made.isEmpty()) << copy.Output().toStdString();
     // The start, beside it; seen waiting when its lock request queues behind the copy's.
     struct stat parentLock {};
     ASSERT_EQ(::stat(QFile::encodeName(at("Trabalho/.lobrix-trabalho.lock")).constData(), &parentLock), 0);
@@ -310,23 +327,20 @@ TEST_F(SharedDados, AFolderBeingMadeIsNeverTakenForADeadCopys) {
     bool waiting = false;
     while (!judged && !waiting) {
         QFile locksNow("/proc/locks");
-        ASSERT_TRUE(locksNow.open(QIODevice::ReadOnly));
+        if (!locksNow.open(QIODevice::ReadOnly)) break;
         for (const QString& line : QString::fromLatin1(locksNow.readAll()).split('\n'))
             waiting = waiting || (line.contains("->") && line.contains(inode));
         if (!waiting) std::this_thread::yield();
     }
-    const QStringList left = QDir(at("Trabalho")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    c = 'r';
-    ASSERT_EQ(::write(release[1], &c, 1), 1);
+    const bool judgedBeforeTheLifeLock = judged;
+    QFile(goOn).open(QIODevice::WriteOnly);
     start.join();
-    QByteArray own;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(said[0], buffer, sizeof buffer)) > 0;) own.append(buffer, n);
-    EXPECT_TRUE(QFileInfo(QFile::decodeName(own)).isDir()) << "judged before the copy had its life lock: "
-                                                            << joined(left);
-    ASSERT_EQ(::write(release[1], &c, 1), 1);
-    ::waitpid(copy, nullptr, 0);
-    for (int fd : {made[0], made[1], release[0], release[1], said[0]}) ::close(fd);
+    const QString own = copy.WaitForLineStarting("own ").mid(4);
+    EXPECT_FALSE(judgedBeforeTheLifeLock) << "the start judged the folders while a copy was making its own";
+    EXPECT_EQ(own, made);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    QFile(end).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(copy.Finished()) << copy.Output().toStdString();
 }
 
 // Every write aside, then rename, in a folder others write: a link at the

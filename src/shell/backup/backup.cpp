@@ -97,7 +97,8 @@ public:
         // there (a link) is never written through.
         const QFileInfo temp(TemporaryName(path));
         const int fd = os::SharedFolder::Open(temp.absolutePath()).makeTemporary(temp.fileName());
-        file_ = std::make_unique<QFile>(temp.absoluteFilePath());
+        tempPath_ = temp.absoluteFilePath();
+        file_ = std::make_unique<QFile>();
         device_ = file_.get();
         if (fd >= 0 && file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
         if (fd >= 0) ::close(fd);
@@ -110,7 +111,7 @@ public:
     bool close() {
         bool ok = !failed_;
         if (file_) {
-            const QString temp = file_->fileName();
+            const QString temp = tempPath_;
             errno = 0;
             const bool flushed = file_->flush();
             noteFailure(flushed);
@@ -131,7 +132,7 @@ public:
     // Drops an unfinished volume; a file that already has the name stays.
     void discard() {
         if (file_) {
-            const QString temp = file_->fileName();
+            const QString temp = tempPath_;
             file_->close();
             file_.reset();
             os::RemoveFileAt(temp);
@@ -148,7 +149,7 @@ public:
     }
     void write(const char* data, qint64 size) {
         if (failed_ || !device_) { failed_ = true; return; }
-        if (file_) fault::Step("file.write", file_->fileName());
+        if (file_) fault::Step("file.write", tempPath_);
         errno = 0;
         const bool written = device_->write(data, size) == size;
         noteFailure(written);
@@ -169,6 +170,7 @@ private:
         if (err == ENOSPC || err == EDQUOT || (file_ && file_->error() == QFileDevice::ResourceError)) diskFull_ = true;
     }
     std::unique_ptr<QFile> file_;
+    QString tempPath_;  // a file opened by its descriptor keeps no name
     QString finalPath_;
     QIODevice* device_ = nullptr;
     qint64 position_ = 0;
