@@ -77,7 +77,6 @@ struct SharedDados : ::testing::Test {
 TEST(SharedDadosStart, APlantedLinkOrHardLinkLeadsTheStartNowhere) {
     SCOPED_TRACE("fs.protected_symlinks = " + linkProtection().toStdString());
     OwnGuardFolder locks;
-    VictimFolder victim;
     enum class Plant { Link, LinkToNothing, HardLink, LinkToFolder };
     const struct Case {
         const char* what;
@@ -113,6 +112,7 @@ TEST(SharedDadosStart, APlantedLinkOrHardLinkLeadsTheStartNowhere) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        VictimFolder victim;
         TempProgramFolder program;
         const QString dados = program.dataFolder();
         const QString planted = QDir(dados).filePath(c.name);
@@ -385,7 +385,9 @@ TEST_F(SharedDados, ATemporaryIsAlwaysAFileMadeNow) {
          }},
     };
     for (const Case& c : cases) {
-        for (const QString& target : {victim.secret(), victim.nothingYet()}) {
+        for (const bool toNothing : {false, true}) {
+            VictimFolder victim;
+            const QString target = toNothing ? victim.nothingYet() : victim.secret();
             SCOPED_TRACE(std::string(c.what) + " -> " + target.toStdString());
             QFile::remove(c.temporary);
             link(target, c.temporary);

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QMap>
 
 #include <sys/stat.h>
 
@@ -49,7 +50,7 @@ QString VictimFolder::root() const { return dir_.filePath(QStringLiteral("vitima
 QString VictimFolder::secret() const { return root() + QStringLiteral("/segredo"); }
 QString VictimFolder::nothingYet() const { return root() + QStringLiteral("/novo"); }
 
-QMap<QString, QString> VictimFolder::State() const {
+QString VictimFolder::State() const {
     QMap<QString, QString> state;
     state.insert(QStringLiteral("."), describe(root()));
     for (QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
@@ -58,5 +59,7 @@ QMap<QString, QString> VictimFolder::State() const {
         const QString path = it.next();
         state.insert(QDir(root()).relativeFilePath(path), describe(path));
     }
-    return state;
+    QString lines;
+    for (auto it = state.cbegin(); it != state.cend(); ++it) lines += it.key() + QStringLiteral(": ") + it.value() + '\n';
+    return lines;
 }

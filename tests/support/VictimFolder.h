@@ -1,5 +1,4 @@
 #pragma once
-#include <QMap>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,7 +14,7 @@ public:
     // A name in it where nothing is yet.
     QString nothingYet() const;
     // One line per entry, the folder itself first.
-    QMap<QString, QString> State() const;
+    QString State() const;
 
 private:
     QTemporaryDir dir_;
