@@ -380,7 +380,11 @@ TEST_F(SharedDados, ATemporaryIsAlwaysAFileMadeNow) {
          }},
         {"a table built aside", at("Novatab.db.new"),
          [&] {
-             db::Database::forFolder(dados())->createTable({"Novatab.db", {db::textField("Nome", 10)}, {}});
+             try {
+                 db::Database::forFolder(dados())->createTable({"Novatab.db", {db::textField("Nome", 10)}, {}});
+             } catch (const db::DbError&) {
+                 return false;
+             }
              return QFileInfo(at("Novatab.db")).isFile();
          }},
     };
