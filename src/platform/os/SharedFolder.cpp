@@ -49,8 +49,8 @@ bool RemoveFileAt(const QString& path) {
 
 QString NotOwnEntryText(const QString& path) {
     return QStringLiteral("\"%1\" não é um arquivo nem uma pasta do LOBRIX: é um atalho (link) ou outro tipo de "
-                          "arquivo, que o LOBRIX não usa nem altera.\nA operação não foi concluída.\nApague ou "
-                          "renomeie esse item e tente novamente.")
+                          "arquivo, que o LOBRIX não usa nem altera.\nApague ou renomeie esse item para que o LOBRIX "
+                          "possa criar o seu.")
         .arg(QDir::toNativeSeparators(path));
 }
 
