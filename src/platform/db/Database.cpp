@@ -851,7 +851,10 @@ DbError notALockFile(const QString& lockPath, const QString& tablePath) {
     return DbError(ErrorKind::Busy, kTableBusy,
                    QStringLiteral("Table cannot be locked.\nLock: %1\nTable: %2")
                        .arg(QDir::toNativeSeparators(lockPath), QDir::toNativeSeparators(tablePath)))
-        .setToldText(os::NotOwnEntryText(lockPath))
+        .setToldText(QStringLiteral("A pasta de dados do LOBRIX, ou um arquivo dela, não pode ser gravado por este "
+                                    "usuário: %1\nA operação não foi concluída.\nApague ou renomeie esse item e tente "
+                                    "novamente.")
+                         .arg(os::NotOwnEntryPhrase(lockPath)))
         .setNoWriteAccess();
 }
 }  // namespace

@@ -47,11 +47,15 @@ bool RemoveFileAt(const QString& path) {
     return folder.isOpen() && folder.kind(file.fileName()) != EntryKind::Folder && folder.removeFile(file.fileName());
 }
 
-QString NotOwnEntryText(const QString& path) {
+QString NotOwnEntryPhrase(const QString& path) {
     return QStringLiteral("\"%1\" não é um arquivo nem uma pasta do LOBRIX: é um atalho (link) ou outro tipo de "
-                          "arquivo, que o LOBRIX não usa nem altera.\nApague ou renomeie esse item para que o LOBRIX "
-                          "possa criar o seu.")
+                          "arquivo, que o LOBRIX não usa nem altera.")
         .arg(QDir::toNativeSeparators(path));
+}
+
+QString NotOwnEntryText(const QString& path) {
+    return NotOwnEntryPhrase(path) +
+           QStringLiteral("\nApague ou renomeie esse item para que o LOBRIX possa criar o seu.");
 }
 
 bool TakeRightsOf(int madeNow, const struct stat& like) {

@@ -129,8 +129,9 @@ bool RemoveFileAt(const QString& path);
 
 // What the user is told when a link or anything else stands where the
 // program expects a file or folder of its own (`path`): nothing was done to
-// it, nor to what it leads to.
+// it, nor to what it leads to. The phrase alone, for a longer message.
 QString NotOwnEntryText(const QString& path);
+QString NotOwnEntryPhrase(const QString& path);
 
 // Gives a file this call has just made (its descriptor) the rights and group
 // of the file it replaces, `like` (and, for root, its owner), so that a file
