@@ -181,14 +181,18 @@ TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
         {"a short screen shrinks it", {0, 0, 1024, 500}, {0, 0, 200, 200}, {}, {204, 28, 760, 468}},
         {"nobody asking", {0, 24, 1366, 744}, {}, {}, {602, 52, 760, 540}},
         // The amendment wizard at 1366 x 768 leaves 268 pixels at each side and 169 above and below.
-        {"no band reads, the field at the left of the form: over its right", screen, {268, 169, 830, 430},
-         {500, 300, 200, 24}, {942, 197, 420, 540}},
-        {"no band reads, the field at the right of the form: over its left", screen, {268, 169, 830, 430},
-         {900, 300, 180, 24}, {4, 197, 420, 540}},
+        {"no band reads, the field at the left of the form: over its right, up to a title bar's depth from it",
+         screen, {268, 169, 830, 430}, {500, 300, 200, 24}, {732, 197, 630, 540}},
+        {"no band reads, the field at the right of the form: over its left, at its size", screen, {268, 169, 830, 430},
+         {900, 300, 180, 24}, {4, 197, 760, 540}},
+        {"no band reads, a wide field at the top of the form: over its bottom, up to a title bar's depth from it",
+         screen, {268, 169, 830, 430}, {300, 200, 790, 24}, {272, 280, 760, 484}},
         {"a form that fills the screen, a wide field at its top: over its bottom", screen, screen, {300, 40, 700, 24},
-         {4, 524, 760, 240}},
+         {4, 224, 760, 540}},
         {"a form that fills the screen, its field at the left: over its right", screen, screen, {10, 300, 200, 24},
-         {942, 28, 420, 540}},
+         {602, 28, 760, 540}},
+        {"a window that fills the screen with no field: at the right, at its size", screen, screen, {},
+         {602, 28, 760, 540}},
     };
     for (const Case& c : cases) {
         const QRect placed = help::HelpWindowGeometry(c.available, c.asking, c.field, sizes, frame);
@@ -198,7 +202,8 @@ TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
         EXPECT_GE(placed.height(), sizes.readable.height()) << c.what;
         // Never over the field that asked, nor over the form while the screen has room beside it.
         if (c.field.isValid()) EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.field)) << c.what;
-        else if (c.asking.isValid()) EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.asking)) << c.what;
+        else if (c.asking.isValid() && c.asking != c.available)
+            EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.asking)) << c.what;
     }
 }
 

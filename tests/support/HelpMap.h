@@ -2,7 +2,6 @@
 #include "platform/help/HelpService.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QMap>
 #include <QScreen>
 #include <QString>

@@ -118,6 +118,8 @@ QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QRec
     // Sizes with the frame around them: what takes the room of the screen.
     const QSize preferred = sizes.preferred.boundedTo(available.marginsRemoved(frame).size()).grownBy(frame);
     const QSize readable = sizes.readable.grownBy(frame).boundedTo(preferred);
+    // Where it goes when nobody asks, and over a window that asks with no field in it (the program's own,
+    // filling the screen).
     QRect placed(QPoint(available.right() + 1 - preferred.width(), available.top()), preferred);
     if (asking.isValid()) {
         // The room the window that asked leaves on each side of it.
@@ -136,21 +138,42 @@ QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QRec
             const int height = std::min(preferred.height(), atBottom ? below : above);
             placed = QRect(asking.left(), atBottom ? asking.bottom() + 1 : asking.top() - height, preferred.width(),
                            height);
-        } else {
-            // No band beside the window holds a page that reads: a readable help over it, against the side
-            // of the screen farthest from the field that asked, so that the field and what lies around it
-            // stay in sight.
-            const QRect from = field.isValid() ? field : asking;
-            const QRect sides[] = {
-                QRect(available.right() + 1 - readable.width(), asking.top(), readable.width(), preferred.height()),
-                QRect(available.left(), asking.top(), readable.width(), preferred.height()),
-                QRect(asking.left(), available.bottom() + 1 - readable.height(), preferred.width(), readable.height()),
-                QRect(asking.left(), available.top(), preferred.width(), readable.height()),
+        } else if (field.isValid()) {
+            // No band beside the window holds a page that reads: the help goes over it, against the side of
+            // the screen farthest from the field that asked, and takes the room between that side and the
+            // field, up to its own size, so that the field and a strip beside it stay in sight: as deep as a
+            // title bar, which holds the field's caption and a window frame larger than the one assumed.
+            struct Side {
+                QRect readable;  // the help at its readable size against that side of the screen
+                int room;        // between that side and the strip beside the field
+                bool across;     // a side at the left or right, whose room is a width
+                bool atStart;    // the left or top side
             };
-            placed = inside(sides[0], available);
-            for (const QRect& side : sides) {
-                const QRect there = inside(side, available);
-                if (separation(there, from) > separation(placed, from)) placed = there;
+            const int strip = frame.top();
+            const Side sides[] = {
+                {QRect(available.right() + 1 - readable.width(), asking.top(), readable.width(), preferred.height()),
+                 available.right() - field.right() - strip, true, false},
+                {QRect(available.left(), asking.top(), readable.width(), preferred.height()),
+                 field.left() - available.left() - strip, true, true},
+                {QRect(asking.left(), available.bottom() + 1 - readable.height(), preferred.width(), readable.height()),
+                 available.bottom() - field.bottom() - strip, false, false},
+                {QRect(asking.left(), available.top(), preferred.width(), readable.height()),
+                 field.top() - available.top() - strip, false, true},
+            };
+            const Side* farthest = &sides[0];
+            for (const Side& side : sides)
+                if (separation(inside(side.readable, available), field) >
+                    separation(inside(farthest->readable, available), field))
+                    farthest = &side;
+            placed = farthest->readable;
+            if (farthest->across) {
+                const int width = std::clamp(farthest->room, readable.width(), preferred.width());
+                if (farthest->atStart) placed.setWidth(width);
+                else placed.setLeft(placed.right() + 1 - width);
+            } else {
+                const int height = std::clamp(farthest->room, readable.height(), preferred.height());
+                if (farthest->atStart) placed.setHeight(height);
+                else placed.setTop(placed.bottom() + 1 - height);
             }
         }
     }
@@ -270,10 +293,12 @@ void HelpWindow::placeOnScreen() {
     if (asking == this) asking = nullptr;
     QScreen* screen = asking && asking->screen() ? asking->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    // The field that asked has the focus: F1 goes to it, and the Ajuda buttons take no focus.
+    // The field that asked has the focus: F1 goes to it, and the Ajuda buttons take no focus. A window
+    // that has the focus itself (the program's own, with no field) asks with no field.
     QRect field;
     const QWidget* focus = QApplication::focusWidget();
-    if (asking && focus && focus->window() == asking) field = QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+    if (asking && focus && focus != asking && focus->window() == asking)
+        field = QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size());
     // A large font needs more than the size the help opens at on the usual one.
     const QSize readable = readableSize();
     const QRect geometry = HelpWindowGeometry(screen->availableGeometry(), asking ? asking->frameGeometry() : QRect(),

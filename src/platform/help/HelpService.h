@@ -52,10 +52,12 @@ struct HelpSizes {
 // area. Beside the window that asked for it (right, then left) when the band
 // there holds a readable help: at its preferred size, or as wide as the band;
 // else below or above it, likewise. Where no band holds a readable help, it
-// goes over that window at its readable size, at the side of the screen
-// farthest from the field that asked (the user moves it from there at will).
-// Nobody asking: at the right of the screen. `frame` is what the window
-// decoration adds to the size; an invalid `field` stands for the whole window.
+// goes over that window, against the side of the screen farthest from the
+// field that asked, as far towards the field as its preferred size goes and
+// the field leaves room, never smaller than readable (the user moves it from
+// there at will). Nobody asking, or a window with no field in it (an invalid
+// `field`): at the right of the screen, at its preferred size. `frame` is
+// what the window decoration adds to the size.
 QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QRect& field, const HelpSizes& sizes,
                          const QMargins& frame);
 
