@@ -77,8 +77,10 @@ private:
     QTimer poll_;
     int spentPolls_ = 0;
 };
-// How many times such a case is typed at most; the last time it is judged whatever the pace.
-inline constexpr int kPaceTries = 3;
+// How many times such a case is typed at most; the last time it is judged whatever the pace. On two cores
+// shared with busy loops, a compile and a program doing disk work, the typing was held 250-450 ms six times
+// in seven runs of the window-system suites, twice within one test: three in a row are within reach.
+inline constexpr int kPaceTries = 5;
 
 // A click of the mouse's left button at a point of a shown widget (its
 // middle when none is given), as the window system delivers it (the window
