@@ -1,5 +1,6 @@
 #include "platform/db/OwnTables.h"
 #include "platform/db/DbError.h"
+#include "platform/os/WaitBehind.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -37,6 +38,7 @@ QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
 struct OwnFolder {
     QString path;
     int lifeLock = -1;
+    QString givenUp;  // not made: the user gave up the wait for the parent's lock, in his words
 };
 
 // This process's own folders by data folder. Removed at the end of the
@@ -88,9 +90,21 @@ int openParentLock(const QString& parent) {
     return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
 }
 
-void lockWaiting(int fd, int how) {
-    while (::flock(fd, how) != 0 && errno == EINTR) {
-    }
+// Takes the parent's lock (LOCK_SH or LOCK_EX), waiting for a copy that
+// holds it the other way with a word (os::WaitFor): what the holder does,
+// `what`. Every user of the folder may hold it: the wait is told, and may be
+// given up. The text told when it was, or empty when the lock is held.
+QString lockWaiting(int fd, int how, const QString& parent, const QString& what, const QString& then) {
+    const auto take = [&] { return ::flock(fd, how | LOCK_NB) == 0; };
+    if (take()) return QString();
+    const QString lock = QDir(parent).filePath(kParentLock);
+    const auto awaited = [&] {
+        // A copy making its folder holds the lock shared: any holder keeps
+        // a start from judging; only one that holds it alone keeps a copy
+        // from making its folder.
+        return os::Awaited{what, os::LockHolderOf(lock, how == LOCK_SH), QDir::toNativeSeparators(lock), then};
+    };
+    return os::WaitFor(take, awaited) ? QString() : os::GivenUpText(awaited());
 }
 
 // Takes the folder's life lock for this process; -1 when it cannot.
@@ -130,8 +144,14 @@ OwnFolder makeOwn(const QString& parent) {
     if (!makeParent(parent)) return {};
     const int parentLock = openParentLock(parent);
     if (parentLock < 0) return {};
-    lockWaiting(parentLock, LOCK_SH);
     OwnFolder made;
+    made.givenUp = lockWaiting(parentLock, LOCK_SH, parent,
+                               QStringLiteral("que outra cópia do LOBRIX termine de conferir as pastas de trabalho"),
+                               QStringLiteral("A operação continua assim que ela terminar."));
+    if (!made.givenUp.isEmpty()) {
+        ::close(parentLock);
+        return made;
+    }
     made.path = uniqueName(parent);
     if (!made.path.isEmpty()) {
         made.lifeLock = takeLifeLock(made.path);
@@ -179,8 +199,9 @@ QString OwnFoldersParent(const QString& dataFolder) {
 
 namespace {
 
-// This copy's own folder, made when missing; empty when it cannot be made.
-QString ownFolderMade(const QString& dataFolder) {
+// This copy's own folder, made when missing; empty when it cannot be made
+// (and why, when its user gave up the wait for another copy: `givenUp`).
+QString ownFolderMade(const QString& dataFolder, QString* givenUp = nullptr) {
     OwnFolders& folders = ownFolders();
     QMutexLocker lock(&folders.mutex);
     if (folders.pid != ::getpid()) {
@@ -201,7 +222,10 @@ QString ownFolderMade(const QString& dataFolder) {
         if (known->lifeLock >= 0) ::close(known->lifeLock);
         folders.byDataFolder.remove(key);
     }
-    if (made.path.isEmpty()) return QString();
+    if (made.path.isEmpty()) {
+        if (givenUp) *givenUp = made.givenUp;
+        return QString();
+    }
     folders.byDataFolder.insert(key, made);
     return made.path;
 }
@@ -219,9 +243,14 @@ QString OwnFolder(const QString& dataFolder) {
 }
 
 QString MakeOwnFolder(const QString& dataFolder) {
-    const QString made = ownFolderMade(dataFolder);
+    QString givenUp;
+    const QString made = ownFolderMade(dataFolder, &givenUp);
     if (!made.isEmpty()) return made;
     const QString parent = OwnFoldersParent(QDir(dataFolder).absolutePath());
+    if (!givenUp.isEmpty())
+        throw DbError(ErrorKind::Busy, kTableBusy,
+                      QStringLiteral("Folder is busy.\nFolder: %1").arg(QDir::toNativeSeparators(parent)))
+            .setToldText(givenUp);
     DbError e(ErrorKind::Io, kWriteError,
               QStringLiteral("Cannot create folder.\nFolder: %1").arg(QDir::toNativeSeparators(parent)));
     e.setFolderNotMade(parent);
@@ -240,7 +269,14 @@ void RemoveOwnFoldersLeft(const QString& dataFolder) {
     }
     const int parentLock = openParentLock(parent);
     if (parentLock < 0) return;
-    lockWaiting(parentLock, LOCK_EX);
+    // Given up, the folders left stay until a later start.
+    if (!lockWaiting(parentLock, LOCK_EX, parent,
+                     QStringLiteral("que outra cópia do LOBRIX termine de criar sua pasta de trabalho"),
+                     QStringLiteral("O LOBRIX continua assim que ela terminar."))
+             .isEmpty()) {
+        ::close(parentLock);
+        return;
+    }
     const QDir dir(parent);
     for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QString path = dir.filePath(entry);
