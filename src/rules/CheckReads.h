@@ -1,7 +1,9 @@
 #pragma once
+#include "platform/db/Database.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <chrono>
+#include <optional>
 
 // How the whole-declaration check reads the establishments and contracts
 // beside other copies of the program (other computers, other users) that
@@ -18,19 +20,32 @@
 // place is not met again, one that moved ahead is met twice. So a pass over
 // the declaration vouches for what it found only when no other copy
 // committed to either file from its first read to its last; otherwise the
-// check goes over the declaration again, as it then stands.
+// check goes over the declaration again, as it then stands. A pass after two
+// such passes holds the declaration (DeclarationHold): it reads it in one
+// state while the other copies' saves wait for it, told why, so that the
+// check ends beside a copy that never stops saving.
+class DeclarationHold;
+
 class CheckReads {
 public:
-    // Notes both files as they stand now: the pass begins.
-    CheckReads(db::Table& establishments, db::Table& contracts);
+    // Notes both files as they stand now: the pass begins (after the hold,
+    // when the pass holds the declaration).
+    CheckReads(db::Table& establishments, db::Table& contracts, DeclarationHold* hold = nullptr);
 
     // After each contract checked.
     void AfterContract();
     // After each establishment checked, before the next is read.
     void BetweenEstablishments();
-    // Lets go of both reads: nothing of either file is held while events
-    // pass or a box waits for the user.
+    // Lets go of both reads before a pass of events: other copies commit
+    // meanwhile. A pass that holds the declaration keeps it.
     void LetGo();
+    // Before a box that waits for the user: nothing of either file is held
+    // meanwhile, the declaration's hold included. It is taken again after,
+    // once the answer is known (false when the user gave up that wait).
+    void LetGoForTheUser();
+    bool BackFromTheUser();
+    // Whether the pass let go of its hold for a box.
+    bool LetGoOfTheHold() const { return letGoOfTheHold_; }
     // Whether another copy committed to either file since the pass began,
     // as the reads so far found the files: asked after every record, it
     // ends a pass that cannot vouch for its findings at once.
@@ -39,7 +54,10 @@ public:
     }
     // Whether every read of the pass, on whatever connection, saw one state
     // of both files: no other copy committed to either from the pass's
-    // beginning until now.
+    // beginning until now (held, the files themselves say so: a copy whose
+    // locks do not reach this one commits all the same). Asked at the end
+    // of the pass that gives the result, before the hold is let go: the
+    // state it vouches for is the one noted at its beginning.
     bool HeldOneState();
 
 private:
@@ -47,9 +65,44 @@ private:
 
     db::Table& establishments_;
     db::Table& contracts_;
+    DeclarationHold* hold_;
     quint32 establishmentsVersion_ = 0, contractsVersion_ = 0;
+    // Held, the files' own counts of commits: the versions above are the
+    // held transactions' own, which no commit changes until they end.
+    quint32 establishmentsCommits_ = 0, contractsCommits_ = 0;
     int untilLook_;
     std::chrono::steady_clock::time_point lastLook_;
+    bool letGoOfTheHold_ = false;
+};
+
+// The declaration held for one pass of the check: its establishments and
+// contracts (and the responsible's table) each read in one read transaction
+// on every connection that reads them (the tables' own and the folder's),
+// so that no other copy commits to them until the pass ends; and the mark
+// that tells the copies whose saves wait for it why (db::ReadHoldMark).
+class DeclarationHold {
+public:
+    DeclarationHold(db::Database& database, db::Table& establishments, db::Table& contracts,
+                    const QStringList& otherFiles);
+    ~DeclarationHold() { LetGo(); }
+    DeclarationHold(const DeclarationHold&) = delete;
+    DeclarationHold& operator=(const DeclarationHold&) = delete;
+    // Takes it, waiting with a word behind another copy's commit under way
+    // (os::WaitFor, told on the check's bar); false when its user gave up
+    // that wait.
+    bool Take();
+    void LetGo();
+    bool Held() const { return held_; }
+
+private:
+    bool tryTake();
+
+    db::Database& database_;
+    db::Table& establishments_;
+    db::Table& contracts_;
+    QStringList files_;  // the folder's connection holds these
+    bool held_ = false;
+    std::optional<db::ReadHoldMark> mark_;
 };
 
 // The screen's host, through which the check lets go of its reads before
@@ -67,6 +120,7 @@ public:
     void ProcessEvents() override;
     bool AskInterrupt() override;
     void ShowErrorLimit(const QString& text) override;
+    void ShowWaiting(const QString& text) override { host_.ShowWaiting(text); }
 
 private:
     ValidationHost& host_;

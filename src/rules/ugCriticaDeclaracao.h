@@ -35,6 +35,7 @@ public:
     bool EventsDue() const override { return pump_.EventsDue(); }
     bool AskInterrupt() override;
     void ShowErrorLimit(const QString& text) override;
+    void ShowWaiting(const QString& text) override;
 
 private:
     bool ranged_ = false;           // the bar counts 0..100
@@ -119,8 +120,10 @@ struct ValidationRun {
     std::vector<db::Field*> findingSources;    // of emp and vinc, the fields the findings copy
 };
 
-// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted;
-// 8 alone when other copies changed the declaration while each pass read it.
+// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted
+// (the user stopped it, or gave up a wait behind another copy); 8 alone when
+// other copies changed the declaration while even a pass that held it read
+// it (the folder's locks do not reach them).
 using ValidationResult = std::uint8_t;
 constexpr ValidationResult kValidationInterrupted = 4;
 constexpr ValidationResult kDeclarationChanged = 8;
@@ -140,11 +143,17 @@ struct ValidationRequest {
 // chosen ones, or every one. What it finds is of one state of the
 // declaration: when another copy committed to the establishments or the
 // contracts while a pass read them, it checks the declaration again as it
-// then stands, a few times at most before it answers kDeclarationChanged.
+// then stands; after kPassesBeforeHolding such passes, a pass holds the
+// declaration (other copies' saves wait for it, told why), so that the check
+// ends beside a copy that keeps saving. A wait behind another copy's commit
+// under way is told on the host's bar (ShowWaiting) and given up with its
+// Cancel. kDeclarationChanged only where the folder's locks do not keep the
+// other copies out.
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request);
 
-// How many passes the check makes at most.
-constexpr int kMostValidationPasses = 3;
+// How many passes another copy's commits may disturb before the check holds
+// the declaration for the next.
+constexpr int kPassesBeforeHolding = 2;
 
 // Tells the user of a check that gives no result: interrupted at their
 // request, or the declaration changed by other copies while it was checked

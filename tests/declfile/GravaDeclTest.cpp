@@ -28,6 +28,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include <stdexcept>
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -247,13 +248,16 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
         SCOPED_TRACE(c.what);
         std::optional<OtherCopyWorking> other;
         if (c.anotherCopySaves) {
+            // Its locks do not reach this copy (a network folder that keeps
+            // none): not even the pass that holds the declaration reads it in
+            // one state.
             const QString saved = establishments().value(0);
-            other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
-                db::Query q(d);
-                q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
-                q.ParamByName("t").AsString = round % 2 ? "A" : "B";
-                q.ParamByName("i").AsString = saved;
-                q.ExecSQL();
+            const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
+            other.emplace(program.dataFolder(), [saved, path](const std::shared_ptr<db::Database>&, int round) {
+                if (!WriteWithoutLocks(path, QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' where "
+                                                            "CoCgcCeiEstabelecimento = '%2'")
+                                                 .arg(round % 2 ? "A" : "B", saved)))
+                    throw std::runtime_error("not written");
             });
         }
         boxes.clear();

@@ -15,6 +15,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include <stdexcept>
 #include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
@@ -182,10 +183,12 @@ TEST_F(VerIncoWizard, CancelDuringTheRunAnsweredNoGoesOnYesReturnsWithTheTicksKe
     }
 }
 
-// Another copy saves into the declaration without pause while it is
-// checked: the wizard shows no result but says, in the program's words,
-// that the declaration changed and must be checked again, and brings the
-// selection back with its ticks.
+// Another copy whose locks the folder does not pass on (a network folder
+// that keeps none) saves into the declaration without pause while it is
+// checked, so that not even a pass that holds the declaration reads it in
+// one state: the wizard shows no result but says, in the program's words,
+// that the declaration changed and what to do, and brings the selection
+// back with its ticks.
 TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain) {
     {
         // A second establishment with contracts enough for the check to take
@@ -196,12 +199,12 @@ TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain
         for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
     }
     const QString saved = inscricoes[1];
-    OtherCopyWorking other(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
-        db::Query q(d);
-        q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
-        q.ParamByName("t").AsString = round % 2 ? "A" : "B";
-        q.ParamByName("i").AsString = saved;
-        q.ExecSQL();
+    const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
+    OtherCopyWorking other(program.dataFolder(), [saved, path](const std::shared_ptr<db::Database>&, int round) {
+        if (!WriteWithoutLocks(path, QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' where "
+                                                    "CoCgcCeiEstabelecimento = '%2'")
+                                         .arg(round % 2 ? "A" : "B", saved)))
+            throw std::runtime_error("not written");
     });
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
