@@ -148,9 +148,9 @@ TEST(WaitsBehindAnotherCopy, ALockAnotherUserHoldsIsToldAndGivenUpOrWaitedOut) {
 // commit under way and another copy's check that holds the declaration end
 // by themselves, so the read or save waits for them, told at once what it
 // waits for and who holds it, and either gets through once they end or is
-// given up by its user in those words. A copy that holds the table for
-// writing and commits nothing is for the user to wait for by hand: the save
-// is refused as in use after its usual wait, as before.
+// given up by its user in those words. A copy that reads the table at
+// length, with nothing to say it ends soon, is for the user to wait for by
+// hand: the save is refused as in use after its usual wait, as before.
 TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTheRest) {
     QTemporaryDir dir;
     auto database = Database::forFolder(dir.path());
@@ -184,11 +184,13 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
         ::usleep(1200000);
         d.LetGoOfHeldRead();
     };
-    // Another copy holding the table for writing, committing nothing.
-    const auto writing = [&](const std::function<void()>& holding) {
+    // Another copy reading the table in one long transaction, no check's:
+    // nothing says it will end soon.
+    const auto reading = [&](const std::function<void()>& holding) {
         Database d(folder);
         d.attach("People");
-        d.exec("BEGIN IMMEDIATE");
+        d.exec("BEGIN");
+        d.exec("SELECT count(*) FROM People");
         holding();
         ::sleep(1);
     };
@@ -225,7 +227,7 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
          QDir::toNativeSeparators(table)},
         {"a save meeting another copy's check", checkHolding, save, "saved",
          "o fim da verificação da declaração em outra cópia do LOBRIX", mark},
-        {"a save meeting a copy that holds the table for writing", writing, save, QString(), QString(), QString()},
+        {"a save meeting a copy that reads the table at length", reading, save, QString(), QString(), QString()},
     };
     for (const Case& c : cases) {
         for (const bool givenUp : {false, true}) {
