@@ -20,11 +20,14 @@
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 using namespace db;
@@ -268,6 +271,38 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
         }
     }
     EXPECT_EQ(read(), "CID");
+}
+
+// The mark of a check that holds the declaration, as the copies whose saves
+// wait ask for it: copies asking at once (each save's wait asks every tenth
+// of a second) never take one another for a holder, and a holder whose file
+// names nobody (one it could only read) is still named on this computer.
+TEST(WaitsBehindAnotherCopy, TheCheckMarkIsSeenOnlyWhenHeldAndNamesItsHolder) {
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    { ReadHoldMark made(folder); }
+    std::atomic<int> seenHeld{0};
+    {
+        std::vector<std::thread> askers;
+        for (int i = 0; i < 4; ++i)
+            askers.emplace_back([&] {
+                for (int n = 0; n < 3000; ++n)
+                    if (ReadHoldMark::HeldBy(folder)) ++seenHeld;
+            });
+        for (std::thread& asker : askers) asker.join();
+    }
+    EXPECT_EQ(seenHeld.load(), 0) << "copies that only asked were taken for a check";
+
+    const QString file = folder + "/" + ReadHoldMark::FileName();
+    HoldingCopy other([&](const std::function<void()>& holding) {
+        ReadHoldMark mark(folder);
+        holding();
+        ::sleep(2);
+    });
+    other.Begin();
+    EXPECT_EQ(ReadHoldMark::HeldBy(folder).value_or("(not held)").toStdString(), os::ThisCopy().toStdString());
+    ASSERT_TRUE(QFile::resize(file, 0));
+    EXPECT_EQ(ReadHoldMark::HeldBy(folder).value_or("(not held)").toStdString(), os::ThisCopy().toStdString());
 }
 
 // The program's own window for a wait: it says what is awaited, who holds

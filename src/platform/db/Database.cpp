@@ -278,7 +278,8 @@ int OwnConnectionWait::onBusy(void* self, int count) {
 std::optional<os::Awaited> Connection::whyWaiting() const {
     QStringList paths;
     for (const Attached& file : attached_) paths << file.path;
-    return owner_.WhatHoldsUp(paths, sqlite3_txn_state(conn_, nullptr) == SQLITE_TXN_WRITE);
+    // A read inside a transaction of the folder's is part of a save.
+    return owner_.WhatHoldsUp(paths, inTransaction || sqlite3_txn_state(conn_, nullptr) == SQLITE_TXN_WRITE);
 }
 
 namespace {
@@ -1082,21 +1083,40 @@ QString holderNamedIn(const QByteArray& bytes) {
 }
 }  // namespace
 
+namespace {
+// The mark's lock: a record lock of the open file (not of the process, so
+// that no other descriptor's closing lets go of it), over its first byte,
+// read for its holders; a copy asks whether it is held by testing for a
+// write lock, which takes nothing, so two copies asking at once never take
+// each other for a holder.
+struct flock markLock(short type) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 1;
+    return lock;
+}
+}  // namespace
+
 ReadHoldMark::ReadHoldMark(const QString& folder) {
     fd_ = openLockFile(QDir(folder).filePath(FileName()));
     if (fd_ < 0) return;
-    // A copy asking whether the mark is held takes it alone for a moment.
-    for (int tries = 0; ::flock(fd_, LOCK_SH | LOCK_NB) != 0; ++tries) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || tries >= 200) {
-            // Held without it all the same: the others are only not told why they wait.
-            ::close(fd_);
-            fd_ = -1;
-            return;
-        }
-        ::usleep(250);
+    struct flock lock = markLock(F_RDLCK);
+    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+        // Held without it all the same: the others are only not told why they wait.
+        ::close(fd_);
+        fd_ = -1;
+        return;
     }
+    // A shared flock besides, which names this process in the system's list
+    // of locks (a record lock of the open file names none): on this computer
+    // the holder is found there when the file names nobody.
+    (void)::flock(fd_, LOCK_SH | LOCK_NB);
+    // The name written before the rest is cut, so that a copy asking
+    // meanwhile never finds the file empty.
     const QByteArray who = os::ThisCopy().toUtf8() + '\n';
-    if (::ftruncate(fd_, 0) == 0) (void)!::pwrite(fd_, who.constData(), size_t(who.size()), 0);
+    if (::pwrite(fd_, who.constData(), size_t(who.size()), 0) == who.size()) (void)!::ftruncate(fd_, who.size());
 }
 
 ReadHoldMark::~ReadHoldMark() {
@@ -1109,15 +1129,14 @@ std::optional<QString> ReadHoldMark::HeldBy(const QString& folder) {
     if (fd < 0) return std::nullopt;
     std::optional<QString> held;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            ::flock(fd, LOCK_UN);
-        } else if (errno == EWOULDBLOCK) {
-            char text[256];
-            const ssize_t n = ::pread(fd, text, sizeof text, 0);
-            held = holderNamedIn(QByteArray(text, n > 0 ? int(n) : 0));
-            if (held->isEmpty()) held = os::LockHolderOf(QFile::decodeName(path));
-        }
+    struct flock lock = markLock(F_WRLCK);
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &lock) == 0 &&
+        lock.l_type != F_UNLCK) {
+        char text[256];
+        const ssize_t n = ::pread(fd, text, sizeof text, 0);
+        held = holderNamedIn(QByteArray(text, n > 0 ? int(n) : 0));
+        // A holder that could not write its name (a file it may only read).
+        if (held->isEmpty()) held = os::LockHolderOf(QFile::decodeName(path));
     }
     ::close(fd);
     return held;

@@ -402,8 +402,11 @@ private:
 // tables for reading in one transaction (a check that vouches for one state
 // of the declaration): another copy's commit to them waits until it ends,
 // and is told why, instead of being refused after its usual wait. The mark
-// is a lock file in the folder that each holding copy keeps shared while it
-// holds, naming the computer and user of the last that took it.
+// is a lock file in the folder whose first byte each holding copy keeps
+// locked for reading while it holds (a lock of its open file), naming the
+// computer and user of the last that took it (and, on this computer, named
+// by the system's list of locks when the file names nobody); a copy asks by
+// testing the lock, which takes nothing.
 class ReadHoldMark {
 public:
     explicit ReadHoldMark(const QString& folder);
