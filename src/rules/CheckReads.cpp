@@ -36,8 +36,11 @@ void CheckReads::LookForWriters() {
     if (establishments_.WriteWaiting()) establishments_.ReleaseRead();
 }
 
-bool CheckReads::HeldOneState() {
+bool CheckReads::HeldOneState(db::FilesState* state) {
     if (SawACommit()) return false;
+    // Read before the versions are compared: a commit after it shows in them.
+    if (state)
+        *state = db::StateOfFiles(establishments_.database(), {establishments_.TableName(), contracts_.TableName()});
     return establishments_.FileVersionNow() == establishmentsVersion_ &&
            contracts_.FileVersionNow() == contractsVersion_;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FileState.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <chrono>
@@ -39,8 +40,10 @@ public:
     }
     // Whether every read of the pass, on whatever connection, saw one state
     // of both files: no other copy committed to either from the pass's
-    // beginning until now.
-    bool HeldOneState();
+    // beginning until now. `state`, when given, is filled first with that
+    // state as every copy can compare it (db::FilesState): the state the pass
+    // vouches for when it held one.
+    bool HeldOneState(db::FilesState* state = nullptr);
 
 private:
     void LookForWriters();

@@ -178,8 +178,9 @@ namespace {
 class ValidationRunner {
 public:
     ValidationRunner(HostLettingGo& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
-                     const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode)
-        : filter_(filter), host_(host) {
+                     const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode,
+                     db::FilesState* checkedState)
+        : filter_(filter), host_(host), checkedState_(checkedState) {
         if (list) chosen_.emplace(list->begin(), list->end());
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -220,7 +221,9 @@ public:
         }
         // Interrupted, it reports nothing of what it found.
         if (gStopRequested.Pending()) return CloseValidationTables();
-        if (step == Step::Changed || !reads_->HeldOneState()) return std::nullopt;
+        db::FilesState held;
+        if (step == Step::Changed || !reads_->HeldOneState(checkedState_ ? &held : nullptr)) return std::nullopt;
+        if (checkedState_) *checkedState_ = held;
         if (step == Step::Go) {
             host_.SetProgress(100);
             host_.ProcessEvents();
@@ -355,6 +358,7 @@ private:
     QString filter_;
     Progress progress_;
     HostLettingGo& host_;
+    db::FilesState* checkedState_;  // the state a result vouches for, when asked
     std::optional<CheckReads> reads_;
 };
 
@@ -362,6 +366,7 @@ private:
 
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
     gStopRequested.Clear();
+    if (request.checkedState) *request.checkedState = {};
     // The field rules read their lookups many times per contract: one
     // read transaction for the whole run instead of one per lookup.
     const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
@@ -372,7 +377,7 @@ ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationReque
     for (int pass = 1; pass <= kMostValidationPasses; ++pass) {
         gSequence = sequence;
         ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
-                                request.baseYear, request.fileAnalysis);
+                                request.baseYear, request.fileAnalysis, request.checkedState);
         if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
     }
     // Findings of no one state of the declaration: none are kept.
