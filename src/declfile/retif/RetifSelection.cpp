@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileState.h"
 #include "platform/db/Table.h"
 #include "shell/DeclarationTables.h"
 #include "shell/ugFuncoes.h"
@@ -107,10 +108,18 @@ private:
 
 }  // namespace
 
-bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
-    db::Table bdResp(database, QStringLiteral("bd8resp.DB"));
-    db::Table bdEmp(database, QStringLiteral("Bd8emp.DB"));
-    db::Table bdVinc(database, QStringLiteral("Bd8vinc.DB"));
+namespace {
+
+// One copy of the selection into the working tables, in one transaction,
+// committed only when no other copy committed to the declaration tables
+// from before the first read to the last: the working tables then hold one
+// state of the declaration. The message code of a failure, or "changed".
+QString CopyOnce(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
+    const QStringList read = {QStringLiteral("bd8resp.DB"), QStringLiteral("Bd8emp.DB"), QStringLiteral("Bd8vinc.DB")};
+    const db::FilesState before = db::StateOfFiles(*database, read);
+    db::Table bdResp(database, read[0]);
+    db::Table bdEmp(database, read[1]);
+    db::Table bdVinc(database, read[2]);
     db::Table teResp(database, QStringLiteral("Te8resp.db"));
     db::Table teEmp(database, QStringLiteral("Te8emp.db"));
     db::Table teVinc(database, QStringLiteral("Te8vinc.db"));
@@ -150,11 +159,24 @@ bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<
                 }
             }
         }
+        if (failure.isEmpty() && !(db::StateOfFiles(*database, read) == before)) failure = QStringLiteral("changed");
         if (failure.isEmpty()) tx.commit();
     }
     for (db::Table* t : {&bdResp, &bdEmp, &bdVinc, &teResp, &teEmp, &teVinc}) t->Close();
+    return failure;
+}
+
+}  // namespace
+
+bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
+    // Once each file is read, the transaction's reads keep other copies'
+    // commits out of it until the end: a commit can come only before the
+    // first reads, and seldom twice.
+    QString failure = QStringLiteral("changed");
+    for (int attempt = 0; attempt < 3 && failure == QLatin1String("changed"); ++attempt)
+        failure = CopyOnce(selection, database);
     if (failure.isEmpty()) return true;
-    ShowMessageByCode(failure);
+    ShowMessageByCode(failure == QLatin1String("changed") ? QStringLiteral("1063") : failure);
     return false;
 }
 

@@ -73,10 +73,13 @@ QStringList RetifContractColumns();
 
 // Empties Te8Resp, Te8Emp and Te8Vinc and copies into them, in one
 // transaction, the person responsible and the chosen establishments with
-// their chosen contracts, every column of each row. A chosen row that is no
-// longer in the declaration tables ("1925") or a contract copied twice
+// their chosen contracts, every column of each row, all of one state of the
+// declaration tables (copied again when another copy committed to them while
+// they were read; "1063" when that happened each time). A chosen row that is
+// no longer in the declaration tables ("1925") or a contract copied twice
 // ("1926") shows its message and leaves the working tables as they were;
-// false then. Other database errors pass on to the caller.
+// false then. Other database errors pass on to the caller. The amendment is
+// checked and written from these tables alone, which no other copy opens.
 bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database);
 
 }  // namespace declfile
