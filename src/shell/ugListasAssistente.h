@@ -32,6 +32,9 @@ QString EmployeeLine(const QString& pisPasep, const QString& admissao, const QSt
 void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filter);
 // The same for a check list; order '0' by inscription and prefix, else by name.
 void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
+// The check list read again (another copy may have made or removed
+// establishments meanwhile), each establishment still there keeping its tick.
+void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
 // The contracts of one establishment; order '0' by PIS/PASEP, else by name.
 // A long list shows its progress once it takes more than half a second.
 void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order);

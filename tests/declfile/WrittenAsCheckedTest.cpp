@@ -17,18 +17,21 @@
 #include "rules/ugCriticaDeclaracao.h"
 #include "shell/DeclarationTables.h"
 #include "shell/UdmLobrix.h"
+#include "shell/ugListasAssistente.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
 #include "support/ValidDeclaration.h"
 #include "support/WrittenFileCheck.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -353,5 +356,108 @@ TEST_F(WrittenAsChecked, TheAmendmentWritesTheCopyItChecked) {
         EXPECT_EQ(verdict.contracts, 2);
         EXPECT_EQ(loadedHours(2), "44");
         startAgain();
+    }
+}
+
+// Back at their choice after a check the user stopped, both wizards read
+// their list again: it shows the establishment another copy made meanwhile,
+// and what was ticked stays ticked.
+TEST_F(WrittenAsChecked, BackAtTheChoiceAfterAStoppedCheckTheListShowsWhatAnotherCopyMade) {
+    {
+        // Contracts enough for the check to take a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(1, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
+    }
+    const EstablishmentKey made = keyOf(7);
+    const Save make = [](const std::shared_ptr<db::Database>& d) {
+        db::Table emp(d, "Bd8emp.DB");
+        emp.Open();
+        valid::Append(emp, valid::Establishment(7, 0));
+    };
+    // The other copy makes an establishment; the user stops the check once
+    // it runs ("Deseja interromper?": Yes), then goes back.
+    const auto stopTheCheck = [&](QWidget* p) {
+        EXPECT_TRUE(InAnotherCopy(program.dataFolder(), make));
+        boxes.answer("mrYes");
+        auto* page = static_cast<forms::WizardPage*>(p);
+        auto* watch = new QTimer(p);
+        QObject::connect(watch, &QTimer::timeout, p, [page, watch] {
+            if (!page->IsBusy()) return;
+            watch->stop();
+            clickChild(page, "bbCancelar");
+        });
+        watch->start(0);
+        clickChild(p, "bbAvancar");
+        EXPECT_FALSE(child<QFrame>(p, "paDadosResp")->isHidden()) << "back at the person responsible's data";
+        clickChild(p, "bbVoltar");
+    };
+    // The list's line of an establishment, or -1.
+    const auto lineOf = [](forms::TickList* list, const EstablishmentKey& key) {
+        for (int i = 0; i < list->count(); ++i)
+            if (LineEstablishment(list, i) == key) return i;
+        return -1;
+    };
+    {
+        SCOPED_TRACE("the writing wizard");
+        FormsScript script;
+        int madeLine = -1;
+        bool tickKept = false;
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [&](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clEmpresas");
+            tickLine(list, 1);
+            clickChild(p, "bbAvancar");
+            madeLine = lineOf(list, made);
+            tickKept = list->IsTicked(lineOf(list, keyOf(1))) && forms::CountTickedItems(list) == 1;
+            clickChild(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl01", [&](QWidget* p) {
+            stopTheCheck(p);
+            return int(forms::mrNone);
+        });
+        ShowGravaDecl();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_GE(madeLine, 0) << "the establishment made meanwhile is not in the list";
+        EXPECT_TRUE(tickKept);
+    }
+    {
+        SCOPED_TRACE("the amendment wizard");
+        db::Query drop(dmLobrix->dbZuvo);
+        drop.SetSQL("delete from BD8Emp where CoCgcCeiEstabelecimento = :i");
+        drop.ParamByName("i").AsString = made.inscription;
+        drop.ExecSQL();
+        FormsScript script;
+        int madeLine = -1;
+        bool choiceKept = false;
+        script.expect("fmRetifRegras", [](QWidget* p) { clickChild(p, "BtOk"); return int(forms::mrNone); });
+        script.expect("fmretifdecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmRetifDecl02", [&](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clEmpresas");
+            auto* contracts = child<forms::TickList>(p, "clVinculos");
+            tickLine(list, 1);
+            gui::click(child<QCheckBox>(p, "ckSelecVinculos"));
+            const int chosen = forms::CountTickedItems(contracts);
+            clickChild(p, "bbAvancar");
+            madeLine = lineOf(list, made);
+            choiceKept = list->IsTicked(lineOf(list, keyOf(1))) && forms::CountTickedItems(list) == 1 &&
+                         chosen == 1502 && forms::CountTickedItems(contracts) == chosen;
+            clickChild(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl01", [&](QWidget* p) {
+            stopTheCheck(p);
+            return int(forms::mrNone);
+        });
+        ShowRetifDecl(nullptr);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_GE(madeLine, 0) << "the establishment made meanwhile is not in the list";
+        EXPECT_TRUE(choiceKept);
     }
 }

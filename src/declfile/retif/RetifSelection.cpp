@@ -75,11 +75,31 @@ void RetifSelection::ChooseNoContract() {
     if (current_ >= 0) entries_[current_].contracts.clear();
 }
 
-QList<int> RetifSelection::ChosenLines() const {
+QList<int> RetifSelection::ShowContracts(const QList<QStringList>& keys) {
     QList<int> lines;
     if (current_ < 0) return lines;
-    for (const RetifContract& c : entries_.at(current_).contracts) lines << c.line;
+    for (RetifContract& c : entries_[current_].contracts) {
+        c.line = int(keys.indexOf(c.key));
+        if (c.line >= 0) lines << c.line;
+    }
     return lines;
+}
+
+void RetifSelection::Renew(const QList<QPair<EstablishmentKey, bool>>& establishments) {
+    const QList<RetifEstablishment> before = entries_;
+    const EstablishmentKey current = current_ >= 0 ? before.at(current_).key : EstablishmentKey();
+    entries_.clear();
+    current_ = -1;
+    for (const auto& [key, hasEmployees] : establishments) {
+        AddEstablishment(key, hasEmployees);
+        RetifEstablishment& now = entries_.last();
+        for (const RetifEstablishment& was : before) {
+            if (!(was.key == key)) continue;
+            now.chosen = was.chosen;
+            now.contracts = was.contracts;
+        }
+        if (!current.IsEmpty() && key == current) current_ = now.line;
+    }
 }
 
 QStringList RetifContractColumns() { return DeclarationTables::ContractKey().mid(3); }

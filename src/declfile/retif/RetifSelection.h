@@ -55,8 +55,16 @@ public:
     // Select all: every contract of the list, in list order; or none.
     void ChooseAllContracts(const QList<QStringList>& keys);
     void ChooseNoContract();
-    // The contract lines the current entry holds (ticked again on reload).
-    QList<int> ChosenLines() const;
+    // The current entry's contract list as shown now, the keys of its lines
+    // in line order: each contract the entry holds takes the line of its key
+    // (none when it is no longer listed). The lines to show ticked.
+    QList<int> ShowContracts(const QList<QStringList>& keys);
+
+    // The establishments read again, in list order, each with whether it
+    // has employees: another copy may have made or removed some meanwhile.
+    // Each one still there keeps its choice and contracts under its new
+    // line, and the current one stays current (none when it went).
+    void Renew(const QList<QPair<EstablishmentKey, bool>>& establishments);
 
     // The current entry is chosen, has employees and holds no contract.
     bool CurrentLacksContracts() const;
