@@ -802,7 +802,8 @@ int WriterRun::runSteps() {
     auto fileOf = [this](const QString& name) { return QFileInfo(db_->resolve(name)).fileName(); };
     const QString respName = fileOf(workingResp ? QStringLiteral("Te8Resp") : QStringLiteral("bd8resp"));
     const QString empName = fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp"));
-    const QString vincTable = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");  // as the SQL names it
+    // The contracts' table as the SQL below names it.
+    const QString vincTable = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
     const QString vincName = fileOf(vincTable);
     // The files as they stand before the first read: only a run during which
     // no other copy committed to them names its parts (nameWrittenParts).

@@ -140,7 +140,8 @@ public:
         const bool clean = !child<QFrame>(p, "paConcluir")->isHidden();
         EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, clean ? "mdDataConcluir" : "mdDataAvisos"), "15012010"));
         EXPECT_TRUE(gui::choose(child<QComboBox>(p, clean ? "cbDriveConcluir" : "cbDriveAvisos"), "Drive C:"));
-        if (amendment) EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, clean ? "edCREA" : "edCreaAvisos"), "190000000001"));
+        if (amendment)
+            EXPECT_TRUE(gui::typeInto(child<QLineEdit>(p, clean ? "edCREA" : "edCreaAvisos"), "190000000001"));
         clickChild(p, "bbAvancar");
     }
 

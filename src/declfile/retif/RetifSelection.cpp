@@ -126,10 +126,6 @@ private:
     QList<QPair<db::Field*, db::Field*>> pairs_;
 };
 
-}  // namespace
-
-namespace {
-
 // One copy of the selection into the working tables, in one transaction,
 // committed only when no other copy committed to the declaration tables
 // from before the first read to the last: the working tables then hold one
