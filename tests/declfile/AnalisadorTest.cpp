@@ -52,6 +52,7 @@ namespace {
 
 using gui::child;
 using gui::settle;
+using gui::whenBusy;
 
 void click(QWidget* form, const char* name) { gui::clickChild(form, name); }
 
@@ -59,17 +60,6 @@ void click(QWidget* form, const char* name) { gui::clickChild(form, name); }
 void typeFile(QWidget* page, const QString& file) { EXPECT_TRUE(gui::typeInto(child<QLineEdit>(page, "arquivo"), file)); }
 
 bool shown(QWidget* form, const char* name) { return !child<QWidget>(form, name)->isHidden(); }
-
-// Once the page runs its job, `action` acts on it (Cancel, the close box).
-void whenBusy(forms::WizardPage* page, std::function<void()> action) {
-    auto* watch = new QTimer(page);
-    QObject::connect(watch, &QTimer::timeout, page, [page, watch, action] {
-        if (!page->IsBusy()) return;
-        watch->stop();
-        action();
-    });
-    watch->start(0);
-}
 
 // Page 2: "Drive C:" on the panel the check chose, then "&Gravar".
 void driveAndWrite(QWidget* p, const QString& crea = QString()) {
@@ -724,8 +714,10 @@ TEST_F(Analisador, ACheckWithoutAResultLeadsBackToTheFileChoice) {
         std::optional<OtherCopyWorking> other;
         if (c.changedUnderIt) {
             other.emplace(program.dataFolder(), [own, checking](const std::shared_ptr<db::Database>&, int) {
-                ::usleep(1000);
-                if (!QFileInfo::exists(checking)) return;
+                if (!QFileInfo::exists(checking)) {
+                    ::usleep(1000);
+                    return;
+                }
                 // Straight into the establishments' file, whatever holds it:
                 // a commit that changes nothing in it but its count of commits.
                 for (const QString& name : QDir(own).entryList(QDir::Files)) {
@@ -777,7 +769,7 @@ TEST_F(Analisador, ACheckWithoutAResultLeadsBackToTheFileChoice) {
         if (other) EXPECT_GE(other->Stop(), 0);
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
         EXPECT_EQ(script.pending(), 0);
-        EXPECT_TRUE(fileChoice);
+        EXPECT_TRUE(fileChoice) << boxes.texts().join('|').toStdString();
         EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
             << boxes.texts().join('|').toStdString();
         EXPECT_TRUE(decFiles().isEmpty());

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -117,6 +116,17 @@ public:
         EXPECT_EQ(ReadAll(transmit(earlier)), earlierBytes);
         const FileVerdict verdict = CheckWrittenFile(transmit(earlier), program.dataFolder());
         EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
+    }
+    // The one file written besides the one written before, which the
+    // program's analyser and check accept with that many contracts; its path.
+    QString expectNewFileAccepted(int contracts) {
+        const QStringList files = newFiles();
+        EXPECT_EQ(files.size(), 1) << files.join(',').toStdString();
+        if (files.size() != 1) return QString();
+        const FileVerdict verdict = CheckWrittenFile(transmit(files.first()), program.dataFolder());
+        EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
+        EXPECT_EQ(verdict.contracts, contracts);
+        return transmit(files.first());
     }
     // The declaration files in Transmite besides the one written before.
     QStringList newFiles() const {
@@ -238,10 +248,7 @@ TEST_F(WrittenAsChecked, TheWriterWritesOnlyFromTheStateItsCheckPassed) {
             EXPECT_EQ(newFiles(), QStringList());
             EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8ProID.db")) << "a summary of no file";
         } else {
-            ASSERT_EQ(newFiles().size(), 1);
-            const FileVerdict verdict = CheckWrittenFile(transmit(newFiles().first()), program.dataFolder());
-            EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
-            EXPECT_EQ(verdict.contracts, 4);
+            expectNewFileAccepted(4);
         }
         startAgain();
     }
@@ -301,10 +308,7 @@ TEST_F(WrittenAsChecked, TheWritingWizardChecksAgainWhatAnotherCopySavedAfterIts
             EXPECT_TRUE(errors.contains(c.error)) << errors.join(',').toStdString();
             EXPECT_EQ(newFiles(), QStringList());
         } else {
-            ASSERT_EQ(newFiles().size(), 1);
-            const FileVerdict verdict = CheckWrittenFile(transmit(newFiles().first()), program.dataFolder());
-            EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
-            EXPECT_EQ(verdict.contracts, 5);
+            expectNewFileAccepted(5);
         }
         startAgain();
     }
@@ -349,12 +353,7 @@ TEST_F(WrittenAsChecked, TheAmendmentWritesTheCopyItChecked) {
         EXPECT_EQ(script.pending(), 0);
         EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
         expectEarlierFileKept();
-        ASSERT_EQ(newFiles().size(), 1);
-        const QString file = transmit(newFiles().first());
-        EXPECT_TRUE(file.endsWith("R.dec")) << file.toStdString();
-        const FileVerdict verdict = CheckWrittenFile(file, program.dataFolder());
-        EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
-        EXPECT_EQ(verdict.contracts, 2);
+        EXPECT_TRUE(expectNewFileAccepted(2).endsWith("R.dec")) << newFiles().join(',').toStdString();
         EXPECT_EQ(loadedHours(2), "44");
         startAgain();
     }
@@ -384,14 +383,7 @@ TEST_F(WrittenAsChecked, BackAtTheChoiceAfterAStoppedCheckTheListShowsWhatAnothe
     const auto stopTheCheck = [&](QWidget* p) {
         EXPECT_TRUE(InAnotherCopy(program.dataFolder(), make));
         boxes.answer("mrYes");
-        auto* page = static_cast<forms::WizardPage*>(p);
-        auto* watch = new QTimer(p);
-        QObject::connect(watch, &QTimer::timeout, p, [page, watch] {
-            if (!page->IsBusy()) return;
-            watch->stop();
-            clickChild(page, "bbCancelar");
-        });
-        watch->start(0);
+        gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "bbCancelar"); });
         clickChild(p, "bbAvancar");
         EXPECT_FALSE(child<QFrame>(p, "paDadosResp")->isHidden()) << "back at the person responsible's data";
         clickChild(p, "bbVoltar");

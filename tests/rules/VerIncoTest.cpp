@@ -386,16 +386,8 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
                 emp.Open();
                 valid::Append(emp, valid::Establishment(7, 0));
             }));
-            if (!c.anotherCopySaves) {
-                auto* page = static_cast<forms::WizardPage*>(p);
-                auto* watch = new QTimer(p);  // Cancel once the check runs
-                QObject::connect(watch, &QTimer::timeout, p, [page, watch] {
-                    if (!page->IsBusy()) return;
-                    watch->stop();
-                    clickChild(page, "BtCancelar");
-                });
-                watch->start(0);
-            }
+            if (!c.anotherCopySaves)
+                gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
             clickChild(p, "BtAvancar");
             auto* list = p->findChild<forms::TickList*>("LEmpresas");
             lines = list->count();
