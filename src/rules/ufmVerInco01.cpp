@@ -86,8 +86,9 @@ void TfmVerInco01::backToChoice() {
         RefillEstablishmentCheckList(LEmpresas, QString::number(Program().AnoBase), QLatin1Char('S'),
                                      QLatin1Char('0'));
     } catch (const db::DbError& e) {
-        // A table in use, told already: the list as it was.
+        // A table in use all the same: said, and the list as it was.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
     }
     showSelection(true);
     NextButton()->setFocus();

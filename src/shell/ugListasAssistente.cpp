@@ -1,5 +1,6 @@
 #include "shell/ugListasAssistente.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/RowOrder.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/ProgressHost.h"
@@ -266,10 +267,21 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
     }
 }
 
+void ReadBesideSavingCopies(const std::function<void()>& read) {
+    const std::shared_ptr<db::Database> folder = TdmLobrix::OpenAlias();
+    struct LongerWait {
+        db::Database& folder;
+        const int was = folder.BusyWait();
+        ~LongerWait() { folder.SetBusyWait(was); }
+    } wait{*folder};
+    folder->SetBusyWait(std::max(wait.was, 2000));
+    read();
+}
+
 void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order) {
     const QList<EstablishmentKey> ticked = CheckedEstablishments(list);
     const int current = list->currentRow();
-    FillEstablishmentCheckList(list, anoBase, filter, order);
+    ReadBesideSavingCopies([&] { FillEstablishmentCheckList(list, anoBase, filter, order); });
     const QSignalBlocker quiet(list);  // ticks the user did not give
     for (int i = 0; i < list->count(); ++i)
         if (ticked.contains(LineEstablishment(list, i))) list->item(i)->setCheckState(Qt::Checked);

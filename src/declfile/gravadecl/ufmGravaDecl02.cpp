@@ -79,10 +79,11 @@ void TfmGravaDecl02::bbAvancarClick() {
     // as the declaration stands now, other copies' new ones among them, the
     // ticks kept.
     try {
-        ReadWizardEstablishments();
+        ReadBesideSavingCopies([] { ReadWizardEstablishments(); });
         fillList();
     } catch (const db::DbError& e) {
-        // A table in use: the list as it was.
+        // A table in use all the same: said, and the list as it was.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
     }
 }

@@ -10,6 +10,7 @@
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
 #include "shell/ugExcecao.h"
+#include "shell/ugListasAssistente.h"
 #include "shell/ugFuncoes.h"
 
 #include <QCheckBox>
@@ -95,10 +96,11 @@ void TfmRetifDecl02::fillEstablishments() {
 
 void TfmRetifDecl02::readListsAgain() {
     try {
-        ReadWizardEstablishments();
+        ReadBesideSavingCopies([] { ReadWizardEstablishments(); });
     } catch (const db::DbError& e) {
-        // A table in use: the lists as they were.
+        // A table in use all the same: said, and the lists as they were.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
         return;
     }
     fillEstablishments();
