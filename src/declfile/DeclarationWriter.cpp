@@ -13,6 +13,7 @@
 #include "platform/os/Drives.h"
 #include "platform/os/FaultSeam.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/MessageService.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
@@ -44,7 +45,14 @@ public:
         written_ = 0;
         handedOn_ = 0;
         settled_ = 0;
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        // Made now: a name someone left or planted in the folder (a link) is
+        // never written through.
+        const QFileInfo info(path);
+        const int fd = os::SharedFolder::Open(info.absolutePath()).makeTemporary(info.fileName());
+        if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            return true;
+        if (fd >= 0) ::close(fd);
+        return false;
     }
     bool Write(const QByteArray& bytes) override {
         buffer_.append(bytes);
@@ -225,7 +233,7 @@ LaterParts FindLaterParts(const QString& folder, const QString& last) {
 QStringList RemoveLaterParts(QChar drive, const WriterState& state) {
     const QString folder = IsDisketteDrive(drive) ? drives::RootFolder(drive.toUpper()) : TransmitFolder();
     const LaterParts later = FindLaterParts(folder, state.NomeArquivoGerado);
-    for (const QString& path : later.removable) QFile::remove(path);
+    for (const QString& path : later.removable) os::RemoveFileAt(path);
     return later.kept;
 }
 
@@ -450,15 +458,15 @@ void WriterRun::nameWrittenParts() {
         unnamed_ = QFileInfo(written_.first().second).fileName();
         // Without a record the file under its temporary name is only debris;
         // a record that stays still needs the files it names.
-        if (single) QFile::remove(written_.first().first);
+        if (single) os::RemoveFileAt(written_.first().first);
     }
     written_.clear();
 }
 
 void WriterRun::discardWrittenParts() {
-    for (const auto& [temp, final] : std::as_const(written_)) QFile::remove(temp);
+    for (const auto& [temp, final] : std::as_const(written_)) os::RemoveFileAt(temp);
     written_.clear();
-    if (!currentPath_.isEmpty()) QFile::remove(currentPath_);
+    if (!currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
 }
 
 void WriterRun::storePendingContractCount() {
@@ -631,7 +639,7 @@ WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& de
     // folder it stays until the new part replaces it, so that the
     // folder holds the earlier declaration or the new one, never a
     // mixture or neither.
-    const bool replaceable = diskette() ? QFile::remove(drives::PathOnDrive(drive, decName))
+    const bool replaceable = diskette() ? os::RemoveFileAt(drives::PathOnDrive(drive, decName))
                                         : FolderTakesNewNames(TransmitFolder());
     if (!replaceable) {
         msg::ShowBox(msg::BoxKind::Information,
@@ -657,7 +665,6 @@ WriterRun::PartStep WriterRun::openPart(QChar drive, const QString& name, const 
     // Written under a name that no list takes for a declaration: a run
     // killed halfway leaves no part that looks complete.
     const QString temp = path + QStringLiteral(".tmp");
-    QFile::remove(temp);
     auto file = partFileFactory() ? partFileFactory()() : MakeDiskPartFile();
     if (!file->Create(temp)) {
         msg::ShowBox(msg::BoxKind::Information, diskette()
@@ -733,8 +740,8 @@ void WriterRun::cleanUp(bool completed) {
     // A part cut short by a cancel has no trailer and no digest: nobody could
     // send it, and it would be listed for transmission beside the good ones.
     if ((cancelled_ || changed_) && !ioError_ && partOpen && !completed && !currentPath_.isEmpty())
-        QFile::remove(currentPath_);
-    if (ioError_ && !currentPath_.isEmpty()) QFile::remove(currentPath_);
+        os::RemoveFileAt(currentPath_);
+    if (ioError_ && !currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
     if (dataFolderError_) {
         // The tables of the data folder failed, not the declaration file.
         msg::ShowBox(msg::BoxKind::Error, DataFolderProblemText(req_.dataFolder, *dataFolderError_) +

@@ -10,6 +10,7 @@
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
 #include "platform/db/OwnTables.h"
+#include "platform/help/HelpService.h"
 #include "platform/os/Drives.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/FileDialogs.h"
@@ -32,6 +33,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -308,6 +310,30 @@ TEST_F(Analisador, FindingsChooseThePage) {
             QFile::remove(transmit(f));
         }
     }
+}
+
+// F1 in "Retifica o CREA" of an amendment opens the amendment's help page,
+// which tells where the CREA comes from.
+TEST_F(Analisador, F1InTheCreaOpensTheAmendmentsHelp) {
+    declaration({{1, 2}});
+    CopyShippedHelp(program.path());
+    const QString file = writeInput("retifica.txt", true);
+    QString opened;
+    FormsScript script;
+    script.expect("fmAnalis00", chooseFile(file));
+    script.expect("fmAnalis01", [&](QWidget* p) {
+        EXPECT_TRUE(gui::enter(child<QLineEdit>(p, shown(p, "POk") ? "edCrea" : "edCreaAvisos")));
+        gui::key(Qt::Key_F1);
+        if (help::HelpWindow* w = help::CurrentHelpWindow()) {
+            opened = QFileInfo(w->currentPage()).fileName();
+            w->close();
+        }
+        click(p, "BtCancelar");
+        return int(forms::mrNone);
+    });
+    ShowAnalisador();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_EQ(opened.toStdString(), "tarefa_retificar.html");
 }
 
 TEST_F(Analisador, AmendmentFileNeedsAValidCreaAndIsWrittenAsAnAmendment) {

@@ -302,9 +302,13 @@ public:
     // Shares the folder with the other copies, waiting for one that has it
     // alone for the moment.
     void Share();
+    // The mark's path when a link or anything but a file stands in its
+    // place (nothing is done to it): to be named to the user. Empty otherwise.
+    const QString& NotOwnMark() const { return notOwn_; }
 
 private:
     int fd_ = -1;
+    QString notOwn_;
 };
 
 QString quoted(const QString& identifier);
