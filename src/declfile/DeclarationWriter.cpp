@@ -13,6 +13,7 @@
 #include "platform/os/Drives.h"
 #include "platform/os/FaultSeam.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/MessageService.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
@@ -44,7 +45,14 @@ public:
         written_ = 0;
         handedOn_ = 0;
         settled_ = 0;
-        return file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+        // Made now: a name someone left or planted in the folder (a link) is
+        // never written through.
+        const QFileInfo info(path);
+        const int fd = os::SharedFolder::Open(info.absolutePath()).makeTemporary(info.fileName());
+        if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+            return true;
+        if (fd >= 0) ::close(fd);
+        return false;
     }
     bool Write(const QByteArray& bytes) override {
         buffer_.append(bytes);
@@ -225,7 +233,7 @@ LaterParts FindLaterParts(const QString& folder, const QString& last) {
 QStringList RemoveLaterParts(QChar drive, const WriterState& state) {
     const QString folder = IsDisketteDrive(drive) ? drives::RootFolder(drive.toUpper()) : TransmitFolder();
     const LaterParts later = FindLaterParts(folder, state.NomeArquivoGerado);
-    for (const QString& path : later.removable) QFile::remove(path);
+    for (const QString& path : later.removable) os::RemoveFileAt(path);
     return later.kept;
 }
 
@@ -302,6 +310,11 @@ private:
     const RecordContext& context();
     void cleanUp(bool completed);
     void dropReceiptTables();
+    // Whether the establishments' and contracts' files still stand as the
+    // run found them before its first read: every row read since is of that
+    // one state. A file that cannot be asked (held for a commit under way)
+    // stands elsewhere.
+    bool readOneState();
 
     const WriteRequest& req_;
     WriterState& state_;
@@ -338,6 +351,9 @@ private:
     void partWritten();
     void nameWrittenParts();
     void discardWrittenParts();
+    QStringList sourceFiles_;   // the establishments' and contracts' table files
+    db::FilesState readState_;  // theirs before the run's first read
+    bool changed_ = false;      // another copy committed to them since
     bool ioError_ = false;
     bool diskFull_ = false;
     std::optional<db::DbError> dataFolderError_;  // a table of the data folder could not be written or was in use
@@ -413,6 +429,13 @@ void WriterRun::partWritten() {
 
 void WriterRun::nameWrittenParts() {
     if (written_.isEmpty()) return;
+    // A part takes its name only when every row it holds is of the state the
+    // run began on.
+    if (!readOneState()) {
+        changed_ = true;
+        discardWrittenParts();
+        return;
+    }
     // Parts of an earlier, longer run of the same declaration go in the same
     // step: one record that a start after a crash completes.
     const QStringList laterParts = !diskette() && req_.replaceLaterParts
@@ -435,15 +458,15 @@ void WriterRun::nameWrittenParts() {
         unnamed_ = QFileInfo(written_.first().second).fileName();
         // Without a record the file under its temporary name is only debris;
         // a record that stays still needs the files it names.
-        if (single) QFile::remove(written_.first().first);
+        if (single) os::RemoveFileAt(written_.first().first);
     }
     written_.clear();
 }
 
 void WriterRun::discardWrittenParts() {
-    for (const auto& [temp, final] : std::as_const(written_)) QFile::remove(temp);
+    for (const auto& [temp, final] : std::as_const(written_)) os::RemoveFileAt(temp);
     written_.clear();
-    if (!currentPath_.isEmpty()) QFile::remove(currentPath_);
+    if (!currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
 }
 
 void WriterRun::storePendingContractCount() {
@@ -540,6 +563,7 @@ bool WriterRun::OpenNextFile() {
         if (!closePart()) return false;
         if (state_.ModoParticionamento != 1 && !StampFileDigest()) return false;
         partWritten();
+        if (changed_) return false;
     }
     ++part_;
     ++partsOpened_;
@@ -615,7 +639,7 @@ WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& de
     // folder it stays until the new part replaces it, so that the
     // folder holds the earlier declaration or the new one, never a
     // mixture or neither.
-    const bool replaceable = diskette() ? QFile::remove(drives::PathOnDrive(drive, decName))
+    const bool replaceable = diskette() ? os::RemoveFileAt(drives::PathOnDrive(drive, decName))
                                         : FolderTakesNewNames(TransmitFolder());
     if (!replaceable) {
         msg::ShowBox(msg::BoxKind::Information,
@@ -641,7 +665,6 @@ WriterRun::PartStep WriterRun::openPart(QChar drive, const QString& name, const 
     // Written under a name that no list takes for a declaration: a run
     // killed halfway leaves no part that looks complete.
     const QString temp = path + QStringLiteral(".tmp");
-    QFile::remove(temp);
     auto file = partFileFactory() ? partFileFactory()() : MakeDiskPartFile();
     if (!file->Create(temp)) {
         msg::ShowBox(msg::BoxKind::Information, diskette()
@@ -678,6 +701,14 @@ void WriterRun::commitReceipts() {
     }
 }
 
+bool WriterRun::readOneState() {
+    try {
+        return db::StateOfFiles(*db_, sourceFiles_) == readState_;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 void WriterRun::cleanUp(bool completed) {
     commitReceipts();
     const bool partOpen = file_ != nullptr;
@@ -689,7 +720,7 @@ void WriterRun::cleanUp(bool completed) {
         // Each diskette leaves the drive once written: the parts completed
         // before stay, and so does one a stop left open, except one an I/O
         // error or a cancel cut short (removed below).
-        if (!ioError_ && !(cancelled_ && partOpen && !completed)) partWritten();
+        if (!ioError_ && !changed_ && !(cancelled_ && partOpen && !completed)) partWritten();
         nameWrittenParts();
     } else if (completed && !ioError_ && !cancelled_) {
         partWritten();
@@ -705,11 +736,12 @@ void WriterRun::cleanUp(bool completed) {
     vinc_.reset();
     proId_.reset();
     proEs_.reset();
-    if ((ioError_ || cancelled_) && db_) dropReceiptTables();
+    if ((ioError_ || cancelled_ || changed_) && db_) dropReceiptTables();
     // A part cut short by a cancel has no trailer and no digest: nobody could
     // send it, and it would be listed for transmission beside the good ones.
-    if (cancelled_ && !ioError_ && partOpen && !completed && !currentPath_.isEmpty()) QFile::remove(currentPath_);
-    if (ioError_ && !currentPath_.isEmpty()) QFile::remove(currentPath_);
+    if ((cancelled_ || changed_) && !ioError_ && partOpen && !completed && !currentPath_.isEmpty())
+        os::RemoveFileAt(currentPath_);
+    if (ioError_ && !currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
     if (dataFolderError_) {
         // The tables of the data folder failed, not the declaration file.
         msg::ShowBox(msg::BoxKind::Error, DataFolderProblemText(req_.dataFolder, *dataFolderError_) +
@@ -764,7 +796,6 @@ int WriterRun::Run() {
 
 int WriterRun::runSteps() {
     gCancelRequest = &cancelRequest_;
-    host_.SetProgress(0);
     // An unfinished write's record of renames would be replaced by this
     // run's own, and what it still has to rename or remove would be lost.
     if (!diskette() && WriteInterrupted(TransmitFolder())) {
@@ -772,6 +803,28 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
     db_ = db::Database::forFolder(req_.dataFolder);
+    const bool workingResp = req_.amendment || req_.fromWorkingTables;
+    // Tables by their file names as found in the folder, so the store need not
+    // search the folder for them on every read.
+    auto fileOf = [this](const QString& name) { return QFileInfo(db_->resolve(name)).fileName(); };
+    const QString respName = fileOf(workingResp ? QStringLiteral("Te8Resp") : QStringLiteral("bd8resp"));
+    const QString empName = fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp"));
+    // The contracts' table as the SQL below names it.
+    const QString vincTable = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
+    const QString vincName = fileOf(vincTable);
+    // The files as they stand before the first read: only a run during which
+    // no other copy committed to them names its parts (nameWrittenParts).
+    // The person responsible is one row read once: of one state with the
+    // rest whenever these two stay as they were.
+    sourceFiles_ = {empName, vincName};
+    readState_ = db::StateOfFiles(*db_, sourceFiles_);
+    if (req_.checkedState && (req_.checkedState->IsEmpty() || !readState_.Holds(*req_.checkedState))) {
+        // An earlier run's receipts would print a summary of a file not written now.
+        dropReceiptTables();
+        changed_ = true;
+        return kWriteChanged;
+    }
+    host_.SetProgress(0);
     try {
         db_->createTable(ReceiptFileTableDef());
         db_->createTable(ReceiptEstablishmentTableDef());
@@ -782,14 +835,9 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
 
-    const bool workingResp = req_.amendment || req_.fromWorkingTables;
-    // Tables by their file names as found in the folder, so the store need not
-    // search the folder for them on every read.
-    auto fileOf = [this](const QString& name) { return QFileInfo(db_->resolve(name)).fileName(); };
-    resp_ = std::make_unique<db::Table>(db_, fileOf(workingResp ? QStringLiteral("Te8Resp") : QStringLiteral("bd8resp")));
-    emp_ = std::make_unique<db::Table>(db_, fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp")));
-    const QString vincName = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
-    vinc_ = std::make_unique<db::Table>(db_, fileOf(vincName));
+    resp_ = std::make_unique<db::Table>(db_, respName);
+    emp_ = std::make_unique<db::Table>(db_, empName);
+    vinc_ = std::make_unique<db::Table>(db_, vincName);
     vinc_->SetSequentialRead(true);  // each establishment's contracts read from first to last
     proId_ = std::make_unique<db::Table>(db_, ReceiptFileTableDef().fileName);
     proEs_ = std::make_unique<db::Table>(db_, ReceiptEstablishmentTableDef().fileName);
@@ -813,7 +861,7 @@ int WriterRun::runSteps() {
         db::Query count(db_);
         count.SetSQL(QStringLiteral("Select count(*) as numVinculos from %1 where AnBase = :AnBase and "
                                     "CoCgcCeiEstabelecimento = :Cgc and NuPrefixoEstabelecimento = :Prefixo")
-                         .arg(vincName));
+                         .arg(vincTable));
         // Every establishment written, or many of them: the contracts of all
         // counted by one query. A query per establishment would list the
         // folder again each time while its last change (the receipt tables
@@ -825,7 +873,7 @@ int WriterRun::runSteps() {
             all.SetSQL(QStringLiteral("Select AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, count(*) as "
                                       "numVinculos from %1 group by AnBase, CoCgcCeiEstabelecimento, "
                                       "NuPrefixoEstabelecimento")
-                           .arg(vincName));
+                           .arg(vincTable));
             all.Open();
             for (; !all.Eof(); all.Next())
                 counted.insert(EstablishmentKey::OfRow(all),
@@ -894,6 +942,7 @@ int WriterRun::runSteps() {
     cleanUp(completed);
 
     if (ioError_) return kWriteError;
+    if (changed_) return kWriteChanged;
     if (cancelled_) return kWriteCancelled;
     if (missing_ || lowCapacity_ || cannotDelete_ || cannotCreate_) return kWriteError;
     return kWritten;

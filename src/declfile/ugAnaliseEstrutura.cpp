@@ -11,6 +11,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/OwnTables.h"
 #include "platform/db/Table.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/ProgramState.h"
@@ -328,7 +329,7 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
     // first record or its size refuses is not copied whole. The rest follows
     // once the first record is accepted.
     if (!CopyInputFile(fileName, 0, qMin(size, kCopyBlock))) {
-        QFile::remove(copyPath_);
+        os::RemoveFileAt(copyPath_);
         db_.reset();
         if (interrupted_) {
             establishments = contracts = 0;
@@ -414,12 +415,17 @@ bool TAnaliseEstrutura::HasRoomFor(qint64 needed) {
 
 // Copies the input's bytes [from, to) to the end of the copy (a new copy from 0).
 bool TAnaliseEstrutura::CopyInputFile(const QString& fileName, qint64 from, qint64 to) {
-    if (from == 0 && QFileInfo::exists(copyPath_) && !QFile::remove(copyPath_)) return false;
     QFile in(fileName);
     QFile out(copyPath_);
     if (!in.open(QIODevice::ReadOnly)) return false;
     if (from > 0 && !in.seek(from)) return false;
-    if (!out.open(from == 0 ? QIODevice::WriteOnly | QIODevice::Truncate : QIODevice::WriteOnly | QIODevice::Append))
+    // A new copy is a file made now, in place of whatever had its name.
+    const int made = from == 0 ? os::SharedFolder::Open(QFileInfo(copyPath_).absolutePath())
+                                     .makeTemporary(QFileInfo(copyPath_).fileName())
+                               : -1;
+    if (from == 0 && made < 0) return false;
+    if (!(made >= 0 ? out.open(made, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
+                    : out.open(QIODevice::WriteOnly | QIODevice::Append)))
         return false;
     // The size measured before the check: a file that grows meanwhile is
     // copied only as far as it was checked.
@@ -672,10 +678,10 @@ void TAnaliseEstrutura::CleanUp(bool keepCopy) {
                 // Left behind, it is replaced by the next analysis.
             }
             // A journal left by a failed write goes with its table.
-            QFile::remove(db_->resolve(L(name)) + QStringLiteral("-journal"));
+            os::RemoveFileAt(db_->resolve(L(name)) + QStringLiteral("-journal"));
         }
     }
-    if (discard || failure || !keepCopy) QFile::remove(copyPath_);
+    if (discard || failure || !keepCopy) os::RemoveFileAt(copyPath_);
     db_.reset();
     if (failure) throw *failure;
 }

@@ -61,8 +61,13 @@ void CheckReads::LookForWriters() {
     if (establishments_.WriteWaiting()) establishments_.ReleaseRead();
 }
 
-bool CheckReads::HeldOneState() {
+bool CheckReads::HeldOneState(db::FilesState* state) {
     if (SawACommit()) return false;
+    // Read before the versions are compared: a commit after it shows in them.
+    // Held, this process reads both files already: the engine lets this read
+    // in too, whatever other copy waits to commit to them.
+    if (state)
+        *state = db::StateOfFiles(establishments_.database(), {establishments_.TableName(), contracts_.TableName()});
     if (establishments_.FileVersionNow() != establishmentsVersion_ || contracts_.FileVersionNow() != contractsVersion_)
         return false;
     return !hold_ ||

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Database.h"
+#include "platform/db/FileState.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <chrono>
@@ -56,9 +57,11 @@ public:
     // of both files: no other copy committed to either from the pass's
     // beginning until now (held, the files themselves say so: a copy whose
     // locks do not reach this one commits all the same). Asked at the end
-    // of the pass that gives the result, before the hold is let go: the
-    // state it vouches for is the one noted at its beginning.
-    bool HeldOneState();
+    // of the pass that gives the result, before the hold is let go.
+    // `state`, when given, is filled with the state of both files as every
+    // copy can compare it (db::FilesState): the one the pass vouches for
+    // when it held one.
+    bool HeldOneState(db::FilesState* state = nullptr);
 
 private:
     void LookForWriters();

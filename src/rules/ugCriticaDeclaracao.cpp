@@ -166,8 +166,8 @@ public:
     // `hold`: the pass holds the declaration (see CheckReads).
     ValidationRunner(HostLettingGo& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
                      const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode,
-                     bool hold)
-        : filter_(filter), host_(host), holds_(hold) {
+                     bool hold, db::FilesState* checkedState)
+        : filter_(filter), host_(host), holds_(hold), checkedState_(checkedState) {
         if (list) chosen_.emplace(list->begin(), list->end());
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -212,9 +212,11 @@ public:
         }
         // Interrupted, it reports nothing of what it found.
         if (gStopRequested.Pending()) return CloseValidationTables();
-        if (step == Step::Changed || !reads_->HeldOneState()) return std::nullopt;
-        // What it found is of the state noted when the pass began: the
-        // other copies' saves that wait for the hold go on now.
+        db::FilesState held;
+        if (step == Step::Changed || !reads_->HeldOneState(checkedState_ ? &held : nullptr)) return std::nullopt;
+        if (checkedState_) *checkedState_ = held;
+        // What it found is of that state: the other copies' saves that wait
+        // for the hold go on now.
         if (hold_) hold_->LetGo();
         if (step == Step::Go) {
             host_.SetProgress(100);
@@ -358,6 +360,7 @@ private:
     Progress progress_;
     HostLettingGo& host_;
     bool holds_;
+    db::FilesState* checkedState_;  // the state a result vouches for, when asked
     std::optional<DeclarationHold> hold_;  // before reads_: it outlives them
     std::optional<CheckReads> reads_;
 };
@@ -366,6 +369,7 @@ private:
 
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
     gStopRequested.Clear();
+    if (request.checkedState) *request.checkedState = {};
     // The field rules read their lookups many times per contract: one
     // read transaction for the whole run instead of one per lookup.
     const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
@@ -382,7 +386,7 @@ ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationReque
         // Nobody else writes the run's own working tables: those need no hold.
         const bool hold = pass > kPassesBeforeHolding && !request.workingTables;
         ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
-                                request.baseYear, request.fileAnalysis, hold);
+                                request.baseYear, request.fileAnalysis, hold, request.checkedState);
         try {
             if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
         } catch (const db::DbError&) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ProgressHost.h"
@@ -137,6 +138,10 @@ struct ValidationRequest {
     QString baseYear;              // only the establishments of this year; empty: every year
     bool checkResponsible = false;  // the person responsible's record too
     bool fileAnalysis = false;     // the rules as they read a file read back by the analyser
+    // When given: the state of the establishments' and contracts' files
+    // that a check giving a result vouches for (emptied otherwise), which a
+    // job acting on the result compares with the files as it finds them.
+    db::FilesState* checkedState = nullptr;
 };
 
 // Checks the establishments of the request's base year in key order: the

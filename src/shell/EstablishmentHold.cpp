@@ -1,22 +1,25 @@
 #include "EstablishmentHold.h"
 
+#include "platform/os/SharedFolder.h"
+
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 // The lock files, one per establishment ever held, in a hidden folder of the
 // data folder: named by the key's bytes, so that no two keys share one.
-QString LockPath(const QString& dataFolder, const EstablishmentKey& key) {
+const QString kLockFolder = QStringLiteral(".lobrix-estabelecimentos");
+
+QString LockName(const EstablishmentKey& key) {
     const QByteArray name = (key.year + QChar(0x1f) + key.inscription + QChar(0x1f) + key.prefix).toUtf8().toHex();
-    return QDir(dataFolder).filePath(QStringLiteral(".lobrix-estabelecimentos/") + QString::fromLatin1(name) +
-                                     QStringLiteral(".lock"));
+    return QString::fromLatin1(name) + QStringLiteral(".lock");
+}
+
+QString LockPath(const QString& dataFolder, const EstablishmentKey& key) {
+    return QDir(dataFolder).filePath(kLockFolder + QLatin1Char('/') + LockName(key));
 }
 
 // The holds of this process: a second one of the same establishment shares
@@ -30,21 +33,13 @@ QHash<QString, Holding>& heldHere() {
     return held;
 }
 
-// Every user of the folder must be able to open the lock files.
-int OpenLock(const QString& path, bool create) {
-    const QByteArray file = QFile::encodeName(path);
-    if (create) {
-        const QString folder = QFileInfo(path).absolutePath();
-        if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
-            ::chmod(QFile::encodeName(folder).constData(), 0777);
-        const int fd = ::open(file.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666) ::fchmod(fd, 0666);
-            return fd;
-        }
-    }
-    return ::open(file.constData(), O_RDONLY | O_CLOEXEC);
+// Every user of the folder must be able to open the lock files: the folder
+// and each lock file are opened to all of them when made. A link or anything
+// but a folder or file in their places is neither followed nor changed.
+int OpenLock(const QString& dataFolder, const EstablishmentKey& key, bool create) {
+    const os::SharedFolder data = os::SharedFolder::Open(dataFolder);
+    if (create && data.kind(kLockFolder) == os::EntryKind::Missing) data.makeFolder(kLockFolder, 0777);
+    return data.folder(kLockFolder).openLockFile(LockName(key), create, 0666);
 }
 
 }  // namespace
@@ -53,7 +48,7 @@ EstablishmentHold::EstablishmentHold(const QString& dataFolder, const Establishm
     : path_(LockPath(dataFolder, key)) {
     Holding& here = heldHere()[path_];
     if (here.count == 0) {
-        here.fd = OpenLock(path_, true);
+        here.fd = OpenLock(dataFolder, key, true);
         if (here.fd < 0) {
             // A data folder that takes no file: nothing can be saved there,
             // and no other copy can hold the establishment either.
@@ -82,7 +77,7 @@ EstablishmentHold::~EstablishmentHold() {
 bool EstablishmentHold::HeldElsewhere(const QString& dataFolder, const EstablishmentKey& key) {
     const QString path = LockPath(dataFolder, key);
     if (heldHere().contains(path)) return false;
-    const int fd = OpenLock(path, false);
+    const int fd = OpenLock(dataFolder, key, false);
     if (fd < 0) return false;  // never held
     const bool elsewhere = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
     ::close(fd);

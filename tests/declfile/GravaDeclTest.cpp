@@ -11,6 +11,7 @@
 #include "declfile/analis/ufmAnalis02.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportEngine.h"
@@ -380,6 +381,8 @@ struct WritingPage {
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             first.ChosenEstablishments << EstablishmentKey::OfRow(q);
+        // The state the check of page 3 vouched for: the tables as they stand.
+        dmDadosResp->CheckedState = db::StateOfFiles(*dmLobrix->dbZuvo, {"Bd8emp.DB", "Bd8vinc.DB"});
         page = std::make_unique<TfmGravaDecl03>();
     }
     // Shows the page; `work` acts on it and leaves it running or closed.

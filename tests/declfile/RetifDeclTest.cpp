@@ -7,6 +7,7 @@
 #include "declfile/retif/ufmRetifDecl02.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/help/HelpService.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/db/Database.h"
 #include "platform/db/OwnTables.h"
@@ -23,6 +24,7 @@
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 #include "shell/ugFuncoes.h"
+#include "support/ChildTest.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
@@ -37,10 +39,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -511,6 +515,69 @@ TEST_F(RetifWizard, F1InTheCreaOpensTheAmendmentsHelp) {
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(HelpPagesByContext().value(opened.at(0)), QStringLiteral("tarefa_retificar.html"));
     }
+}
+
+// At 1366 x 768 the amendment wizard leaves 268 pixels beside it and 169
+// above and below it, where no page of the help reads. F1 in its fields opens
+// a help whose page reads (a line holds a readable count of characters of the
+// page's font), inside the screen, and over the part of the wizard away from
+// the field that asked, which stays in sight. The screen has that size on the
+// offscreen platform of a child.
+TEST(RetifWizardHelp, ReadsOverTheWizardOnA1366By768Screen) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile config(folder.filePath("screen.json"));
+    ASSERT_TRUE(config.open(QIODevice::WriteOnly));
+    config.write(R"({"screens": [{"name": "wide", "x": 0, "y": 0, "width": 1366, "height": 768}]})");
+    config.close();
+    QProcessEnvironment platform;
+    platform.insert("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName());
+    const ChildRun run = RunChildTest("RetifWizard.DISABLED_HelpOnA1366By768Screen", 120000, folder.path(), platform);
+    EXPECT_TRUE(run.finished) << run.output.toStdString();
+}
+
+// The child's side: run only by the test above.
+TEST_F(RetifWizard, DISABLED_HelpOnA1366By768Screen) {
+    ASSERT_EQ(QGuiApplication::primaryScreen()->size(), QSize(1366, 768));
+    CopyShippedHelp(program.path());
+    QStringList asked;
+    const auto f1In = [&](QWidget* page, const char* name) {
+        SCOPED_TRACE(name);
+        auto* field = page->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(field, nullptr);
+        ASSERT_TRUE(gui::enter(field));
+        gui::key(Qt::Key_F1);
+        help::HelpWindow* help = help::CurrentHelpWindow();
+        ASSERT_NE(help, nullptr);
+        ASSERT_TRUE(gui::waitUntil([help] { return help->isVisible(); }, "the help shown after F1"));
+        asked << QFileInfo(help->currentPage()).fileName();
+        ExpectHelpReadsBeside(help, field);
+        help->close();
+        gui::settle();
+    };
+    FormsScript script;
+    script.expect("fmRetifRegras", [](QWidget* p) { click(p, "BtOk"); return int(forms::mrNone); });
+    script.expect("fmretifdecl01", [](QWidget* p) { click(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmRetifDecl02", [&](QWidget* p) {
+        f1In(p, "clEmpresas");
+        tickLine(list(p, "clEmpresas"), 0);
+        f1In(p, "clVinculos");
+        tickLine(list(p, "clVinculos"), 0);
+        click(p, "bbAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl01", [](QWidget* p) { click(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl03", [&](QWidget* p) {
+        dateDriveCrea(p, kCrea);
+        f1In(p, p->findChild<QFrame*>("paConcluir")->isHidden() ? "edCreaAvisos" : "edCREA");
+        click(p, "bbCancelar");
+        return int(forms::mrNone);
+    });
+    ShowRetifDecl();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(asked.size(), 3) << asked.join(' ').toStdString();
+    EXPECT_EQ(asked.value(2).toStdString(), "tarefa_retificar.html");
 }
 
 TEST_F(RetifWizard, WorkingTablesThatCannotBeMadeEndTheWizard) {

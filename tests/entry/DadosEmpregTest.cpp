@@ -1,6 +1,8 @@
 #include "entry/EmployeeContract.h"
 #include "entry/EmployeeFormParts.h"
+#include "entry/EntryCommands.h"
 #include "entry/ufmConEmpreg.h"
+#include "entry/ufmConEstab.h"
 #include "entry/ufmDadosEmpreg.h"
 #include "entry/ufmDadosEstab.h"
 #include "entry/pickers/ufmTb8Afast.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/PageControl.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmEntradaDados.h"
+#include "shell/ufmLOBRIX.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 #include "support/Builders.h"
@@ -1825,6 +1828,83 @@ TEST_F(DadosEmpreg, TheTabBarsScrollArrowsLeaveTheCaretInItsField) {
     clickTab(1);
     EXPECT_EQ(messages.codes(), QStringList());
     EXPECT_EQ(page(), 1);
+}
+
+// The employee form is one window for every contract of the run. A user who
+// scrolled its tab bar with the arrows, looking at the other pages' tabs, and
+// cancelled, opens the next new contract (from the main window's command
+// down through the lists, as he always opens one) on its first page with that
+// page's tab in sight, not a bar still scrolled where he left it.
+TEST(EmployeeFormOpening, ANewContractShowsItsFirstPagesTab) {
+    TempProgramWithModules program;
+    ScriptedMessages messages;
+    messages.acceptOkBoxes();
+    const Row establishment = valid::Establishment(1, 1);
+    storeRow("Bd8emp.DB", establishment);
+    storeRow("Bd8vinc.DB", valid::Contract(establishment, 1));
+    TfmLOBRIX window;
+    RegisterEntryCommands(window);
+    fmConEstab = new TfmConEstab(&window);
+    fmConEmpreg = new TfmConEmpreg(&window);
+    fmDadosEmpreg = new TfmDadosEmpreg;
+    const auto forget = qScopeGuard([] {
+        for (QWidget* w : std::initializer_list<QWidget*>{fmDadosEmpreg, fmConEmpreg, fmConEstab}) delete w;
+        fmDadosEmpreg = nullptr;
+        fmConEmpreg = nullptr;
+        fmConEstab = nullptr;
+        dmEntradaDados->ta8Empreg.Close();
+        dmEntradaDados->ta8Empresa.Close();
+    });
+    ASSERT_TRUE(gui::showActive(&window));
+    QTabBar* bar = fmDadosEmpreg->pcEmpregados->tabBar();
+    // The selected tab lies whole on the bar, clear of its scroll arrows.
+    const auto selectedTabInSight = [bar] {
+        const QRect tab = bar->tabRect(bar->currentIndex());
+        bool inSight = bar->rect().contains(tab);
+        for (const QToolButton* arrow : bar->findChildren<QToolButton*>())
+            inSight = inSight && !(arrow->isVisible() && arrow->geometry().intersects(tab));
+        return inSight;
+    };
+    QList<bool> inSight;  // at each opening, and once scrolled
+    const auto newContract = [&](QWidget*) {
+        settle();
+        EXPECT_EQ(fmDadosEmpreg->pcEmpregados->currentIndex(), employee_form::kPersonal);
+        inSight << selectedTabInSight();
+        if (inSight.size() == 1) {
+            QToolButton* right = nullptr;
+            for (QToolButton* arrow : bar->findChildren<QToolButton*>())
+                if (arrow->isVisible() && arrow->arrowType() == Qt::RightArrow) right = arrow;
+            if (!right) {
+                ADD_FAILURE() << "the tabs fit: no arrows to scroll the bar with";
+            } else {
+                while (right->isEnabled()) gui::click(right);
+                inSight << selectedTabInSight();
+            }
+        }
+        gui::click(fmDadosEmpreg->BtCancelar);
+        return int(forms::mrNone);
+    };
+    FormsScript script;
+    script.expect("fmConEstab", [](QWidget*) {
+        gui::click(fmConEstab->BtExibir);
+        return int(forms::mrCancel);
+    });
+    script.expect("fmDadosEstab", [](QWidget* estab) {
+        gui::click(estab->findChild<QPushButton*>("BtVinculos"));
+        return int(forms::mrNone);
+    });
+    script.expect("fmConEmpreg", [](QWidget*) {
+        gui::click(fmConEmpreg->BtNovo);
+        gui::click(fmConEmpreg->BtNovo);
+        return int(forms::mrCancel);
+    });
+    script.expect("fmDadosEmpreg", newContract);
+    script.expect("fmDadosEmpreg", newContract);
+    ASSERT_TRUE(gui::chooseCommand(window.CommandAction(LobrixCommand::Abrir)));
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    // Opened, scrolled away by the user, opened again.
+    EXPECT_EQ(inSight, QList<bool>({true, false, true}));
 }
 
 // A clerk types the year's pay ahead of the form: each amount, Tab past its

@@ -6,6 +6,7 @@
 #include "ValidationRunFixture.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/FileState.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ScriptedWaits.h"
@@ -207,7 +208,8 @@ TEST_F(ValidationRunTest, ASaveAnotherCopyBeginsWhileTheCheckRunsGetsThrough) {
 // transaction. Its saves get through, none refused: those that meet the
 // pass that holds the declaration wait for it. The check ends with the
 // findings of one state: both contracts of one round, and a check alone on
-// the tables put back in that round's state finds the same.
+// the tables put back in that round's state finds the same; it reports that
+// state without waiting for the saves that wait for it.
 TEST_F(ValidationRunTest, AnotherCopySavingAgainAndAgainGetsThroughAndTheCheckEndsOnOneState) {
     struct Case {
         const char* where;
@@ -250,7 +252,11 @@ TEST_F(ValidationRunTest, AnotherCopySavingAgainAndAgainGetsThroughAndTheCheckEn
         host.onPump = [&c](int) {
             if (c.eachMs) QThread::msleep(c.eachMs);
         };
-        const ValidationResult result = run();
+        // Asked for the state it vouches for, as the writing wizard asks:
+        // read at the held pass's end while the other copy's save waits.
+        db::FilesState checked;
+        const ValidationResult result = run(nullptr, QString(), &checked);
+        EXPECT_FALSE(checked.IsEmpty());
         EXPECT_EQ(other.Refused(), 0);
         EXPECT_GT(other.Stop(), 0);
         ASSERT_NE(result, kDeclarationChanged);
@@ -606,7 +612,8 @@ TEST_F(ValidationRunTest, ACommitAtTheLastRecordOfAPassIsSeenAtItsEnd) {
 // passes it disturbs are done again; the third holds the declaration, so the
 // copy's third commit waits for it (told, in its own window, that the
 // declaration is being checked) and is saved once the check ends. The check
-// reports the state it held: a check alone on it finds the same.
+// reports the state it held (the files as every copy finds them, the held
+// pass's too): a check alone on it finds the same.
 TEST_F(ValidationRunTest, AnotherCopyCommittingInEachPassIsHeldOffByTheThird) {
     struct Case {
         int commits;
@@ -649,6 +656,8 @@ TEST_F(ValidationRunTest, AnotherCopyCommittingInEachPassIsHeldOffByTheThird) {
                 }));
         host = RecordingHost();
         int pass = 0, pumpsInPass = 0;
+        const QStringList files{"Bd8emp.DB", "Bd8vinc.DB"};
+        db::FilesState held;  // the files as the pass that holds found them
         host.onPump = [&](int) {
             if (host.passes() != pass) {
                 pass = host.passes();
@@ -660,10 +669,17 @@ TEST_F(ValidationRunTest, AnotherCopyCommittingInEachPassIsHeldOffByTheThird) {
                 other.Begin();
                 EXPECT_EQ(other.Outcome(), "saved");
             } else {
+                held = db::StateOfFiles(*dmLobrix->dbZuvo, files);
                 other.Begin(true);  // once it is told that it waits for the check
             }
         };
-        const ValidationResult result = run();
+        db::FilesState checked;
+        const ValidationResult result = run(nullptr, QString(), &checked);
+        EXPECT_FALSE(checked.IsEmpty());
+        if (c.commits > kPassesBeforeHolding)
+            EXPECT_TRUE(checked == held) << "the state the held pass read, without the commit that waited";
+        else
+            EXPECT_TRUE(checked == db::StateOfFiles(*dmLobrix->dbZuvo, files)) << "the files as the check left them";
         for (const auto& other : others) EXPECT_EQ(other->Outcome(), "saved");
         EXPECT_EQ(host.passes(), c.passes);
         QStringList errors;

@@ -84,9 +84,13 @@ protected:
         }
     }
     static QString cnpj(int n) { return valid::EstablishmentCnpj(n); }
-    ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString()) {
-        return ValidateDeclaration(host,
-                                   {.dataFolder = program.dataFolder(), .establishments = list, .baseYear = filter});
+    // `checked`: the state the check vouches for, when asked.
+    ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString(),
+                         db::FilesState* checked = nullptr) {
+        return ValidateDeclaration(host, {.dataFolder = program.dataFolder(),
+                                          .establishments = list,
+                                          .baseYear = filter,
+                                          .checkedState = checked});
     }
     // Contracts broken by another value (the weekly hours "99": one error each).
     static void setContracts(const QString& column, const QString& value, const QStringList& pis) {

@@ -9,6 +9,7 @@
 #include "rules/ufmVerInco01.h"
 #include "rules/ufmVerInco02.h"
 #include "shell/UdmLobrix.h"
+#include "shell/ugListasAssistente.h"
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "support/DataFolder.h"
@@ -34,6 +35,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <unistd.h>
 
 TEST(VerInco, ResultSelectsPanelAndWarningsButton) {
     struct Case {
@@ -326,5 +329,91 @@ TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn)
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
         EXPECT_EQ(script.pending(), 0);
         appguard::ResetTerminateRequest();
+    }
+}
+
+// A check that gave no result, stopped by the user or its declaration changed
+// through every pass by a copy whose locks do not reach this one (even the
+// pass that holds the declaration cannot keep it out), brings the choice back
+// read again: the
+// establishment another copy made meanwhile is listed, and the tick stays on
+// the establishment that had it.
+TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
+    {
+        // Contracts enough for the check to take a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(2, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
+    }
+    const EstablishmentKey made{"2009", valid::EstablishmentCnpj(7), "00"};
+    const EstablishmentKey ticked{"2009", inscricoes[1], "00"};
+    struct Case {
+        const char* what;
+        bool anotherCopySaves;  // without pause, through every pass
+        const char* told;       // the box's text, or its code
+    } cases[] = {
+        {"stopped by the user", false, "Consistência interrompida pelo usuário"},
+        {"changed through every pass past the locks", true, "1063"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // The establishment made by the case before goes.
+            db::Query drop(dmLobrix->dbZuvo);
+            drop.SetSQL("delete from BD8Emp where CoCgcCeiEstabelecimento = :i");
+            drop.ParamByName("i").AsString = made.inscription;
+            drop.ExecSQL();
+        }
+        std::optional<OtherCopyWorking> other;
+        if (c.anotherCopySaves) {
+            const QString saved = inscricoes[1];
+            other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+                if (!WriteWithoutLocks(d->resolve("Bd8emp.DB"),
+                                       QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' "
+                                                      "where CoCgcCeiEstabelecimento = '%2'")
+                                           .arg(round % 2 ? "A" : "B", saved)))
+                    throw std::runtime_error("not written");
+                ::usleep(10000);
+            });
+        }
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        if (!c.anotherCopySaves) boxes.answer("mrYes");  // "Deseja interromper?"
+        FormsScript script;
+        int lines = 0;
+        bool madeListed = false, tickKept = false;
+        script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
+        script.expect("fmVerInco01", [&](QWidget* p) {
+            tickSecond(p);
+            EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& d) {
+                db::Table emp(d, "Bd8emp.DB");
+                emp.Open();
+                valid::Append(emp, valid::Establishment(7, 0));
+            }));
+            if (!c.anotherCopySaves)
+                gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
+            clickChild(p, "BtAvancar");
+            auto* list = p->findChild<forms::TickList*>("LEmpresas");
+            lines = list->count();
+            for (int i = 0; i < list->count(); ++i) {
+                madeListed = madeListed || LineEstablishment(list, i) == made;
+                if (LineEstablishment(list, i) == ticked) tickKept = list->IsTicked(i);
+            }
+            tickKept = tickKept && forms::CountTickedItems(list) == 1;
+            clickChild(p, "BtCancelar");
+            return int(forms::mrNone);
+        });
+        ShowVerInco();
+        if (other) EXPECT_GE(other->Stop(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
+            << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(lines, 4);
+        EXPECT_TRUE(madeListed);
+        EXPECT_TRUE(tickKept);
     }
 }

@@ -636,6 +636,44 @@ QByteArray lzrwBlock(const QByteArray& data) {
     return block;
 }
 
+// With full paths asked for (no form asks for them, but any caller may), a
+// stored name lands inside the destination or is refused: a "..", behind
+// either separator, a drive or a leading separator, never takes a file out.
+TEST_F(BackupArchive, FullPathsNeverLeaveTheDestination) {
+    writeFile(src() + "/a.db", "dados");
+    const struct {
+        const char* stored;
+        const char* inside;  // where it lands; none: refused
+    } cases[] = {
+        {"../fora.db", nullptr},
+        {"dentro/../../fora.db", nullptr},
+        {"c:..\\fora.db", nullptr},
+        {"\\..\\fora.db", nullptr},
+        {"/x/../../fora.db", nullptr},
+        {"c:\\pasta\\dentro.db", "pasta/dentro.db"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QDir(out()).removeRecursively();
+        QDir().mkpath(out());
+        TBackupFile bk;
+        bind(bk);
+        bk.StoredNameOf = [&](const QString&) { return QString::fromLatin1(c.stored); };
+        ASSERT_TRUE(bk.Backup({src() + "/a.db"}, archive()));
+        TBackupFile rs;
+        bind(rs);
+        rs.RestoreFullPath = true;
+        const bool restored = rs.Restore(archive(), out());
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("fora.db")));
+        if (c.inside) {
+            EXPECT_TRUE(restored);
+            EXPECT_EQ(readAll(out() + "/" + c.inside), "dados");
+        } else {
+            EXPECT_FALSE(restored);
+        }
+    }
+}
+
 TEST(LZRW1KHDecoder, ItemsOfEveryKind) {
     // Literals "ab", a copy of 5 from 2 back (overlapping), a run of 20 'z';
     // the control word 0x3000 marks items 3 and 4 as two- and four-byte items.

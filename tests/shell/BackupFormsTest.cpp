@@ -18,6 +18,7 @@
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
 #include "support/SmallDisk.h"
+#include "support/VictimFolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,6 +37,9 @@
 #include <sqlite3.h>
 #include <cstdio>
 #include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
@@ -190,6 +194,61 @@ TEST_F(BackupForms, BackupThenRestoreGivesByteIdenticalTables) {
     emp.Open();
     EXPECT_EQ(emp.RecordCount(), 2);
     EXPECT_EQ(emp.FieldByName("CoCgcCeiEstabelecimento").AsString(), "12345678000190");
+}
+
+// A shared Dados: its declaration tables writable by a group of users. One
+// user's restore leaves them theirs (rights, group, and owner where root
+// restores), so the others go on saving.
+TEST_F(BackupForms, ARestoreKeepsTheRightsAndGroupOfTheTablesItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the tables another owner and group";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own the tables";
+    fillDeclaration(4);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    struct Rights {
+        mode_t mode;
+        uid_t owner;
+        gid_t group;
+        bool operator==(const Rights&) const = default;
+    };
+    auto rightsOf = [](const QString& path) {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return Rights{mode_t(st.st_mode & 07777), st.st_uid, st.st_gid};
+    };
+    QMap<QString, Rights> before;
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        const QByteArray path = QFile::encodeName(tablePath(t));
+        ASSERT_EQ(::chown(path.constData(), other->pw_uid, other->pw_gid), 0);
+        ASSERT_EQ(::chmod(path.constData(), 0664), 0);
+        before[t] = rightsOf(tablePath(t));
+    }
+    const mode_t mask = ::umask(022);
+    const bool restored = restore(archiveOnDrive());
+    ::umask(mask);
+    ASSERT_TRUE(restored) << host.texts.join(" | ").toStdString();
+    for (const char* t : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
+        SCOPED_TRACE(t);
+        const Rights now = rightsOf(tablePath(t));
+        EXPECT_TRUE(now == before[t]) << std::oct << now.mode << std::dec << " " << now.owner << ":" << now.group;
+    }
+}
+
+// A link planted at the archive's temporary name in the folder chosen for
+// it is never written through: a root-only file stays as it was, and the
+// archive is written and read back all the same.
+TEST_F(BackupForms, ABackupNeverWritesThroughALinkAtItsTemporaryName) {
+    fillDeclaration(4);
+    VictimFolder victim;
+    ASSERT_EQ(::symlink(QFile::encodeName(victim.secret()).constData(),
+                        QFile::encodeName(archiveOnDrive() + ".tmp").constData()),
+              0);
+    const auto before = victim.State();
+    BoxHost host;
+    EXPECT_TRUE(backup(host));
+    EXPECT_EQ(host.texts, QStringList{kBackupDone});
+    EXPECT_EQ(victim.State(), before);
 }
 
 TEST_F(BackupForms, SmallVolumesSplitTheArchiveAndRestoreWhole) {

@@ -337,6 +337,25 @@ TEST_F(MainWindowFixture, ClosingEndsTheRunEvenWithTheHelpWindowOpen) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// The program's window fills the screen and has no field of its own: F1 there
+// opens the help where, and as large as, it opens when no window asks.
+TEST_F(MainWindowFixture, F1InTheProgramsWindowOpensTheHelpAsWhenNoWindowAsks) {
+    ShowHelpContents();
+    ASSERT_NE(help::CurrentHelpWindow(), nullptr);
+    const QRect alone = help::CurrentHelpWindow()->geometry();
+    help::CurrentHelpWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.showMaximized();
+    ASSERT_TRUE(gui::activate(&window));
+    ASSERT_EQ(QApplication::focusWidget(), &window);
+    gui::key(Qt::Key_F1);
+    help::HelpWindow* help = help::CurrentHelpWindow();
+    ASSERT_TRUE(help && help->isVisible());
+    EXPECT_EQ(help->geometry(), alone);
+    help->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST(MainWindowScale, WideScreenGivesTheFixedSizeAndEnlargedContents) {
     TfmLOBRIX window;
     const double before = window.font().pointSizeF();

@@ -10,6 +10,7 @@
 #include "shell/ugOSInfo.h"
 #include "support/DataFolder.h"
 #include "support/GuiDriver.h"
+#include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
 
 #include <QDialog>
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -155,32 +157,94 @@ TEST(Help, TheContentsLeadThroughTheYearsJobInOrder) {
 
 TEST(Help, PlacedInsideTheScreenBesideTheWindowThatAsked) {
     const QMargins frame{4, 28, 4, 4};
-    const QSize preferred{760, 540};
+    const help::HelpSizes sizes{{760, 540}, {420, 240}};  // with the frame: 768 x 572, readable 428 x 272
+    const QRect screen{0, 0, 1366, 768};
     struct Case {
         const char* what;
-        QRect available, asking, placed;
+        QRect available, asking, field, placed;
     } cases[] = {
-        {"room at the right of a small form", {0, 0, 1366, 768}, {0, 0, 400, 300}, {404, 28, 760, 540}},
-        {"room at the left", {0, 0, 1366, 768}, {900, 50, 400, 300}, {136, 78, 760, 540}},
-        {"no room beside at its width: narrower, on the wider side", {0, 0, 1366, 768}, {283, 84, 800, 600},
-         {1087, 112, 275, 540}},
-        {"narrower on the left when the left is wider", {0, 0, 1366, 768}, {300, 84, 800, 600}, {4, 112, 292, 540}},
-        {"a form as wide as the screen: below it, lower", {0, 0, 1366, 768}, {100, 50, 1166, 400}, {104, 478, 760, 286}},
-        {"a form low on a wide screen: above it", {0, 0, 1366, 768}, {100, 368, 1166, 400}, {104, 28, 760, 336}},
-        {"form low on the screen: the help stays above the bottom", {0, 0, 1366, 768}, {100, 500, 300, 200},
+        {"room at the right of a small form", screen, {0, 0, 400, 300}, {}, {404, 28, 760, 540}},
+        {"room at the left", screen, {900, 50, 400, 300}, {}, {136, 78, 760, 540}},
+        {"whole at the right, to the pixel, though the left has more room", {0, 0, 2000, 768}, {1000, 0, 232, 300}, {},
+         {1236, 28, 760, 540}},
+        {"a band at the right as wide as a readable help: there, that wide", screen, {0, 0, 938, 300}, {},
+         {942, 28, 420, 540}},
+        {"narrower on the left when the left is wider", screen, {500, 84, 600, 600}, {}, {4, 112, 492, 540}},
+        {"a band one pixel short of readable at the side: below, where there is room", screen, {0, 0, 939, 300}, {},
+         {4, 328, 760, 436}},
+        {"a form as wide as the screen: below it, lower", screen, {100, 50, 1166, 400}, {}, {104, 478, 760, 286}},
+        {"a form low on a wide screen: above it", screen, {100, 368, 1166, 400}, {}, {104, 28, 760, 336}},
+        {"a band below as tall as a readable help: there, though the field is low on the form", screen,
+         {100, 0, 1166, 496}, {300, 470, 200, 24}, {104, 524, 760, 240}},
+        {"form low on the screen: the help stays above the bottom", screen, {100, 500, 300, 200}, {},
          {404, 224, 760, 540}},
-        {"a short screen shrinks it", {0, 0, 1024, 500}, {0, 0, 200, 200}, {204, 28, 760, 468}},
-        {"nobody asking", {0, 24, 1366, 744}, {}, {602, 52, 760, 540}},
-        {"a form that fills the screen leaves it no other place", {0, 0, 1366, 768}, {0, 0, 1366, 768},
+        {"a short screen shrinks it", {0, 0, 1024, 500}, {0, 0, 200, 200}, {}, {204, 28, 760, 468}},
+        {"nobody asking", {0, 24, 1366, 744}, {}, {}, {602, 52, 760, 540}},
+        // The amendment wizard at 1366 x 768 leaves 268 pixels at each side and 169 above and below.
+        {"no band reads, the field at the left of the form: over its right, up to a title bar's depth from it",
+         screen, {268, 169, 830, 430}, {500, 300, 200, 24}, {732, 197, 630, 540}},
+        {"no band reads, the field at the right of the form: over its left, at its size", screen, {268, 169, 830, 430},
+         {900, 300, 180, 24}, {4, 197, 760, 540}},
+        {"no band reads, a wide field at the top of the form: over its bottom, up to a title bar's depth from it",
+         screen, {268, 169, 830, 430}, {300, 200, 790, 24}, {272, 280, 760, 484}},
+        {"a form that fills the screen, a wide field at its top: over its bottom", screen, screen, {300, 40, 700, 24},
+         {4, 224, 760, 540}},
+        {"a form that fills the screen, its field at the left: over its right", screen, screen, {10, 300, 200, 24},
+         {602, 28, 760, 540}},
+        {"a window that fills the screen with no field: at the right, at its size", screen, screen, {},
          {602, 28, 760, 540}},
     };
     for (const Case& c : cases) {
-        const QRect placed = help::HelpWindowGeometry(c.available, c.asking, preferred, frame);
+        const QRect placed = help::HelpWindowGeometry(c.available, c.asking, c.field, sizes, frame);
         EXPECT_EQ(placed, c.placed) << c.what;
         EXPECT_TRUE(c.available.contains(placed.marginsAdded(frame))) << c.what;
-        // Never over the form while the screen has room beside it.
-        if (c.asking.isValid() && c.asking != c.available)
+        EXPECT_GE(placed.width(), sizes.readable.width()) << c.what;
+        EXPECT_GE(placed.height(), sizes.readable.height()) << c.what;
+        // Never over the field that asked, nor over the form while the screen has room beside it.
+        if (c.field.isValid()) EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.field)) << c.what;
+        else if (c.asking.isValid() && c.asking != c.available)
             EXPECT_FALSE(placed.marginsAdded(frame).intersects(c.asking)) << c.what;
+    }
+}
+
+// A form that leaves no band beside it where a page reads: F1 in its field
+// opens a help whose page reads in the page's font, whatever its size, over
+// the form and clear of the field.
+TEST(Help, ReadsOverAFormThatLeavesNoRoomAtAnyFontSize) {
+    TempProgramFolder program(false);
+    CopyShippedHelp(program.path());
+    const QFont usual = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(usual); });
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        QFont font = usual;
+        font.setPointSizeF(usual.pointSizeF() * scale);
+        QApplication::setFont(font);
+        QDialog form;
+        auto* layout = new QVBoxLayout(&form);
+        auto* field = new QLineEdit(&form);
+        layout->addWidget(field);
+        layout->addStretch();  // the field at the top of the form
+        ui::EntryFormController kit(&form);  // F1 opens the contents, the longest page: its lines scroll
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        form.resize(available.width() * 2 / 3, available.height() / 2);
+        form.move(available.center() - form.rect().center());
+        forms::SetModalHandler([&](QWidget*) {
+            if (!gui::enter(field)) ADD_FAILURE() << "the field took no focus";
+            QTest::keyClick(field, Qt::Key_F1);
+            help::HelpWindow* w = help::CurrentHelpWindow();
+            if (!w || !gui::waitUntil([&] { return w->isVisible(); }, "the help shown after F1")) {
+                ADD_FAILURE() << "no help after F1";
+                return int(forms::mrCancel);
+            }
+            gui::settle();
+            ExpectHelpReadsBeside(w, field);
+            w->close();
+            gui::settle();
+            return int(forms::mrOk);
+        });
+        forms::ShowModal(&form);
+        forms::SetModalHandler(nullptr);
     }
 }
 
@@ -208,10 +272,12 @@ TEST(Help, UsableBesideAModalFormAndAWizardAndInsideTheScreen) {
     wizard.PanelLayout()->addWidget(file);
 
     // A click on a step of the contents list, delivered to the window as the
-    // system delivers it: a window that a modal form blocks never gets it.
+    // system delivers it: a window that a modal form blocks never gets it. The
+    // list beside a page that reads may show only the start of the titles.
     const auto clickStep = [](help::HelpWindow* w, int row) {
         QListWidget* list = w->contentsList();
-        const QPoint at = list->viewport()->mapTo(w, list->visualItemRect(list->item(row)).center());
+        const QRect item = list->visualItemRect(list->item(row)).intersected(list->viewport()->rect());
+        const QPoint at = list->viewport()->mapTo(w, item.center());
         QTest::mouseClick(w->windowHandle(), Qt::LeftButton, {}, at);
         gui::settle();
         return w->currentPage();

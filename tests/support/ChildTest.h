@@ -17,7 +17,8 @@ struct ChildRun {
 
 // Runs `childTest` ("Suite.DISABLED_Name") in the folder `workingFolder`
 // with `extra` added to this process's environment, whichever shard of the
-// tests this process runs.
+// tests this process runs. The child runs offscreen, unless `extra` names
+// its platform (an offscreen screen of a set size, for instance).
 ChildRun RunChildTest(const QString& childTest, int timeoutMs, const QString& workingFolder,
                       const QProcessEnvironment& extra = QProcessEnvironment());
 

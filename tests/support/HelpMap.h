@@ -1,9 +1,15 @@
 #pragma once
+#include "platform/help/HelpService.h"
+
 #include <QFile>
 #include <QMap>
+#include <QScreen>
 #include <QString>
 #include <QStringList>
+#include <QTextBrowser>
 #include <QWidget>
+#include <QWindow>
+#include <QtMath>
 #include <gtest/gtest.h>
 
 // The help pages of help/contexts.map by context number.
@@ -40,4 +46,22 @@ inline QString HelpPageTitle(int context) {
     const qsizetype start = html.indexOf(QLatin1String("<h1>"));
     const qsizetype end = html.indexOf(QLatin1String("</h1>"));
     return start < 0 || end < start ? QString() : html.mid(start + 4, end - start - 4);
+}
+
+// The help that `field` asked for can be read where it stands: inside the
+// screen, a line of its page as long as a readable one at the page's font,
+// and the field in sight beside it.
+inline void ExpectHelpReadsBeside(const help::HelpWindow* help, const QWidget* field) {
+    const QRect frame = help->windowHandle()->frameGeometry();
+    const auto where = [&] {
+        return QStringLiteral("help at %1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+            .toStdString();
+    };
+    EXPECT_TRUE(help->screen()->availableGeometry().contains(frame)) << where();
+    const QTextBrowser* page = help->browser();
+    const int line = page->viewport()->width() - 2 * qCeil(page->document()->documentMargin());
+    EXPECT_GE(line, help::kReadableCharacters * QFontMetrics(page->document()->defaultFont()).averageCharWidth())
+        << where();
+    EXPECT_FALSE(frame.intersects(QRect(field->mapToGlobal(QPoint(0, 0)), field->size())))
+        << where() << ", over the field " << field->objectName().toStdString();
 }

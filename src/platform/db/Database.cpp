@@ -2,6 +2,7 @@
 #include "OwnTables.h"
 #include "Open.h"
 #include "Table.h"
+#include "platform/os/SharedFolder.h"
 
 #include "platform/os/WaitBehind.h"
 
@@ -140,8 +141,9 @@ void Database::RecoverAfterCrash(const QString& folder) {
     // A super-journal that a crash left before any table's journal named it,
     // or after every table was played back: nothing refers to it any more.
     if (!recovered) return;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden))
-        if (name.startsWith(MainFileName() + QStringLiteral("-mj"))) QFile::remove(dir.filePath(name));
+    const os::SharedFolder shared = os::SharedFolder::Open(folder);
+    for (const QString& name : shared.names())
+        if (name.startsWith(MainFileName() + QStringLiteral("-mj"))) shared.removeFile(name);
 }
 
 Database::Database(const QString& folder) : folder_(QDir(folder).absolutePath()) {}
@@ -151,8 +153,11 @@ Database::~Database() = default;
 namespace {
 
 // A main database file that SQLite can read; an unreadable one (not ours any
-// more) is made anew, and a folder that takes no file gives none.
+// more) is made anew, and a folder that takes no file gives none. Anything
+// but a file in its place (a link, a folder) is left as it is: it is named.
 sqlite3* openMainFile(const QString& path) {
+    const os::SharedFolder folder = os::SharedFolder::Open(QFileInfo(path).absolutePath());
+    const QString name = QFileInfo(path).fileName();
     for (int attempt = 0; attempt < 2; ++attempt) {
         sqlite3* c = nullptr;
         const int rc = OpenConnection(path, &c);
@@ -160,7 +165,7 @@ sqlite3* openMainFile(const QString& path) {
             sqlite3_exec(c, "SELECT count(*) FROM main.sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK)
             return c;
         sqlite3_close_v2(c);
-        if (QFileInfo(path).isDir() || !QFile::remove(path)) break;
+        if (folder.kind(name) != os::EntryKind::File || !folder.removeFile(name)) break;
     }
     return nullptr;
 }
@@ -585,7 +590,7 @@ const Connection::Attached& Connection::attach(const QString& fileName) {
     QString sql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(a.schema);
     int rc = sqlite3_prepare_v2(conn_, sql.toUtf8().constData(), -1, &st, nullptr);
     if (rc == SQLITE_OK) {
-        const QByteArray p = path.toUtf8();
+        const QByteArray p = PathWithoutLinksBefore(path).toUtf8();
         sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_TRANSIENT);
         rc = sqlite3_step(st);
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
@@ -734,16 +739,33 @@ static QString indexCondition(const QString& createSql) {
 
 void Database::createTable(const TableDef& def) {
     const QString path = resolve(def.fileName);
+    // A table made anew keeps the rights and group of the file it replaces:
+    // the other users of a shared folder go on writing it.
+    struct stat replaced {};
+    const bool replaces = os::SharedFolder::Open(QFileInfo(path).absolutePath())
+                              .status(QFileInfo(path).fileName(), &replaced) &&
+                          S_ISREG(replaced.st_mode);
     if (QFileInfo::exists(path)) dropTable(def.fileName);
     const QString target =
         QDir(IsOwnTable(def.fileName) ? MakeOwnFolder(folder_) : folder_)
             .filePath(QFileInfo(def.fileName).fileName().contains('.') ? QFileInfo(def.fileName).fileName()
                                                                        : def.fileName + QStringLiteral(".db"));
     // Build the file aside and move it in, so a failure leaves no half table.
-    const QString temp = target + QStringLiteral(".new");
-    QFile::remove(temp);
+    // The file aside is made now, never one found under its name.
+    const os::SharedFolder folder = os::SharedFolder::Open(QFileInfo(target).absolutePath());
+    const QString name = QFileInfo(target).fileName();
+    const QString tempName = name + QStringLiteral(".new");
+    const QString temp = folder.filePath(tempName);
     sqlite3* c = nullptr;
-    int rc = OpenConnection(temp, &c);
+    const int made = folder.makeTemporary(tempName, 0666);
+    int rc = made < 0 ? (errno == ENOSPC ? SQLITE_FULL : errno == EACCES || errno == EROFS ? SQLITE_READONLY
+                                                                                           : SQLITE_CANTOPEN)
+                      : SQLITE_OK;
+    if (made >= 0) {
+        if (replaces) os::TakeRightsOf(made, replaced);
+        ::close(made);
+    }
+    if (rc == SQLITE_OK) rc = OpenConnection(temp, &c);
     QString sql;
     if (rc == SQLITE_OK) {
         QStringList cols;
@@ -758,9 +780,9 @@ void Database::createTable(const TableDef& def) {
     }
     QString detail = c ? QString::fromUtf8(sqlite3_errmsg(c)) : QString();
     sqlite3_close_v2(c);
-    if (rc != SQLITE_OK || !QFile::rename(temp, target)) {
-        QFile::remove(temp);
-        QFile::remove(temp + QStringLiteral("-journal"));
+    if (rc != SQLITE_OK || !folder.rename(tempName, name)) {
+        folder.removeFile(tempName);
+        folder.removeFile(tempName + QStringLiteral("-journal"));
         if (kindOf(rc) == ErrorKind::Sql)
             throw DbError(ErrorKind::Sql, kSqlError, detail + '\n' + target);
         DbError e(ErrorKind::Io, kWriteError, QStringLiteral("Cannot create table.\n%1").arg(target));
@@ -778,9 +800,11 @@ void Database::dropTable(const QString& fileName) {
     }
     detachEverywhere(path);
     forgetResolved(path);
-    if (!QFile::remove(path))
+    const os::SharedFolder folder = os::SharedFolder::Open(QFileInfo(path).absolutePath());
+    const QString name = QFileInfo(path).fileName();
+    if (folder.kind(name) == os::EntryKind::Folder || !folder.removeFile(name))
         throw DbError(ErrorKind::Io, kWriteError, QStringLiteral("Cannot delete table.\n%1").arg(path));
-    QFile::remove(path + QStringLiteral("-journal"));
+    folder.removeFile(name + QStringLiteral("-journal"));
 }
 
 void Database::detachEverywhere(const QString& path) {
@@ -990,18 +1014,26 @@ std::function<void(const QString&)>& useCheck() {
 void TableLock::SetUseCheck(std::function<void(const QString&)> check) { useCheck() = std::move(check); }
 
 namespace {
-// Every user of the folder must be able to open a lock file: one made under
-// the usual umask is opened for reading by the others, which is all flock
-// needs, and one made now is opened to all of them.
-int openLockFile(const QString& lockPath) {
-    const QByteArray path = QFile::encodeName(lockPath);
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666) ::fchmod(fd, 0666);
-        return fd;
-    }
-    return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+// Every user of the folder must be able to open a lock file: one made now
+// is opened to all of them; one made earlier under the usual umask is
+// opened for reading by the others, which is all flock needs. Anything but
+// a file in its place is refused: `found` says what stands there.
+int openLockFile(const QString& lockPath, os::EntryKind* found = nullptr) {
+    const QFileInfo lock(lockPath);
+    return os::SharedFolder::Open(lock.absolutePath()).openLockFile(lock.fileName(), true, 0666, found);
+}
+
+// A link or anything but a file where a lock file belongs: named, and
+// nothing done to it or to what it leads to.
+DbError notALockFile(const QString& lockPath, const QString& tablePath) {
+    return DbError(ErrorKind::Busy, kTableBusy,
+                   QStringLiteral("Table cannot be locked.\nLock: %1\nTable: %2")
+                       .arg(QDir::toNativeSeparators(lockPath), QDir::toNativeSeparators(tablePath)))
+        .setToldText(QStringLiteral("A pasta de dados do LOBRIX, ou um arquivo dela, não pode ser gravado por este "
+                                    "usuário: %1\nA operação não foi concluída.\nApague ou renomeie esse item e tente "
+                                    "novamente.")
+                         .arg(os::NotOwnEntryPhrase(lockPath)))
+        .setNoWriteAccess();
 }
 }  // namespace
 
@@ -1009,7 +1041,10 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
     // A lock file beside the table: SQLite's own POSIX locks on the table file
     // would be dropped by closing another descriptor of it.
     const QString lockPath = lockPathOf(tablePath);
-    fd_ = openLockFile(lockPath);
+    os::EntryKind found = os::EntryKind::Missing;
+    fd_ = openLockFile(lockPath, &found);
+    if (fd_ < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File)
+        throw notALockFile(lockPath, tablePath);
     if (fd_ < 0) {
         // A folder that takes no file, without a lock file yet: nobody can
         // write there, and reading needs no lock (as the engine would).
@@ -1052,8 +1087,11 @@ TableLock::~TableLock() {
     if (--heldHere()[lockPath_] <= 0) heldHere().remove(lockPath_);
 }
 
-FolderUse::FolderUse(const QString& folder)
-    : path_(QDir(folder).filePath(QStringLiteral(".lobrix-in-use"))), fd_(openLockFile(path_)) {}
+FolderUse::FolderUse(const QString& folder) : path_(QDir(folder).filePath(QStringLiteral(".lobrix-in-use"))) {
+    os::EntryKind found = os::EntryKind::Missing;
+    fd_ = openLockFile(path_, &found);
+    if (fd_ < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) notOwn_ = path_;
+}
 
 FolderUse::~FolderUse() {
     if (fd_ >= 0) ::close(fd_);
@@ -1124,19 +1162,18 @@ ReadHoldMark::~ReadHoldMark() {
 }
 
 std::optional<QString> ReadHoldMark::HeldBy(const QString& folder) {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(FileName()));
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    // Only a file of the folder's own, never made here: none means no check holds.
+    const os::SharedFolder shared = os::SharedFolder::Open(folder);
+    const int fd = shared.openLockFile(FileName(), false, 0666);
     if (fd < 0) return std::nullopt;
     std::optional<QString> held;
-    struct stat st {};
     struct flock lock = markLock(F_WRLCK);
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::fcntl(fd, F_OFD_GETLK, &lock) == 0 &&
-        lock.l_type != F_UNLCK) {
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
         char text[256];
         const ssize_t n = ::pread(fd, text, sizeof text, 0);
         held = holderNamedIn(QByteArray(text, n > 0 ? int(n) : 0));
         // A holder that could not write its name (a file it may only read).
-        if (held->isEmpty()) held = os::LockHolderOf(QFile::decodeName(path));
+        if (held->isEmpty()) held = os::LockHolderOf(shared.filePath(FileName()));
     }
     ::close(fd);
     return held;

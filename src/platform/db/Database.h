@@ -392,9 +392,13 @@ public:
     // alone for the moment, with a word (os::WaitFor); false when the wait
     // was given up.
     bool Share();
+    // The mark's path when a link or anything but a file stands in its
+    // place (nothing is done to it): to be named to the user. Empty otherwise.
+    const QString& NotOwnMark() const { return notOwn_; }
 
 private:
     QString path_;
+    QString notOwn_;
     int fd_ = -1;
 };
 

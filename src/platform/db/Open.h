@@ -1,7 +1,9 @@
 #pragma once
 // How the program opens an SQLite connection of its own, in one place, so
 // that whatever measures itself against plain SQLite opens it alike.
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <sqlite3.h>
 
@@ -11,11 +13,25 @@ namespace db {
 // SQLite's lock around every call, which each column read would take.
 constexpr int kOwnConnection = SQLITE_OPEN_NOMUTEX;
 
+// A table file, its journal and every file a connection attaches is never
+// reached through a link at its own name: the data folder is one others may
+// write, and a link there would lead the program's writes elsewhere. SQLite
+// refuses a link anywhere on the way, so the folder a file lies in (which
+// the user may reach through a link of his own) is given as the system
+// resolves it.
+inline QString PathWithoutLinksBefore(const QString& path) {
+    if (path.startsWith(QLatin1Char(':'))) return path;
+    const QFileInfo file(path);
+    const QString folder = file.dir().canonicalPath();
+    return folder.isEmpty() ? path : folder + QLatin1Char('/') + file.fileName();
+}
+
 // Opens `path` (or ":memory:") with `flags` and the program's own; SQLite's
 // result. Like sqlite3_open_v2, it may leave a connection to close on failure.
 inline int OpenConnection(const QString& path, sqlite3** connection,
                           int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
-    return sqlite3_open_v2(QFile::encodeName(path).constData(), connection, flags | kOwnConnection, nullptr);
+    return sqlite3_open_v2(QFile::encodeName(PathWithoutLinksBefore(path)).constData(), connection,
+                           flags | kOwnConnection | SQLITE_OPEN_NOFOLLOW, nullptr);
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #include "platform/db/OwnTables.h"
 #include "platform/db/DbError.h"
 #include "platform/os/WaitBehind.h"
+#include "platform/os/SharedFolder.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -13,6 +14,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <map>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -32,62 +34,55 @@ const QString kLifeLock = QStringLiteral(".lobrix-copia.lock");
 // still without its lock, is never taken for one whose owner died.
 const QString kParentLock = QStringLiteral(".lobrix-trabalho.lock");
 
-QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+// The parent is open to every user of the data folder; each folder in it is
+// its maker's alone, and the sticky bit keeps every user from removing or
+// renaming another's (as in a system's temporary folder).
+constexpr mode_t kParentRights = 01777;
 
-// One of this process's own folders and the lock that says it lives.
+std::function<void(const QString&)>& beforeLifeLock() {
+    static std::function<void(const QString&)> seam;
+    return seam;
+}
+
+// One of this process's own folders, held open, and the lock that says it lives.
 struct OwnFolder {
     QString path;
+    QString name;  // in the parent
+    os::SharedFolder folder;
     int lifeLock = -1;
     QString givenUp;  // not made: the user gave up the wait for the parent's lock, in his words
 };
+
+// The folder that holds the own folders in a data folder, made when missing
+// and `make`. Never one reached through a link, nor anything else in its
+// place: what lies there is not the program's to use.
+os::SharedFolder openParent(const QString& dataFolder, bool make) {
+    const os::SharedFolder data = os::SharedFolder::Open(dataFolder);
+    const QString name = data.findNoCase(kParent);
+    if (make && data.kind(name) == os::EntryKind::Missing) {
+        if (os::SharedFolder made = data.makeFolder(name, kParentRights); made.isOpen()) return made;
+    }
+    os::SharedFolder parent = data.folder(name);
+    // One this user made earlier with fewer rights (an older version did) is
+    // opened now, through the descriptor of the real folder; another user's
+    // keeps its own.
+    if (make) parent.addRightsIfOwn(kParentRights);
+    return parent;
+}
 
 // This process's own folders by data folder. Removed at the end of the
 // process that made them; a child forked from it makes its own.
 struct OwnFolders {
     QMutex mutex;
     pid_t pid = ::getpid();
-    QHash<QString, OwnFolder> byDataFolder;
+    std::map<QString, OwnFolder> byDataFolder;
 
-    ~OwnFolders() {
-        if (pid != ::getpid()) return;
-        for (const OwnFolder& folder : std::as_const(byDataFolder)) {
-            QDir(folder.path).removeRecursively();
-            if (folder.lifeLock >= 0) ::close(folder.lifeLock);
-        }
-    }
+    ~OwnFolders();
 };
 
 OwnFolders& ownFolders() {
     static OwnFolders folders;
     return folders;
-}
-
-// Every user of a shared data folder makes his copies' folders in it: the
-// parent is open to all (as the lock folders are), each folder in it its
-// maker's alone (as in a system's temporary folder, none removes another's). A parent this user made earlier with fewer rights (an older
-// version did) is opened now; another user's is left to its owner.
-bool makeParent(const QString& parent) {
-    const QByteArray path = encoded(parent);
-    if (!QFileInfo(parent).isDir()) {
-        if (QFileInfo::exists(parent) || !QDir().mkpath(parent)) return false;
-    }
-    struct stat st {};
-    if (::stat(path.constData(), &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 01777) != 01777)
-        ::chmod(path.constData(), 01777);
-    return ::access(path.constData(), W_OK | X_OK) == 0;
-}
-
-// The lock beside the own folders, open to every user; -1 when it cannot be
-// had (a folder nobody can write: nothing is made there either).
-int openParentLock(const QString& parent) {
-    const QByteArray path = encoded(QDir(parent).filePath(kParentLock));
-    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (st.st_mode & 0666) != 0666) ::fchmod(fd, 0666);
-        return fd;
-    }
-    return ::open(path.constData(), O_RDONLY | O_CLOEXEC);
 }
 
 // Takes the parent's lock (LOCK_SH or LOCK_EX), waiting for a copy that
@@ -107,10 +102,9 @@ QString lockWaiting(int fd, int how, const QString& parent, const QString& what,
     return os::WaitFor(take, awaited) ? QString() : os::GivenUpText(awaited());
 }
 
-// Takes the folder's life lock for this process; -1 when it cannot.
-int takeLifeLock(const QString& folder) {
-    const QByteArray path = encoded(QDir(folder).filePath(kLifeLock));
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+// Takes the life lock of a folder just made, for this process; -1 when it cannot.
+int takeLifeLock(const os::SharedFolder& folder) {
+    const int fd = folder.openLockFile(kLifeLock, true, 0644);
     if (fd < 0) return -1;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
@@ -119,45 +113,72 @@ int takeLifeLock(const QString& folder) {
     return fd;
 }
 
-// Whether the folder's life lock still marks this process's folder: the
-// folder (or its lock) another program removed is made again.
-bool stillMarked(const OwnFolder& folder) {
-    if (folder.lifeLock < 0 || !QFileInfo(folder.path).isDir()) return false;
-    struct stat held {}, there {};
-    return ::fstat(folder.lifeLock, &held) == 0 &&
-           ::stat(encoded(QDir(folder.path).filePath(kLifeLock)).constData(), &there) == 0 &&
-           held.st_ino == there.st_ino && held.st_dev == there.st_dev;
+// Whether the folder is still where this process made it, a real folder with
+// the life lock this process holds: one another program removed, moved or
+// put something in place of is made again, and is not this process's to
+// remove.
+bool stillMarked(const OwnFolder& folder, const QString& dataFolder) {
+    if (folder.lifeLock < 0 || !folder.folder.isOpen()) return false;
+    const os::SharedFolder there = openParent(dataFolder, false).folder(folder.name);
+    struct stat held {}, lockThere {}, made {}, found {};
+    return ::fstat(folder.lifeLock, &held) == 0 && there.status(kLifeLock, &lockThere) &&
+           os::SameFile(held, lockThere) && folder.folder.status(&made) && there.status(&found) &&
+           os::SameFile(made, found);
 }
 
-QString uniqueName(const QString& parent) {
+// Removes a folder this process made and still holds: its content through
+// the descriptor held since it was made, its life lock last, and the folder
+// itself only while its name still leads to it.
+void removeOwn(const OwnFolder& folder, const QString& dataFolder) {
+    if (!stillMarked(folder, dataFolder)) return;
+    const os::SharedFolder parent = openParent(dataFolder, false);
+    struct stat made {};
+    if (!folder.folder.status(&made)) return;
+    if (folder.folder.empty(kLifeLock) && folder.folder.removeFile(kLifeLock))
+        parent.removeEmptyFolder(folder.name, made);
+}
+
+OwnFolders::~OwnFolders() {
+    if (pid != ::getpid()) return;
+    for (auto& [dataFolder, folder] : byDataFolder) {
+        removeOwn(folder, dataFolder);
+        if (folder.lifeLock >= 0) ::close(folder.lifeLock);
+    }
+}
+
+QString namePrefix() {
     // The machine and the process in the name tell a user which copy a
-    // folder belongs to; mkdtemp makes it unique whatever else is there.
+    // folder belongs to; the letters after them make it unique whatever
+    // else is there.
     QString host = QSysInfo::machineHostName();
     host.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
-    QByteArray pattern = encoded(QDir(parent).filePath(QStringLiteral("%1-%2-XXXXXX").arg(host).arg(::getpid())));
-    if (!::mkdtemp(pattern.data())) return QString();
-    return QFile::decodeName(pattern);
+    return QStringLiteral("%1-%2-").arg(host).arg(::getpid());
 }
 
 // Makes a folder of this process's own with its life lock, or nothing.
-OwnFolder makeOwn(const QString& parent) {
-    if (!makeParent(parent)) return {};
-    const int parentLock = openParentLock(parent);
+OwnFolder makeOwn(const QString& dataFolder) {
+    const os::SharedFolder parent = openParent(dataFolder, true);
+    if (!parent.isOpen() || ::faccessat(parent.descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0) return {};
+    const int parentLock = parent.openLockFile(kParentLock, true, 0666);
     if (parentLock < 0) return {};
     OwnFolder made;
-    made.givenUp = lockWaiting(parentLock, LOCK_SH, parent,
+    made.givenUp = lockWaiting(parentLock, LOCK_SH, parent.path(),
                                QStringLiteral("que outra cópia do LOBRIX termine de conferir as pastas de trabalho"),
                                QStringLiteral("A operação continua assim que ela terminar."));
     if (!made.givenUp.isEmpty()) {
         ::close(parentLock);
         return made;
     }
-    made.path = uniqueName(parent);
-    if (!made.path.isEmpty()) {
-        made.lifeLock = takeLifeLock(made.path);
+    made.folder = parent.makeUniqueFolder(namePrefix(), 0700);
+    if (made.folder.isOpen()) {
+        made.path = made.folder.path();
+        made.name = QFileInfo(made.path).fileName();
+        if (beforeLifeLock()) beforeLifeLock()(made.path);
+        made.lifeLock = takeLifeLock(made.folder);
         if (made.lifeLock < 0) {
-            QDir(made.path).removeRecursively();
-            made.path.clear();
+            struct stat st {};
+            if (made.folder.status(&st) && made.folder.empty()) parent.removeEmptyFolder(made.name, st);
+            made = OwnFolder();
         }
     }
     ::close(parentLock);
@@ -166,19 +187,26 @@ OwnFolder makeOwn(const QString& parent) {
 
 // A folder's owner is gone when its life lock can be taken, or when it has
 // none (a copy that ended while making it; a folder of an older version):
-// the folder goes then, its lock held until it is gone. A folder this user
-// may not look into is left to its owner.
-void removeIfOwnerGone(const QString& folder) {
-    const QByteArray path = encoded(QDir(folder).filePath(kLifeLock));
+// the folder goes then, its lock held until it is gone. A link, a folder
+// this user may not look into, and one whose life lock is anything but a
+// file are left to their owners.
+void removeIfOwnerGone(const os::SharedFolder& parent, const QString& name) {
+    const os::SharedFolder folder = parent.folder(name);
+    struct stat st {};
+    if (!folder.status(&st)) return;
+    os::EntryKind found = os::EntryKind::Missing;
     // Written to where it can be: a network folder's locks may ask for it.
-    int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0 && errno != ENOENT) fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = folder.openLockFile(kLifeLock, false, 0, &found);
     if (fd < 0) {
-        if (errno == ENOENT && ::access(encoded(folder).constData(), R_OK | W_OK | X_OK) == 0)
-            QDir(folder).removeRecursively();
+        if (found == os::EntryKind::Missing &&
+            ::faccessat(folder.descriptor(), ".", R_OK | W_OK | X_OK, AT_EACCESS) == 0 && folder.empty())
+            parent.removeEmptyFolder(name, st);
         return;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) QDir(folder).removeRecursively();
+    struct stat held {}, there {};
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && folder.empty(kLifeLock) && ::fstat(fd, &held) == 0 &&
+        folder.status(kLifeLock, &there) && os::SameFile(held, there) && folder.removeFile(kLifeLock))
+        parent.removeEmptyFolder(name, st);
     ::close(fd);
 }
 
@@ -190,12 +218,11 @@ bool IsOwnTable(const QString& fileName) {
 }
 
 QString OwnFoldersParent(const QString& dataFolder) {
-    const QDir data(dataFolder);
     // The data folder's names match without regard to letter case.
-    for (const QString& entry : data.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
-        if (entry.compare(kParent, Qt::CaseInsensitive) == 0) return data.filePath(entry);
-    return data.filePath(kParent);
+    return QDir(dataFolder).filePath(os::SharedFolder::Open(dataFolder).findNoCase(kParent));
 }
+
+void SetBeforeLifeLock(std::function<void(const QString&)> seam) { beforeLifeLock() = std::move(seam); }
 
 namespace {
 
@@ -208,26 +235,27 @@ QString ownFolderMade(const QString& dataFolder, QString* givenUp = nullptr) {
         // A forked child is another copy: the parent's folders and their
         // locks stay the parent's (closing its copies of the descriptors
         // lets go of nothing the parent holds).
-        for (const OwnFolder& folder : std::as_const(folders.byDataFolder))
+        for (auto& [key, folder] : folders.byDataFolder)
             if (folder.lifeLock >= 0) ::close(folder.lifeLock);
         folders.pid = ::getpid();
         folders.byDataFolder.clear();
     }
     const QString key = QDir(dataFolder).absolutePath();
-    const auto known = folders.byDataFolder.constFind(key);
-    if (known != folders.byDataFolder.constEnd() && stillMarked(*known)) return known->path;
-    OwnFolder made = makeOwn(OwnFoldersParent(key));
-    if (known != folders.byDataFolder.constEnd()) {
+    const auto known = folders.byDataFolder.find(key);
+    if (known != folders.byDataFolder.end() && stillMarked(known->second, key)) return known->second.path;
+    OwnFolder made = makeOwn(key);
+    if (known != folders.byDataFolder.end()) {
         // Gone under this copy (removed by hand): what was in it went with it.
-        if (known->lifeLock >= 0) ::close(known->lifeLock);
-        folders.byDataFolder.remove(key);
+        if (known->second.lifeLock >= 0) ::close(known->second.lifeLock);
+        folders.byDataFolder.erase(known);
     }
     if (made.path.isEmpty()) {
         if (givenUp) *givenUp = made.givenUp;
         return QString();
     }
-    folders.byDataFolder.insert(key, made);
-    return made.path;
+    const QString path = made.path;
+    folders.byDataFolder.emplace(key, std::move(made));
+    return path;
 }
 
 }  // namespace
@@ -254,35 +282,40 @@ QString MakeOwnFolder(const QString& dataFolder) {
     DbError e(ErrorKind::Io, kWriteError,
               QStringLiteral("Cannot create folder.\nFolder: %1").arg(QDir::toNativeSeparators(parent)));
     e.setFolderNotMade(parent);
-    if (!QFileInfo(parent).exists() || QFileInfo(parent).isDir()) e.setNoWriteAccess();
+    // A file, a link or anything else in the folder's place is told as what
+    // stands there; a folder (or none) as one this user may not write.
+    const os::EntryKind there = os::SharedFolder::Open(dataFolder).kind(QFileInfo(parent).fileName());
+    if (there == os::EntryKind::Missing || there == os::EntryKind::Folder) e.setNoWriteAccess();
     throw e;
 }
 
 void RemoveOwnFoldersLeft(const QString& dataFolder) {
-    const QString parent = OwnFoldersParent(dataFolder);
-    if (!QFileInfo(parent).isDir()) return;
-    QString mine;
+    const QString key = QDir(dataFolder).absolutePath();
+    const os::SharedFolder parent = openParent(key, false);
+    if (!parent.isOpen()) return;
+    struct stat mine {};
+    bool haveMine = false;
     {
         OwnFolders& folders = ownFolders();
         QMutexLocker lock(&folders.mutex);
-        if (folders.pid == ::getpid()) mine = folders.byDataFolder.value(QDir(dataFolder).absolutePath()).path;
+        const auto own = folders.byDataFolder.find(key);
+        if (folders.pid == ::getpid() && own != folders.byDataFolder.end())
+            haveMine = own->second.folder.status(&mine);
     }
-    const int parentLock = openParentLock(parent);
+    const int parentLock = parent.openLockFile(kParentLock, true, 0666);
     if (parentLock < 0) return;
     // Given up, the folders left stay until a later start.
-    if (!lockWaiting(parentLock, LOCK_EX, parent,
+    if (!lockWaiting(parentLock, LOCK_EX, parent.path(),
                      QStringLiteral("que outra cópia do LOBRIX termine de criar sua pasta de trabalho"),
                      QStringLiteral("O LOBRIX continua assim que ela terminar."))
              .isEmpty()) {
         ::close(parentLock);
         return;
     }
-    const QDir dir(parent);
-    for (const QString& entry : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        const QString path = dir.filePath(entry);
-        if (QFileInfo(path).isSymLink() || QFileInfo(path).absoluteFilePath() == QFileInfo(mine).absoluteFilePath())
-            continue;
-        removeIfOwnerGone(path);
+    for (const QString& name : parent.names()) {
+        struct stat st {};
+        if (!parent.status(name, &st) || !S_ISDIR(st.st_mode) || (haveMine && os::SameFile(st, mine))) continue;
+        removeIfOwnerGone(parent, name);
     }
     ::close(parentLock);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 namespace db {
 
@@ -32,5 +33,9 @@ void RemoveOwnFoldersLeft(const QString& dataFolder);
 
 // Where every copy's own folder lies in a data folder.
 QString OwnFoldersParent(const QString& dataFolder);
+
+// Tests: called with the folder just made, before its life lock is taken
+// (empty: nothing).
+void SetBeforeLifeLock(std::function<void(const QString&)> seam);
 
 }  // namespace db

@@ -14,12 +14,14 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <QtMath>
 #include <algorithm>
 
 namespace help {
@@ -41,8 +43,23 @@ HelpWindow* ensureWindow() {
 constexpr QSize kPreferredSize{760, 540};
 // Room for the window manager's title bar and borders before the first show.
 constexpr QMargins kAssumedFrame{4, 28, 4, 4};
-// The smallest help that still reads, beside or below a window that leaves no more room.
-constexpr QSize kNarrowestHelp{160, 120};
+// A contents list narrower than this many characters shows too little of its titles to be of use.
+constexpr int kNarrowestListCharacters = 12;
+
+// How far `help` stands from `field`: the gap between them or, when it covers
+// part of the field, minus how far it would have to move to leave it clear.
+int separation(const QRect& help, const QRect& field) {
+    const int across = std::max(help.left() - field.right(), field.left() - help.right()) - 1;
+    const int down = std::max(help.top() - field.bottom(), field.top() - help.bottom()) - 1;
+    return std::max(across, down);
+}
+
+// The rectangle moved as little as it takes to lie inside the area (it is no larger).
+QRect inside(const QRect& r, const QRect& area) {
+    return QRect(QPoint(std::clamp(r.left(), area.left(), area.right() + 1 - r.width()),
+                        std::clamp(r.top(), area.top(), area.bottom() + 1 - r.height())),
+                 r.size());
+}
 }  // namespace
 
 QString HelpFolder() { return AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("help")); }
@@ -96,47 +113,71 @@ void OpenContext(int context) {
     w->bringForward();
 }
 
-QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSize& preferred, const QMargins& frame) {
-    const QSize room = available.marginsRemoved(frame).size();
-    QSize size = preferred.boundedTo(room);
-    const int frameWidth = frame.left() + frame.right();
-    const int frameHeight = frame.top() + frame.bottom();
-    int x = available.right() + 1 - (size.width() + frameWidth);  // at the right of the screen
-    int y = asking.isValid() ? asking.top() : available.top();
+QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QRect& field, const HelpSizes& sizes,
+                         const QMargins& frame) {
+    // Sizes with the frame around them: what takes the room of the screen.
+    const QSize preferred = sizes.preferred.boundedTo(available.marginsRemoved(frame).size()).grownBy(frame);
+    const QSize readable = sizes.readable.grownBy(frame).boundedTo(preferred);
+    // Where it goes when nobody asks, and over a window that asks with no field in it (the program's own,
+    // filling the screen).
+    QRect placed(QPoint(available.right() + 1 - preferred.width(), available.top()), preferred);
     if (asking.isValid()) {
         // The room the window that asked leaves on each side of it.
         const int right = available.right() - asking.right();
         const int left = asking.left() - available.left();
         const int below = available.bottom() - asking.bottom();
         const int above = asking.top() - available.top();
-        const int outerWidth = size.width() + frameWidth;
-        if (right >= outerWidth) {
-            x = asking.right() + 1;
-        } else if (left >= outerWidth) {
-            x = asking.left() - outerWidth;
-        } else {
-            // Smaller, in the widest band the window leaves free (at its side, below or above it): never over
-            // its fields and buttons.
-            const QSize beside(std::max(right, left) - frameWidth, size.height());
-            const QSize under(size.width(), std::max(below, above) - frameHeight);
-            const auto area = [](const QSize& s) {
-                return s.width() >= kNarrowestHelp.width() && s.height() >= kNarrowestHelp.height()
-                           ? qint64(s.width()) * s.height()
-                           : 0;
+        if (std::max(right, left) >= readable.width()) {
+            // At the right where it fits there whole, or where that band is the wider one.
+            const bool atRight = right >= preferred.width() || (left < preferred.width() && right >= left);
+            const int width = std::min(preferred.width(), atRight ? right : left);
+            placed = QRect(atRight ? asking.right() + 1 : asking.left() - width, asking.top(), width,
+                           preferred.height());
+        } else if (std::max(below, above) >= readable.height()) {
+            const bool atBottom = below >= preferred.height() || (above < preferred.height() && below >= above);
+            const int height = std::min(preferred.height(), atBottom ? below : above);
+            placed = QRect(asking.left(), atBottom ? asking.bottom() + 1 : asking.top() - height, preferred.width(),
+                           height);
+        } else if (field.isValid()) {
+            // No band beside the window holds a page that reads: the help goes over it, against the side of
+            // the screen farthest from the field that asked, and takes the room between that side and the
+            // field, up to its own size, so that the field and a strip beside it stay in sight: as deep as a
+            // title bar, which holds the field's caption and a window frame larger than the one assumed.
+            struct Side {
+                QRect readable;  // the help at its readable size against that side of the screen
+                int room;        // between that side and the strip beside the field
+                bool across;     // a side at the left or right, whose room is a width
+                bool atStart;    // the left or top side
             };
-            if (area(beside) > 0 && area(beside) >= area(under)) {
-                size = beside;
-                x = right >= left ? asking.right() + 1 : available.left();
-            } else if (area(under) > 0) {
-                size = under;
-                x = asking.left();
-                y = below >= above ? asking.bottom() + 1 : available.top();
+            const int strip = frame.top();
+            const Side sides[] = {
+                {QRect(available.right() + 1 - readable.width(), asking.top(), readable.width(), preferred.height()),
+                 available.right() - field.right() - strip, true, false},
+                {QRect(available.left(), asking.top(), readable.width(), preferred.height()),
+                 field.left() - available.left() - strip, true, true},
+                {QRect(asking.left(), available.bottom() + 1 - readable.height(), preferred.width(), readable.height()),
+                 available.bottom() - field.bottom() - strip, false, false},
+                {QRect(asking.left(), available.top(), preferred.width(), readable.height()),
+                 field.top() - available.top() - strip, false, true},
+            };
+            const Side* farthest = &sides[0];
+            for (const Side& side : sides)
+                if (separation(inside(side.readable, available), field) >
+                    separation(inside(farthest->readable, available), field))
+                    farthest = &side;
+            placed = farthest->readable;
+            if (farthest->across) {
+                const int width = std::clamp(farthest->room, readable.width(), preferred.width());
+                if (farthest->atStart) placed.setWidth(width);
+                else placed.setLeft(placed.right() + 1 - width);
+            } else {
+                const int height = std::clamp(farthest->room, readable.height(), preferred.height());
+                if (farthest->atStart) placed.setHeight(height);
+                else placed.setTop(placed.bottom() + 1 - height);
             }
         }
     }
-    x = std::clamp(x, available.left(), available.right() + 1 - (size.width() + frameWidth));
-    y = std::clamp(y, available.top(), available.bottom() + 1 - (size.height() + frameHeight));
-    return QRect(QPoint(x + frame.left(), y + frame.top()), size);
+    return inside(placed, available).marginsRemoved(frame);
 }
 
 HelpWindow* CurrentHelpWindow() { return window(); }
@@ -163,22 +204,22 @@ HelpWindow::HelpWindow(QWidget* parent)
     contentsButton->setObjectName(QStringLiteral("btConteudo"));
     auto* backButton = new QPushButton(QStringLiteral("&Voltar"), this);
     backButton->setObjectName(QStringLiteral("btVoltar"));
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(contentsButton);
-    buttons->addWidget(backButton);
-    buttons->addStretch();
+    buttons_ = new QHBoxLayout;
+    buttons_->addWidget(contentsButton);
+    buttons_->addWidget(backButton);
+    buttons_->addStretch();
 
-    auto* splitter = new QSplitter(this);
-    list_ = new QListWidget(splitter);
+    splitter_ = new QSplitter(this);
+    list_ = new QListWidget(splitter_);
     list_->setObjectName(QStringLiteral("lbConteudo"));
-    browser_ = new QTextBrowser(splitter);
+    browser_ = new QTextBrowser(splitter_);
     browser_->setObjectName(QStringLiteral("tbPagina"));
     browser_->setOpenExternalLinks(true);
-    splitter->setStretchFactor(1, 3);
+    splitter_->setStretchFactor(1, 3);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(buttons);
-    layout->addWidget(splitter);
+    layout->addLayout(buttons_);
+    layout->addWidget(splitter_);
 
     connect(contentsButton, &QPushButton::clicked, this, [this] { showPage(ContentsPage()); });
     connect(backButton, &QPushButton::clicked, browser_, &QTextBrowser::backward);
@@ -222,16 +263,49 @@ void HelpWindow::standBesideModalForm() {
     windowHandle()->setTransientParent(owner);
 }
 
+QSize HelpWindow::readableSize() const {
+    const QFontMetrics page(browser_->document()->defaultFont());
+    const QMargins outer = layout()->contentsMargins();
+    // The page's frame, margins and scroll bar around its lines.
+    const int around = 2 * (browser_->frameWidth() + qCeil(browser_->document()->documentMargin()));
+    const int scrollBar = browser_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, browser_);
+    return {outer.left() + outer.right() + splitter_->handleWidth() + around + scrollBar +
+                kReadableCharacters * page.averageCharWidth(),
+            outer.top() + outer.bottom() + std::max(0, layout()->spacing()) + buttons_->sizeHint().height() + around +
+                kReadableLines * page.lineSpacing()};
+}
+
+// The contents list keeps the width it asks for only where the page still reads beside it. In a
+// narrower window it is folded away and the page takes the width: the "Conteúdo" button shows the
+// contents as a page, and the splitter's handle brings the list back.
+void HelpWindow::fitContentsList(int width) {
+    const int room = width - readableSize().width();
+    const bool listOfUse = room >= kNarrowestListCharacters * list_->fontMetrics().averageCharWidth();
+    const int list = listOfUse ? std::min(room, list_->sizeHint().width()) : 0;
+    const QMargins outer = layout()->contentsMargins();
+    const int splitterWidth = width - outer.left() - outer.right() - splitter_->handleWidth();
+    splitter_->setSizes({list, splitterWidth - list});
+}
+
 void HelpWindow::placeOnScreen() {
     QWidget* asking = QApplication::activeModalWidget();
     if (!asking) asking = QApplication::activeWindow();
     if (asking == this) asking = nullptr;
     QScreen* screen = asking && asking->screen() ? asking->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
+    // The field that asked has the focus: F1 goes to it, and the Ajuda buttons take no focus. A window
+    // that has the focus itself (the program's own, with no field) asks with no field.
+    QRect field;
+    const QWidget* focus = QApplication::focusWidget();
+    if (asking && focus && focus != asking && focus->window() == asking)
+        field = QRect(focus->mapToGlobal(QPoint(0, 0)), focus->size());
+    // A large font needs more than the size the help opens at on the usual one.
+    const QSize readable = readableSize();
     const QRect geometry = HelpWindowGeometry(screen->availableGeometry(), asking ? asking->frameGeometry() : QRect(),
-                                              kPreferredSize, kAssumedFrame);
+                                              field, {kPreferredSize.expandedTo(readable), readable}, kAssumedFrame);
     resize(geometry.size());
     move(geometry.topLeft() - QPoint(kAssumedFrame.left(), kAssumedFrame.top()));
+    fitContentsList(geometry.width());
 }
 
 void HelpWindow::bringForward() {

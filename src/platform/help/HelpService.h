@@ -5,7 +5,9 @@
 #include <QVector>
 #include <QWidget>
 
+class QHBoxLayout;
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 
 // The help of the program: HTML pages in the folder "help" beside the program,
@@ -34,13 +36,29 @@ void OpenContents();
 // Opens the page of a context; a context without a page says so in the window.
 void OpenContext(int context);
 
-// Where the help window goes the first time it is shown: its preferred size,
-// shrunk to fit, beside the window that asked for it when there is room
-// (right, then left); else smaller, in the widest band the window leaves free
-// (beside it, below or above it), never over it, while that leaves a help that
-// reads; else (a window that fills the screen) at the right of the screen. Never outside the
-// available area. `frame` is what the window decoration adds to the size.
-QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QSize& preferred,
+// A page reads when a line holds about this many characters of its font, and
+// a window of it shows this many lines.
+inline constexpr int kReadableCharacters = 60;
+inline constexpr int kReadableLines = 12;
+
+// What the help window asks of the screen: the size it opens at where there is
+// room, and the least size whose page still reads.
+struct HelpSizes {
+    QSize preferred;
+    QSize readable;
+};
+
+// Where the help window goes the first time it is shown, inside the available
+// area. Beside the window that asked for it (right, then left) when the band
+// there holds a readable help: at its preferred size, or as wide as the band;
+// else below or above it, likewise. Where no band holds a readable help, it
+// goes over that window, against the side of the screen farthest from the
+// field that asked, as far towards the field as its preferred size goes and
+// the field leaves room, never smaller than readable (the user moves it from
+// there at will). Nobody asking, or a window with no field in it (an invalid
+// `field`): at the right of the screen, at its preferred size. `frame` is
+// what the window decoration adds to the size.
+QRect HelpWindowGeometry(const QRect& available, const QRect& asking, const QRect& field, const HelpSizes& sizes,
                          const QMargins& frame);
 
 // The one help window, reused by every call.
@@ -65,9 +83,14 @@ private:
     void fillContents();
     void standBesideModalForm();
     void placeOnScreen();
+    // The least size at which the page reads, from the page's font.
+    QSize readableSize() const;
+    void fitContentsList(int width);
     QWindow* programWindow() const;
     QTextBrowser* browser_;
     QListWidget* list_;
+    QSplitter* splitter_;
+    QHBoxLayout* buttons_;
     QString current_;
     QPointer<QWidget> owner_;  // the modal form the help stands beside
 };

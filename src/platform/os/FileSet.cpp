@@ -1,6 +1,7 @@
 #include "FileSet.h"
 
 #include "FaultSeam.h"
+#include "SharedFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,16 @@ bool writeRecord(const QString& folder, const QList<QPair<QString, QString>>& na
     const QString path = recordPath(folder);
     const QString temp = path + QStringLiteral(".tmp");
     fault::Step("file.write", temp);
-    QFile out(temp);
-    const bool written = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() &&
-                         out.flush();
+    // Made now: a name someone left there is never written through.
+    const SharedFolder dir = SharedFolder::Open(folder);
+    const QString tempName = QFileInfo(temp).fileName();
+    const int fd = dir.makeTemporary(tempName);
+    QFile out;
+    const bool written = fd >= 0 && out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) &&
+                         out.write(text) == text.size() && out.flush();
     out.close();
     if (!written || !SyncFile(temp) || !ReplaceFile(temp, path)) {
-        QFile::remove(temp);
+        dir.removeFile(tempName);
         return false;
     }
     return SyncFolder(folder);
@@ -62,16 +67,19 @@ RecordLines parseRecord(const QByteArray& text) {
 }
 
 void removeFile(const QString& path) {
-    if (!QFileInfo::exists(path)) return;
+    const QFileInfo file(path);
+    const SharedFolder dir = SharedFolder::Open(file.absolutePath());
+    if (dir.kind(file.fileName()) == EntryKind::Missing) return;
     fault::Step("file.delete", path);
-    QFile::remove(path);
+    dir.removeFile(file.fileName());
 }
 
 void dropRecord(const QString& folder) {
     SyncFolder(folder);
     fault::Step("file.delete", recordPath(folder));
-    QFile::remove(recordPath(folder));
-    QFile::remove(recordPath(folder) + QStringLiteral(".tmp"));
+    const SharedFolder dir = SharedFolder::Open(folder);
+    dir.removeFile(QFileInfo(recordPath(folder)).fileName());
+    dir.removeFile(QFileInfo(recordPath(folder)).fileName() + QStringLiteral(".tmp"));
 }
 
 }  // namespace
@@ -94,7 +102,7 @@ bool RenameTogether(const QString& folder, const QList<QPair<QString, QString>>&
 bool FinishInterruptedRenames(const QString& folder) {
     QFile in(recordPath(folder));
     if (!in.open(QIODevice::ReadOnly)) {
-        QFile::remove(recordPath(folder) + QStringLiteral(".tmp"));
+        SharedFolder::Open(folder).removeFile(QFileInfo(recordPath(folder)).fileName() + QStringLiteral(".tmp"));
         return !QFileInfo::exists(recordPath(folder));
     }
     const RecordLines record = parseRecord(in.readAll());

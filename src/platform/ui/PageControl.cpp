@@ -3,7 +3,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
+#include <QSignalBlocker>
 #include <QTabBar>
+#include <QToolButton>
 #include <QWheelEvent>
 
 namespace ui {
@@ -52,6 +54,27 @@ PageControl::PageControl(QWidget* parent) : QTabWidget(parent) {
 }
 
 void PageControl::SetCurrentPage(int index) { setCurrentIndex(index); }
+
+void PageControl::showEvent(QShowEvent* event) {
+    QTabWidget::showEvent(event);
+    bringCurrentTabIntoSight();
+}
+
+void PageControl::bringCurrentTabIntoSight() {
+    QTabBar* bar = tabBar();
+    const int current = bar->currentIndex();
+    if (current < 0 || bar->count() < 2 || !bar->isVisible()) return;
+    const QRect tab = bar->tabRect(current);
+    bool inSight = bar->rect().contains(tab);
+    for (const QToolButton* arrow : bar->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        inSight = inSight && !(arrow->isVisible() && arrow->geometry().intersects(tab));
+    if (inSight) return;
+    // The tab bar scrolls to a tab as it becomes current. Made current again by way of another one,
+    // with the bar's signals held, it comes into sight and the page stays as it is.
+    const QSignalBlocker hold(bar);
+    bar->setCurrentIndex(current == 0 ? 1 : 0);
+    bar->setCurrentIndex(current);
+}
 
 PageControl* PageControl::ControlOf(const QWidget* widget, QWidget** page) {
     for (const QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget()) {

@@ -12,6 +12,9 @@ namespace ui {
 // intercepted: Changing is asked first and the page changes only when it
 // answers true. SetCurrentPage changes the page without asking (code that
 // brings a field's page to the front).
+// The current page's tab comes into sight whenever the control is shown: a
+// form hidden and reused keeps its tab bar's scroll, and a page made current
+// that was current already would not bring its tab back.
 // A tab click gives the tab bar the focus itself, so that the field being left
 // runs its check; the tab bar must not take the focus on any other click
 // (no Qt::ClickFocus), or a click on its scroll arrows, which hand the click's
@@ -30,9 +33,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     bool askChange(int index);
+    void bringCurrentTabIntoSight();
 };
 
 // Keeps every tab caption whole: when the captions need more width than the

@@ -1,6 +1,7 @@
 #include "shell/backup/RestoreSwap.h"
 
 #include "platform/os/FaultSeam.h"
+#include "platform/os/SharedFolder.h"
 
 #include <algorithm>
 
@@ -27,10 +28,13 @@ struct Record {
 
 bool exists(const QString& path) { return QFileInfo::exists(path); }
 
+// A file of the folder, or a link in its place (never what it leads to).
 void removeFile(const QString& path) {
-    if (!exists(path)) return;
+    const QFileInfo file(path);
+    const os::SharedFolder folder = os::SharedFolder::Open(file.absolutePath());
+    if (folder.kind(file.fileName()) == os::EntryKind::Missing) return;
     fault::Step("file.delete", path);
-    QFile::remove(path);
+    folder.removeFile(file.fileName());
 }
 
 QString notToldPath(const QString& folder, int set) {
@@ -49,15 +53,20 @@ bool writeIntent(const QString& folder, const Record& record) {
     for (const SwapFile& f : record.files)
         text += (f.hadOld ? "1\t" : "0\t") + QFileInfo(f.target).fileName().toUtf8() + '\n';
     fault::Step("file.write", temp);
-    QFile out(temp);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(text) != text.size() || !out.flush()) {
+    // Made now: a name someone left in the shared folder is never written through.
+    const os::SharedFolder dir = os::SharedFolder::Open(folder);
+    const QString tempName = QFileInfo(temp).fileName();
+    const int fd = dir.makeTemporary(tempName);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle) || out.write(text) != text.size() ||
+        !out.flush()) {
         out.close();
-        QFile::remove(temp);
+        dir.removeFile(tempName);
         return false;
     }
     out.close();
     if (!os::SyncFile(temp) || !os::ReplaceFile(temp, path)) {
-        QFile::remove(temp);
+        dir.removeFile(tempName);
         return false;
     }
     return os::SyncFolder(folder);
@@ -118,13 +127,10 @@ void removeSideFiles(const QString& folder) {
         if (!name.endsWith(kFreshSuffix) && !name.endsWith(kOldSuffix) && name != intentName + QStringLiteral(".tmp"))
             continue;
         // A folder that stood in a table's place moved aside like a file:
-        // it goes with the swap, or it would stay in Dados for good.
-        if (entry.isDir() && !entry.isSymLink()) {
-            fault::Step("file.delete", entry.filePath());
-            QDir(entry.filePath()).removeRecursively();
-        } else {
-            removeFile(entry.filePath());
-        }
+        // it goes with the swap, or it would stay in Dados for good. A link
+        // goes by itself.
+        fault::Step("file.delete", entry.filePath());
+        os::SharedFolder::Open(folder).removeTree(name);
     }
 }
 
@@ -223,7 +229,7 @@ bool SwapInNewFiles(const QString& folder, const QList<SwapFile>& files, KeptSet
                                       [](const SwapFile& f) { return os::SyncFile(FreshSideFile(f.target)); }) &&
                           writeIntent(folder, record);
     if (!recorded) {
-        for (const SwapFile& f : files) QFile::remove(FreshSideFile(f.target));
+        for (const SwapFile& f : files) removeFile(FreshSideFile(f.target));
         return false;
     }
     bool ok = true;

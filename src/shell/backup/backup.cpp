@@ -2,6 +2,7 @@
 
 #include "shell/backup/LZRW1KH.h"
 #include "platform/os/FaultSeam.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/MessageService.h"
 
@@ -17,6 +18,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <unistd.h>
 #include <zlib.h>
 
 const QString TBackupFile::kStreamName = QStringLiteral(":STREAM");
@@ -59,11 +61,15 @@ QString filePart(const QString& stored) {
     return stored.mid(cut + 1);
 }
 
-// A stored full path below another folder: without its drive and leading separators.
+// A stored full path below another folder: without its drive and leading
+// separators. Empty when it would leave that folder (a ".." in it), whoever
+// asked for full paths.
 QString relativePart(const QString& stored) {
     QString s = normalised(stored);
     if (s.size() >= 2 && s.at(1) == ':') s = s.mid(2);
     while (s.startsWith('/')) s.remove(0, 1);
+    const QStringList parts = s.split('/', Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts.contains(QStringLiteral(".."))) return QString();
     return s;
 }
 
@@ -87,9 +93,15 @@ public:
             return stream->isWritable();
         }
         finalPath_ = path;
-        file_ = std::make_unique<QFile>(TemporaryName(path));
+        // Made now in the archive's folder: a name someone left or planted
+        // there (a link) is never written through.
+        const QFileInfo temp(TemporaryName(path));
+        const int fd = os::SharedFolder::Open(temp.absolutePath()).makeTemporary(temp.fileName());
+        tempPath_ = temp.absoluteFilePath();
+        file_ = std::make_unique<QFile>();
         device_ = file_.get();
-        if (file_->open(QIODevice::WriteOnly | QIODevice::Truncate)) return true;
+        if (fd >= 0 && file_->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) return true;
+        if (fd >= 0) ::close(fd);
         file_.reset();
         device_ = nullptr;
         return false;
@@ -99,7 +111,7 @@ public:
     bool close() {
         bool ok = !failed_;
         if (file_) {
-            const QString temp = file_->fileName();
+            const QString temp = tempPath_;
             errno = 0;
             const bool flushed = file_->flush();
             noteFailure(flushed);
@@ -112,7 +124,7 @@ public:
             if (ok) noteFailure(synced);
             ok = synced && os::ReplaceFile(temp, finalPath_) &&
                  os::SyncFolder(QFileInfo(finalPath_).absolutePath());
-            if (!ok) QFile::remove(temp);
+            if (!ok) os::RemoveFileAt(temp);
         }
         device_ = nullptr;
         return ok;
@@ -120,10 +132,10 @@ public:
     // Drops an unfinished volume; a file that already has the name stays.
     void discard() {
         if (file_) {
-            const QString temp = file_->fileName();
+            const QString temp = tempPath_;
             file_->close();
             file_.reset();
-            QFile::remove(temp);
+            os::RemoveFileAt(temp);
         }
         device_ = nullptr;
     }
@@ -137,7 +149,7 @@ public:
     }
     void write(const char* data, qint64 size) {
         if (failed_ || !device_) { failed_ = true; return; }
-        if (file_) fault::Step("file.write", file_->fileName());
+        if (file_) fault::Step("file.write", tempPath_);
         errno = 0;
         const bool written = device_->write(data, size) == size;
         noteFailure(written);
@@ -158,6 +170,7 @@ private:
         if (err == ENOSPC || err == EDQUOT || (file_ && file_->error() == QFileDevice::ResourceError)) diskFull_ = true;
     }
     std::unique_ptr<QFile> file_;
+    QString tempPath_;  // a file opened by its descriptor keeps no name
     QString finalPath_;
     QIODevice* device_ = nullptr;
     qint64 position_ = 0;
@@ -723,6 +736,11 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& destination
                 const qint32 date = in.readInt();
                 const QString stored = QString::fromLatin1(name);
                 if (stored != kFileListName) {
+                    if (!folder.isEmpty() && RestoreFullPath && relativePart(stored).isEmpty()) {
+                        // A name that would leave the destination: the archive is not one to trust.
+                        setError(errReadArchive);
+                        break;
+                    }
                     QString targetName = folder.isEmpty() ? stored
                                          : RestoreFullPath ? folder + relativePart(stored)
                                                            : folder + filePart(stored);
@@ -742,8 +760,12 @@ bool TBackupFile::Restore(const QString& archiveName, const QString& destination
                         const QString targetFolder = QFileInfo(targetName).absolutePath();
                         QDir().mkpath(targetFolder);
                         if (QFileInfo(targetFolder).isDir()) {
+                            // Never written through a link at the file's name.
+                            const int fd = os::SharedFolder::Open(targetFolder)
+                                               .openForWriting(QFileInfo(targetName).fileName());
                             target = std::make_unique<QFile>(targetName);
-                            if (!target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                            if (fd < 0 || !target->open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+                                if (fd >= 0) ::close(fd);
                                 target.reset();
                                 setError(errReadFile);
                                 break;

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 #include "platform/os/Drives.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
@@ -19,7 +20,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
 
@@ -277,7 +277,7 @@ bool TfmBackup00::RunBackup() {
             return false;
         }
     }
-    QTemporaryDir copies(QDir(os::TemporaryFolder()).filePath(QStringLiteral("lobrix-backup-XXXXXX")));
+    const os::RunFolder copies(os::TemporaryFolder(), QStringLiteral("lobrix-backup-"));
     if (!copies.isValid()) {
         msg::ShowError(kCopyFailed.arg(QDir::toNativeSeparators(os::TemporaryFolder())));
         return false;
@@ -330,7 +330,7 @@ bool TfmBackup00::RunBackup() {
     // volumes of a split archive are on disks taken out already, and were
     // made of the tables just checked.
     if (volumesAsked_ == 0 && !ArchiveReadsBack(sources)) {
-        QFile::remove(archiveName_);
+        os::RemoveFileAt(archiveName_);
         msg::ShowError(kReadBackFailed.arg(QDir::toNativeSeparators(archiveName_)));
         return false;
     }
@@ -338,7 +338,7 @@ bool TfmBackup00::RunBackup() {
 }
 
 bool TfmBackup00::ArchiveReadsBack(const QStringList& sources) {
-    QTemporaryDir back(QDir(os::TemporaryFolder()).filePath(QStringLiteral("lobrix-verify-XXXXXX")));
+    const os::RunFolder back(os::TemporaryFolder(), QStringLiteral("lobrix-verify-"));
     if (!back.isValid()) return false;
     TBackupFile reader;
     bool failed = false;

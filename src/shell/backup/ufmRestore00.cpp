@@ -2,7 +2,9 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Open.h"
 #include "platform/db/OwnTables.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
@@ -18,9 +20,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -61,7 +64,7 @@ public:
     // anybody either: its lock file keeps the others out.
     bool hold(const QString& path) {
         sqlite3* c = nullptr;
-        if (sqlite3_open_v2(path.toUtf8().constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        if (db::OpenConnection(path, &c, SQLITE_OPEN_READWRITE) != SQLITE_OK) {
             const int rc = sqlite3_errcode(c);
             sqlite3_close_v2(c);
             return !busy(rc);
@@ -86,6 +89,35 @@ private:
     std::vector<sqlite3*> connections_;
     std::vector<std::unique_ptr<db::OwnConnectionWait>> waits_;
 };
+
+// Copies an extracted table beside its target in Dados, into a file made
+// now (never one found under that name), with the rights and group of the
+// file it replaces (`old`). `groupKept` is false when the group could not
+// be kept: its other users can no longer write the table.
+bool CopyAside(const QString& source, const os::SharedFolder& folder, const QString& name, const struct stat* old,
+               bool& groupKept) {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) return false;
+    const int fd = folder.makeTemporary(name, 0666);
+    QFile out;
+    if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    groupKept = !old || os::TakeRightsOf(fd, *old);
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (in.error() != QFileDevice::NoError || out.write(chunk) != chunk.size()) return false;
+    }
+    return out.flush() && in.error() == QFileDevice::NoError;
+}
+
+QString GroupLostText(const QStringList& names) {
+    return QStringLiteral("Os arquivos restaurados \"%1\" não puderam manter o grupo de usuários dos arquivos que "
+                          "substituíram: os outros usuários desse grupo não podem mais gravá-los. Peça ao "
+                          "administrador do computador que devolva o grupo a esses arquivos.")
+        .arg(names.join(QStringLiteral("\", \"")));
+}
 
 }  // namespace
 
@@ -200,8 +232,7 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
     // Each run extracts into a folder of its own, inside this copy's own
     // folder in Dados, made now and removed however the run ends: a restore
     // running at the same moment (here or in another copy) never meets it.
-    work_ = std::make_unique<QTemporaryDir>(
-        QDir(db::OwnFolder(AppPaths::dataFolder())).filePath(QStringLiteral("restauracao-XXXXXX")));
+    work_ = std::make_unique<os::RunFolder>(db::OwnFolder(AppPaths::dataFolder()), QStringLiteral("restauracao-"));
     const auto endRun = qScopeGuard([this] {
         DeleteFiles();
         bbAction->setEnabled(true);
@@ -242,6 +273,7 @@ bool TfmRestore00::RunRestore(const QString& archiveName) {
         completed_ = true;
         QString text = QStringLiteral("Restauração da cópia bem sucedida.");
         if (!keptSet_.names.isEmpty()) text += QLatin1Char('\n') + KeptSetText(AppPaths::dataFolder(), keptSet_);
+        if (!groupLost_.isEmpty()) text += QLatin1Char('\n') + GroupLostText(groupLost_);
         msg::ShowInformation(text);
         // Told: the next start alone may release them.
         KeptSetTold(AppPaths::dataFolder(), keptSet_.number);
@@ -300,15 +332,23 @@ bool TfmRestore00::CopyFiles() {
         return false;
     }
 
-    // 2. Every file copied beside its target: a full disk shows here.
+    // 2. Every file copied beside its target: a full disk shows here. Each
+    // takes the rights and group of the table it replaces, so that the
+    // other users of a shared Dados can go on writing it.
+    const os::SharedFolder folder = os::SharedFolder::Open(dados);
+    QStringList groupLost;
     for (qsizetype i = 0; i < files.size(); ++i) {
-        const QString fresh = FreshSideFile(files[i].target);
-        QFile::remove(fresh);
-        if (!QFile::copy(sources[i], fresh)) {
-            for (const SwapFile& f : std::as_const(files)) QFile::remove(FreshSideFile(f.target));
+        const QString freshName = QFileInfo(FreshSideFile(files[i].target)).fileName();
+        struct stat old {};
+        const bool hadOld = files[i].hadOld && folder.status(QFileInfo(files[i].target).fileName(), &old) &&
+                            S_ISREG(old.st_mode);
+        bool kept = true;
+        if (!CopyAside(sources[i], folder, freshName, hadOld ? &old : nullptr, kept)) {
+            for (const SwapFile& f : std::as_const(files)) folder.removeFile(QFileInfo(FreshSideFile(f.target)).fileName());
             msg::ShowError(kCopyFailed);
             return false;
         }
+        if (!kept) groupLost << QFileInfo(files[i].target).fileName();
     }
 
     // 3. The swap: all tables new, or, when a step fails, all old.
@@ -317,6 +357,7 @@ bool TfmRestore00::CopyFiles() {
         msg::ShowError(kCopyFailed);
         return false;
     }
+    groupLost_ = groupLost;
     return true;
 }
 

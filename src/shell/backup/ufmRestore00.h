@@ -5,7 +5,9 @@
 #include <memory>
 
 class QFileDialog;
-class QTemporaryDir;
+namespace os {
+class RunFolder;
+}
 
 // Brings the declaration tables back from a backup archive.
 class TfmRestore00 : public ArchiveJobForm {
@@ -47,7 +49,8 @@ public:
 private:
     void makeOpenDialog();
     KeptSet keptSet_;  // the replaced tables kept beside theirs by the last run
-    std::unique_ptr<QTemporaryDir> work_;
+    QStringList groupLost_;  // tables of the last run whose group could not be kept
+    std::unique_ptr<os::RunFolder> work_;
     bool extractedTablesUsable();
     int anoBase_;
     QString archiveName_;

@@ -4,6 +4,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/OwnTables.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/MessageService.h"
@@ -122,6 +123,17 @@ void TellKeptSetsOfInterruptedRestores(const QList<KeptSet>& sets, QWidget& spla
     QApplication::processEvents();
 }
 
+// A link or anything else in the place of the mark that tells whether other
+// copies use the folder: named, and the start goes on without mending what
+// an earlier run left, as beside another copy.
+void TellMarkNotOwn(const db::FolderUse& use, QWidget& splash) {
+    if (use.NotOwnMark().isEmpty()) return;
+    splash.hide();
+    msg::ShowWarning(os::NotOwnEntryText(use.NotOwnMark()));
+    splash.show();
+    QApplication::processEvents();
+}
+
 }  // namespace
 
 StartOutcome StartProgram(const std::function<void()>& createForms) {
@@ -185,10 +197,13 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
         // parts of a write that never finished are only debris.
         const QString transmite = AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("Transmite"));
         // A record that still cannot be completed keeps the files it names.
-        if (os::FinishInterruptedRenames(transmite))
-            for (const QString& debris :
-                 QDir(transmite).entryList({QStringLiteral("*.dec.tmp")}, QDir::Files | QDir::Hidden))
-                QFile::remove(QDir(transmite).filePath(debris));
+        if (os::FinishInterruptedRenames(transmite)) {
+            const os::SharedFolder out = os::SharedFolder::Open(transmite);
+            for (const QString& name : out.names())
+                if (name.endsWith(QStringLiteral(".dec.tmp"), Qt::CaseInsensitive) &&
+                    out.kind(name) != os::EntryKind::Folder)
+                    out.removeFile(name);
+        }
         RemoveUnfinishedRunDebris(AppPaths::dataFolder());
     }
     // Another copy that holds the folder alone lets go in a moment; whoever
@@ -208,6 +223,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // whatever became of the shared marker.
     db::RemoveOwnFoldersLeft(AppPaths::dataFolder());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
+    TellMarkNotOwn(*folderUse(), *splash);
     // Another copy's restore that did not finish is for a start alone to end.
     const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished
                                                                            : CheckTablesOrRestore(*splash);
@@ -225,9 +241,9 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
 
     // The output folder of drive C:, so that a first write finds it. When it
     // cannot be made the writer names the folder and the cause.
-    if (const QString transmit = AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("Transmite"));
-        !QFileInfo::exists(transmit))
-        QDir().mkpath(transmit);
+    if (const os::SharedFolder program = os::SharedFolder::Open(AppPaths::programFolder());
+        program.kind(program.findNoCase(QStringLiteral("Transmite"))) == os::EntryKind::Missing)
+        program.makeFolder(QStringLiteral("Transmite"));
 
     // A table that cannot be opened ends the program through the fatal-error
     // box; one that another copy took since the check is in use, as above.
@@ -261,11 +277,9 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     splash->hide();
     splash.reset();
-    for (const QString& kept : keptBefore) {
-        // A folder that stood in a table's place was kept like a file.
-        if (QFileInfo(kept).isDir() && !QFileInfo(kept).isSymLink()) QDir(kept).removeRecursively();
-        else QFile::remove(kept);
-    }
+    // A folder that stood in a table's place was kept like a file.
+    const os::SharedFolder dados = os::SharedFolder::Open(AppPaths::dataFolder());
+    for (const QString& kept : keptBefore) dados.removeTree(QFileInfo(kept).fileName());
     // Without the main file, the tables that one step changes together are
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())

@@ -1,12 +1,10 @@
 #include "shell/startup/StartupDebris.h"
 
-#include "platform/AppPaths.h"
 #include "platform/db/Database.h"
 #include "platform/db/OwnTables.h"
+#include "platform/os/SharedFolder.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 namespace {
 
@@ -18,12 +16,12 @@ bool isRunFile(const QString& lowerName) {
 }
 
 // SQLite plays back only a journal that starts with its mark; one without it
-// (a crash before its header was written) or beside no database is never
-// used again.
-bool journalOfUse(const QString& journal, const QString& database) {
-    if (!QFileInfo(database).isFile()) return false;
+// (a crash before its header was written), beside no database, or a link
+// (SQLite opens neither through one) is never used again.
+bool journalOfUse(const os::SharedFolder& folder, const QString& journal, const QString& database) {
+    if (folder.kind(database) != os::EntryKind::File || folder.kind(journal) != os::EntryKind::File) return false;
     static const QByteArray kMark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    QFile f(journal);
+    QFile f(folder.filePath(journal));
     return f.open(QIODevice::ReadOnly) && f.read(kMark.size()) == kMark;
 }
 
@@ -32,21 +30,23 @@ bool journalOfUse(const QString& journal, const QString& database) {
 void RemoveUnfinishedRunDebris(const QString& dataFolder) {
     // Whatever a crash left in a journal goes back first.
     db::Database::RecoverAfterCrash(dataFolder);
-    const QDir dir(dataFolder);
+    const os::SharedFolder dir = os::SharedFolder::Open(dataFolder);
     const QString journal = QStringLiteral("-journal");
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+    for (const QString& name : dir.names()) {
+        if (dir.kind(name) == os::EntryKind::Folder) continue;
         const QString lower = name.toLower();
         const QString owner = lower.endsWith(journal) ? lower.chopped(journal.size()) : lower;
         // A table file built aside and never moved in.
         // A backup archive that never got its name: an earlier one of that name is whole.
         const bool debris = isRunFile(owner) || owner.endsWith(QLatin1String(".new")) ||
                             owner.endsWith(QLatin1String(".bkp.tmp")) ||
-                            (lower.endsWith(journal) &&
-                             !journalOfUse(dir.filePath(name), dir.filePath(name.chopped(journal.size()))));
-        if (debris) QFile::remove(dir.filePath(name));
+                            (lower.endsWith(journal) && !journalOfUse(dir, name, name.chopped(journal.size())));
+        if (debris) dir.removeFile(name);
     }
     // The extraction folder of an earlier version's restores: a restore now
     // extracts into a folder of its own run, inside its copy's own folder.
-    const QString work = AppPaths::findNoCase(dataFolder, QStringLiteral("Work"));
-    if (QFileInfo(work).isDir()) QDir(work).removeRecursively();
+    // A link of that name is taken away; what it leads to is not the program's.
+    const QString work = dir.findNoCase(QStringLiteral("Work"));
+    if (dir.kind(work) == os::EntryKind::Folder) dir.removeTree(work);
+    else if (dir.kind(work) == os::EntryKind::Link) dir.removeFile(work);
 }

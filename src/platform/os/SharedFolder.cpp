@@ -1,0 +1,285 @@
+#include "SharedFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+#include <utility>
+
+namespace os {
+
+namespace {
+
+QByteArray encoded(const QString& name) { return QFile::encodeName(name); }
+
+// A name of an entry of the folder itself: never a path that would leave it.
+bool plainName(const QString& name) {
+    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") && !name.contains('/');
+}
+
+EntryKind kindOf(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return EntryKind::File;
+    if (S_ISDIR(st.st_mode)) return EntryKind::Folder;
+    if (S_ISLNK(st.st_mode)) return EntryKind::Link;
+    return EntryKind::Other;
+}
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+}  // namespace
+
+RunFolder::RunFolder(const QString& parent, const QString& prefix)
+    : parent_(SharedFolder::Open(parent)), made_(parent_.makeUniqueFolder(prefix, 0700)) {}
+
+RunFolder::~RunFolder() {
+    struct stat st {};
+    if (made_.status(&st) && made_.empty()) parent_.removeEmptyFolder(QFileInfo(made_.path()).fileName(), st);
+}
+
+bool RemoveFileAt(const QString& path) {
+    const QFileInfo file(path);
+    const SharedFolder folder = SharedFolder::Open(file.absolutePath());
+    return folder.isOpen() && folder.kind(file.fileName()) != EntryKind::Folder && folder.removeFile(file.fileName());
+}
+
+QString NotOwnEntryPhrase(const QString& path) {
+    return QStringLiteral("\"%1\" não é um arquivo nem uma pasta do LOBRIX: é um atalho (link) ou outro tipo de "
+                          "arquivo, que o LOBRIX não usa nem altera.")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString NotOwnEntryText(const QString& path) {
+    return NotOwnEntryPhrase(path) +
+           QStringLiteral("\nApague ou renomeie esse item para que o LOBRIX possa criar o seu.");
+}
+
+bool TakeRightsOf(int madeNow, const struct stat& like) {
+    struct stat st {};
+    if (::fstat(madeNow, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+    const bool root = ::geteuid() == 0;
+    const bool groupKept = root ? ::fchown(madeNow, like.st_uid, like.st_gid) == 0
+                                : st.st_gid == like.st_gid || ::fchown(madeNow, uid_t(-1), like.st_gid) == 0;
+    // Never more than a table's rights: no set-id bits, nothing to run.
+    ::fchmod(madeNow, like.st_mode & 0666);
+    return groupKept || !(like.st_mode & S_IWGRP);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+SharedFolder::SharedFolder(SharedFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
+
+SharedFolder& SharedFolder::operator=(SharedFolder&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+        path_ = std::move(other.path_);
+    }
+    return *this;
+}
+
+SharedFolder::~SharedFolder() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+SharedFolder SharedFolder::Open(const QString& path) {
+    const int fd = ::open(encoded(path).constData(), kFolderFlags);
+    return fd < 0 ? SharedFolder() : SharedFolder(fd, QDir(path).absolutePath());
+}
+
+SharedFolder SharedFolder::folder(const QString& name) const {
+    if (fd_ < 0 || !plainName(name)) return {};
+    const int fd = ::openat(fd_, encoded(name).constData(), kFolderFlags | O_NOFOLLOW);
+    return fd < 0 ? SharedFolder() : SharedFolder(fd, filePath(name));
+}
+
+SharedFolder SharedFolder::duplicate() const {
+    if (fd_ < 0) return {};
+    const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    return fd < 0 ? SharedFolder() : SharedFolder(fd, path_);
+}
+
+QString SharedFolder::filePath(const QString& name) const { return QDir(path_).filePath(name); }
+
+bool SharedFolder::status(struct stat* st) const { return fd_ >= 0 && ::fstat(fd_, st) == 0; }
+
+bool SharedFolder::status(const QString& name, struct stat* st) const {
+    return fd_ >= 0 && plainName(name) && ::fstatat(fd_, encoded(name).constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+EntryKind SharedFolder::kind(const QString& name) const {
+    struct stat st {};
+    return status(name, &st) ? kindOf(st) : EntryKind::Missing;
+}
+
+QStringList SharedFolder::names() const {
+    QStringList found;
+    if (fd_ < 0) return found;
+    // A descriptor of its own: the listing moves its position.
+    const int fd = ::openat(fd_, ".", kFolderFlags);
+    if (fd < 0) return found;
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return found;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name != QLatin1String(".") && name != QLatin1String("..")) found << name;
+    }
+    ::closedir(dir);
+    return found;
+}
+
+QString SharedFolder::findNoCase(const QString& name) const {
+    if (kind(name) != EntryKind::Missing) return name;
+    for (const QString& entry : names())
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) return entry;
+    return name;
+}
+
+int SharedFolder::openLockFile(const QString& name, bool create, mode_t rights, EntryKind* found) const {
+    EntryKind dummy = EntryKind::Missing;
+    EntryKind& there = found ? *found : dummy;
+    there = EntryKind::Missing;
+    if (fd_ < 0 || !plainName(name)) return -1;
+    const QByteArray file = encoded(name);
+    // A file that goes between the two opens is looked for again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (create) {
+            const int fd = ::openat(fd_, file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rights);
+            if (fd >= 0) {
+                // Made now: opened to every user whatever the umask. A file
+                // linked elsewhere meanwhile is no longer this call's alone.
+                struct stat st {};
+                if (::fstat(fd, &st) == 0 && st.st_nlink == 1) ::fchmod(fd, rights);
+                there = EntryKind::File;
+                return fd;
+            }
+            if (errno != EEXIST) {
+                there = kind(name);
+                return -1;
+            }
+        }
+        // Never blocks on a pipe someone put there; only a regular file is kept.
+        int fd = ::openat(fd_, file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
+            fd = ::openat(fd_, file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            there = kind(name);
+            if (there == EntryKind::Missing && create) continue;
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            there = ::fstat(fd, &st) == 0 ? kindOf(st) : EntryKind::Other;
+            ::close(fd);
+            return -1;
+        }
+        there = EntryKind::File;
+        return fd;
+    }
+    return -1;
+}
+
+SharedFolder SharedFolder::makeFolder(const QString& name, mode_t rights) const {
+    if (fd_ < 0 || !plainName(name)) return {};
+    // Made closed, opened to others only once it is known to be the one made.
+    if (::mkdirat(fd_, encoded(name).constData(), rights ? 0700 : 0777) != 0) return {};
+    SharedFolder made = folder(name);
+    struct stat st {};
+    if (!made.status(&st) || st.st_uid != ::geteuid()) return {};
+    if (rights && (st.st_mode & 07777) != rights && ::fchmod(made.fd_, rights) != 0) return {};
+    return made;
+}
+
+SharedFolder SharedFolder::makeUniqueFolder(const QString& prefix, mode_t rights) const {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i) name += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(62)]);
+        if (SharedFolder made = makeFolder(name, rights); made.isOpen()) return made;
+        if (errno != EEXIST) return {};
+    }
+    return {};
+}
+
+bool SharedFolder::addRightsIfOwn(mode_t rights) const {
+    struct stat st {};
+    if (!status(&st) || st.st_uid != ::geteuid()) return false;
+    return (st.st_mode & rights) == rights || ::fchmod(fd_, (st.st_mode & 07777) | rights) == 0;
+}
+
+int SharedFolder::makeTemporary(const QString& name, mode_t rights) const {
+    if (fd_ < 0 || !plainName(name)) return -1;
+    const QByteArray file = encoded(name);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int fd = ::openat(fd_, file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rights);
+        if (fd >= 0 || errno != EEXIST) return fd;
+        // What a crash left, or something put there: it goes, and what it
+        // may lead to stays as it is.
+        if (kind(name) == EntryKind::Folder || !removeFile(name)) return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+int SharedFolder::openForWriting(const QString& name, mode_t rights) const {
+    if (fd_ < 0 || !plainName(name)) return -1;
+    // Looked at before it is cut short: only a regular file is.
+    const QByteArray file = encoded(name);
+    const int fd = ::openat(fd_, file.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, rights);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1 || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool SharedFolder::rename(const QString& from, const QString& to) const {
+    return fd_ >= 0 && plainName(from) && plainName(to) &&
+           ::renameat(fd_, encoded(from).constData(), fd_, encoded(to).constData()) == 0;
+}
+
+bool SharedFolder::removeFile(const QString& name) const {
+    if (fd_ < 0 || !plainName(name)) return false;
+    return ::unlinkat(fd_, encoded(name).constData(), 0) == 0 || errno == ENOENT;
+}
+
+bool SharedFolder::removeTree(const QString& name) const {
+    struct stat st {};
+    if (!status(name, &st)) return errno == ENOENT;
+    if (!S_ISDIR(st.st_mode)) return removeFile(name);
+    const SharedFolder sub = folder(name);
+    struct stat opened {}, here {};
+    if (!sub.status(&opened) || !status(&here)) return false;
+    // Something mounted there is another file system's: it is left as it is.
+    if (opened.st_dev != here.st_dev) return false;
+    return sub.empty() && removeEmptyFolder(name, opened);
+}
+
+bool SharedFolder::empty(const QString& keep) const {
+    if (fd_ < 0) return false;
+    bool emptied = true;
+    for (const QString& name : names())
+        if (name != keep) emptied = removeTree(name) && emptied;
+    return emptied;
+}
+
+bool SharedFolder::removeEmptyFolder(const QString& name, const struct stat& st) const {
+    struct stat there {};
+    if (!status(name, &there)) return errno == ENOENT;
+    if (!S_ISDIR(there.st_mode) || !SameFile(there, st)) return false;
+    return ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+}  // namespace os

@@ -1,0 +1,145 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The one place that makes, opens for writing, changes the rights of and
+// removes anything in a folder other users or other copies may write: Dados,
+// Dados/Trabalho, a copy's own folder, the lock folders, Transmite, the
+// folder chosen for an archive and the temporary folder. The program may run
+// as root there, and anything in those folders may have been swapped for a
+// link or another kind of file between two calls. So every step is taken
+// relative to a descriptor of the folder, never follows a link at its last
+// step, gives rights only to what it has just made, and removes a tree
+// descriptor by descriptor without entering a link or another file system.
+namespace os {
+
+// What stands at a name, seen without following it.
+enum class EntryKind { Missing, File, Folder, Link, Other };
+
+class SharedFolder {
+public:
+    SharedFolder() = default;
+    SharedFolder(SharedFolder&& other) noexcept;
+    SharedFolder& operator=(SharedFolder&& other) noexcept;
+    SharedFolder(const SharedFolder&) = delete;
+    SharedFolder& operator=(const SharedFolder&) = delete;
+    ~SharedFolder();
+
+    // The folder the user chose (Dados, the program's folder, a folder for
+    // an archive, the temporary folder): a link on the way to it is his
+    // choice and is followed. Not open when it is no folder.
+    static SharedFolder Open(const QString& path);
+    // The folder `name` inside this one, never reached through a link; not
+    // open when something else stands there (`kind` says what).
+    SharedFolder folder(const QString& name) const;
+    // A second descriptor of the same folder.
+    SharedFolder duplicate() const;
+
+    bool isOpen() const { return fd_ >= 0; }
+    int descriptor() const { return fd_; }
+    const QString& path() const { return path_; }
+    QString filePath(const QString& name) const;
+    // This folder's own status (owner, rights, inode).
+    bool status(struct stat* st) const;
+
+    EntryKind kind(const QString& name) const;
+    // The status of what stands at `name`, without following a link.
+    bool status(const QString& name, struct stat* st) const;
+    // The names in the folder, without "." and "..".
+    QStringList names() const;
+    // The name of the entry that matches `name` without regard to letter
+    // case (the name itself first); `name` when none does.
+    QString findNoCase(const QString& name) const;
+
+    // A lock file every user of the folder can open: made now (exclusively)
+    // with `rights` whatever the umask, or, when one is there, opened as it
+    // is (for writing where this user may, else for reading: all a lock
+    // needs). Only a regular file is opened; a link, a folder or anything
+    // else there is refused, and nothing is done to it or through it. -1
+    // when there is none to be had: `*found` then says what stands there
+    // (Missing: none, and none could be made; File: one this user may not
+    // open). Without `create`, a missing one is only told.
+    int openLockFile(const QString& name, bool create, mode_t rights, EntryKind* found = nullptr) const;
+
+    // A folder made now at `name` with `rights` (whatever the umask; 0: as
+    // the umask gives); not open when the name was taken or the folder could
+    // not be made.
+    SharedFolder makeFolder(const QString& name, mode_t rights = 0) const;
+    // A folder made now under a name no entry has: `prefix` and six more
+    // characters.
+    SharedFolder makeUniqueFolder(const QString& prefix, mode_t rights) const;
+    // Adds the `rights` it lacks to this folder when it belongs to this
+    // user; another user's folder keeps its own.
+    bool addRightsIfOwn(mode_t rights) const;
+
+    // A file made now for writing aside, at `name`, opened for writing:
+    // never one that was there (a name left there, even a link, is taken
+    // away first, never written through). -1 when it cannot be made.
+    int makeTemporary(const QString& name, mode_t rights = 0666) const;
+    // The regular file at `name`, made when missing, opened for writing from
+    // its start; -1 when a link or anything but such a file stands there.
+    int openForWriting(const QString& name, mode_t rights = 0666) const;
+    // Renames `from` to `to` in this folder, replacing a file at `to`.
+    bool rename(const QString& from, const QString& to) const;
+    // Removes the file, link or other non-folder at `name` (a link itself,
+    // never what it leads to). True when nothing stands there any more.
+    bool removeFile(const QString& name) const;
+    // Removes what stands at `name`: a folder with everything in it, walked
+    // descriptor by descriptor; a link (never entered) or a file by itself.
+    // A folder on another file system (something mounted there) is left.
+    // True when nothing stands there any more.
+    bool removeTree(const QString& name) const;
+    // Removes everything in this folder, as removeTree does, but `keep`.
+    bool empty(const QString& keep = QString()) const;
+    // Removes the folder `name` when it is empty and still the folder `st`
+    // describes (the one the caller opened and emptied).
+    bool removeEmptyFolder(const QString& name, const struct stat& st) const;
+
+private:
+    SharedFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
+    int fd_ = -1;
+    QString path_;
+};
+
+// A folder of one run's own inside a folder others may write (the temporary
+// folder, a copy's own folder): made now under a name no entry had, for this
+// user alone, and removed with everything in it, descriptor by descriptor,
+// when it goes.
+class RunFolder {
+public:
+    RunFolder(const QString& parent, const QString& prefix);
+    ~RunFolder();
+    RunFolder(const RunFolder&) = delete;
+    RunFolder& operator=(const RunFolder&) = delete;
+    bool isValid() const { return made_.isOpen(); }
+    QString path() const { return made_.path(); }
+
+private:
+    SharedFolder parent_;
+    SharedFolder made_;
+};
+
+// Removes the file at `path` (or a link in its place, never what it leads
+// to) through a descriptor of its folder; a folder there is left. True when
+// nothing stands there any more.
+bool RemoveFileAt(const QString& path);
+
+// What the user is told when a link or anything else stands where the
+// program expects a file or folder of its own (`path`): nothing was done to
+// it, nor to what it leads to. The phrase alone, for a longer message.
+QString NotOwnEntryText(const QString& path);
+QString NotOwnEntryPhrase(const QString& path);
+
+// Gives a file this call has just made (its descriptor) the rights and group
+// of the file it replaces, `like` (and, for root, its owner), so that a file
+// shared by several users stays theirs. False when the group could not be
+// kept and the others in it could write the file before.
+bool TakeRightsOf(int madeNow, const struct stat& like);
+
+// Whether two status records describe the same file.
+bool SameFile(const struct stat& a, const struct stat& b);
+
+}  // namespace os

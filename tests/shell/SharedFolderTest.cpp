@@ -1,0 +1,405 @@
+// A shared data folder is a place other users write: a link, a hard link or
+// a swapped name planted there never leads the program to change, open to
+// all, write or remove anything outside its own files.
+#include "declfile/DeclarationWriter.h"
+#include "platform/AppPaths.h"
+#include "platform/db/Database.h"
+#include "platform/db/DbError.h"
+#include "platform/db/OwnTables.h"
+#include "platform/os/FileSet.h"
+#include "shell/EstablishmentHold.h"
+#include "shell/backup/RestoreSwap.h"
+#include "shell/backup/backup.h"
+#include "shell/startup/StartupDebris.h"
+#include "support/DataFolder.h"
+#include "support/GuardFolder.h"
+#include "support/NextStart.h"
+#include "support/OtherCopy.h"
+#include "support/ScriptedMessages.h"
+#include "support/SmallDisk.h"
+#include "support/VictimFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+void link(const QString& target, const QString& at) {
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()), 0)
+        << at.toStdString();
+}
+
+bool isLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string joined(const QStringList& texts) { return texts.join(" | ").toStdString(); }
+
+// The kernel may refuse to follow some links (fs.protected_symlinks): these
+// tests plant theirs where that protection does not reach (in a folder only
+// the test's user writes, or in a sticky folder by its owner), so a program
+// that follows them is caught whatever the setting.
+QString linkProtection() {
+    QFile f("/proc/sys/fs/protected_symlinks");
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().trimmed()) : QStringLiteral("unknown");
+}
+
+struct SharedDados : ::testing::Test {
+    TempProgramFolder program;
+    OwnGuardFolder locks;
+    VictimFolder victim;
+    QString dados() const { return program.dataFolder(); }
+    QString at(const QString& name) const { return QDir(dados()).filePath(name); }
+};
+
+// One thing planted in Dados (or in its Trabalho) where the program expects
+// its own file or folder, then a start and what the copy does after it. The
+// victim is as it was; a lock file's link is still there, and the start
+// names it where it could not do without it.
+TEST(SharedDadosStart, APlantedLinkOrHardLinkLeadsTheStartNowhere) {
+    SCOPED_TRACE("fs.protected_symlinks = " + linkProtection().toStdString());
+    OwnGuardFolder locks;
+    enum class Plant { Link, LinkToNothing, HardLink, LinkToFolder };
+    const struct Case {
+        const char* what;
+        const char* name;  // in Dados
+        Plant plant;
+        bool told;  // the start names it
+        std::function<void(const QString& dados)> after = {};
+    } cases[] = {
+        {"an old extraction folder", "Work", Plant::LinkToFolder, false},
+        {"an old extraction folder, small letters", "work", Plant::LinkToFolder, false},
+        {"an old extraction folder, capitals", "WORK", Plant::LinkToFolder, false},
+        {"the copies' own folders", "Trabalho", Plant::LinkToFolder, false,
+         [](const QString& dados) {
+             try {
+                 db::MakeOwnFolder(dados);
+                 ADD_FAILURE() << "an own folder made through the link";
+             } catch (const db::DbError& e) {
+                 EXPECT_EQ(e.folderNotMade(), QDir(dados).filePath("Trabalho"));
+                 EXPECT_FALSE(e.noWriteAccess()) << "a link is told as what stands there";
+             }
+         }},
+        {"the folder's in-use mark", ".lobrix-in-use", Plant::Link, true},
+        {"the folder's in-use mark, leading nowhere yet", ".lobrix-in-use", Plant::LinkToNothing, true},
+        {"the folder's in-use mark as a hard link", ".lobrix-in-use", Plant::HardLink, false},
+        {"a table's lock", ".bd8emp.db.lock", Plant::Link, true},
+        {"a table's lock as a hard link", ".bd8emp.db.lock", Plant::HardLink, false},
+        {"the establishments' lock folder", ".lobrix-estabelecimentos", Plant::LinkToFolder, false,
+         [](const QString& dados) {
+             const EstablishmentKey key{"2009", "12345678000190", "00"};
+             EstablishmentHold hold(dados, key);
+             EstablishmentHold::HeldElsewhere(dados, key);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VictimFolder victim;
+        TempProgramFolder program;
+        const QString dados = program.dataFolder();
+        const QString planted = QDir(dados).filePath(c.name);
+        switch (c.plant) {
+        case Plant::Link: link(victim.secret(), planted); break;
+        case Plant::LinkToNothing: link(victim.nothingYet(), planted); break;
+        case Plant::LinkToFolder: link(victim.root(), planted); break;
+        case Plant::HardLink:
+            ASSERT_EQ(::link(QFile::encodeName(victim.secret()).constData(), QFile::encodeName(planted).constData()), 0);
+            break;
+        }
+        const auto before = victim.State();
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        {
+            NextStart start;
+            if (c.after) c.after(dados);
+        }
+        EXPECT_EQ(victim.State(), before);
+        if (c.plant == Plant::Link || c.plant == Plant::LinkToNothing) EXPECT_TRUE(isLink(planted));
+        const QStringList texts = boxes.texts();
+        if (c.told)
+            EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                                    [&](const QString& t) { return t.contains(QDir::toNativeSeparators(planted)); }))
+                << joined(texts);
+    }
+}
+
+// Trabalho as another user of the folder made it (his, open to all): the
+// lock beside the own folders, a link he planted, and a folder of his there
+// whose life lock is one. Followed by root, each would open a root-only file
+// to every user; none is, and no own folder is made through them.
+TEST_F(SharedDados, LinksInATrabalhoAnotherUserMadeAreNeverFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to plant the links";
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dados()).constData(), 0777), 0);
+    // The other user makes Trabalho, as his first start would, and plants.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        bool ok = ::setgid(other->pw_gid) == 0 && ::setuid(other->pw_uid) == 0;
+        const QByteArray trabalho = QFile::encodeName(at("Trabalho"));
+        ok = ok && ::mkdir(trabalho.constData(), 01777) == 0 && ::chmod(trabalho.constData(), 01777) == 0;
+        ok = ok && ::symlink(QFile::encodeName(victim.secret()).constData(), trabalho + "/.lobrix-trabalho.lock") == 0;
+        ok = ok && ::mkdir(trabalho + "/outra-1-AAAAAA", 0755) == 0 &&
+             ::symlink(QFile::encodeName(victim.secret()).constData(), trabalho + "/outra-1-AAAAAA/.lobrix-copia.lock") == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "could not plant as \"nobody\"";
+    const auto before = victim.State();
+    EXPECT_THROW(db::MakeOwnFolder(dados()), db::DbError);
+    db::RemoveOwnFoldersLeft(dados());
+    EXPECT_EQ(victim.State(), before);
+    EXPECT_TRUE(isLink(at("Trabalho/.lobrix-trabalho.lock")));
+    EXPECT_TRUE(isLink(at("Trabalho/outra-1-AAAAAA/.lobrix-copia.lock")));
+}
+
+// The other copy of the test below: makes its own folder, says where, and
+// ends as a copy ends (its folder goes then) once told.
+TEST(SharedDadosChild, DISABLED_EndsWithItsOwnFolder) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    OtherProgramCopy::Say("own " + db::MakeOwnFolder(AppPaths::dataFolder()));
+    const QString release = OtherProgramCopy::Words().value(0);
+    while (!QFile::exists(release)) QThread::msleep(10);
+    OtherProgramCopy::End();
+}
+
+// The owner of Trabalho may rename any folder in it (the sticky bit lets
+// him): a copy's own folder renamed and a link put in its place is not the
+// copy's to remove when it ends, and neither is what the link leads to.
+TEST_F(SharedDados, ACopyThatEndsRemovesOnlyTheFolderItMade) {
+    const QString release = program.path() + "/release";
+    OtherProgramCopy other("SharedDadosChild.DISABLED_EndsWithItsOwnFolder", program.path(), {release});
+    const QString own = other.WaitForLineStarting("own ").mid(4);
+    ASSERT_FALSE(own.isEmpty()) << other.Output().toStdString();
+    ASSERT_EQ(::rename(QFile::encodeName(own).constData(), QFile::encodeName(own + "-movida").constData()), 0);
+    link(victim.root(), own);
+    const auto before = victim.State();
+    QFile(release).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(other.Finished()) << other.Output().toStdString();
+    EXPECT_EQ(victim.State(), before);
+    EXPECT_TRUE(isLink(own));
+}
+
+// A second process swaps a dead copy's folder (and a folder inside it, an
+// old extraction folder and a restore's side folder) with links to the
+// victim, again and again, while starts judge and remove them: whatever the
+// moment, the removal stays inside what the program made, and the victim
+// loses nothing.
+TEST_F(SharedDados, FoldersSwappedForLinksWhileStartsRemoveThemLoseNothingOutside) {
+    SCOPED_TRACE("fs.protected_symlinks = " + linkProtection().toStdString());
+    const QString trabalho = at("Trabalho");
+    ASSERT_TRUE(QDir().mkpath(trabalho));
+    ::chmod(QFile::encodeName(trabalho).constData(), 01777);
+    const QString dead = trabalho + "/outra-4711-Ab12Cd";
+    // Each pair: a folder, the names it swaps with, and the program's name.
+    const struct Pair {
+        QString folder, real, swapped;
+    } pairs[] = {{trabalho, "outra-4711-Ab12Cd", "troca"},
+                 {dead, "parte", "troca"},
+                 {dados(), "Work", "troca-work"},
+                 {dados(), "Bd8vinc.DB.restore-new", "troca-restore"}};
+    // One side a real folder with a file in it, the other a link to the
+    // victim, whichever the swaps left where; laid through descriptors, so
+    // that the test itself never writes through a link.
+    const QByteArray victimRoot = QFile::encodeName(victim.root());
+    auto lay = [&] {
+        for (const Pair& p : pairs) {
+            const int folder = ::open(QFile::encodeName(p.folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+            if (folder < 0) continue;
+            const QByteArray real = QFile::encodeName(p.real), swapped = QFile::encodeName(p.swapped);
+            struct stat a {}, b {};
+            const bool hasA = ::fstatat(folder, real.constData(), &a, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool hasB = ::fstatat(folder, swapped.constData(), &b, AT_SYMLINK_NOFOLLOW) == 0;
+            auto make = [&](const QByteArray& name, bool asLink) {
+                if (asLink) ::symlinkat(victimRoot.constData(), folder, name.constData());
+                else ::mkdirat(folder, name.constData(), 0755);
+            };
+            if (!hasA && !hasB) {
+                make(real, false);
+                make(swapped, true);
+            } else if (!hasA) {
+                make(real, !S_ISLNK(b.st_mode));
+            } else if (!hasB) {
+                make(swapped, !S_ISLNK(a.st_mode));
+            }
+            for (const QByteArray& name : {real, swapped}) {
+                const int sub = ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+                if (sub < 0) continue;
+                const int file = ::openat(sub, "dado.db", O_WRONLY | O_CREAT | O_NOFOLLOW, 0644);
+                if (file >= 0) ::close(file);
+                ::close(sub);
+            }
+            ::close(folder);
+        }
+    };
+    lay();
+    const auto before = victim.State();
+    QList<QByteArray> names;
+    for (const Pair& p : pairs)
+        names << QFile::encodeName(p.folder + "/" + p.real) << QFile::encodeName(p.folder + "/" + p.swapped);
+    const pid_t swapper = ::fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        for (;;)
+            for (int i = 0; i < names.size(); i += 2)
+                ::renameat2(AT_FDCWD, names[i].constData(), AT_FDCWD, names[i + 1].constData(), RENAME_EXCHANGE);
+    }
+    for (int start = 0; start < 60; ++start) {
+        lay();
+        db::RemoveOwnFoldersLeft(dados());
+        RemoveUnfinishedRunDebris(dados());
+        FinishInterruptedRestore(dados());
+    }
+    ::kill(swapper, SIGKILL);
+    ::waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(victim.State(), before);
+}
+
+// Something mounted inside a dead copy's folder belongs to another file
+// system: the folder's own files go, what is mounted there stays.
+TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
+    const QString dead = at("Trabalho/outra-4711-Ab12Cd");
+    ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
+    SmallDisk disk(dead + "/montado", 1 << 20);
+    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+    for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("dados");
+    }
+    db::RemoveOwnFoldersLeft(dados());
+    EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
+    EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
+}
+
+// The other copy of the test below: held by the test seam between making
+// its own folder and taking the folder's life lock until told to go on.
+TEST(SharedDadosChild, DISABLED_MakesItsFolderSlowly) {
+    if (!OtherProgramCopy::Begin()) GTEST_SKIP() << "run by another test as another copy of the program";
+    const QString goOn = OtherProgramCopy::Words().value(0), end = OtherProgramCopy::Words().value(1);
+    db::SetBeforeLifeLock([&](const QString& folder) {
+        OtherProgramCopy::Say("made " + folder);
+        while (!QFile::exists(goOn)) QThread::msleep(5);
+    });
+    OtherProgramCopy::Say("own " + db::OwnFolder(AppPaths::dataFolder()));
+    while (!QFile::exists(end)) QThread::msleep(5);
+    OtherProgramCopy::End();
+}
+
+// A copy between making its own folder and taking the folder's life lock
+// while another start judges the folders: the start waits for it, and never
+// takes the folder for one whose copy died.
+TEST_F(SharedDados, AFolderBeingMadeIsNeverTakenForADeadCopys) {
+    const QString goOn = program.path() + "/go-on", end = program.path() + "/end";
+    OtherProgramCopy copy("SharedDadosChild.DISABLED_MakesItsFolderSlowly", program.path(), {goOn, end});
+    const QString made = copy.WaitForLineStarting("made ").mid(5);
+    ASSERT_FALSE(made.isEmpty()) << copy.Output().toStdString();
+    // The start, beside it; seen waiting when its lock request queues behind the copy's.
+    struct stat parentLock {};
+    ASSERT_EQ(::stat(QFile::encodeName(at("Trabalho/.lobrix-trabalho.lock")).constData(), &parentLock), 0);
+    std::atomic<bool> judged{false};
+    std::thread start([&] {
+        db::RemoveOwnFoldersLeft(dados());
+        judged = true;
+    });
+    const QString inode = QStringLiteral(":%1 ").arg(parentLock.st_ino);
+    bool waiting = false;
+    while (!judged && !waiting) {
+        QFile locksNow("/proc/locks");
+        if (!locksNow.open(QIODevice::ReadOnly)) break;
+        for (const QString& line : QString::fromLatin1(locksNow.readAll()).split('\n'))
+            waiting = waiting || (line.contains("->") && line.contains(inode));
+        if (!waiting) std::this_thread::yield();
+    }
+    const bool judgedBeforeTheLifeLock = judged;
+    QFile(goOn).open(QIODevice::WriteOnly);
+    start.join();
+    const QString own = copy.WaitForLineStarting("own ").mid(4);
+    EXPECT_FALSE(judgedBeforeTheLifeLock) << "the start judged the folders while a copy was making its own";
+    EXPECT_EQ(own, made);
+    EXPECT_TRUE(QFileInfo(made).isDir());
+    QFile(end).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(copy.Finished()) << copy.Output().toStdString();
+}
+
+// Every write aside, then rename, in a folder others write: a link at the
+// temporary's name (to a root-only file, or to where nothing is yet) is
+// never written through; the work is done all the same.
+TEST_F(SharedDados, ATemporaryIsAlwaysAFileMadeNow) {
+    SCOPED_TRACE("fs.protected_symlinks = " + linkProtection().toStdString());
+    QTemporaryDir archives;
+    const QString transmite = program.path() + "Transmite";
+    ASSERT_TRUE(QDir().mkpath(transmite));
+    const struct Case {
+        const char* what;
+        QString temporary;
+        std::function<bool()> work;
+    } cases[] = {
+        {"a backup archive", archives.filePath("Zuvo2009.bkp.tmp"),
+         [&] {
+             TBackupFile backup;
+             return backup.Backup({at("Bd8emp.DB")}, archives.filePath("Zuvo2009.bkp"));
+         }},
+        {"a restore's record", at(".restore-intent.tmp"),
+         [&] {
+             QFile::copy(at("Bd8emp.DB"), FreshSideFile(at("Bd8novo.DB")));
+             return SwapInNewFiles(dados(), {SwapFile{at("Bd8novo.DB"), false}});
+         }},
+        {"a record of renames", transmite + "/.rename-intent.tmp",
+         [&] {
+             QFile f(transmite + "/parte.dec.tmp");
+             f.open(QIODevice::WriteOnly);
+             f.close();
+             return os::RenameTogether(transmite, {{transmite + "/parte.dec.tmp", transmite + "/parte.dec"}});
+         }},
+        {"a declaration's part", transmite + "/RAIS2009.dec.tmp",
+         [&] {
+             auto part = declfile::MakeDiskPartFile();
+             return part->Create(transmite + "/RAIS2009.dec.tmp") && part->Write("registro\r\n") && part->Close();
+         }},
+        {"a table built aside", at("Novatab.db.new"),
+         [&] {
+             try {
+                 db::Database::forFolder(dados())->createTable({"Novatab.db", {db::textField("Nome", 10)}, {}});
+             } catch (const db::DbError&) {
+                 return false;
+             }
+             return QFileInfo(at("Novatab.db")).isFile();
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool toNothing : {false, true}) {
+            VictimFolder victim;
+            const QString target = toNothing ? victim.nothingYet() : victim.secret();
+            SCOPED_TRACE(std::string(c.what) + " -> " + target.toStdString());
+            QFile::remove(c.temporary);
+            link(target, c.temporary);
+            const auto before = victim.State();
+            EXPECT_TRUE(c.work());
+            EXPECT_EQ(victim.State(), before);
+        }
+    }
+}
+
+}  // namespace
