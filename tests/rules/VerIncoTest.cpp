@@ -36,7 +36,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <unistd.h>
 
 TEST(VerInco, ResultSelectsPanelAndWarningsButton) {
     struct Case {
@@ -335,9 +334,8 @@ TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn)
 // A check that gave no result, stopped by the user or its declaration changed
 // through every pass by a copy whose locks do not reach this one (even the
 // pass that holds the declaration cannot keep it out), brings the choice back
-// read again: the
-// establishment another copy made meanwhile is listed, and the tick stays on
-// the establishment that had it.
+// read again: the establishment another copy made meanwhile is listed, and
+// the tick stays on the establishment that had it.
 TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
     {
         // Contracts enough for the check to take a while, in one commit.
@@ -371,12 +369,14 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
         if (c.anotherCopySaves) {
             const QString saved = inscricoes[1];
             other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
-                if (!WriteWithoutLocks(d->resolve("Bd8emp.DB"),
-                                       QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' "
+                // Past the locks, as a copy whose locks do not reach this
+                // one, into the contracts (the establishments are saved by
+                // the copy below, which locks).
+                if (!WriteWithoutLocks(d->resolve("Bd8vinc.DB"),
+                                       QStringLiteral("update Bd8vinc set TxUsoEmpregado = '%1' "
                                                       "where CoCgcCeiEstabelecimento = '%2'")
                                            .arg(round % 2 ? "A" : "B", saved)))
                     throw std::runtime_error("not written");
-                ::usleep(10000);
             });
         }
         ScriptedMessages boxes;
