@@ -179,6 +179,11 @@ public:
     // The pass's result; none when another copy committed to the
     // establishments or contracts while it read them, its findings dropped.
     std::optional<ValidationResult> Run(bool checkResponsible) {
+        // A save of another copy that waits for this pass's reads (which a
+        // busy machine may keep past that copy's usual wait) is told why and
+        // waits on until they let go, instead of being refused. Nobody else
+        // writes the run's own working tables.
+        if (!run_.useWorkingTables) reading_.emplace(run_.database->folder(), db::ReadHoldMark::Mark::Reads);
         OpenValidationTables();
         if (holds_) {
             QStringList others;
@@ -361,6 +366,7 @@ private:
     HostLettingGo& host_;
     bool holds_;
     db::FilesState* checkedState_;  // the state a result vouches for, when asked
+    std::optional<db::ReadHoldMark> reading_;
     std::optional<DeclarationHold> hold_;  // before reads_: it outlives them
     std::optional<CheckReads> reads_;
 };

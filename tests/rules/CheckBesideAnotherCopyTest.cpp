@@ -158,6 +158,10 @@ TEST_F(ValidationRunTest, ASaveAnotherCopyBeginsWhileTheCheckRunsGetsThrough) {
         // Contracts slow to check (a busy machine) where no events pass:
         // begun at the fourth contract, the save waits for the clock.
         {"each contract taking 60 ms, no events passing", 1, 20, false, 10, 60, 60, false},
+        // The check's process not run for most of a second while it reads (a
+        // busy machine): the save, past its usual wait, waits on for the read,
+        // told why, instead of being refused.
+        {"the check's process stopped 600 ms amid its reads, no events passing", 1, 400, false, 100, 0, 600, false},
         // Long enough for the other copy's wait to end in a refusal on a fast
         // machine, were the reads kept.
         {"between establishments without contracts, no events passing", 40000, 0, false, 300, 0, 0, true},

@@ -12,6 +12,7 @@
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <map>
@@ -355,6 +356,15 @@ std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QS
                                writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
                                                         "está na tela continua nela.")
                                        : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
+    // Another copy's long read of the declaration (its check or its writing
+    // of the declaration file) keeps the files from a commit until it lets
+    // go of them, which it does by itself.
+    if (const std::optional<QString> reader = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Reads))
+        return os::Awaited{
+            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader,
+            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            writing ? QStringLiteral("A gravação será feita assim que ela a liberar; o que está na tela continua nela.")
+                    : QStringLiteral("O LOBRIX continua assim que ela a liberar.")};
     return std::nullopt;
 }
 
@@ -1123,30 +1133,35 @@ QString holderNamedIn(const QByteArray& bytes) {
 
 namespace {
 // The mark's lock: a record lock of the open file (not of the process, so
-// that no other descriptor's closing lets go of it), over its first byte,
+// that no other descriptor's closing lets go of it), over the mark's byte,
 // read for its holders; a copy asks whether it is held by testing for a
 // write lock, which takes nothing, so two copies asking at once never take
 // each other for a holder.
-struct flock markLock(short type) {
+struct flock markLock(short type, ReadHoldMark::Mark mark) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
+    lock.l_start = mark == ReadHoldMark::Mark::Holds ? 0 : 1;
     lock.l_len = 1;
     return lock;
 }
+
+// The reading marks this process holds (a record lock of an open file is
+// found by the same process's test too).
+std::atomic<int> gReadsHeldHere{0};
 }  // namespace
 
-ReadHoldMark::ReadHoldMark(const QString& folder) {
+ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : mark_(mark) {
     fd_ = openLockFile(QDir(folder).filePath(FileName()));
     if (fd_ < 0) return;
-    struct flock lock = markLock(F_RDLCK);
+    struct flock lock = markLock(F_RDLCK, mark_);
     if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
         // Held without it all the same: the others are only not told why they wait.
         ::close(fd_);
         fd_ = -1;
         return;
     }
+    if (mark_ == Mark::Reads) ++gReadsHeldHere;
     // A shared flock besides, which names this process in the system's list
     // of locks (a record lock of the open file names none): on this computer
     // the holder is found there when the file names nobody.
@@ -1158,16 +1173,19 @@ ReadHoldMark::ReadHoldMark(const QString& folder) {
 }
 
 ReadHoldMark::~ReadHoldMark() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ < 0) return;
+    ::close(fd_);
+    if (mark_ == Mark::Reads) --gReadsHeldHere;
 }
 
-std::optional<QString> ReadHoldMark::HeldBy(const QString& folder) {
+std::optional<QString> ReadHoldMark::HeldBy(const QString& folder, Mark mark) {
+    if (mark == Mark::Reads && gReadsHeldHere > 0) return std::nullopt;
     // Only a file of the folder's own, never made here: none means no check holds.
     const os::SharedFolder shared = os::SharedFolder::Open(folder);
     const int fd = shared.openLockFile(FileName(), false, 0666);
     if (fd < 0) return std::nullopt;
     std::optional<QString> held;
-    struct flock lock = markLock(F_WRLCK);
+    struct flock lock = markLock(F_WRLCK, mark);
     if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
         char text[256];
         const ssize_t n = ::pread(fd, text, sizeof text, 0);

@@ -411,19 +411,27 @@ private:
 // computer and user of the last that took it (and, on this computer, named
 // by the system's list of locks when the file names nobody); a copy asks by
 // testing the lock, which takes nothing.
+// Its second byte, `Reads`, marks a copy that reads the declaration at
+// length without holding it (a check's pass, the writing of the declaration
+// file): a commit that waits past its usual wait for such a read waits on,
+// told why, until the read lets go of the file, instead of being refused.
 class ReadHoldMark {
 public:
-    explicit ReadHoldMark(const QString& folder);
+    enum class Mark { Holds, Reads };
+    explicit ReadHoldMark(const QString& folder, Mark mark = Mark::Holds);
     ~ReadHoldMark();
     ReadHoldMark(const ReadHoldMark&) = delete;
     ReadHoldMark& operator=(const ReadHoldMark&) = delete;
-    // Whether a copy holds the mark of that folder now, and who as it named
-    // itself ("computador X, usuário Y"; empty when it could not say).
-    static std::optional<QString> HeldBy(const QString& folder);
+    // Whether a copy holds that mark of that folder now, and who as it named
+    // itself ("computador X, usuário Y"; empty when it could not say). A
+    // copy's own reads are not asked about: what it waits for is never its
+    // own read.
+    static std::optional<QString> HeldBy(const QString& folder, Mark mark = Mark::Holds);
     static QString FileName() { return QStringLiteral(".lobrix-verificacao.lock"); }
 
 private:
     int fd_ = -1;
+    Mark mark_;
 };
 
 QString quoted(const QString& identifier);
