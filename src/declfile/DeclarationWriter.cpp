@@ -353,6 +353,7 @@ private:
     void discardWrittenParts();
     QStringList sourceFiles_;   // the establishments' and contracts' table files
     db::FilesState readState_;  // theirs before the run's first read
+    std::optional<db::ReadHoldMark> reading_;
     bool changed_ = false;      // another copy committed to them since
     bool ioError_ = false;
     bool diskFull_ = false;
@@ -803,6 +804,11 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
     db_ = db::Database::forFolder(req_.dataFolder);
+    // Its reads keep the declaration from other copies' commits for as long
+    // as it writes an establishment's contracts: a save that waits for them
+    // past its usual wait is told why and waits on, instead of being refused.
+    // Nobody else writes the working tables.
+    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
     const bool workingResp = req_.amendment || req_.fromWorkingTables;
     // Tables by their file names as found in the folder, so the store need not
     // search the folder for them on every read.

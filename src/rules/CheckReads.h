@@ -96,6 +96,11 @@ public:
     bool Take();
     void LetGo();
     bool Held() const { return held_; }
+    // Kept past the pass for a job that acts on its result: the folder's
+    // connection lets go (the job writes its own files through it); the
+    // tables' held reads and the mark stay, and keep the other copies'
+    // commits out until LetGo.
+    void KeepForAJob() { database_.LetGoOfHeldRead(); }
 
 private:
     bool tryTake();
@@ -106,6 +111,26 @@ private:
     QStringList files_;  // the folder's connection holds these
     bool held_ = false;
     std::optional<db::ReadHoldMark> mark_;
+};
+
+// A pass's hold kept after the check that gave its result (see
+// ValidationRequest::keepHeld), with the tables whose reads it holds.
+class DeclarationKeptHeld {
+public:
+    DeclarationKeptHeld(std::shared_ptr<db::Database> database, std::unique_ptr<db::Table> establishments,
+                        std::unique_ptr<db::Table> contracts, std::unique_ptr<DeclarationHold> hold)
+        : database_(std::move(database)), establishments_(std::move(establishments)),
+          contracts_(std::move(contracts)), hold_(std::move(hold)) {
+        hold_->KeepForAJob();
+    }
+    ~DeclarationKeptHeld() { hold_->LetGo(); }
+    DeclarationKeptHeld(const DeclarationKeptHeld&) = delete;
+    DeclarationKeptHeld& operator=(const DeclarationKeptHeld&) = delete;
+
+private:
+    std::shared_ptr<db::Database> database_;
+    std::unique_ptr<db::Table> establishments_, contracts_;
+    std::unique_ptr<DeclarationHold> hold_;  // last: let go of before the tables close
 };
 
 // The screen's host, through which the check lets go of its reads before

@@ -166,8 +166,8 @@ public:
     // `hold`: the pass holds the declaration (see CheckReads).
     ValidationRunner(HostLettingGo& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
                      const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode,
-                     bool hold, db::FilesState* checkedState)
-        : filter_(filter), host_(host), holds_(hold), checkedState_(checkedState) {
+                     bool hold, db::FilesState* checkedState, std::shared_ptr<DeclarationKeptHeld>* keepHeld)
+        : filter_(filter), host_(host), holds_(hold), checkedState_(checkedState), keepHeld_(keepHeld) {
         if (list) chosen_.emplace(list->begin(), list->end());
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -188,11 +188,11 @@ public:
         if (holds_) {
             QStringList others;
             if (run_.database->tableExists(run_.resp->TableName())) others << run_.resp->TableName();
-            hold_.emplace(*run_.database, *run_.emp, *run_.vinc, others);
+            hold_ = std::make_unique<DeclarationHold>(*run_.database, *run_.emp, *run_.vinc, others);
             // Given up (the user stopped the check while it waited): as interrupted.
             if (!hold_->Take()) return CloseValidationTables();
         }
-        reads_.emplace(*run_.emp, *run_.vinc, hold_ ? &*hold_ : nullptr);
+        reads_.emplace(*run_.emp, *run_.vinc, hold_.get());
         host_.NewPass(*reads_);
         run_.host = &host_;
 
@@ -221,8 +221,13 @@ public:
         if (step == Step::Changed || !reads_->HeldOneState(checkedState_ ? &held : nullptr)) return std::nullopt;
         if (checkedState_) *checkedState_ = held;
         // What it found is of that state: the other copies' saves that wait
-        // for the hold go on now.
-        if (hold_) hold_->LetGo();
+        // for the hold go on now, or once the job that asked for it to be
+        // kept is done with it. A stopped check keeps nothing.
+        if (hold_ && keepHeld_ && !gStopRequested.Pending())
+            *keepHeld_ = std::make_shared<DeclarationKeptHeld>(run_.database, std::move(run_.emp), std::move(run_.vinc),
+                                                               std::move(hold_));
+        else if (hold_)
+            hold_->LetGo();
         if (step == Step::Go) {
             host_.SetProgress(100);
             host_.ProcessEvents();
@@ -367,7 +372,8 @@ private:
     bool holds_;
     db::FilesState* checkedState_;  // the state a result vouches for, when asked
     std::optional<db::ReadHoldMark> reading_;
-    std::optional<DeclarationHold> hold_;  // before reads_: it outlives them
+    std::shared_ptr<DeclarationKeptHeld>* keepHeld_;  // where a result leaves its hold, when asked
+    std::unique_ptr<DeclarationHold> hold_;  // before reads_: it outlives them
     std::optional<CheckReads> reads_;
 };
 
@@ -376,6 +382,7 @@ private:
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
     gStopRequested.Clear();
     if (request.checkedState) *request.checkedState = {};
+    if (request.keepHeld) request.keepHeld->reset();
     // The field rules read their lookups many times per contract: one
     // read transaction for the whole run instead of one per lookup.
     const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
@@ -390,9 +397,10 @@ ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationReque
     for (int pass = 1;; ++pass) {
         gSequence = sequence;
         // Nobody else writes the run's own working tables: those need no hold.
-        const bool hold = pass > kPassesBeforeHolding && !request.workingTables;
+        // Asked to keep it held, the check holds it from the first pass.
+        const bool hold = (pass > kPassesBeforeHolding || request.keepHeld) && !request.workingTables;
         ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
-                                request.baseYear, request.fileAnalysis, hold, request.checkedState);
+                                request.baseYear, request.fileAnalysis, hold, request.checkedState, request.keepHeld);
         try {
             if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
         } catch (const db::DbError&) {

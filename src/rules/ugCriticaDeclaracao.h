@@ -129,6 +129,10 @@ using ValidationResult = std::uint8_t;
 constexpr ValidationResult kValidationInterrupted = 4;
 constexpr ValidationResult kDeclarationChanged = 8;
 
+// The declaration held past the check that gave a result (see
+// ValidationRequest::keepHeld); let go of when the last owner drops it.
+class DeclarationKeptHeld;
+
 // What the whole-declaration check is asked to check.
 struct ValidationRequest {
     QString dataFolder;
@@ -142,6 +146,12 @@ struct ValidationRequest {
     // that a check giving a result vouches for (emptied otherwise), which a
     // job acting on the result compares with the files as it finds them.
     db::FilesState* checkedState = nullptr;
+    // When given: the check holds the declaration from its first pass on,
+    // and a result leaves it held here, so that a job acting on it (the
+    // writing of the declaration file) reads exactly the state the check
+    // passed while the other copies' saves wait, told why. Drop it before
+    // anything waits for the user.
+    std::shared_ptr<DeclarationKeptHeld>* keepHeld = nullptr;
 };
 
 // Checks the establishments of the request's base year in key order: the

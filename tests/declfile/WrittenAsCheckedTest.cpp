@@ -26,11 +26,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -310,6 +312,71 @@ TEST_F(WrittenAsChecked, TheWritingWizardChecksAgainWhatAnotherCopySavedAfterIts
         } else {
             expectNewFileAccepted(5);
         }
+        startAgain();
+    }
+}
+
+// The writing wizard beside a colleague who never stops saving: a second
+// process puts a round's weekly hours into a contract of each chosen
+// establishment, in one transaction, again and again through the whole
+// wizard. The wizard finds the declaration changed since its check (1064),
+// checks it again and writes what that check passed: the file holds both
+// contracts of one round, the program's analyser and check accept it, a
+// check alone of that round's state passes it, and none of the other copy's
+// saves was refused (those that met the held declaration waited for it).
+TEST_F(WrittenAsChecked, TheWritingWizardWritesBesideACopyThatNeverStopsSaving) {
+    const auto saveRound = [](const std::shared_ptr<db::Database>& d, int round) {
+        db::Transaction tx(*d);
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("update BD8Vinc set HoSemanaisEmpregado = :h where CoPisPasepEmpregado in ('%1', '%2')")
+                     .arg(valid::ContractPis(2), valid::ContractPis(4)));
+        q.ParamByName("h").AsString = QString::number(10 + round % 30);
+        q.ExecSQL();
+        tx.commit();
+    };
+    for (const int pauseMs : {100, 0}) {
+        SCOPED_TRACE(pauseMs ? "a save every 100 ms" : "saves without pause");
+        boxes.clear();
+        OtherCopyWorking other(program.dataFolder(), [=](const std::shared_ptr<db::Database>& d, int round) {
+            saveRound(d, round);
+            if (pauseMs) QThread::msleep(pauseMs);
+        });
+        FormsScript script;
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clEmpresas");
+            tickLine(list, 1);
+            tickLine(list, 2);
+            clickChild(p, "bbAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl03", [&](QWidget* p) {
+            // The user types the date while the other copy saves on.
+            const int from = other.Done();
+            QElapsedTimer waited;
+            waited.start();
+            while (other.Done() < from + 2 && waited.elapsed() < 5000) QThread::msleep(5);
+            dateDriveAndNext(p);
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl04", [](QWidget* p) { clickChild(p, "bbFechar"); return int(forms::mrNone); });
+        ShowGravaDecl();
+        EXPECT_EQ(other.Refused(), 0);
+        EXPECT_GT(other.Stop(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(boxes.codes(), QStringList{"1064"}) << boxes.texts().join('|').toStdString();
+        expectEarlierFileKept();
+        // The analyser loads the file into the working tables: both contracts of one round.
+        expectNewFileAccepted(4);
+        const QString hours = loadedHours(2);
+        EXPECT_FALSE(hours.isEmpty());
+        EXPECT_EQ(loadedHours(4), hours) << "both contracts of one state";
+        // A check alone of that round's state passes it.
+        saveRound(dmLobrix->dbZuvo, hours.toInt() - 10);
+        db::FilesState alone;
+        EXPECT_EQ(check({keyOf(1), keyOf(2)}, alone), 0);
         startAgain();
     }
 }

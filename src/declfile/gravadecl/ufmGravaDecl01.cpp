@@ -225,7 +225,8 @@ void TfmGravaDecl01::bbAvancarClick() {
     GoNext(std::make_unique<TfmGravaDecl03>());
 }
 
-ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar) {
+ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar,
+                                std::shared_ptr<DeclarationKeptHeld>* keepHeld) {
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
     // The amendment checks the working tables, which hold only the chosen
     // establishments. The person responsible was checked field by field on
@@ -234,7 +235,8 @@ ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar) {
                                     .workingTables = amendment,
                                     .establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments,
                                     .baseYear = dmDadosResp->AnoBaseAssistente,
-                                    .checkedState = &dmDadosResp->CheckedState};
+                                    .checkedState = &dmDadosResp->CheckedState,
+                                    .keepHeld = keepHeld};
     ValidationResult result = 0;
     page.RunBusy([] { RequestValidationStop(); }, [&] {
         forms::ProgressBarHost pump(bar);

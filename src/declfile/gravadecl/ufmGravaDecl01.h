@@ -90,5 +90,7 @@ private:
 // their choice (the chosen establishments, or the amendment's working
 // tables), run on a page's progress bar while the page is busy. The state it
 // vouched for goes to dmDadosResp->CheckedState, from which the writing
-// writes.
-ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar);
+// writes; with `keepHeld`, the declaration is held in that state for the
+// writing (ValidationRequest::keepHeld).
+ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar,
+                                std::shared_ptr<DeclarationKeptHeld>* keepHeld = nullptr);

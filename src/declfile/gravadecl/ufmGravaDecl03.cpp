@@ -322,9 +322,13 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     // Only a state the check passed is written: one another copy changed
     // since is checked again first, a few times at most.
     request.checkedState = &dmDadosResp->CheckedState;
-    // Each check ends (it holds the declaration if it must); the writing
-    // after it is tried again this many times before the user is told.
+    // A check done again holds the declaration from its pass that gives the
+    // result until the writing is done (the other copies' saves wait, told
+    // why): what is written is exactly what it passed. Only where the
+    // folder's locks do not keep the other copies out is the writing tried
+    // again, this many times before the user is told.
     constexpr int kMostChecksAgain = 3;
+    std::shared_ptr<DeclarationKeptHeld> held;
     int result = declfile::kWriteError;
     for (int checks = 0;; ++checks) {
         state = declfile::WriterStateFromProgram();
@@ -332,6 +336,7 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
             declfile::ProgressBarHost host(prGravando);
             result = declfile::WriteDeclarationFile(request, state, host);
         });
+        held.reset();
         if (result != declfile::kWriteChanged) break;
         if (checks == kMostChecksAgain) {
             ShowMessageByCode(QStringLiteral("1063"));
@@ -339,7 +344,7 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
             return false;
         }
         ShowMessageByCode(QStringLiteral("1064"));
-        if (!checkAgain()) return false;
+        if (!checkAgain(held)) return false;
     }
     declfile::StoreWriterState(state);
     if (result == declfile::kWritten) {
@@ -364,13 +369,13 @@ void TfmGravaDecl03::backToUsedPanel() {
     if (usedPanel_) usedPanel_->show();
 }
 
-bool TfmGravaDecl03::checkAgain() {
+bool TfmGravaDecl03::checkAgain(std::shared_ptr<DeclarationKeptHeld>& held) {
     laGravando->setText(QStringLiteral("Verificando Informações . . ."));
     prGravando->setValue(0);
     const std::uint8_t shown = dmDadosResp->ResultadoCritica;
     ValidationResult result = 0;
     try {
-        result = RunWizardCheck(*this, prGravando);
+        result = RunWizardCheck(*this, prGravando, &held);
     } catch (const db::DbError& e) {
         // A cause of normal use (a table in use): told; nothing was written.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;
@@ -378,6 +383,10 @@ bool TfmGravaDecl03::checkAgain() {
         backToUsedPanel();
         return false;
     }
+    // Nothing is written unless it passes: the others' saves go on while
+    // the user reads what stops the writing.
+    const bool unfinished = (result & kValidationInterrupted) || result == kDeclarationChanged;
+    if (unfinished || (result & ~shown) != 0) held.reset();
     if (TellValidationUnfinished(result)) {
         backToUsedPanel();
         return false;

@@ -4,7 +4,9 @@
 #include "platform/ui/WizardPage.h"
 
 #include <QStringList>
+#include <memory>
 
+class DeclarationKeptHeld;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -82,7 +84,7 @@ private:
     // check: true when the check found nothing the page had not shown, and
     // the writing goes on from the state it vouched for; otherwise told, and
     // the page shows what the user can do now.
-    bool checkAgain();
+    bool checkAgain(std::shared_ptr<DeclarationKeptHeld>& held);
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;
