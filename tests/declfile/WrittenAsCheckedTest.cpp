@@ -256,6 +256,36 @@ TEST_F(WrittenAsChecked, TheWriterWritesOnlyFromTheStateItsCheckPassed) {
     }
 }
 
+// The writer's process not run for most of a second amid an establishment's
+// contracts (a busy machine), beside another copy that saves into them
+// without pause: a save that waits for the writer's read past its usual
+// wait is told why and waits on; none is refused.
+TEST_F(WrittenAsChecked, ASaveWaitingForTheWritersReadIsNotRefused) {
+    const QList<EstablishmentKey> chosen{keyOf(1), keyOf(2)};
+    OtherCopyWorking other(program.dataFolder(), [](const std::shared_ptr<db::Database>& d, int round) {
+        SetHours(1, 3, QString::number(10 + round % 30))(d);
+    });
+    class Stopping : public forms::ProgressHost {
+    public:
+        void SetProgress(int position) override {
+            // After the first contract of the first establishment, its second still to read.
+            if (position == 2) QThread::msleep(600);
+        }
+    } host;
+    WriteRequest r;
+    r.establishments = &chosen;
+    r.dataFolder = program.dataFolder();
+    r.generationDate = "15012010";
+    r.generationTime = "101500";
+    WriterState state;
+    // Written, or not named when a save got in between its reads.
+    const int result = WriteDeclarationFile(r, state, host);
+    EXPECT_TRUE(result == kWritten || result == kWriteChanged) << result;
+    EXPECT_EQ(other.Refused(), 0);
+    EXPECT_GT(other.Stop(), 0);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
 // The writing wizard: another copy saves into a chosen establishment after
 // the check passed, while the user types the date. On Next the wizard says
 // that the declaration changed and checks it again: what that check finds
