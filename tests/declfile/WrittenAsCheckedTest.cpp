@@ -146,6 +146,20 @@ public:
         return q.Eof() ? QString() : q.Fields(0).AsString();
     }
 
+    // The writing wizard's first pages: the second and third establishments
+    // ticked, the person responsible as stored, the check run.
+    static void throughToTheDate(FormsScript& script) {
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clEmpresas");
+            tickLine(list, 1);
+            tickLine(list, 2);
+            clickChild(p, "bbAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    }
+
     // Page 4: the date and "Drive C:" on the panel the check chose; in an
     // amendment the receipt number it amends too; then Next.
     static void dateDriveAndNext(QWidget* p, bool amendment = false) {
@@ -307,15 +321,7 @@ TEST_F(WrittenAsChecked, TheWritingWizardChecksAgainWhatAnotherCopySavedAfterIts
         FormsScript script;
         bool errorsPage = false;
         QStringList errors;
-        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-        script.expect("fmGravaDecl02", [](QWidget* p) {
-            auto* list = child<forms::TickList>(p, "clEmpresas");
-            tickLine(list, 1);
-            tickLine(list, 2);
-            clickChild(p, "bbAvancar");
-            return int(forms::mrNone);
-        });
-        script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        throughToTheDate(script);
         script.expect("fmGravaDecl03", [&](QWidget* p) {
             EXPECT_FALSE(child<QFrame>(p, "paConcluir")->isHidden()) << "the check found something";
             EXPECT_TRUE(InAnotherCopy(program.dataFolder(), c.save));
@@ -372,15 +378,7 @@ TEST_F(WrittenAsChecked, TheWritingWizardWritesBesideACopyThatNeverStopsSaving) 
             if (pauseMs) QThread::msleep(pauseMs);
         });
         FormsScript script;
-        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
-        script.expect("fmGravaDecl02", [](QWidget* p) {
-            auto* list = child<forms::TickList>(p, "clEmpresas");
-            tickLine(list, 1);
-            tickLine(list, 2);
-            clickChild(p, "bbAvancar");
-            return int(forms::mrNone);
-        });
-        script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        throughToTheDate(script);
         script.expect("fmGravaDecl03", [&](QWidget* p) {
             // The user types the date while the other copy saves on.
             const int from = other.Done();
