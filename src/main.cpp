@@ -14,6 +14,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/QtTranslations.h"
+#include "platform/ui/WaitWindow.h"
 #include "rules/ufmVerInco00.h"
 #include "shell/ProgramState.h"
 #include "shell/startup/LobrixStartup.h"
@@ -83,12 +84,15 @@ int main(int argc, char** argv) {
     app.setApplicationName(QStringLiteral("LOBRIX"));
     ui::InstallQtTranslations();
     forms::PrepareEveryFileDialog();
-    if (StartProgram(CreateStartupForms) != StartOutcome::Started) return 0;
-    if (!ShowMainWindow()) {
+    // Every wait behind another copy that no job's own bar tells is told in
+    // this window, from the start on.
+    forms::WaitWindow waitWindow;
+    os::SetWaitTeller(&waitWindow);
+    int rc = 0;
+    if (StartProgram(CreateStartupForms) == StartOutcome::Started) {
+        if (ShowMainWindow()) rc = app.exec();
         EndProgram(FreeStartupForms);
-        return 0;
     }
-    const int rc = app.exec();
-    EndProgram(FreeStartupForms);
+    os::SetWaitTeller(nullptr);
     return rc;
 }

@@ -310,6 +310,11 @@ private:
     const RecordContext& context();
     void cleanUp(bool completed);
     void dropReceiptTables();
+    // Whether the establishments' and contracts' files still stand as the
+    // run found them before its first read: every row read since is of that
+    // one state. A file that cannot be asked (held for a commit under way)
+    // stands elsewhere.
+    bool readOneState();
 
     const WriteRequest& req_;
     WriterState& state_;
@@ -346,6 +351,10 @@ private:
     void partWritten();
     void nameWrittenParts();
     void discardWrittenParts();
+    QStringList sourceFiles_;   // the establishments' and contracts' table files
+    db::FilesState readState_;  // theirs before the run's first read
+    std::optional<db::ReadHoldMark> reading_;
+    bool changed_ = false;      // another copy committed to them since
     bool ioError_ = false;
     bool diskFull_ = false;
     std::optional<db::DbError> dataFolderError_;  // a table of the data folder could not be written or was in use
@@ -421,6 +430,13 @@ void WriterRun::partWritten() {
 
 void WriterRun::nameWrittenParts() {
     if (written_.isEmpty()) return;
+    // A part takes its name only when every row it holds is of the state the
+    // run began on.
+    if (!readOneState()) {
+        changed_ = true;
+        discardWrittenParts();
+        return;
+    }
     // Parts of an earlier, longer run of the same declaration go in the same
     // step: one record that a start after a crash completes.
     const QStringList laterParts = !diskette() && req_.replaceLaterParts
@@ -548,6 +564,7 @@ bool WriterRun::OpenNextFile() {
         if (!closePart()) return false;
         if (state_.ModoParticionamento != 1 && !StampFileDigest()) return false;
         partWritten();
+        if (changed_) return false;
     }
     ++part_;
     ++partsOpened_;
@@ -685,6 +702,14 @@ void WriterRun::commitReceipts() {
     }
 }
 
+bool WriterRun::readOneState() {
+    try {
+        return db::StateOfFiles(*db_, sourceFiles_) == readState_;
+    } catch (const db::DbError&) {
+        return false;
+    }
+}
+
 void WriterRun::cleanUp(bool completed) {
     commitReceipts();
     const bool partOpen = file_ != nullptr;
@@ -696,7 +721,7 @@ void WriterRun::cleanUp(bool completed) {
         // Each diskette leaves the drive once written: the parts completed
         // before stay, and so does one a stop left open, except one an I/O
         // error or a cancel cut short (removed below).
-        if (!ioError_ && !(cancelled_ && partOpen && !completed)) partWritten();
+        if (!ioError_ && !changed_ && !(cancelled_ && partOpen && !completed)) partWritten();
         nameWrittenParts();
     } else if (completed && !ioError_ && !cancelled_) {
         partWritten();
@@ -712,10 +737,11 @@ void WriterRun::cleanUp(bool completed) {
     vinc_.reset();
     proId_.reset();
     proEs_.reset();
-    if ((ioError_ || cancelled_) && db_) dropReceiptTables();
+    if ((ioError_ || cancelled_ || changed_) && db_) dropReceiptTables();
     // A part cut short by a cancel has no trailer and no digest: nobody could
     // send it, and it would be listed for transmission beside the good ones.
-    if (cancelled_ && !ioError_ && partOpen && !completed && !currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
+    if ((cancelled_ || changed_) && !ioError_ && partOpen && !completed && !currentPath_.isEmpty())
+        os::RemoveFileAt(currentPath_);
     if (ioError_ && !currentPath_.isEmpty()) os::RemoveFileAt(currentPath_);
     if (dataFolderError_) {
         // The tables of the data folder failed, not the declaration file.
@@ -771,7 +797,6 @@ int WriterRun::Run() {
 
 int WriterRun::runSteps() {
     gCancelRequest = &cancelRequest_;
-    host_.SetProgress(0);
     // An unfinished write's record of renames would be replaced by this
     // run's own, and what it still has to rename or remove would be lost.
     if (!diskette() && WriteInterrupted(TransmitFolder())) {
@@ -779,6 +804,33 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
     db_ = db::Database::forFolder(req_.dataFolder);
+    // Its reads keep the declaration from other copies' commits for as long
+    // as it writes an establishment's contracts: a save that waits for them
+    // past its usual wait is told why and waits on, instead of being refused.
+    // Nobody else writes the working tables.
+    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    const bool workingResp = req_.amendment || req_.fromWorkingTables;
+    // Tables by their file names as found in the folder, so the store need not
+    // search the folder for them on every read.
+    auto fileOf = [this](const QString& name) { return QFileInfo(db_->resolve(name)).fileName(); };
+    const QString respName = fileOf(workingResp ? QStringLiteral("Te8Resp") : QStringLiteral("bd8resp"));
+    const QString empName = fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp"));
+    // The contracts' table as the SQL below names it.
+    const QString vincTable = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
+    const QString vincName = fileOf(vincTable);
+    // The files as they stand before the first read: only a run during which
+    // no other copy committed to them names its parts (nameWrittenParts).
+    // The person responsible is one row read once: of one state with the
+    // rest whenever these two stay as they were.
+    sourceFiles_ = {empName, vincName};
+    readState_ = db::StateOfFiles(*db_, sourceFiles_);
+    if (req_.checkedState && (req_.checkedState->IsEmpty() || !readState_.Holds(*req_.checkedState))) {
+        // An earlier run's receipts would print a summary of a file not written now.
+        dropReceiptTables();
+        changed_ = true;
+        return kWriteChanged;
+    }
+    host_.SetProgress(0);
     try {
         db_->createTable(ReceiptFileTableDef());
         db_->createTable(ReceiptEstablishmentTableDef());
@@ -789,14 +841,9 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
 
-    const bool workingResp = req_.amendment || req_.fromWorkingTables;
-    // Tables by their file names as found in the folder, so the store need not
-    // search the folder for them on every read.
-    auto fileOf = [this](const QString& name) { return QFileInfo(db_->resolve(name)).fileName(); };
-    resp_ = std::make_unique<db::Table>(db_, fileOf(workingResp ? QStringLiteral("Te8Resp") : QStringLiteral("bd8resp")));
-    emp_ = std::make_unique<db::Table>(db_, fileOf(req_.fromWorkingTables ? QStringLiteral("Te8Emp") : QStringLiteral("Bd8emp")));
-    const QString vincName = workingResp ? QStringLiteral("Te8Vinc") : QStringLiteral("Bd8vinc");
-    vinc_ = std::make_unique<db::Table>(db_, fileOf(vincName));
+    resp_ = std::make_unique<db::Table>(db_, respName);
+    emp_ = std::make_unique<db::Table>(db_, empName);
+    vinc_ = std::make_unique<db::Table>(db_, vincName);
     vinc_->SetSequentialRead(true);  // each establishment's contracts read from first to last
     proId_ = std::make_unique<db::Table>(db_, ReceiptFileTableDef().fileName);
     proEs_ = std::make_unique<db::Table>(db_, ReceiptEstablishmentTableDef().fileName);
@@ -820,7 +867,7 @@ int WriterRun::runSteps() {
         db::Query count(db_);
         count.SetSQL(QStringLiteral("Select count(*) as numVinculos from %1 where AnBase = :AnBase and "
                                     "CoCgcCeiEstabelecimento = :Cgc and NuPrefixoEstabelecimento = :Prefixo")
-                         .arg(vincName));
+                         .arg(vincTable));
         // Every establishment written, or many of them: the contracts of all
         // counted by one query. A query per establishment would list the
         // folder again each time while its last change (the receipt tables
@@ -832,7 +879,7 @@ int WriterRun::runSteps() {
             all.SetSQL(QStringLiteral("Select AnBase, CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento, count(*) as "
                                       "numVinculos from %1 group by AnBase, CoCgcCeiEstabelecimento, "
                                       "NuPrefixoEstabelecimento")
-                           .arg(vincName));
+                           .arg(vincTable));
             all.Open();
             for (; !all.Eof(); all.Next())
                 counted.insert(EstablishmentKey::OfRow(all),
@@ -901,6 +948,7 @@ int WriterRun::runSteps() {
     cleanUp(completed);
 
     if (ioError_) return kWriteError;
+    if (changed_) return kWriteChanged;
     if (cancelled_) return kWriteCancelled;
     if (missing_ || lowCapacity_ || cannotDelete_ || cannotCreate_) return kWriteError;
     return kWritten;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FileState.h"
 #include "platform/db/TableDef.h"
 #include "platform/ui/ProgressHost.h"
 #include "shell/EstablishmentKey.h"
@@ -54,13 +55,20 @@ struct WriteRequest {
     // without asking. Empty: the run's first establishment, from part 1.
     QString keptBaseName;
     int keptPart = 0;
+    // The state of the establishments' and contracts' files that a check
+    // vouched for (ValidationRequest::checkedState): the run writes only
+    // from that state. Null: from the tables as they stand.
+    const db::FilesState* checkedState = nullptr;
 };
 
-enum WriteResult { kWritten = 0, kWriteError = 1, kWriteCancelled = 2 };
+enum WriteResult { kWritten = 0, kWriteError = 1, kWriteCancelled = 2, kWriteChanged = 3 };
 
 // Writes the declaration files of the request: 0 written, 1 error, 2
-// cancelled. Database errors other than I/O and a table in use pass on to
-// the caller (the application's fatal-error handler).
+// cancelled, 3 nothing written because another copy committed to the
+// establishments or contracts since the state the request names, or while
+// the run read them (no part takes its name: every file written is of one
+// state). Database errors other than I/O and a table in use pass on to the
+// caller (the application's fatal-error handler).
 int WriteDeclarationFile(const WriteRequest& request, WriterState& state, WriterHost& host);
 
 // The parts of the same declaration as the part `lastName` (base + part

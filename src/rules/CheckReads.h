@@ -1,7 +1,10 @@
 #pragma once
+#include "platform/db/Database.h"
+#include "platform/db/FileState.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <chrono>
+#include <optional>
 
 // How the whole-declaration check reads the establishments and contracts
 // beside other copies of the program (other computers, other users) that
@@ -18,19 +21,32 @@
 // place is not met again, one that moved ahead is met twice. So a pass over
 // the declaration vouches for what it found only when no other copy
 // committed to either file from its first read to its last; otherwise the
-// check goes over the declaration again, as it then stands.
+// check goes over the declaration again, as it then stands. A pass after two
+// such passes holds the declaration (DeclarationHold): it reads it in one
+// state while the other copies' saves wait for it, told why, so that the
+// check ends beside a copy that never stops saving.
+class DeclarationHold;
+
 class CheckReads {
 public:
-    // Notes both files as they stand now: the pass begins.
-    CheckReads(db::Table& establishments, db::Table& contracts);
+    // Notes both files as they stand now: the pass begins (after the hold,
+    // when the pass holds the declaration).
+    CheckReads(db::Table& establishments, db::Table& contracts, DeclarationHold* hold = nullptr);
 
     // After each contract checked.
     void AfterContract();
     // After each establishment checked, before the next is read.
     void BetweenEstablishments();
-    // Lets go of both reads: nothing of either file is held while events
-    // pass or a box waits for the user.
+    // Lets go of both reads before a pass of events: other copies commit
+    // meanwhile. A pass that holds the declaration keeps it.
     void LetGo();
+    // Before a box that waits for the user: nothing of either file is held
+    // meanwhile, the declaration's hold included. It is taken again after,
+    // once the answer is known (false when the user gave up that wait).
+    void LetGoForTheUser();
+    bool BackFromTheUser();
+    // Whether the pass let go of its hold for a box.
+    bool LetGoOfTheHold() const { return letGoOfTheHold_; }
     // Whether another copy committed to either file since the pass began,
     // as the reads so far found the files: asked after every record, it
     // ends a pass that cannot vouch for its findings at once.
@@ -39,17 +55,82 @@ public:
     }
     // Whether every read of the pass, on whatever connection, saw one state
     // of both files: no other copy committed to either from the pass's
-    // beginning until now.
-    bool HeldOneState();
+    // beginning until now (held, the files themselves say so: a copy whose
+    // locks do not reach this one commits all the same). Asked at the end
+    // of the pass that gives the result, before the hold is let go.
+    // `state`, when given, is filled with the state of both files as every
+    // copy can compare it (db::FilesState): the one the pass vouches for
+    // when it held one.
+    bool HeldOneState(db::FilesState* state = nullptr);
 
 private:
     void LookForWriters();
 
     db::Table& establishments_;
     db::Table& contracts_;
+    DeclarationHold* hold_;
     quint32 establishmentsVersion_ = 0, contractsVersion_ = 0;
+    // Held, the files' own counts of commits: the versions above are the
+    // held transactions' own, which no commit changes until they end.
+    quint32 establishmentsCommits_ = 0, contractsCommits_ = 0;
     int untilLook_;
     std::chrono::steady_clock::time_point lastLook_;
+    bool letGoOfTheHold_ = false;
+};
+
+// The declaration held for one pass of the check: its establishments and
+// contracts (and the responsible's table) each read in one read transaction
+// on every connection that reads them (the tables' own and the folder's),
+// so that no other copy commits to them until the pass ends; and the mark
+// that tells the copies whose saves wait for it why (db::ReadHoldMark).
+class DeclarationHold {
+public:
+    DeclarationHold(db::Database& database, db::Table& establishments, db::Table& contracts,
+                    const QStringList& otherFiles);
+    ~DeclarationHold() { LetGo(); }
+    DeclarationHold(const DeclarationHold&) = delete;
+    DeclarationHold& operator=(const DeclarationHold&) = delete;
+    // Takes it, waiting with a word behind another copy's commit under way
+    // (os::WaitFor, told on the check's bar); false when its user gave up
+    // that wait.
+    bool Take();
+    void LetGo();
+    bool Held() const { return held_; }
+    // Kept past the pass for a job that acts on its result: the folder's
+    // connection lets go (the job writes its own files through it); the
+    // tables' held reads and the mark stay, and keep the other copies'
+    // commits out until LetGo.
+    void KeepForAJob() { database_.LetGoOfHeldRead(); }
+
+private:
+    bool tryTake();
+
+    db::Database& database_;
+    db::Table& establishments_;
+    db::Table& contracts_;
+    QStringList files_;  // the folder's connection holds these
+    bool held_ = false;
+    std::optional<db::ReadHoldMark> mark_;
+};
+
+// A pass's hold kept after the check that gave its result (see
+// ValidationRequest::keepHeld), with the tables whose reads it holds.
+class DeclarationKeptHeld {
+public:
+    DeclarationKeptHeld(std::shared_ptr<db::Database> database, std::unique_ptr<db::Table> establishments,
+                        std::unique_ptr<db::Table> contracts, std::unique_ptr<DeclarationHold> hold)
+        : database_(std::move(database)), establishments_(std::move(establishments)),
+          contracts_(std::move(contracts)), hold_(std::move(hold)) {
+        hold_->KeepForAJob();
+    }
+    ~DeclarationKeptHeld() { hold_->LetGo(); }
+    DeclarationKeptHeld(const DeclarationKeptHeld&) = delete;
+    DeclarationKeptHeld& operator=(const DeclarationKeptHeld&) = delete;
+
+private:
+    std::shared_ptr<db::Database> database_;
+    std::unique_ptr<db::Table> establishments_, contracts_;
+    std::unique_ptr<DeclarationHold> hold_;  // last: let go of before the tables close
 };
 
 // The screen's host, through which the check lets go of its reads before
@@ -67,6 +148,7 @@ public:
     void ProcessEvents() override;
     bool AskInterrupt() override;
     void ShowErrorLimit(const QString& text) override;
+    void ShowWaiting(const QString& text) override { host_.ShowWaiting(text); }
 
 private:
     ValidationHost& host_;

@@ -79,6 +79,21 @@ void TfmVerInco01::PageShown() {
     NextButton()->setFocus();
 }
 
+void TfmVerInco01::backToChoice() {
+    // Other copies may have made or removed establishments meanwhile: the
+    // list as the declaration stands now, the ticks kept.
+    try {
+        RefillEstablishmentCheckList(LEmpresas, QString::number(Program().AnoBase), QLatin1Char('S'),
+                                     QLatin1Char('0'));
+    } catch (const db::DbError& e) {
+        // A table in use all the same: said, and the list as it was.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
+    }
+    showSelection(true);
+    NextButton()->setFocus();
+}
+
 void TfmVerInco01::ckSelecionarTudoClick() { LEmpresas->SetAllTicked(ckSelecionarTudo->isChecked()); }
 
 void TfmVerInco01::BtAvancarClick() {
@@ -104,13 +119,11 @@ void TfmVerInco01::BtAvancarClick() {
         // in use): told, and the user is back at his choice.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;
         ShowEngineErrorBox(e);
-        showSelection(true);
-        NextButton()->setFocus();
+        backToChoice();
         return;
     }
     if (TellValidationUnfinished(result)) {
-        showSelection(true);
-        NextButton()->setFocus();
+        backToChoice();
         return;
     }
     BarraProgress->hide();

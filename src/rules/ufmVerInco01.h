@@ -39,6 +39,8 @@ protected:
 
 private:
     void showSelection(bool selection);
+    // After a check that gave no result: the choice again, read afresh.
+    void backToChoice();
 };
 
 extern TfmVerInco01* fmVerInco01;

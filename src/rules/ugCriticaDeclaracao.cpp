@@ -55,22 +55,6 @@ int storedCount(const QString& text, bool* ok = nullptr) {
     return good ? n : 0;
 }
 
-// A commit under way ends, later on a busy disk: a second or two. Another
-// copy holding a commit open half a second or more must not end the check.
-class LongerBusyWait {
-public:
-    explicit LongerBusyWait(db::Database& database) : database_(database), was_(database.BusyWait()) {
-        database_.SetBusyWait(2000);
-    }
-    ~LongerBusyWait() { database_.SetBusyWait(was_); }
-    LongerBusyWait(const LongerBusyWait&) = delete;
-    LongerBusyWait& operator=(const LongerBusyWait&) = delete;
-
-private:
-    db::Database& database_;
-    int was_;
-};
-
 struct Progress {
     double accumulator = 0;
     double step = 0;
@@ -90,6 +74,8 @@ void WidgetValidationHost::SetProgress(int position) {
 void WidgetValidationHost::ProcessEvents() { pump_.ProcessEvents(); }
 
 bool WidgetValidationHost::AskInterrupt() { return pump_.AskInterrupt(); }
+
+void WidgetValidationHost::ShowWaiting(const QString& text) { pump_.ShowWaiting(text); }
 
 void WidgetValidationHost::ShowErrorLimit(const QString& text) {
     pump_.ShowExactPosition();
@@ -177,9 +163,11 @@ namespace {
 // One pass of the check over the declaration as it stands.
 class ValidationRunner {
 public:
+    // `hold`: the pass holds the declaration (see CheckReads).
     ValidationRunner(HostLettingGo& host, const QString& dataDirectory, std::uint8_t useWorkingTables,
-                     const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode)
-        : filter_(filter), host_(host) {
+                     const QList<EstablishmentKey>* list, const QString& filter, std::uint8_t fileAnalysisMode,
+                     bool hold, db::FilesState* checkedState, std::shared_ptr<DeclarationKeptHeld>* keepHeld)
+        : filter_(filter), host_(host), holds_(hold), checkedState_(checkedState), keepHeld_(keepHeld) {
         if (list) chosen_.emplace(list->begin(), list->end());
         run_.database = db::Database::forFolder(dataDirectory);
         run_.findingsDatabase = std::make_shared<db::Database>(dataDirectory);
@@ -191,11 +179,20 @@ public:
     // The pass's result; none when another copy committed to the
     // establishments or contracts while it read them, its findings dropped.
     std::optional<ValidationResult> Run(bool checkResponsible) {
-        // The check lets go of its reads for other copies' commits: it waits
-        // for one under way to end before it reads on.
-        const LongerBusyWait wait(*run_.database);
+        // A save of another copy that waits for this pass's reads (which a
+        // busy machine may keep past that copy's usual wait) is told why and
+        // waits on until they let go, instead of being refused. Nobody else
+        // writes the run's own working tables.
+        if (!run_.useWorkingTables) reading_.emplace(run_.database->folder(), db::ReadHoldMark::Mark::Reads);
         OpenValidationTables();
-        reads_.emplace(*run_.emp, *run_.vinc);
+        if (holds_) {
+            QStringList others;
+            if (run_.database->tableExists(run_.resp->TableName())) others << run_.resp->TableName();
+            hold_ = std::make_unique<DeclarationHold>(*run_.database, *run_.emp, *run_.vinc, others);
+            // Given up (the user stopped the check while it waited): as interrupted.
+            if (!hold_->Take()) return CloseValidationTables();
+        }
+        reads_.emplace(*run_.emp, *run_.vinc, hold_.get());
         host_.NewPass(*reads_);
         run_.host = &host_;
 
@@ -220,7 +217,17 @@ public:
         }
         // Interrupted, it reports nothing of what it found.
         if (gStopRequested.Pending()) return CloseValidationTables();
-        if (step == Step::Changed || !reads_->HeldOneState()) return std::nullopt;
+        db::FilesState held;
+        if (step == Step::Changed || !reads_->HeldOneState(checkedState_ ? &held : nullptr)) return std::nullopt;
+        if (checkedState_) *checkedState_ = held;
+        // What it found is of that state: the other copies' saves that wait
+        // for the hold go on now, or once the job that asked for it to be
+        // kept is done with it. A stopped check keeps nothing.
+        if (hold_ && keepHeld_ && !gStopRequested.Pending())
+            *keepHeld_ = std::make_shared<DeclarationKeptHeld>(run_.database, std::move(run_.emp), std::move(run_.vinc),
+                                                               std::move(hold_));
+        else if (hold_)
+            hold_->LetGo();
         if (step == Step::Go) {
             host_.SetProgress(100);
             host_.ProcessEvents();
@@ -244,6 +251,8 @@ private:
 
     Step AfterRecord() {
         if (PollValidationStop() || run_.AboveLimit()) return Step::Stop;
+        // The hold let go of for a box, taken again; given up, the stop is asked.
+        if (!reads_->BackFromTheUser()) return Step::Stop;
         return reads_->SawACommit() ? Step::Changed : Step::Go;
     }
 
@@ -350,11 +359,21 @@ private:
         return ValidationResult((run_.errorsWritten ? 2 : 0) | (run_.warningsWritten ? 1 : 0));
     }
 
+public:
+    // Whether the pass, holding the declaration, let go of it for a box.
+    bool LetGoOfTheHold() const { return reads_ && reads_->LetGoOfTheHold(); }
+
+private:
     ValidationRun run_;
     std::optional<QSet<EstablishmentKey>> chosen_;  // none: every establishment
     QString filter_;
     Progress progress_;
     HostLettingGo& host_;
+    bool holds_;
+    db::FilesState* checkedState_;  // the state a result vouches for, when asked
+    std::optional<db::ReadHoldMark> reading_;
+    std::shared_ptr<DeclarationKeptHeld>* keepHeld_;  // where a result leaves its hold, when asked
+    std::unique_ptr<DeclarationHold> hold_;  // before reads_: it outlives them
     std::optional<CheckReads> reads_;
 };
 
@@ -362,18 +381,39 @@ private:
 
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request) {
     gStopRequested.Clear();
+    if (request.checkedState) *request.checkedState = {};
+    if (request.keepHeld) request.keepHeld->reset();
     // The field rules read their lookups many times per contract: one
     // read transaction for the whole run instead of one per lookup.
     const db::ReadSnapshot lookups(dmLobrix ? dmLobrix->dbZuvo : nullptr);
     const rules::LookupMemory answers;
     HostLettingGo screen(host);
+    // A wait behind another copy (its commit under way, or the hold taken)
+    // is told on the check's own bar, and given up with its Cancel.
+    forms::WaitOnTheBar bar(host, gStopRequested);
+    const os::JobWaitTeller waitsTold(bar);
     // The findings of a pass that is done again are numbered again.
     const int sequence = gSequence;
-    for (int pass = 1; pass <= kMostValidationPasses; ++pass) {
+    for (int pass = 1;; ++pass) {
         gSequence = sequence;
+        // Nobody else writes the run's own working tables: those need no hold.
+        // Asked to keep it held, the check holds it from the first pass.
+        const bool hold = (pass > kPassesBeforeHolding || request.keepHeld) && !request.workingTables;
         ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
-                                request.baseYear, request.fileAnalysis);
-        if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
+                                request.baseYear, request.fileAnalysis, hold, request.checkedState, request.keepHeld);
+        try {
+            if (const std::optional<ValidationResult> result = runner.Run(request.checkResponsible)) return *result;
+        } catch (const db::DbError&) {
+            // A wait behind another copy that the user gave up, confirming
+            // that the check stops: interrupted, as he asked.
+            if (!gStopRequested.Pending()) throw;
+            gSequence = sequence;
+            return kValidationInterrupted;
+        }
+        // A pass that held the declaration saw a commit only after it let go
+        // of it for a box (the box is not shown again): it holds again.
+        // Otherwise the folder's locks do not keep other copies out.
+        if (pass > kPassesBeforeHolding && (!hold || !runner.LetGoOfTheHold())) break;
     }
     // Findings of no one state of the declaration: none are kept.
     gSequence = sequence;

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/ProgressHost.h"
@@ -35,6 +36,7 @@ public:
     bool EventsDue() const override { return pump_.EventsDue(); }
     bool AskInterrupt() override;
     void ShowErrorLimit(const QString& text) override;
+    void ShowWaiting(const QString& text) override;
 
 private:
     bool ranged_ = false;           // the bar counts 0..100
@@ -119,11 +121,17 @@ struct ValidationRun {
     std::vector<db::Field*> findingSources;    // of emp and vinc, the fields the findings copy
 };
 
-// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted;
-// 8 alone when other copies changed the declaration while each pass read it.
+// Result bits: 2 errors written, 1 warnings written; 4 alone when interrupted
+// (the user stopped it, or gave up a wait behind another copy); 8 alone when
+// other copies changed the declaration while even a pass that held it read
+// it (the folder's locks do not reach them).
 using ValidationResult = std::uint8_t;
 constexpr ValidationResult kValidationInterrupted = 4;
 constexpr ValidationResult kDeclarationChanged = 8;
+
+// The declaration held past the check that gave a result (see
+// ValidationRequest::keepHeld); let go of when the last owner drops it.
+class DeclarationKeptHeld;
 
 // What the whole-declaration check is asked to check.
 struct ValidationRequest {
@@ -134,17 +142,33 @@ struct ValidationRequest {
     QString baseYear;              // only the establishments of this year; empty: every year
     bool checkResponsible = false;  // the person responsible's record too
     bool fileAnalysis = false;     // the rules as they read a file read back by the analyser
+    // When given: the state of the establishments' and contracts' files
+    // that a check giving a result vouches for (emptied otherwise), which a
+    // job acting on the result compares with the files as it finds them.
+    db::FilesState* checkedState = nullptr;
+    // When given: the check holds the declaration from its first pass on,
+    // and a result leaves it held here, so that a job acting on it (the
+    // writing of the declaration file) reads exactly the state the check
+    // passed while the other copies' saves wait, told why. Drop it before
+    // anything waits for the user.
+    std::shared_ptr<DeclarationKeptHeld>* keepHeld = nullptr;
 };
 
 // Checks the establishments of the request's base year in key order: the
 // chosen ones, or every one. What it finds is of one state of the
 // declaration: when another copy committed to the establishments or the
 // contracts while a pass read them, it checks the declaration again as it
-// then stands, a few times at most before it answers kDeclarationChanged.
+// then stands; after kPassesBeforeHolding such passes, a pass holds the
+// declaration (other copies' saves wait for it, told why), so that the check
+// ends beside a copy that keeps saving. A wait behind another copy's commit
+// under way is told on the host's bar (ShowWaiting) and given up with its
+// Cancel. kDeclarationChanged only where the folder's locks do not keep the
+// other copies out.
 ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationRequest& request);
 
-// How many passes the check makes at most.
-constexpr int kMostValidationPasses = 3;
+// How many passes another copy's commits may disturb before the check holds
+// the declaration for the next.
+constexpr int kPassesBeforeHolding = 2;
 
 // Tells the user of a check that gives no result: interrupted at their
 // request, or the declaration changed by other copies while it was checked

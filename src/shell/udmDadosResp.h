@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/ui/WizardPage.h"
@@ -32,6 +33,9 @@ public:
     std::uint8_t ModoRetificacao = 0;
     std::uint8_t EncerrarAssistente = 0;
     std::uint8_t ResultadoCritica = 0;
+    // The state of the declaration's files that the check of ResultadoCritica
+    // vouched for: the writing writes from it, or checks again.
+    db::FilesState CheckedState;
     QImage FiguraAssistente;
 };
 

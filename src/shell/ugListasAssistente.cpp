@@ -1,5 +1,6 @@
 #include "shell/ugListasAssistente.h"
 
+#include "platform/db/Database.h"
 #include "platform/db/RowOrder.h"
 #include "platform/os/FreedMemory.h"
 #include "platform/ui/ProgressHost.h"
@@ -14,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QSignalBlocker>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -242,7 +244,6 @@ void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filt
 }
 
 void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order) {
-    list->clear();
     db::Query& q = dmLobrix->quBd8Emp;
     q.Close();
     QString sql = QStringLiteral(
@@ -254,7 +255,9 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
                                      : QStringLiteral("\n order by NoRazaoEstabelecimento");
     q.SetSQL(sql);
     q.ParamByName(QStringLiteral("anobase")).AsString = anoBase;
+    // Opened first: a table it cannot read leaves the lines shown before.
     q.Open();
+    list->clear();
     // The lines carry their own keys: the keys of a contract list filled before go.
     LineKeys::Drop(list);
     for (q.First(); !q.Eof(); q.Next()) {
@@ -262,6 +265,27 @@ void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar
         const QString line = EstablishmentLine(key, field(q, "InInscrEstabelecimento"), field(q, "NoRazaoEstabelecimento"));
         addEstablishment(list, line, key);
     }
+}
+
+void ReadBesideSavingCopies(const std::function<void()>& read) {
+    const std::shared_ptr<db::Database> folder = TdmLobrix::OpenAlias();
+    struct LongerWait {
+        db::Database& folder;
+        const int was = folder.BusyWait();
+        ~LongerWait() { folder.SetBusyWait(was); }
+    } wait{*folder};
+    folder->SetBusyWait(std::max(wait.was, 2000));
+    read();
+}
+
+void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order) {
+    const QList<EstablishmentKey> ticked = CheckedEstablishments(list);
+    const int current = list->currentRow();
+    ReadBesideSavingCopies([&] { FillEstablishmentCheckList(list, anoBase, filter, order); });
+    const QSignalBlocker quiet(list);  // ticks the user did not give
+    for (int i = 0; i < list->count(); ++i)
+        if (ticked.contains(LineEstablishment(list, i))) list->item(i)->setCheckState(Qt::Checked);
+    if (current >= 0 && list->count() > 0) list->setCurrentRow(std::min(current, list->count() - 1));
 }
 
 void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order) {

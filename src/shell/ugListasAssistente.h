@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,15 @@ QString EmployeeLine(const QString& pisPasep, const QString& admissao, const QSt
 void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filter);
 // The same for a check list; order '0' by inscription and prefix, else by name.
 void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
+// The check list read again (another copy may have made or removed
+// establishments meanwhile), each establishment still there keeping its tick.
+void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
+// Runs `read`, a wizard's reading of its list again, waiting for other
+// copies' commits as long as the check does (two seconds) rather than the
+// quarter of a second after which a save is told that a table is in use: a
+// colleague saving one row after another leaves the files free only for
+// moments between his commits.
+void ReadBesideSavingCopies(const std::function<void()>& read);
 // The contracts of one establishment; order '0' by PIS/PASEP, else by name.
 // A long list shows its progress once it takes more than half a second.
 void FillEmployeeCheckList(QListWidget* list, const EstablishmentKey& establishment, QChar order);

@@ -9,6 +9,7 @@
 #include "declfile/import/ufmImport02.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/db/OwnTables.h"
 #include "platform/help/HelpService.h"
 #include "platform/os/Drives.h"
 #include "platform/report/ReportEngine.h"
@@ -21,6 +22,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -42,6 +44,9 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
+#include <sqlite3.h>
 
 using namespace declfile;
 
@@ -49,6 +54,7 @@ namespace {
 
 using gui::child;
 using gui::settle;
+using gui::whenBusy;
 
 void click(QWidget* form, const char* name) { gui::clickChild(form, name); }
 
@@ -56,17 +62,6 @@ void click(QWidget* form, const char* name) { gui::clickChild(form, name); }
 void typeFile(QWidget* page, const QString& file) { EXPECT_TRUE(gui::typeInto(child<QLineEdit>(page, "arquivo"), file)); }
 
 bool shown(QWidget* form, const char* name) { return !child<QWidget>(form, name)->isHidden(); }
-
-// Once the page runs its job, `action` acts on it (Cancel, the close box).
-void whenBusy(forms::WizardPage* page, std::function<void()> action) {
-    auto* watch = new QTimer(page);
-    QObject::connect(watch, &QTimer::timeout, page, [page, watch, action] {
-        if (!page->IsBusy()) return;
-        watch->stop();
-        action();
-    });
-    watch->start(0);
-}
 
 // Page 2: "Drive C:" on the panel the check chose, then "&Gravar".
 void driveAndWrite(QWidget* p, const QString& crea = QString()) {
@@ -715,5 +710,94 @@ TEST_F(Analisador, LargeFileIsSplitIntoPartsThatEachPassTheAnalysis) {
         RemoveAnalysisTables(false);
         EXPECT_TRUE(verdict.Accepted()) << verdict.Describe();
         EXPECT_EQ(verdict.contracts, counts[k]);
+    }
+}
+
+// A check that gives no result, stopped by the user or finding the working
+// tables changed under it through every pass, leads back to the file choice
+// with what the user was told, never on to the result page with a partial
+// check's result.
+TEST_F(Analisador, ACheckWithoutAResultLeadsBackToTheFileChoice) {
+    declaration({{1, 1500}, {2, 2}});
+    const QString file = writeInput("Zuvo2009_outro.txt");
+    // This copy's own folder, where the analysis loads its working tables.
+    const QString own = db::OwnFolder(program.dataFolder());
+    struct Case {
+        const char* what;
+        bool changedUnderIt;  // a process commits to the working tables without pause
+        const char* told;     // the box's text, or its code
+    } cases[] = {
+        {"stopped by the user", false, "Consistência interrompida pelo usuário"},
+        {"the working tables changed through every pass", true, "1063"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        // The process commits only while the check runs: the analysis that
+        // loads the tables would otherwise wait for it.
+        const QString checking = program.path() + "checking";
+        QFile::remove(checking);
+        std::optional<OtherCopyWorking> other;
+        if (c.changedUnderIt) {
+            other.emplace(program.dataFolder(), [own, checking](const std::shared_ptr<db::Database>&, int) {
+                if (!QFileInfo::exists(checking)) {
+                    ::usleep(1000);
+                    return;
+                }
+                // Straight into the establishments' file, whatever holds it:
+                // a commit that changes nothing in it but its count of commits.
+                for (const QString& name : QDir(own).entryList(QDir::Files)) {
+                    if (name.compare("te8emp.db", Qt::CaseInsensitive) != 0) continue;
+                    sqlite3* c = nullptr;
+                    if (sqlite3_open_v2(QFile::encodeName(QDir(own).filePath(name)).constData(), &c,
+                                        SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+                        sqlite3_busy_timeout(c, 20);
+                        sqlite3_stmt* st = nullptr;
+                        QByteArray table;
+                        if (sqlite3_prepare_v2(c, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &st,
+                                               nullptr) == SQLITE_OK &&
+                            sqlite3_step(st) == SQLITE_ROW)
+                            table = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+                        sqlite3_finalize(st);
+                        if (!table.isEmpty())
+                            sqlite3_exec(c, (QByteArray("UPDATE \"") + table + "\" SET AnBase = AnBase").constData(),
+                                         nullptr, nullptr, nullptr);
+                    }
+                    sqlite3_close(c);
+                }
+            });
+        }
+        FormsScript script;
+        bool fileChoice = false;
+        script.expect("fmAnalis00", [&](QWidget* p) {
+            if (!c.changedUnderIt) boxes.answer("mrYes");  // "Deseja interromper?"
+            auto* watch = new QTimer(p);  // once the check runs: Cancel, or the other process commits
+            QObject::connect(watch, &QTimer::timeout, p, [&, p, watch] {
+                if (ConsistenciaRodando != 1) return;
+                watch->stop();
+                if (c.changedUnderIt) {
+                    QFile flag(checking);
+                    EXPECT_TRUE(flag.open(QIODevice::WriteOnly));
+                } else {
+                    click(p, "bbCancelar");
+                }
+            });
+            watch->start(0);
+            typeFile(p, file);
+            click(p, "bbAvancar");
+            QFile::remove(checking);
+            fileChoice = p->isVisible() && shown(p, "PLocalizar") && !shown(p, "PEstrutura") &&
+                         child<QLineEdit>(p, "arquivo")->text().isEmpty() && !child(p, "bbAvancar")->isEnabled();
+            click(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
+        ShowAnalisador(nullptr);
+        if (other) EXPECT_GE(other->Stop(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(fileChoice) << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
+            << boxes.texts().join('|').toStdString();
+        EXPECT_TRUE(decFiles().isEmpty());
     }
 }

@@ -11,6 +11,7 @@
 #include "declfile/analis/ufmAnalis02.h"
 #include "declfile/ugAnaliseEstrutura.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "platform/report/ReportEngine.h"
@@ -28,6 +29,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include <stdexcept>
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
@@ -247,13 +249,16 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
         SCOPED_TRACE(c.what);
         std::optional<OtherCopyWorking> other;
         if (c.anotherCopySaves) {
+            // Its locks do not reach this copy (a network folder that keeps
+            // none): not even the pass that holds the declaration reads it in
+            // one state.
             const QString saved = establishments().value(0);
-            other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
-                db::Query q(d);
-                q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
-                q.ParamByName("t").AsString = round % 2 ? "A" : "B";
-                q.ParamByName("i").AsString = saved;
-                q.ExecSQL();
+            const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
+            other.emplace(program.dataFolder(), [saved, path](const std::shared_ptr<db::Database>&, int round) {
+                if (!WriteWithoutLocks(path, QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' where "
+                                                            "CoCgcCeiEstabelecimento = '%2'")
+                                                 .arg(round % 2 ? "A" : "B", saved)))
+                    throw std::runtime_error("not written");
             });
         }
         boxes.clear();
@@ -376,6 +381,8 @@ struct WritingPage {
         q.Open();
         for (q.First(); !q.Eof(); q.Next())
             first.ChosenEstablishments << EstablishmentKey::OfRow(q);
+        // The state the check of page 3 vouched for: the tables as they stand.
+        dmDadosResp->CheckedState = db::StateOfFiles(*dmLobrix->dbZuvo, {"Bd8emp.DB", "Bd8vinc.DB"});
         page = std::make_unique<TfmGravaDecl03>();
     }
     // Shows the page; `work` acts on it and leaves it running or closed.

@@ -825,6 +825,14 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
             EXPECT_TRUE(receiptTablesExist());
             continue;
         }
+        if (result == kWriteChanged) {
+            // A commit came before the run's reads held the contracts: the
+            // part before stays, and the caller tells (it checks again).
+            EXPECT_EQ(answers.told, QStringList());
+            EXPECT_EQ(ReadAll(path), before);
+            EXPECT_FALSE(receiptTablesExist());
+            continue;
+        }
         ++refused;
         EXPECT_EQ(result, kWriteError);
         ASSERT_EQ(answers.told.size(), 1) << answers.told.join("\n").toStdString();

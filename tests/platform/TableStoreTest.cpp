@@ -3,6 +3,7 @@
 #include "support/OtherCopy.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
 #include <limits>
@@ -1705,10 +1706,11 @@ TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
 }
 
 // Another copy holds the file as a long commit does, for a moment longer or
-// shorter than a table waits. A table opened meanwhile (its file attached
-// before) opens with every field and index it has, or is refused as busy,
-// naming its table; never opened without them.
-TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
+// shorter than a table's usual wait. A table opened meanwhile (its file
+// attached before) waits for the commit, which ends by itself, and opens
+// with every field and index it has; never opened without them (and were it
+// refused as busy, the error would name its table).
+TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsWaitsForItAndHasItsFields) {
     add("1", "A");
     OtherCopyWorking other(dir.path(), [](const std::shared_ptr<Database>& d, int round) {
         d->attach("People");
@@ -1718,10 +1720,12 @@ TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
         d->exec("COMMIT");
         ::usleep(20000);
     });
-    int opened = 0, refused = 0;
+    int opened = 0, refused = 0, waitedPastTheUsual = 0;
     for (int round = 0; round < 36; ++round) {
         SCOPED_TRACE(round);
         const int way = round % 3;
+        QElapsedTimer took;
+        took.start();
         try {
             if (way == 2) {
                 // As the store reads it for a dataset.
@@ -1748,10 +1752,12 @@ TEST_F(TableStore, ATableOpenedWhileAnotherCopyCommitsHasItsFieldsOrIsBusy) {
             EXPECT_TRUE(e.text().startsWith("Table is busy")) << e.text().toStdString();
             EXPECT_TRUE(e.text().contains("People")) << e.text().toStdString();
         }
+        if (took.elapsed() > database->BusyWait()) ++waitedPastTheUsual;
         ::usleep(useconds_t(round % 5) * 30000);
     }
-    EXPECT_GT(opened, 0);
-    EXPECT_GT(refused, 0) << "the other copy never held the file long enough";
+    EXPECT_EQ(opened, 36);
+    EXPECT_EQ(refused, 0) << "a commit under way is waited for";
+    EXPECT_GT(waitedPastTheUsual, 0) << "the other copy never held the file long enough";
     EXPECT_GE(other.Stop(), 0);
 }
 

@@ -6,12 +6,18 @@
 #include "ValidationRunFixture.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/FileState.h"
 #include "support/OtherCopy.h"
+#include "support/ScriptedMessages.h"
+#include "support/ScriptedWaits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
+#include <QProgressBar>
 #include <QThread>
+#include <QTimer>
 #include <optional>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -152,6 +158,10 @@ TEST_F(ValidationRunTest, ASaveAnotherCopyBeginsWhileTheCheckRunsGetsThrough) {
         // Contracts slow to check (a busy machine) where no events pass:
         // begun at the fourth contract, the save waits for the clock.
         {"each contract taking 60 ms, no events passing", 1, 20, false, 10, 60, 60, false},
+        // The check's process not run for most of a second while it reads (a
+        // busy machine): the save, past its usual wait, waits on for the read,
+        // told why, instead of being refused.
+        {"the check's process stopped 600 ms amid its reads, no events passing", 1, 400, false, 100, 0, 600, false},
         // Long enough for the other copy's wait to end in a refusal on a fast
         // machine, were the reads kept.
         {"between establishments without contracts, no events passing", 40000, 0, false, 300, 0, 0, true},
@@ -196,32 +206,49 @@ TEST_F(ValidationRunTest, ASaveAnotherCopyBeginsWhileTheCheckRunsGetsThrough) {
     }
 }
 
-// Another copy saves one row after another, without pause, while the check
-// runs: its saves get through, and the check, which never finds the
-// declaration in one state for a whole pass, says so instead of a result,
-// keeping no findings. (That no save waits on the check past its 250 ms is
-// the table above's, one save at a time: of hundreds of saves in a row, one
-// may wait that long on a machine too busy to run either copy, whatever the
-// check does.)
-TEST_F(ValidationRunTest, AnotherCopySavingWithoutPauseGetsThroughAndTheCheckSaysTheDeclarationChanged) {
+// Another copy saves again and again while the check runs, without pause
+// or every 100 ms: each save puts its round into the two contracts in error
+// (in two establishments) and their establishments' rows, in one
+// transaction. Its saves get through, none refused: those that meet the
+// pass that holds the declaration wait for it. The check ends with the
+// findings of one state: both contracts of one round, and a check alone on
+// the tables put back in that round's state finds the same; it reports that
+// state without waiting for the saves that wait for it.
+TEST_F(ValidationRunTest, AnotherCopySavingAgainAndAgainGetsThroughAndTheCheckEndsOnOneState) {
     struct Case {
         const char* where;
+        int pauseMs;     // between the other copy's saves
         bool eventsDue;  // false: the screen lets no events through
         int eachMs;      // the time each pass of events takes
+        int contractsEach;
     } cases[] = {
-        {"on a screen whose events take no time", true, 0},
-        {"on a screen that lets no events through", false, 0},
-        {"on a screen whose events take 40 ms a contract", true, 40},
+        {"saves without pause, on a screen whose events take no time", 0, true, 0, 100},
+        {"saves without pause, on a screen that lets no events through", 0, false, 0, 100},
+        {"saves without pause, on a screen whose events take 40 ms a contract", 0, true, 40, 10},
+        {"saves every 100 ms, on a screen whose events take 2 ms", 100, true, 2, 100},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
         serial = 0;
-        for (int e = 0; e < 4; ++e) addEstablishment("2009", cnpj(e), "0", 100, 0);
-        setContracts("HoSemanaisEmpregado", "99", {valid::ContractPis(0)});
-        const QString saved = cnpj(2);
+        for (int e = 0; e < 4; ++e) addEstablishment("2009", cnpj(e), "0", c.contractsEach, 0);
+        const QStringList broken{valid::ContractPis(0), valid::ContractPis(3 * c.contractsEach)};
+        setContracts("HoSemanaisEmpregado", "99", broken);
+        const auto saveRound = [broken](const std::shared_ptr<db::Database>& d, int round) {
+            db::Transaction tx(*d);
+            db::Query q(d);
+            q.SetSQL(QStringLiteral("update BD8Vinc set TxUsoEmpregado = :t where CoPisPasepEmpregado in ('%1')")
+                         .arg(broken.join(QStringLiteral("','"))));
+            q.ParamByName("t").AsString = QStringLiteral("R%1").arg(round);
+            q.ExecSQL();
+            q.SetSQL(QStringLiteral("update BD8Emp set TxUsoEstabelecimento = :t"));
+            q.ParamByName("t").AsString = QStringLiteral("R%1").arg(round);
+            q.ExecSQL();
+            tx.commit();
+        };
         OtherCopyWorking other(program.dataFolder(), [=](const std::shared_ptr<db::Database>& d, int round) {
-            SaveAContractAndItsEstablishment(d, round, saved);
+            saveRound(d, round);
+            if (c.pauseMs) QThread::msleep(c.pauseMs);
         });
         ASSERT_TRUE(SavedMeanwhile(other, 1));
         host = RecordingHost();
@@ -229,11 +256,30 @@ TEST_F(ValidationRunTest, AnotherCopySavingWithoutPauseGetsThroughAndTheCheckSay
         host.onPump = [&c](int) {
             if (c.eachMs) QThread::msleep(c.eachMs);
         };
-        const int doneBefore = other.Done();
-        EXPECT_EQ(run(), kDeclarationChanged);
-        ASSERT_TRUE(SavedMeanwhile(other, 1));
-        EXPECT_GE(other.Stop() - doneBefore, kMostValidationPasses) << "the other copy's saves, one in each pass at least";
-        EXPECT_TRUE(findings().isEmpty()) << "findings of no one state of the declaration";
+        // Asked for the state it vouches for, as the writing wizard asks:
+        // read at the held pass's end while the other copy's save waits.
+        db::FilesState checked;
+        const ValidationResult result = run(nullptr, QString(), &checked);
+        EXPECT_FALSE(checked.IsEmpty());
+        EXPECT_EQ(other.Refused(), 0);
+        EXPECT_GT(other.Stop(), 0);
+        ASSERT_NE(result, kDeclarationChanged);
+        if (c.pauseMs == 0) EXPECT_EQ(host.passes(), kPassesBeforeHolding + 1) << "two passes disturbed, one held";
+        QStringList rounds;
+        for (const Finding& f : findings())
+            if (f.result == "0250") rounds << f.use;
+        ASSERT_EQ(rounds.size(), 2);
+        EXPECT_EQ(rounds[0], rounds[1]) << "both contracts of one state";
+        const QStringList found = findingsSaid();
+        // The tables as that round left them.
+        saveRound(dmLobrix->dbZuvo, rounds[0].mid(1).toInt());
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+        QStringList aloneRounds;
+        for (const Finding& f : findings())
+            if (f.result == "0250") aloneRounds << f.use;
+        EXPECT_EQ(aloneRounds, rounds);
     }
 }
 
@@ -505,6 +551,315 @@ TEST_F(ValidationRunTest, ACommitAnotherCopyHoldsOpenForMostOfASecondIsWaitedFor
     EXPECT_EQ(result, aloneResult);
     EXPECT_EQ(found, aloneFound);
     EXPECT_EQ(found.size(), 1) << "the contract corrected meanwhile has no finding";
+}
+
+// The passes of events a check of the declaration as it stands makes in one
+// pass (the check alone's, but for the one after its pass).
+int PumpsOfAPass(const QString& dataFolder) {
+    RecordingHost counting;
+    ValidateDeclaration(counting, {.dataFolder = dataFolder});
+    return counting.pumps - 1;
+}
+
+// Another copy commits at the very end of a pass: at the last pass of events
+// of the last establishment, one without contracts, after the contracts'
+// last reads. Nothing the pass reads after it would show it: only the
+// comparison at the pass's end sees it, once for a commit to the
+// establishments alone and once for one to the contracts alone, and the
+// check then gives a check alone's answer on the state the commit left.
+TEST_F(ValidationRunTest, ACommitAtTheLastRecordOfAPassIsSeenAtItsEnd) {
+    valid::RegisterUnionEntities();
+    struct Case {
+        const char* what;
+        QString sql;  // a change that the first establishment's findings show
+    } cases[] = {
+        {"to the establishments alone: the first's count of foreigners",
+         "update BD8Emp set NuEstrangeirosEstabelec = '00009' where CoCgcCeiEstabelecimento = '" + cnpj(0) + "'"},
+        {"to the contracts alone: a contract of the first",
+         "update BD8Vinc set HoSemanaisEmpregado = '99' where CoPisPasepEmpregado = '" + valid::ContractPis(3) + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        addEstablishment("2009", cnpj(0), "0", 10, 0);
+        {
+            // The last: declared without employees.
+            db::Table emp(dmLobrix->dbZuvo, "Bd8emp.DB");
+            emp.Open();
+            valid::Append(emp, valid::With(valid::Establishment(1, 0), {{"InZuvoNegEstabelecimento", "1"}}));
+        }
+        const int last = PumpsOfAPass(program.dataFolder());
+        host = RecordingHost();
+        bool committed = false;
+        host.onPump = [&](int n) {
+            if (n != last) return;
+            committed = InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>& d) {
+                db::Query q(d);
+                q.SetSQL(c.sql);
+                q.ExecSQL();
+            });
+        };
+        const ValidationResult result = run();
+        ASSERT_TRUE(committed);
+        EXPECT_EQ(host.passes(), 2) << "the pass the commit disturbed, and one more";
+        const QStringList found = findingsSaid();
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_FALSE(aloneFound.isEmpty()) << "the commit shows in the findings";
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
+}
+
+// Another copy commits in each of the first N passes of the check, at one
+// moment of each: each commit puts one more contract in error. The first two
+// passes it disturbs are done again; the third holds the declaration, so the
+// copy's third commit waits for it (told, in its own window, that the
+// declaration is being checked) and is saved once the check ends. The check
+// reports the state it held (the files as every copy finds them, the held
+// pass's too): a check alone on it finds the same.
+TEST_F(ValidationRunTest, AnotherCopyCommittingInEachPassIsHeldOffByTheThird) {
+    struct Case {
+        int commits;
+        int passes;
+        QStringList errors;  // the contracts in error the check reports
+    } cases[] = {
+        {0, 1, {}},
+        {1, 2, {valid::ContractPis(1)}},
+        {2, 3, {valid::ContractPis(1), valid::ContractPis(2)}},
+        {3, 3, {valid::ContractPis(1), valid::ContractPis(2)}},
+    };
+    const QString hours = valid::Contract(valid::Establishment(0, 1), 0).value("HoSemanaisEmpregado");
+    const auto setHours = [](const std::shared_ptr<db::Database>& d, int contract, const QString& value) {
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("update BD8Vinc set HoSemanaisEmpregado = :h where CoPisPasepEmpregado = :p"));
+        q.ParamByName("h").AsString = value;
+        q.ParamByName("p").AsString = valid::ContractPis(contract);
+        q.ExecSQL();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("commits in %1 passes").arg(c.commits).toStdString());
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        for (int e = 0; e < 3; ++e) addEstablishment("2009", cnpj(e), "0", 20, 0);
+        std::vector<std::unique_ptr<SaveInAnotherCopy>> others;
+        for (int k = 1; k <= c.commits; ++k)
+            others.push_back(std::make_unique<SaveInAnotherCopy>(
+                program.dataFolder(), [&, k](const std::shared_ptr<db::Database>& d, const std::function<void()>& told) {
+                    // Its user is told why the save waits: then the test goes on.
+                    ScriptedWaits waits;
+                    bool said = false;
+                    waits.whileTold = [&] {
+                        if (said || waits.told()[0].awaited.what !=
+                                        "o fim da verificação da declaração em outra cópia do LOBRIX")
+                            return;
+                        said = true;
+                        told();
+                    };
+                    setHours(d, k, "99");
+                }));
+        host = RecordingHost();
+        int pass = 0, pumpsInPass = 0;
+        const QStringList files{"Bd8emp.DB", "Bd8vinc.DB"};
+        db::FilesState held;  // the files as the pass that holds found them
+        host.onPump = [&](int) {
+            if (host.passes() != pass) {
+                pass = host.passes();
+                pumpsInPass = 0;
+            }
+            if (++pumpsInPass != 5 || pass > c.commits) return;
+            SaveInAnotherCopy& other = *others[std::size_t(pass - 1)];
+            if (pass <= kPassesBeforeHolding) {
+                other.Begin();
+                EXPECT_EQ(other.Outcome(), "saved");
+            } else {
+                held = db::StateOfFiles(*dmLobrix->dbZuvo, files);
+                other.Begin(true);  // once it is told that it waits for the check
+            }
+        };
+        db::FilesState checked;
+        const ValidationResult result = run(nullptr, QString(), &checked);
+        EXPECT_FALSE(checked.IsEmpty());
+        if (c.commits > kPassesBeforeHolding)
+            EXPECT_TRUE(checked == held) << "the state the held pass read, without the commit that waited";
+        else
+            EXPECT_TRUE(checked == db::StateOfFiles(*dmLobrix->dbZuvo, files)) << "the files as the check left them";
+        for (const auto& other : others) EXPECT_EQ(other->Outcome(), "saved");
+        EXPECT_EQ(host.passes(), c.passes);
+        QStringList errors;
+        for (const Finding& f : findings())
+            if (f.result == "0250") errors << f.pis;
+        EXPECT_EQ(errors, c.errors);
+        const QStringList found = findingsSaid();
+        // The state it held: without the commit that waited for it.
+        if (c.commits > kPassesBeforeHolding) setHours(dmLobrix->dbZuvo, c.commits, hours);
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
+}
+
+// The findings are numbered on from check to check: a pass done again
+// numbers its own from where the check began, not on from those it dropped.
+// A check that can vouch for no state keeps no findings table at all and
+// tells 1063; the next check numbers on from the last kept. It can vouch for
+// none only where the folder's locks do not keep another copy out: here one
+// writes to the contracts past SQLite's locks while the third pass holds
+// the declaration, after commits in the first two.
+TEST_F(ValidationRunTest, OnlyThePassThatGivesTheFindingsNumbersThemAndNoneAreLeftWhenNoneIsGiven) {
+    addEstablishment("2009", cnpj(1), "0", 30, 0);
+    setContracts("HoSemanaisEmpregado", "99",
+                 {valid::ContractPis(0), valid::ContractPis(1), valid::ContractPis(2), valid::ContractPis(3)});
+    const auto numbers = [&] {
+        QList<int> n;
+        for (const Finding& f : findings()) n << f.sequencial.toInt();
+        return n;
+    };
+    const auto following = [](int from, int count) {
+        QList<int> n;
+        for (int i = 0; i < count; ++i) n << from + i;
+        return n;
+    };
+    // Commits at the 20th pass of events of each pass up to `pass`.
+    int seen = 0, pumpsInPass = 0;
+    const auto commitInPass = [&](int pass, const std::function<void(const QString&)>& commit) {
+        host = RecordingHost();
+        seen = pumpsInPass = 0;
+        host.onPump = [&, pass, commit](int) {
+            if (host.passes() != seen) {
+                seen = host.passes();
+                pumpsInPass = 0;
+            }
+            if (++pumpsInPass == 20 && seen <= pass) commit(program.dataFolder());
+        };
+    };
+    // A save that changes the row (one that writes what is there writes nothing).
+    int saves = 0;
+    const auto save = [&saves](const QString& folder) {
+        const QString text = QString::number(++saves);
+        EXPECT_TRUE(InAnotherCopy(folder, [text](const std::shared_ptr<db::Database>& d) {
+            db::Query q(d);
+            q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t");
+            q.ParamByName("t").AsString = text;
+            q.ExecSQL();
+        }));
+    };
+    checkAlone();
+    const QList<int> alone = numbers();
+    ASSERT_EQ(alone.size(), 4);
+    EXPECT_EQ(alone, following(alone[0], 4));
+
+    commitInPass(1, save);
+    EXPECT_EQ(run(), 2);
+    EXPECT_EQ(host.passes(), 2);
+    EXPECT_EQ(numbers(), following(alone[0] + 4, 4)) << "on from the check before, not from the pass dropped";
+
+    commitInPass(3, [&](const QString& folder) {
+        if (host.passes() <= kPassesBeforeHolding) return save(folder);
+        // Past the locks, as a copy whose locks do not reach this one.
+        const QString path = dmLobrix->dbZuvo->resolve("Bd8vinc.DB");
+        EXPECT_TRUE(InAnotherCopy(folder, [path](const std::shared_ptr<db::Database>&) {
+            if (!WriteWithoutLocks(path, "update Bd8vinc set HoSemanaisEmpregado = '98' where CoPisPasepEmpregado = '" +
+                                             valid::ContractPis(0) + "'"))
+                throw std::runtime_error("not written");
+        }));
+    });
+    EXPECT_EQ(run(), kDeclarationChanged);
+    EXPECT_EQ(host.passes(), kPassesBeforeHolding + 1);
+    EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8errwa.db")) << "no findings table, not even an empty one";
+    {
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        EXPECT_TRUE(TellValidationUnfinished(kDeclarationChanged));
+        EXPECT_EQ(boxes.codes(), QStringList{"1063"});
+    }
+    checkAlone();
+    EXPECT_EQ(numbers(), following(alone[0] + 8, 4)) << "on from the last findings kept";
+}
+
+// The check on the program's own screen, its progress bar's host: a save
+// another copy begins while a pass of events takes long (a window moved)
+// gets through, as the check lets go of its reads before events pass; and a
+// commit of another copy held open for 3 s is waited for, the bar saying
+// what the check waits for and who holds it, with no table in use told: the
+// check ends on the state the commit left.
+TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhatItWaitsFor) {
+    {
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        addEstablishment("2009", cnpj(1), "0", 10000, 0);
+        tx.commit();
+    }
+    setContracts("HoSemanaisEmpregado", "99", {valid::ContractPis(0), valid::ContractPis(9000)});
+    const QString correct = "update BD8Vinc set HoSemanaisEmpregado = '44' where CoPisPasepEmpregado = '" +
+                            valid::ContractPis(9000) + "'";
+    QProgressBar bar;
+    struct Case {
+        const char* what;
+        SaveInAnotherCopy::Work work;
+        bool untilHolding;  // the other copy holds before the check goes on
+        int slowMs;         // the pass of events that begins it takes this long
+        bool toldOnTheBar;
+    } cases[] = {
+        {"a save begun while events take 600 ms",
+         [](const std::shared_ptr<db::Database>& d, const auto&) { SaveAContractAndItsEstablishment(d, 1, cnpj(1)); },
+         false, 600, false},
+        {"a commit held open for 3 s",
+         [&](const std::shared_ptr<db::Database>& d, const std::function<void()>& holding) {
+             d->attach("Bd8vinc.DB");
+             d->exec("BEGIN EXCLUSIVE");
+             holding();
+             ::usleep(3000000);
+             d->exec(correct);
+             d->exec("COMMIT");
+         },
+         true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveInAnotherCopy other(program.dataFolder(), c.work);
+        bar.reset();
+        QStringList said;
+        QElapsedTimer sinceHeld;
+        qint64 toldAfterMs = -1;
+        QTimer events;  // once every pass of events the bar's host lets through
+        QObject::connect(&events, &QTimer::timeout, [&] {
+            if (bar.format() != "%p%" && !said.contains(bar.format())) {
+                said << bar.format();
+                if (toldAfterMs < 0) toldAfterMs = sinceHeld.elapsed();
+            }
+            // Once the bar has moved: in the middle of the first pass.
+            if (other.Begun() || bar.value() <= 0) return;
+            other.Begin(c.untilHolding);
+            sinceHeld.start();
+            if (c.slowMs) QThread::msleep(c.slowMs);
+        });
+        events.start(0);
+        ValidationResult result = 0;
+        try {
+            forms::ProgressBarHost pump(&bar);
+            WidgetValidationHost screen(pump);
+            result = ValidateDeclaration(screen, {.dataFolder = program.dataFolder()});
+        } catch (const db::DbError& e) {
+            FAIL() << "the check ended on the engine's error: " << e.text().toStdString();
+        }
+        events.stop();
+        ASSERT_TRUE(other.Begun()) << "the check ended before the other copy began";
+        EXPECT_EQ(other.Outcome(), "saved");
+        if (c.toldOnTheBar) {
+            ASSERT_EQ(said.size(), 1);
+            EXPECT_EQ(said[0], "Aguardando o fim da gravação da tabela \"" +
+                                   QFileInfo(dmLobrix->dbZuvo->resolve("Bd8vinc.DB")).fileName() +
+                                   "\" em outra cópia do LOBRIX (" + os::ThisCopy() + ")...");
+            EXPECT_LE(toldAfterMs, 1000);
+        } else {
+            EXPECT_TRUE(said.isEmpty()) << said.join("; ").toStdString();
+        }
+        EXPECT_EQ(bar.format(), "%p%") << "the bar's own text once the wait is over";
+        const QStringList found = findingsSaid();
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
 }
 
 }  // namespace

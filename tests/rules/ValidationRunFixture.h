@@ -11,6 +11,7 @@
 #include "support/ValidDeclaration.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 #include <utility>
@@ -36,6 +37,8 @@ public:
         ++limitBoxes;
         if (onBox) onBox();
     }
+    // What the bar said the check waits for (empty: its progress again).
+    void ShowWaiting(const QString& text) override { waitings.push_back(text); }
 
     std::vector<int> positions;
     int pumps = 0;
@@ -45,10 +48,13 @@ public:
     bool eventsDue = true;
     std::function<void(int)> onPump;
     std::function<void()> onBox;  // while a box waits for the user
+    std::vector<QString> waitings;
+    // The passes the check began (each with its bar at 0).
+    int passes() const { return int(std::count(positions.begin(), positions.end(), 0)); }
 };
 
 struct Finding {
-    QString kind, type, result, label, content, inscricao, sequencial, name, pis;
+    QString kind, type, result, label, content, inscricao, sequencial, name, pis, use;
     // All it says but its number, which runs on from check to check.
     QString Said() const {
         return QStringList{kind, type, result, label, content, inscricao, name, pis}.join(QLatin1Char('|'));
@@ -78,9 +84,13 @@ protected:
         }
     }
     static QString cnpj(int n) { return valid::EstablishmentCnpj(n); }
-    ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString()) {
-        return ValidateDeclaration(host,
-                                   {.dataFolder = program.dataFolder(), .establishments = list, .baseYear = filter});
+    // `checked`: the state the check vouches for, when asked.
+    ValidationResult run(const QList<EstablishmentKey>* list = nullptr, const QString& filter = QString(),
+                         db::FilesState* checked = nullptr) {
+        return ValidateDeclaration(host, {.dataFolder = program.dataFolder(),
+                                          .establishments = list,
+                                          .baseYear = filter,
+                                          .checkedState = checked});
     }
     // Contracts broken by another value (the weekly hours "99": one error each).
     static void setContracts(const QString& column, const QString& value, const QStringList& pis) {
@@ -100,7 +110,7 @@ protected:
                            t.FieldByName("retorno").AsString(), t.FieldByName("lbl").AsString(),
                            t.FieldByName("Conteudo").AsString(), t.FieldByName("inscricao").AsString(),
                            t.FieldByName("Sequencial").AsString(), t.FieldByName("noempregado").AsString(),
-                           t.FieldByName("copispasep").AsString()};
+                           t.FieldByName("copispasep").AsString(), t.FieldByName("usoempresa").AsString()};
         return out;
     }
     QStringList findingsSaid() {

@@ -9,12 +9,14 @@
 #include "rules/ufmVerInco01.h"
 #include "rules/ufmVerInco02.h"
 #include "shell/UdmLobrix.h"
+#include "shell/ugListasAssistente.h"
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ugFuncoes.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include <stdexcept>
 #include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 TEST(VerInco, ResultSelectsPanelAndWarningsButton) {
     struct Case {
@@ -182,10 +185,12 @@ TEST_F(VerIncoWizard, CancelDuringTheRunAnsweredNoGoesOnYesReturnsWithTheTicksKe
     }
 }
 
-// Another copy saves into the declaration without pause while it is
-// checked: the wizard shows no result but says, in the program's words,
-// that the declaration changed and must be checked again, and brings the
-// selection back with its ticks.
+// Another copy whose locks the folder does not pass on (a network folder
+// that keeps none) saves into the declaration without pause while it is
+// checked, so that not even a pass that holds the declaration reads it in
+// one state: the wizard shows no result but says, in the program's words,
+// that the declaration changed and what to do, and brings the selection
+// back with its ticks.
 TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain) {
     {
         // A second establishment with contracts enough for the check to take
@@ -196,12 +201,12 @@ TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain
         for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
     }
     const QString saved = inscricoes[1];
-    OtherCopyWorking other(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
-        db::Query q(d);
-        q.SetSQL("update BD8Emp set TxUsoEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
-        q.ParamByName("t").AsString = round % 2 ? "A" : "B";
-        q.ParamByName("i").AsString = saved;
-        q.ExecSQL();
+    const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
+    OtherCopyWorking other(program.dataFolder(), [saved, path](const std::shared_ptr<db::Database>&, int round) {
+        if (!WriteWithoutLocks(path, QStringLiteral("update BD8Emp set TxUsoEstabelecimento = '%1' where "
+                                                    "CoCgcCeiEstabelecimento = '%2'")
+                                         .arg(round % 2 ? "A" : "B", saved)))
+            throw std::runtime_error("not written");
     });
     ScriptedMessages boxes;
     boxes.acceptOkBoxes();
@@ -323,5 +328,92 @@ TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn)
         EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
         EXPECT_EQ(script.pending(), 0);
         appguard::ResetTerminateRequest();
+    }
+}
+
+// A check that gave no result, stopped by the user or its declaration changed
+// through every pass by a copy whose locks do not reach this one (even the
+// pass that holds the declaration cannot keep it out), brings the choice back
+// read again: the establishment another copy made meanwhile is listed, and
+// the tick stays on the establishment that had it.
+TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
+    {
+        // Contracts enough for the check to take a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(2, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
+    }
+    const EstablishmentKey made{"2009", valid::EstablishmentCnpj(7), "00"};
+    const EstablishmentKey ticked{"2009", inscricoes[1], "00"};
+    struct Case {
+        const char* what;
+        bool anotherCopySaves;  // without pause, through every pass
+        const char* told;       // the box's text, or its code
+    } cases[] = {
+        {"stopped by the user", false, "Consistência interrompida pelo usuário"},
+        {"changed through every pass past the locks", true, "1063"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // The establishment made by the case before goes.
+            db::Query drop(dmLobrix->dbZuvo);
+            drop.SetSQL("delete from BD8Emp where CoCgcCeiEstabelecimento = :i");
+            drop.ParamByName("i").AsString = made.inscription;
+            drop.ExecSQL();
+        }
+        std::optional<OtherCopyWorking> other;
+        if (c.anotherCopySaves) {
+            const QString saved = inscricoes[1];
+            other.emplace(program.dataFolder(), [saved](const std::shared_ptr<db::Database>& d, int round) {
+                // Past the locks, as a copy whose locks do not reach this
+                // one, into the contracts (the establishments are saved by
+                // the copy below, which locks).
+                if (!WriteWithoutLocks(d->resolve("Bd8vinc.DB"),
+                                       QStringLiteral("update Bd8vinc set TxUsoEmpregado = '%1' "
+                                                      "where CoCgcCeiEstabelecimento = '%2'")
+                                           .arg(round % 2 ? "A" : "B", saved)))
+                    throw std::runtime_error("not written");
+            });
+        }
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        if (!c.anotherCopySaves) boxes.answer("mrYes");  // "Deseja interromper?"
+        FormsScript script;
+        int lines = 0;
+        bool madeListed = false, tickKept = false;
+        script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
+        script.expect("fmVerInco01", [&](QWidget* p) {
+            tickSecond(p);
+            EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& d) {
+                db::Table emp(d, "Bd8emp.DB");
+                emp.Open();
+                valid::Append(emp, valid::Establishment(7, 0));
+            }));
+            if (!c.anotherCopySaves)
+                gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
+            clickChild(p, "BtAvancar");
+            auto* list = p->findChild<forms::TickList*>("LEmpresas");
+            lines = list->count();
+            for (int i = 0; i < list->count(); ++i) {
+                madeListed = madeListed || LineEstablishment(list, i) == made;
+                if (LineEstablishment(list, i) == ticked) tickKept = list->IsTicked(i);
+            }
+            tickKept = tickKept && forms::CountTickedItems(list) == 1;
+            clickChild(p, "BtCancelar");
+            return int(forms::mrNone);
+        });
+        ShowVerInco();
+        if (other) EXPECT_GE(other->Stop(), 0);
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
+            << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(lines, 4);
+        EXPECT_TRUE(madeListed);
+        EXPECT_TRUE(tickKept);
     }
 }

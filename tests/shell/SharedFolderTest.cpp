@@ -16,6 +16,7 @@
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
+#include "support/ScriptedWaits.h"
 #include "support/SmallDisk.h"
 #include "support/VictimFolder.h"
 
@@ -315,23 +316,17 @@ TEST_F(SharedDados, AFolderBeingMadeIsNeverTakenForADeadCopys) {
     OtherProgramCopy copy("SharedDadosChild.DISABLED_MakesItsFolderSlowly", program.path(), {goOn, end});
     const QString made = copy.WaitForLineStarting("made ").mid(5);
     ASSERT_FALSE(made.isEmpty()) << copy.Output().toStdString();
-    // The start, beside it; seen waiting when its lock request queues behind the copy's.
-    struct stat parentLock {};
-    ASSERT_EQ(::stat(QFile::encodeName(at("Trabalho/.lobrix-trabalho.lock")).constData(), &parentLock), 0);
+    // The start, beside it; seen waiting once its wait for the copy's lock
+    // is told (its user, here the test, waits on).
+    ScriptedWaits waits;
+    std::atomic<bool> told{false};
+    waits.whileTold = [&] { told = true; };
     std::atomic<bool> judged{false};
     std::thread start([&] {
         db::RemoveOwnFoldersLeft(dados());
         judged = true;
     });
-    const QString inode = QStringLiteral(":%1 ").arg(parentLock.st_ino);
-    bool waiting = false;
-    while (!judged && !waiting) {
-        QFile locksNow("/proc/locks");
-        if (!locksNow.open(QIODevice::ReadOnly)) break;
-        for (const QString& line : QString::fromLatin1(locksNow.readAll()).split('\n'))
-            waiting = waiting || (line.contains("->") && line.contains(inode));
-        if (!waiting) std::this_thread::yield();
-    }
+    while (!judged && !told) std::this_thread::yield();
     const bool judgedBeforeTheLifeLock = judged;
     QFile(goOn).open(QIODevice::WriteOnly);
     start.join();

@@ -29,6 +29,7 @@
 #include "support/GuiDriver.h"
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
+#include "support/ScriptedWaits.h"
 #include "support/ScriptedMessages.h"
 #include "support/Builders.h"
 #include "support/ValidDeclaration.h"
@@ -47,6 +48,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -873,6 +875,48 @@ TEST_F(StartupFixture, ACopysOwnFolderIsJudgedByItsOwnLockNeverByTheSharedMarker
         EXPECT_EQ(start.outcome(), StartOutcome::Started);
     }
     EXPECT_FALSE(QFileInfo::exists(killed));
+}
+
+// Another user holds the data folder's mark alone, as anyone who may read
+// the file can, or another copy is in the middle of a long commit to a
+// declaration table: a start says within two seconds what it waits for (the
+// file and who holds it), and goes on by itself once the other lets go; or,
+// behind the mark, starts nothing when its user gives up.
+TEST_F(StartupFixture, AStartBehindAnotherCopySaysWhatItWaitsForAndGivesUpOrGoesOn) {
+    const QString mark = program.dataFolder() + "/.lobrix-in-use";
+    db::FolderUse(program.dataFolder()).TakeAlone();  // the file, as a start leaves it
+    struct Case {
+        const char* what;
+        QString file;
+        OtherCopyHolding::Hold hold;
+        bool givenUp;
+    } cases[] = {
+        {"the data folder's mark held alone, given up", mark, OtherCopyHolding::Hold::LockedAlone, true},
+        {"the data folder's mark held alone, waited out", mark, OtherCopyHolding::Hold::LockedAlone, false},
+        {"a long commit to the contracts, waited out", tablePath("BD8VINC.DB"), OtherCopyHolding::Hold::Committing,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::optional<OtherCopyHolding> other(std::in_place, c.file, c.hold);
+        ScriptedWaits waits;
+        if (c.givenUp) waits.GiveUp();
+        else waits.whileTold = [&] {
+            if (other && waits.elapsedMs() - waits.told().last().atMs > 300) other.reset();
+        };
+        ScriptedMessages boxes;
+        boxes.acceptOkBoxes();
+        const StartOutcome outcome = StartProgram();
+        other.reset();
+        EXPECT_EQ(outcome, c.givenUp ? StartOutcome::WaitGivenUp : StartOutcome::Started);
+        EXPECT_EQ(mainWindowCount(), c.givenUp ? 0 : 1);
+        EXPECT_TRUE(boxes.shown().isEmpty()) << boxes.texts().join('|').toStdString();
+        ASSERT_EQ(waits.told().size(), 1);
+        EXPECT_LE(waits.told()[0].atMs, 2000);
+        EXPECT_EQ(waits.told()[0].awaited.file, QDir::toNativeSeparators(c.file));
+        EXPECT_EQ(waits.told()[0].awaited.holder, os::ThisCopy());
+        EndProgram();
+    }
 }
 
 // The other copy of the test above: a run of its own leaves its findings in

@@ -420,6 +420,16 @@ void tickLine(forms::TickList* list, int row) {
     QTest::qWait(QApplication::doubleClickInterval() + 20);
 }
 
+void whenBusy(forms::WizardPage* page, const std::function<void()>& action) {
+    auto* watch = new QTimer(page);
+    QObject::connect(watch, &QTimer::timeout, page, [page, watch, action] {
+        if (!page->IsBusy()) return;
+        watch->stop();
+        action();
+    });
+    watch->start(0);
+}
+
 QImage onScreen(QWidget* widget) {
     settle(3);
     QWidget* window = widget->window();

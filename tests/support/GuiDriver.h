@@ -21,6 +21,7 @@ class QTabBar;
 class QWidget;
 namespace forms {
 class TickList;
+class WizardPage;
 }
 namespace lume {
 class TLumeListview;
@@ -159,6 +160,10 @@ void clickChild(QWidget* form, const char* name);
 
 // A click on a line's tick box, then a wait so the next click is no double click.
 void tickLine(forms::TickList* list, int row);
+
+// Once the page runs its job (the click that starts it has not returned
+// yet), `action` acts on it: a click on Cancel, the close box.
+void whenBusy(forms::WizardPage* page, const std::function<void()>& action);
 
 // A shown widget as the screen shows it once the pending events ran. Unlike
 // QWidget::grab(), which paints the widget afresh, this shows only what the

@@ -19,7 +19,13 @@ public:
         Exclusive,  // the table opened for exclusive use (a restore, a wizard's job)
         Open,       // the table open in a form or a list: read and written by others, held alone by none
         Writing,    // the table's file in the middle of a write: read by others, written by none
+        Committing, // the table's file in the middle of a long commit: read and written by none
         Running,    // the data folder used by a running copy (the path is the folder's)
+        // A lock file (the path) held with flock, as any user who may read it
+        // can, alone or shared: for 20 s at most, so that a test whose
+        // program waits for it without end fails instead of hanging.
+        LockedAlone,
+        LockedShared,
     };
     // Returns once the other copy holds the table file (a path in Dados).
     OtherCopyHolding(const QString& tablePath, Hold hold);
@@ -59,6 +65,14 @@ private:
     Shared* shared_ = nullptr;
     pid_t pid_ = -1;
 };
+
+// Runs `sql` on the table file at `path` as a copy of the program on another
+// computer whose locks the folder does not pass on (a network folder that
+// keeps none): past SQLite's locks, and without a journal, which a copy that
+// locks would take for a crashed one's. Call it in a process of its own
+// (OtherCopyWorking, InAnotherCopy): closing the file lets go of every lock
+// the process holds on it. False when it could not write.
+bool WriteWithoutLocks(const QString& path, const QString& sql);
 
 // Runs `work` in another copy on the data folder, through a database of its
 // own, and waits for its end (another copy saving a row). False, and the test

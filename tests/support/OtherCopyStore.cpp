@@ -10,6 +10,8 @@
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,10 +36,17 @@ OtherCopyHolding::OtherCopyHolding(const QString& tablePath, Hold hold) {
                 held = 'y';
             } else if (hold == Hold::Running) {
                 use = std::make_unique<db::FolderUse>(tablePath);
-                use->Share();
-                held = 'y';
+                held = use->Share() ? 'y' : 'n';
+            } else if (hold == Hold::LockedAlone || hold == Hold::LockedShared) {
+                const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+                if (fd >= 0 && ::flock(fd, (hold == Hold::LockedAlone ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+                    (void)!::write(ready[1], "y", 1);
+                    ::sleep(20);
+                    ::_exit(0);
+                }
             } else if (sqlite3_open(path.constData(), &writing) == SQLITE_OK &&
-                       sqlite3_exec(writing, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+                       sqlite3_exec(writing, hold == Hold::Committing ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr,
+                                    nullptr, nullptr) == SQLITE_OK) {
                 held = 'y';
             }
         } catch (...) {
@@ -58,6 +67,16 @@ void OtherCopyHolding::Release() {
     ::kill(pid_, SIGKILL);
     ::waitpid(pid_, nullptr, 0);
     pid_ = -1;
+}
+
+bool WriteWithoutLocks(const QString& path, const QString& sql) {
+    sqlite3* c = nullptr;
+    const bool done =
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE, "unix-none") == SQLITE_OK &&
+        sqlite3_exec(c, "PRAGMA journal_mode = OFF", nullptr, nullptr, nullptr) == SQLITE_OK &&
+        sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(c);
+    return done;
 }
 
 bool InAnotherCopy(const QString& dataFolder, const std::function<void(const std::shared_ptr<db::Database>&)>& work) {

@@ -87,14 +87,19 @@ void TfmGravaDecl00::PageShown() {
     NextButton()->setFocus();
 }
 
-bool OpenWizardEstablishments(QWidget* cancelButton) {
-    dmDadosResp->AnoBaseAssistente = QString::number(Program().AnoBase);
+void ReadWizardEstablishments() {
     db::Query& q = dmDadosResp->quEmpresas;
     q.Close();
     q.SetSQL(QStringLiteral("SELECT *\nFROM BD8Emp\nWHERE Anbase = :AnBase\n"
                             "ORDER BY CoCgcCeiEstabelecimento, NuPrefixoEstabelecimento"));
     q.ParamByName(QStringLiteral("AnBase")).AsString = dmDadosResp->AnoBaseAssistente;
     q.Open();
+}
+
+bool OpenWizardEstablishments(QWidget* cancelButton) {
+    dmDadosResp->AnoBaseAssistente = QString::number(Program().AnoBase);
+    ReadWizardEstablishments();
+    db::Query& q = dmDadosResp->quEmpresas;
     if (!q.Eof()) return true;
     ShowMessageByCode(QStringLiteral("1700"));
     if (cancelButton) cancelButton->setFocus();

@@ -49,6 +49,9 @@ QPushButton* GravaDeclButton(QWidget* parent, const char* name, const char* text
 // base year in dmDadosResp->quEmpresas, left open for the next page; without
 // any, message "1700", the focus on Cancel and false.
 bool OpenWizardEstablishments(QWidget* cancelButton);
+// The establishments query of AnoBaseAssistente opened again: the choice
+// pages read their lists afresh when the user comes back to them.
+void ReadWizardEstablishments();
 
 // The first pages' "Declaração Ano-Base" line under the memo, and their
 // freeing of the wizard's data module.

@@ -206,19 +206,7 @@ void TfmGravaDecl01::bbAvancarClick() {
 
     showDataPanel(false);
     prDecl01->setValue(0);
-    ValidationResult result = 0;
-    const bool amendment = dmDadosResp->ModoRetificacao != 0;
-    // The amendment checks the working tables, which hold only the chosen
-    // establishments. The person responsible was checked field by field above.
-    const ValidationRequest request{.dataFolder = TdmLobrix::OpenAlias()->folder(),
-                                    .workingTables = amendment,
-                                    .establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments,
-                                    .baseYear = dmDadosResp->AnoBaseAssistente};
-    RunBusy([] { RequestValidationStop(); }, [&] {
-        forms::ProgressBarHost bar(prDecl01);
-        WidgetValidationHost host(bar);
-        result = ValidateDeclaration(host, request);
-    });
+    const ValidationResult result = RunWizardCheck(*this, prDecl01);
     dmDadosResp->ResultadoCritica = result;
 
     if (TellValidationUnfinished(result)) {
@@ -235,4 +223,25 @@ void TfmGravaDecl01::bbAvancarClick() {
     }
     if (BeforeWritingPage) BeforeWritingPage();
     GoNext(std::make_unique<TfmGravaDecl03>());
+}
+
+ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar,
+                                std::shared_ptr<DeclarationKeptHeld>* keepHeld) {
+    const bool amendment = dmDadosResp->ModoRetificacao != 0;
+    // The amendment checks the working tables, which hold only the chosen
+    // establishments. The person responsible was checked field by field on
+    // the page of its data.
+    const ValidationRequest request{.dataFolder = TdmLobrix::OpenAlias()->folder(),
+                                    .workingTables = amendment,
+                                    .establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments,
+                                    .baseYear = dmDadosResp->AnoBaseAssistente,
+                                    .checkedState = &dmDadosResp->CheckedState,
+                                    .keepHeld = keepHeld};
+    ValidationResult result = 0;
+    page.RunBusy([] { RequestValidationStop(); }, [&] {
+        forms::ProgressBarHost pump(bar);
+        WidgetValidationHost host(pump);
+        result = ValidateDeclaration(host, request);
+    });
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ui/ControlTable.h"
 #include "platform/ui/WizardPage.h"
+#include "rules/ugCriticaDeclaracao.h"
 
 #include <functional>
 
@@ -84,3 +85,12 @@ private:
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;   // the controls of the person responsible (entry/ResponsibleControls)
 };
+
+// The whole-declaration check of the writing and amendment wizards over
+// their choice (the chosen establishments, or the amendment's working
+// tables), run on a page's progress bar while the page is busy. The state it
+// vouched for goes to dmDadosResp->CheckedState, from which the writing
+// writes; with `keepHeld`, the declaration is held in that state for the
+// writing (ValidationRequest::keepHeld).
+ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar,
+                                std::shared_ptr<DeclarationKeptHeld>* keepHeld = nullptr);

@@ -3,7 +3,9 @@
 #include "declfile/gravadecl/ufmGravaDecl00.h"
 #include "declfile/gravadecl/ufmGravaDecl01.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/TickList.h"
+#include "shell/ugExcecao.h"
 #include "shell/udmDadosResp.h"
 #include "shell/ugListasAssistente.h"
 #include "shell/ugFuncoes.h"
@@ -12,6 +14,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 EstablishmentKey AddEstablishmentTickLine(forms::TickList* list, db::DataSet& row) {
@@ -41,8 +44,17 @@ TfmGravaDecl02::TfmGravaDecl02(QWidget* parent)
     ApplyGeometry(dmDadosResp->GeometriaAssistente, forms::wgAll);
     setWindowTitle(dmDadosResp->TituloAssistente);
 
+    fillList();
+}
+
+void TfmGravaDecl02::fillList() {
+    const QList<EstablishmentKey> ticked = CheckedEstablishments(clEmpresas);
+    const QSignalBlocker quiet(clEmpresas);  // no user's ticks
+    clEmpresas->clear();
     db::Query& q = dmDadosResp->quEmpresas;
-    for (q.First(); !q.Eof(); q.Next()) AddEstablishmentTickLine(clEmpresas, q);
+    for (q.First(); !q.Eof(); q.Next())
+        if (ticked.contains(AddEstablishmentTickLine(clEmpresas, q)))
+            clEmpresas->SetTicked(clEmpresas->count() - 1, true);
     q.First();
 }
 
@@ -62,4 +74,16 @@ void TfmGravaDecl02::bbAvancarClick() {
     }
     fmGravaDecl00->ChosenEstablishments = CheckedEstablishments(clEmpresas);
     GoNext(std::make_unique<TfmGravaDecl01>());
+    if (EndFlagSet()) return;
+    // Back here (after a check that gave no result, say): the establishments
+    // as the declaration stands now, other copies' new ones among them, the
+    // ticks kept.
+    try {
+        ReadBesideSavingCopies([] { ReadWizardEstablishments(); });
+        fillList();
+    } catch (const db::DbError& e) {
+        // A table in use all the same: said, and the list as it was.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
+    }
 }

@@ -28,6 +28,10 @@ public:
 protected:
     void PageShown() override;  // FormShow
     void NextClicked() override { bbAvancarClick(); }
+
+private:
+    // The lines of the establishments query, those ticked before ticked again.
+    void fillList();
 };
 
 // Adds to a wizard's check list the tick line of the establishment row the

@@ -4,20 +4,24 @@
 #include "declfile/ProgramWriterState.h"
 #include "declfile/ReceiptNumber.h"
 #include "declfile/gravadecl/ufmGravaDecl00.h"
+#include "declfile/gravadecl/ufmGravaDecl01.h"
 #include "declfile/gravadecl/ufmGravaDecl04.h"
 #include "declfile/ugDriveDisquete.h"
 
 #include "platform/AppPaths.h"
+#include "platform/db/DbError.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/EntryWidgets.h"
 #include "platform/ui/MaskAdapter.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/SilentAbort.h"
+#include "rules/ugCriticaDeclaracao.h"
 #include "rules/ugRegrasIdentificacao.h"
 #include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
 #include "shell/reports/udmRaveRelatorios.h"
+#include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
 
 #include <QComboBox>
@@ -140,7 +144,9 @@ TfmGravaDecl03::TfmGravaDecl03(QWidget* parent)
     prGravando = new QProgressBar(paGravando);
     prGravando->setObjectName(QStringLiteral("prGravando"));
     writing->addStretch();
-    writing->addWidget(new QLabel(QStringLiteral("Gravando declaração."), paGravando), 0, Qt::AlignHCenter);
+    laGravando = new QLabel(QStringLiteral("Gravando declaração."), paGravando);
+    laGravando->setObjectName(QStringLiteral("laGravando"));
+    writing->addWidget(laGravando, 0, Qt::AlignHCenter);
     writing->addWidget(prGravando);
     writing->addStretch();
 
@@ -203,6 +209,10 @@ void TfmGravaDecl03::PageShown() {
     for (QFrame* p : {paErros, paAvisos, paConcluir, paGravando}) p->hide();
     setCreaEdit(edCREA, laCREA);
     setCreaEdit(edCreaAvisos, laCreaAvisos);
+    showOutcome();
+}
+
+void TfmGravaDecl03::showOutcome() {
     switch (dmDadosResp->ResultadoCritica) {
     case 0:
         paConcluir->show();
@@ -294,10 +304,11 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     BackButton()->setEnabled(false);
     NextButton()->setEnabled(false);
     prGravando->setValue(0);
+    laGravando->setText(QStringLiteral("Gravando declaração."));
     paGravando->show();
     repaint();
     const bool amendment = dmDadosResp->ModoRetificacao != 0;
-    declfile::WriterState state = declfile::WriterStateFromProgram();
+    declfile::WriterState state;
     declfile::WriteRequest request;
     // The amendment writes the working tables, which hold only the chosen establishments.
     request.establishments = amendment ? nullptr : &fmGravaDecl00->ChosenEstablishments;
@@ -308,11 +319,33 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     request.generationDate = date_;
     request.generationTime = time_;
     request.replaceLaterParts = true;
+    // Only a state the check passed is written: one another copy changed
+    // since is checked again first, a few times at most.
+    request.checkedState = &dmDadosResp->CheckedState;
+    // A check done again holds the declaration from its pass that gives the
+    // result until the writing is done (the other copies' saves wait, told
+    // why): what is written is exactly what it passed. Only where the
+    // folder's locks do not keep the other copies out is the writing tried
+    // again, this many times before the user is told.
+    constexpr int kMostChecksAgain = 3;
+    std::shared_ptr<DeclarationKeptHeld> held;
     int result = declfile::kWriteError;
-    RunBusy([] { declfile::CancelWriting(); }, [&] {
-        declfile::ProgressBarHost host(prGravando);
-        result = declfile::WriteDeclarationFile(request, state, host);
-    });
+    for (int checks = 0;; ++checks) {
+        state = declfile::WriterStateFromProgram();
+        RunBusy([] { declfile::CancelWriting(); }, [&] {
+            declfile::ProgressBarHost host(prGravando);
+            result = declfile::WriteDeclarationFile(request, state, host);
+        });
+        held.reset();
+        if (result != declfile::kWriteChanged) break;
+        if (checks == kMostChecksAgain) {
+            ShowMessageByCode(QStringLiteral("1063"));
+            backToUsedPanel();
+            return false;
+        }
+        ShowMessageByCode(QStringLiteral("1064"));
+        if (!checkAgain(held)) return false;
+    }
     declfile::StoreWriterState(state);
     if (result == declfile::kWritten) {
         keptParts_ = declfile::RemoveLaterParts(drive_, state);
@@ -325,9 +358,56 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     else
         msg::ShowInformation(QStringLiteral("Ocorreu um erro durante a gravação do arquivo de declaração ZUVO") + year +
                              QStringLiteral("."));
+    backToUsedPanel();
+    return false;
+}
+
+void TfmGravaDecl03::backToUsedPanel() {
     BackButton()->setEnabled(false);
     NextButton()->setEnabled(true);
     paGravando->hide();
     if (usedPanel_) usedPanel_->show();
+}
+
+bool TfmGravaDecl03::checkAgain(std::shared_ptr<DeclarationKeptHeld>& held) {
+    laGravando->setText(QStringLiteral("Verificando Informações . . ."));
+    prGravando->setValue(0);
+    const std::uint8_t shown = dmDadosResp->ResultadoCritica;
+    ValidationResult result = 0;
+    try {
+        result = RunWizardCheck(*this, prGravando, &held);
+    } catch (const db::DbError& e) {
+        // A cause of normal use (a table in use): told; nothing was written.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
+        backToUsedPanel();
+        return false;
+    }
+    // Nothing is written unless it passes: the others' saves go on while
+    // the user reads what stops the writing.
+    const bool unfinished = (result & kValidationInterrupted) || result == kDeclarationChanged;
+    if (unfinished || (result & ~shown) != 0) held.reset();
+    if (TellValidationUnfinished(result)) {
+        backToUsedPanel();
+        return false;
+    }
+    dmDadosResp->ResultadoCritica = result;
+    if ((result & ~shown) == 0) {
+        laGravando->setText(QStringLiteral("Gravando declaração."));
+        prGravando->setValue(0);
+        return true;
+    }
+    // Errors now, or warnings the page did not show: the page of what the
+    // check found, the date and drive typed kept.
+    const bool fromClean = usedPanel_ == paConcluir;
+    QLineEdit* date = fromClean ? mdDataConcluir : mdDataAvisos;
+    QComboBox* drive = fromClean ? cbDriveConcluir : cbDriveAvisos;
+    QLineEdit* crea = fromClean ? edCREA : edCreaAvisos;
+    mdDataConcluir->setText(date->text());
+    mdDataAvisos->setText(date->text());
+    for (QComboBox* c : {cbDriveConcluir, cbDriveAvisos}) c->setCurrentIndex(drive->currentIndex());
+    for (QLineEdit* c : {edCREA, edCreaAvisos}) c->setText(crea->text());
+    paGravando->hide();
+    showOutcome();
     return false;
 }

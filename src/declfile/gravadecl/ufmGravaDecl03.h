@@ -4,7 +4,9 @@
 #include "platform/ui/WizardPage.h"
 
 #include <QStringList>
+#include <memory>
 
+class DeclarationKeptHeld;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -49,6 +51,7 @@ public:
     QLabel* laCREA;
 
     QFrame* paGravando;
+    QLabel* laGravando;  // what the bar shows: the writing, or a check before it
     QProgressBar* prGravando;
 
     // The output drives behind both combos (item i is letter i).
@@ -72,6 +75,16 @@ private:
     void showFindings(QPushButton* button, const QString& errwar);
     void setCreaEdit(QLineEdit* crea, QLabel* label);
     bool warningsPanelUsed() const { return usedPanel_ == paAvisos; }
+    // The panel of the check's outcome (ResultadoCritica), as on showing.
+    void showOutcome();
+    // After a writing that did not end in a file: the panel of the date and
+    // drive again, Next enabled.
+    void backToUsedPanel();
+    // The declaration checked again after another copy changed it since its
+    // check: true when the check found nothing the page had not shown, and
+    // the writing goes on from the state it vouched for; otherwise told, and
+    // the page shows what the user can do now.
+    bool checkAgain(std::shared_ptr<DeclarationKeptHeld>& held);
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
+#include "platform/db/FileState.h"
 #include "platform/db/Table.h"
 #include "shell/DeclarationTables.h"
 #include "shell/ugFuncoes.h"
@@ -74,11 +75,31 @@ void RetifSelection::ChooseNoContract() {
     if (current_ >= 0) entries_[current_].contracts.clear();
 }
 
-QList<int> RetifSelection::ChosenLines() const {
+QList<int> RetifSelection::ShowContracts(const QList<QStringList>& keys) {
     QList<int> lines;
     if (current_ < 0) return lines;
-    for (const RetifContract& c : entries_.at(current_).contracts) lines << c.line;
+    for (RetifContract& c : entries_[current_].contracts) {
+        c.line = int(keys.indexOf(c.key));
+        if (c.line >= 0) lines << c.line;
+    }
     return lines;
+}
+
+void RetifSelection::Renew(const QList<QPair<EstablishmentKey, bool>>& establishments) {
+    const QList<RetifEstablishment> before = entries_;
+    const EstablishmentKey current = current_ >= 0 ? before.at(current_).key : EstablishmentKey();
+    entries_.clear();
+    current_ = -1;
+    for (const auto& [key, hasEmployees] : establishments) {
+        AddEstablishment(key, hasEmployees);
+        RetifEstablishment& now = entries_.last();
+        for (const RetifEstablishment& was : before) {
+            if (!(was.key == key)) continue;
+            now.chosen = was.chosen;
+            now.contracts = was.contracts;
+        }
+        if (!current.IsEmpty() && key == current) current_ = now.line;
+    }
 }
 
 QStringList RetifContractColumns() { return DeclarationTables::ContractKey().mid(3); }
@@ -105,12 +126,16 @@ private:
     QList<QPair<db::Field*, db::Field*>> pairs_;
 };
 
-}  // namespace
-
-bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
-    db::Table bdResp(database, QStringLiteral("bd8resp.DB"));
-    db::Table bdEmp(database, QStringLiteral("Bd8emp.DB"));
-    db::Table bdVinc(database, QStringLiteral("Bd8vinc.DB"));
+// One copy of the selection into the working tables, in one transaction,
+// committed only when no other copy committed to the declaration tables
+// from before the first read to the last: the working tables then hold one
+// state of the declaration. The message code of a failure, or "changed".
+QString CopyOnce(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
+    const QStringList read = {QStringLiteral("bd8resp.DB"), QStringLiteral("Bd8emp.DB"), QStringLiteral("Bd8vinc.DB")};
+    const db::FilesState before = db::StateOfFiles(*database, read);
+    db::Table bdResp(database, read[0]);
+    db::Table bdEmp(database, read[1]);
+    db::Table bdVinc(database, read[2]);
     db::Table teResp(database, QStringLiteral("Te8resp.db"));
     db::Table teEmp(database, QStringLiteral("Te8emp.db"));
     db::Table teVinc(database, QStringLiteral("Te8vinc.db"));
@@ -150,11 +175,24 @@ bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<
                 }
             }
         }
+        if (failure.isEmpty() && !(db::StateOfFiles(*database, read) == before)) failure = QStringLiteral("changed");
         if (failure.isEmpty()) tx.commit();
     }
     for (db::Table* t : {&bdResp, &bdEmp, &bdVinc, &teResp, &teEmp, &teVinc}) t->Close();
+    return failure;
+}
+
+}  // namespace
+
+bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
+    // Once each file is read, the transaction's reads keep other copies'
+    // commits out of it until the end: a commit can come only before the
+    // first reads, and seldom twice.
+    QString failure = QStringLiteral("changed");
+    for (int attempt = 0; attempt < 3 && failure == QLatin1String("changed"); ++attempt)
+        failure = CopyOnce(selection, database);
     if (failure.isEmpty()) return true;
-    ShowMessageByCode(failure);
+    ShowMessageByCode(failure == QLatin1String("changed") ? QStringLiteral("1063") : failure);
     return false;
 }
 

@@ -55,8 +55,16 @@ public:
     // Select all: every contract of the list, in list order; or none.
     void ChooseAllContracts(const QList<QStringList>& keys);
     void ChooseNoContract();
-    // The contract lines the current entry holds (ticked again on reload).
-    QList<int> ChosenLines() const;
+    // The current entry's contract list as shown now, the keys of its lines
+    // in line order: each contract the entry holds takes the line of its key
+    // (none when it is no longer listed). The lines to show ticked.
+    QList<int> ShowContracts(const QList<QStringList>& keys);
+
+    // The establishments read again, in list order, each with whether it
+    // has employees: another copy may have made or removed some meanwhile.
+    // Each one still there keeps its choice and contracts under its new
+    // line, and the current one stays current (none when it went).
+    void Renew(const QList<QPair<EstablishmentKey, bool>>& establishments);
 
     // The current entry is chosen, has employees and holds no contract.
     bool CurrentLacksContracts() const;
@@ -73,10 +81,13 @@ QStringList RetifContractColumns();
 
 // Empties Te8Resp, Te8Emp and Te8Vinc and copies into them, in one
 // transaction, the person responsible and the chosen establishments with
-// their chosen contracts, every column of each row. A chosen row that is no
-// longer in the declaration tables ("1925") or a contract copied twice
+// their chosen contracts, every column of each row, all of one state of the
+// declaration tables (copied again when another copy committed to them while
+// they were read; "1063" when that happened each time). A chosen row that is
+// no longer in the declaration tables ("1925") or a contract copied twice
 // ("1926") shows its message and leaves the working tables as they were;
-// false then. Other database errors pass on to the caller.
+// false then. Other database errors pass on to the caller. The amendment is
+// checked and written from these tables alone, which no other copy opens.
 bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database);
 
 }  // namespace declfile

@@ -4,10 +4,13 @@
 #include "declfile/gravadecl/ufmGravaDecl01.h"
 #include "declfile/gravadecl/ufmGravaDecl02.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/MessageService.h"
 #include "platform/ui/TickList.h"
 #include "shell/UdmLobrix.h"
 #include "shell/udmDadosResp.h"
+#include "shell/ugExcecao.h"
+#include "shell/ugListasAssistente.h"
 #include "shell/ugFuncoes.h"
 
 #include <QCheckBox>
@@ -15,6 +18,7 @@
 #include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -46,13 +50,7 @@ TfmRetifDecl02::TfmRetifDecl02(QWidget* parent)
     PanelLayout()->addWidget(clVinculos, 1);
     PanelLayout()->addWidget(ckSelecVinculos);
 
-    db::Query& q = dmDadosResp->quEmpresas;
-    for (q.First(); !q.Eof(); q.Next()) {
-        const EstablishmentKey key = AddEstablishmentTickLine(clEmpresas, q);
-        Selection.AddEstablishment(
-            key, q.FieldByName(QStringLiteral("InZuvoNegEstabelecimento")).AsString() == QLatin1String("0"));
-    }
-    q.First();
+    fillEstablishments();
 
     // A tick, or reaching a line with the keyboard, runs the establishment
     // handling for that line; none without a current line. A press of the
@@ -80,6 +78,42 @@ TfmRetifDecl02::TfmRetifDecl02(QWidget* parent)
 }
 
 TfmRetifDecl02::~TfmRetifDecl02() { ReleaseSelection(); }
+
+void TfmRetifDecl02::fillEstablishments() {
+    QList<QPair<EstablishmentKey, bool>> rows;
+    // The page's own changes to the list are no user's ticks or moves.
+    const QSignalBlocker quiet(clEmpresas);
+    clEmpresas->clear();
+    db::Query& q = dmDadosResp->quEmpresas;
+    for (q.First(); !q.Eof(); q.Next())
+        rows << qMakePair(AddEstablishmentTickLine(clEmpresas, q),
+                          q.FieldByName(QStringLiteral("InZuvoNegEstabelecimento")).AsString() == QLatin1String("0"));
+    q.First();
+    Selection.Renew(rows);
+    for (int line = 0; line < Selection.Count(); ++line) clEmpresas->SetTicked(line, Selection.Entry(line).chosen);
+    if (Selection.Current() >= 0) clEmpresas->setCurrentRow(Selection.Current());
+}
+
+void TfmRetifDecl02::readListsAgain() {
+    try {
+        ReadBesideSavingCopies([] { ReadWizardEstablishments(); });
+    } catch (const db::DbError& e) {
+        // A table in use all the same: said, and the lists as they were.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+        ShowEngineErrorBox(e);
+        return;
+    }
+    fillEstablishments();
+    ckSelecVinculos->setChecked(false);
+    const int current = Selection.Current();
+    if (current >= 0 && Selection.Entry(current).chosen) {
+        LoadContracts();
+        return;
+    }
+    clVinculos->clear();
+    contractKeys_.clear();
+    ckSelecVinculos->setEnabled(false);
+}
 
 void TfmRetifDecl02::PageShown() {
     BackButton()->setEnabled(true);
@@ -165,7 +199,7 @@ void TfmRetifDecl02::LoadContracts() {
                             QStringLiteral("  ") + name.AsString());
     }
     // The contracts this establishment's entry holds show ticked again.
-    for (int line : Selection.ChosenLines()) clVinculos->SetTicked(line, true);
+    for (int line : Selection.ShowContracts(contractKeys_)) clVinculos->SetTicked(line, true);
     clVinculos->setUpdatesEnabled(true);
     if (contractKeys_.size() > kLargeContractList)
         msg::ShowWarning(QStringLiteral("Pode ocorrer problemas na visualização dos dados na tela,\r"
@@ -207,6 +241,10 @@ void TfmRetifDecl02::bbAvancarClick() {
     page->CopyToWork = [this] { return CopySelectionToWork(); };
     page->BeforeWritingPage = [this] { ReleaseSelection(); };
     GoNext(std::move(page));
+    if (EndFlagSet()) return;
+    // Back here (after a check that gave no result, say): the lists as the
+    // declaration stands now, the choice kept.
+    readListsAgain();
 }
 
 bool TfmRetifDecl02::CopySelectionToWork() {

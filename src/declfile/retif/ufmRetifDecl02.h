@@ -41,5 +41,9 @@ private:
     bool mouseDown_ = false;  // a button is down on the establishment list
     bool movingCurrent_ = false;  // the page moves the current line itself
     void showEstablishmentLacking(int line);
+    // The establishment lines of the query, each one's choice kept.
+    void fillEstablishments();
+    // Both lists read again, when the user is back from the next pages.
+    void readListsAgain();
     QList<QStringList> contractKeys_;  // row K of the contracts query: line K
 };

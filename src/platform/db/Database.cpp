@@ -4,12 +4,15 @@
 #include "Table.h"
 #include "platform/os/SharedFolder.h"
 
+#include "platform/os/WaitBehind.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <map>
@@ -195,20 +198,197 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
 // file waited for while it waits to commit to theirs. Any other read stays:
 // let go of, it would read the rest of its rows in the state another copy's
 // commit, which waited for it, leaves (that copy gives up after its own
-// wait instead).
+// wait instead). Past that wait, what ends by itself is waited for with a
+// word (BusyWait); anything else is refused as busy.
 int Connection::onBusy(void* connection, int count) {
     auto* self = static_cast<Connection*>(connection);
     if (count == 0) {
         self->owner_.releaseOwnStreamsFor(*self);
-        self->busySince_ = std::chrono::steady_clock::now();
+        self->givenUp_.clear();
     }
-    // Tried again every millisecond rather than in growing steps: a copy
-    // saving one row after another leaves its files free only for moments
-    // between its commits, which longer steps would miss for the whole wait.
-    const auto waited = std::chrono::steady_clock::now() - self->busySince_;
-    if (waited >= std::chrono::milliseconds(self->owner_.busyWait_)) return 0;
-    sqlite3_sleep(1);
-    return 1;
+    const int again = self->busy_.Step(count, self->owner_.busyWait_, [self]() -> std::optional<os::Awaited> {
+        if (!self->owner_.waitsWithAWord_) return std::nullopt;
+        return self->whyWaiting();
+    });
+    if (!again) self->givenUp_ = self->busy_.TakeGivenUp();
+    return again;
+}
+
+namespace {
+// How often a wait told asks again whether what it waits for still holds.
+constexpr auto kAskAgainEvery = std::chrono::milliseconds(100);
+}  // namespace
+
+BusyWait::BusyWait() = default;
+
+BusyWait::~BusyWait() = default;
+
+int BusyWait::Step(int count, int usualMs, const Why& why) {
+    const auto now = std::chrono::steady_clock::now();
+    if (count == 0) {
+        since_ = lastAsked_ = now;
+        waiting_.reset();
+        givenUp_.clear();
+    }
+    if (!waiting_) {
+        // Tried again every millisecond rather than in growing steps: a copy
+        // saving one row after another leaves its files free only for
+        // moments between its commits, which longer steps would miss for the
+        // whole wait. A usual wait longer than a wait goes untold is told
+        // as soon as what it waits for is found to end by itself.
+        const bool usual = now - since_ < std::chrono::milliseconds(usualMs);
+        const bool ask = !usual || (now - since_ >= os::kTellAfter && now - lastAsked_ >= kAskAgainEvery);
+        const std::optional<os::Awaited> awaited = ask ? why() : std::nullopt;
+        if (ask) lastAsked_ = now;
+        if (!awaited) {
+            if (!usual) return 0;
+            sqlite3_sleep(1);
+            return 1;
+        }
+        waiting_ = std::make_unique<os::WaitBehind>([why] { return why().value_or(os::Awaited{}); }, since_);
+    } else if (now - lastAsked_ >= kAskAgainEvery) {
+        lastAsked_ = now;
+        if (!why()) {
+            // Let go of (the check ended, the commit is done): what is left
+            // of the wait is the usual one, from now.
+            waiting_.reset();
+            since_ = now;
+            sqlite3_sleep(1);
+            return 1;
+        }
+    }
+    if (waiting_->Step()) {
+        waiting_->EndWhenNoLongerStepped();
+        return 1;
+    }
+    // An untold wait that passed its limit is busy, as before; one its user
+    // gave up says so.
+    if (!waiting_->TellsOf().what.isEmpty()) givenUp_ = os::GivenUpText(waiting_->TellsOf());
+    waiting_.reset();
+    return 0;
+}
+
+OwnConnectionWait::OwnConnectionWait(sqlite3* connection, const QString& folder, const QString& path, int usualMs)
+    : connection_(connection), folder_(folder), path_(path), usualMs_(usualMs) {
+    sqlite3_busy_handler(connection_, &OwnConnectionWait::onBusy, this);
+}
+
+int OwnConnectionWait::onBusy(void* self, int count) {
+    auto* wait = static_cast<OwnConnectionWait*>(self);
+    return wait->wait_.Step(count, wait->usualMs_, [wait] {
+        return Database::WhatHoldsUp(wait->folder_, {wait->path_},
+                                     sqlite3_txn_state(wait->connection_, nullptr) == SQLITE_TXN_WRITE);
+    });
+}
+
+std::optional<os::Awaited> Connection::whyWaiting() const {
+    QStringList paths;
+    for (const Attached& file : attached_) paths << file.path;
+    // A read inside a transaction of the folder's is part of a save.
+    return owner_.WhatHoldsUp(paths, inTransaction || sqlite3_txn_state(conn_, nullptr) == SQLITE_TXN_WRITE);
+}
+
+namespace {
+
+// SQLite's lock byte that a connection holds for writing from the moment it
+// begins to commit (or to spill a long write into the file) until it is
+// done, and that keeps every new reader out meanwhile.
+constexpr off_t kPendingByte = 0x40000000;
+
+// A descriptor of an SQLite file of the folder for looking at it past
+// SQLite (its locks, its header), kept open for the rest of the run: closing
+// any descriptor of a file lets go of every POSIX lock the process holds on
+// it, SQLite's own included. -1 when the file cannot be opened.
+int probeDescriptor(const QString& path) {
+    static QMutex mutex;
+    static QHash<QString, int> probes;
+    QMutexLocker lock(&mutex);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat there {};
+    if (::stat(name.constData(), &there) != 0) return -1;
+    int fd = probes.value(path, -1);
+    struct stat held {};
+    if (fd < 0 || ::fstat(fd, &held) != 0 || held.st_ino != there.st_ino || held.st_dev != there.st_dev) {
+        // A file put in the place of the one probed before: that one's
+        // descriptor stays open too (see above).
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0) return -1;
+        probes.insert(path, fd);
+    }
+    return fd;
+}
+
+// Whether another process holds that byte of an SQLite file: a commit under
+// way, which ends by itself.
+bool commitUnderWay(const QString& path) {
+    const int fd = probeDescriptor(path);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_RDLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kPendingByte;
+    probe.l_len = 1;
+    return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+}  // namespace
+
+quint32 Database::CommitCountOf(const QString& path) {
+    const int fd = probeDescriptor(path);
+    unsigned char bytes[4] = {};
+    if (fd < 0 || ::pread(fd, bytes, sizeof bytes, 24) != ssize_t(sizeof bytes)) return 0;
+    return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]);
+}
+
+std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing) {
+    if (const std::optional<QString> checker = ReadHoldMark::HeldBy(folder))
+        return os::Awaited{
+            QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"), *checker,
+            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            writing ? QStringLiteral("A gravação será feita assim que a verificação terminar; o que está na tela "
+                                     "continua nela.")
+                    : QStringLiteral("O LOBRIX continua assim que a verificação terminar.")};
+    for (const QString& path : paths)
+        if (commitUnderWay(path))
+            return os::Awaited{QStringLiteral("o fim da gravação da tabela \"%1\" em outra cópia do LOBRIX")
+                                   .arg(QFileInfo(path).fileName()),
+                               os::LockHolderOf(path, true), QDir::toNativeSeparators(path),
+                               writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
+                                                        "está na tela continua nela.")
+                                       : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
+    // Another copy's long read of the declaration (its check or its writing
+    // of the declaration file) keeps the files from a commit until it lets
+    // go of them, which it does by itself.
+    if (const std::optional<QString> reader = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Reads))
+        return os::Awaited{
+            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader,
+            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            writing ? QStringLiteral("A gravação será feita assim que ela a liberar; o que está na tela continua nela.")
+                    : QStringLiteral("O LOBRIX continua assim que ela a liberar.")};
+    return std::nullopt;
+}
+
+void Connection::BeginHeldRead(const QStringList& paths) {
+    if (heldRead || inTransaction)
+        throw DbError(ErrorKind::Usage, kGeneralError, QStringLiteral("A transaction is already active."));
+    QStringList schemas;
+    for (const QString& path : paths) schemas << attach(path).schema;
+    exec(QStringLiteral("BEGIN"));
+    heldRead = true;
+    try {
+        // A file is held from its first read in the transaction on.
+        for (const QString& schema : schemas) exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
+    } catch (...) {
+        EndHeldRead();
+        throw;
+    }
+}
+
+void Connection::EndHeldRead() {
+    if (!heldRead) return;
+    heldRead = false;
+    if (sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
 bool Connection::writes(const QString& path) const {
@@ -244,7 +424,7 @@ void Database::releaseOwnStreamsFor(const Connection& waiting) {
 
 Connection::~Connection() {
     finalizeStatements();
-    if (inTransaction || snapshot) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (inTransaction || snapshot || heldRead) sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close_v2(conn_);
 }
 
@@ -277,8 +457,12 @@ void Connection::fail(int rc, const QString& context) const {
                           QStringLiteral("Validity check failed: %1\n%2").arg(detail, context));
         }
     }
-    case ErrorKind::Busy:
-        throw DbError(kind, kTableBusy, QStringLiteral("Table is busy.\n%1").arg(context));
+    case ErrorKind::Busy: {
+        DbError e(kind, kTableBusy, QStringLiteral("Table is busy.\n%1").arg(context));
+        // Its user gave up a wait told on the screen: said in those words.
+        if (!givenUp_.isEmpty()) e.setToldText(std::exchange(givenUp_, QString()));
+        throw e;
+    }
     case ErrorKind::Corrupt:
         throw DbError(kind, kTableCorrupt, QStringLiteral("Corrupt table/index header.\n%1").arg(context));
     case ErrorKind::Io: {
@@ -787,8 +971,12 @@ void Database::dropIndex(const QString& fileName, const QString& indexName) {
     noteChange(fileName);
 }
 
+void Database::HoldRead(const QStringList& fileNames) { main_.BeginHeldRead(fileNames); }
+
+void Database::LetGoOfHeldRead() { main_.EndHeldRead(); }
+
 void Database::startTransaction() {
-    if (main_.inTransaction)
+    if (main_.inTransaction || main_.heldRead)
         throw DbError(ErrorKind::Usage, kGeneralError, QStringLiteral("A transaction is already active."));
     exec(QStringLiteral("BEGIN"));
     main_.inTransaction = true;
@@ -909,11 +1097,10 @@ TableLock::~TableLock() {
     if (--heldHere()[lockPath_] <= 0) heldHere().remove(lockPath_);
 }
 
-FolderUse::FolderUse(const QString& folder) {
-    const QString path = QDir(folder).filePath(QStringLiteral(".lobrix-in-use"));
+FolderUse::FolderUse(const QString& folder) : path_(QDir(folder).filePath(QStringLiteral(".lobrix-in-use"))) {
     os::EntryKind found = os::EntryKind::Missing;
-    fd_ = openLockFile(path, &found);
-    if (fd_ < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) notOwn_ = path;
+    fd_ = openLockFile(path_, &found);
+    if (fd_ < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) notOwn_ = path_;
 }
 
 FolderUse::~FolderUse() {
@@ -922,10 +1109,92 @@ FolderUse::~FolderUse() {
 
 bool FolderUse::TakeAlone() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
 
-void FolderUse::Share() {
+bool FolderUse::Share() {
+    if (fd_ < 0) return true;
+    const auto take = [this] { return ::flock(fd_, LOCK_SH | LOCK_NB) == 0; };
+    // Held alone by a copy that mends the folder at its start, for a moment;
+    // or by anyone who may read the file, for as long as he likes.
+    return take() || os::WaitFor(take, [this] {
+               return os::Awaited{QStringLiteral("que outra cópia do LOBRIX libere a pasta de dados"),
+                                  os::LockHolderOf(path_, true), QDir::toNativeSeparators(path_),
+                                  QStringLiteral("O LOBRIX será iniciado assim que ela a liberar.")};
+           });
+}
+
+namespace {
+// The name a holder of the mark wrote into it, as one short line of text:
+// anyone who may write the file may have written anything there.
+QString holderNamedIn(const QByteArray& bytes) {
+    QString name = QString::fromUtf8(bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n')));
+    name.removeIf([](QChar c) { return !c.isPrint(); });
+    return name.left(120).trimmed();
+}
+}  // namespace
+
+namespace {
+// The mark's lock: a record lock of the open file (not of the process, so
+// that no other descriptor's closing lets go of it), over the mark's byte,
+// read for its holders; a copy asks whether it is held by testing for a
+// write lock, which takes nothing, so two copies asking at once never take
+// each other for a holder.
+struct flock markLock(short type, ReadHoldMark::Mark mark) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = mark == ReadHoldMark::Mark::Holds ? 0 : 1;
+    lock.l_len = 1;
+    return lock;
+}
+
+// The reading marks this process holds (a record lock of an open file is
+// found by the same process's test too).
+std::atomic<int> gReadsHeldHere{0};
+}  // namespace
+
+ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : mark_(mark) {
+    fd_ = openLockFile(QDir(folder).filePath(FileName()));
     if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_SH) != 0 && errno == EINTR) {
+    struct flock lock = markLock(F_RDLCK, mark_);
+    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+        // Held without it all the same: the others are only not told why they wait.
+        ::close(fd_);
+        fd_ = -1;
+        return;
     }
+    if (mark_ == Mark::Reads) ++gReadsHeldHere;
+    // A shared flock besides, which names this process in the system's list
+    // of locks (a record lock of the open file names none): on this computer
+    // the holder is found there when the file names nobody.
+    (void)::flock(fd_, LOCK_SH | LOCK_NB);
+    // The name written before the rest is cut, so that a copy asking
+    // meanwhile never finds the file empty.
+    const QByteArray who = os::ThisCopy().toUtf8() + '\n';
+    if (::pwrite(fd_, who.constData(), size_t(who.size()), 0) == who.size()) (void)!::ftruncate(fd_, who.size());
+}
+
+ReadHoldMark::~ReadHoldMark() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    if (mark_ == Mark::Reads) --gReadsHeldHere;
+}
+
+std::optional<QString> ReadHoldMark::HeldBy(const QString& folder, Mark mark) {
+    if (mark == Mark::Reads && gReadsHeldHere > 0) return std::nullopt;
+    // Only a file of the folder's own, never made here: none means no check holds.
+    const os::SharedFolder shared = os::SharedFolder::Open(folder);
+    const int fd = shared.openLockFile(FileName(), false, 0666);
+    if (fd < 0) return std::nullopt;
+    std::optional<QString> held;
+    struct flock lock = markLock(F_WRLCK, mark);
+    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
+        char text[256];
+        const ssize_t n = ::pread(fd, text, sizeof text, 0);
+        held = holderNamedIn(QByteArray(text, n > 0 ? int(n) : 0));
+        // A holder that could not write its name (a file it may only read).
+        if (held->isEmpty()) held = os::LockHolderOf(shared.filePath(FileName()));
+    }
+    ::close(fd);
+    return held;
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 #include "DbError.h"
 #include "TableDef.h"
+#include "platform/os/WaitBehind.h"
 
 #include <QHash>
 #include <QSet>
@@ -8,7 +9,9 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -18,6 +21,48 @@ namespace db {
 
 class Database;
 class Table;
+
+// One connection's wait for a file another connection holds, as SQLite's
+// busy handler calls it: tried again every millisecond for the usual wait;
+// for as long as `why` finds something that ends by itself (another copy's
+// commit under way, another copy's check holding the declaration:
+// Database::WhatHoldsUp), waited on with a word (os::WaitBehind, told once
+// the wait has lasted a moment, within a longer usual wait too) until its
+// user gives up; anything else is refused as busy after the usual wait.
+class BusyWait {
+public:
+    using Why = std::function<std::optional<os::Awaited>()>;
+    BusyWait();
+    ~BusyWait();
+    BusyWait(const BusyWait&) = delete;
+    BusyWait& operator=(const BusyWait&) = delete;
+    // SQLite's answer to its count'th call: 1 to try again, 0 to give up.
+    int Step(int count, int usualMs, const Why& why);
+    // Given up by its user once told: the words for the busy error, once.
+    QString TakeGivenUp() { return std::exchange(givenUp_, QString()); }
+
+private:
+    std::chrono::steady_clock::time_point since_, lastAsked_;
+    std::unique_ptr<os::WaitBehind> waiting_;
+    QString givenUp_;
+};
+
+// The same wait for a connection of one's own on a table file of a folder
+// (the start's look at each table, the backup's and the restore's holds):
+// `usualMs`, then with a word. Lives as long as the connection is used.
+class OwnConnectionWait {
+public:
+    OwnConnectionWait(sqlite3* connection, const QString& folder, const QString& path, int usualMs);
+    OwnConnectionWait(const OwnConnectionWait&) = delete;
+    OwnConnectionWait& operator=(const OwnConnectionWait&) = delete;
+
+private:
+    static int onBusy(void* self, int count);
+    sqlite3* connection_;
+    QString folder_, path_;
+    int usualMs_;
+    BusyWait wait_;
+};
 
 // One SQLite connection that attaches the table files of a folder as they are
 // used, at most ten at a time.
@@ -52,15 +97,24 @@ public:
     [[noreturn]] void fail(int rc, const QString& context) const;
     // Whether this connection's open transaction writes the file of that path.
     bool writes(const QString& path) const;
+    // Reads the files of those paths in one read transaction, until
+    // EndHeldRead: none of them can change meanwhile (see Database::HoldRead).
+    void BeginHeldRead(const QStringList& paths);
+    void EndHeldRead();
     bool inTransaction = false;
     quint64 transactionNumber = 0;  // counts the transactions begun
     bool snapshot = false;   // a reader inside a read snapshot
+    bool heldRead = false;   // inside BeginHeldRead
     int assigned = 0;        // files given to this reader
 
 private:
     static int onBusy(void* connection, int count);
+    // What ends by itself that the connection waits for (Database::WhatHoldsUp).
+    std::optional<os::Awaited> whyWaiting() const;
     void makeRoom();
-    std::chrono::steady_clock::time_point busySince_;
+    BusyWait busy_;
+    // The words of a wait its user gave up, for the busy error.
+    mutable QString givenUp_;
     Database& owner_;
     sqlite3* conn_ = nullptr;
     QHash<QString, Attached> attached_;      // by path
@@ -160,6 +214,40 @@ public:
     // that the moments between another copy's commits are not missed.
     void SetBusyWait(int ms) { busyWait_ = ms; }
     int BusyWait() const { return busyWait_; }
+    // Past that wait, a connection of the folder waits on for what ends by
+    // itself, told with a word (platform/os/WaitBehind) and until its user
+    // gives up: another copy's commit under way on a file it uses, or
+    // another copy's check that holds the declaration (ReadHoldMark). A
+    // copy that holds files itself while it takes more turns this off, so
+    // that it never waits on a copy that waits for it.
+    void SetWaitsWithAWord(bool on) { waitsWithAWord_ = on; }
+    bool WaitsWithAWord() const { return waitsWithAWord_; }
+    // Why a connection that wants those files (paths as resolved) would wait
+    // for them now, in the program's words, when it is something that ends
+    // by itself: another copy's check holding the declaration, or another
+    // copy's commit under way on one of them; none otherwise. `writing`:
+    // the waiting one has something to write.
+    std::optional<os::Awaited> WhatHoldsUp(const QStringList& paths, bool writing) const {
+        return WhatHoldsUp(folder_, paths, writing);
+    }
+    static std::optional<os::Awaited> WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing);
+
+    // Holds the table files named for reading on the folder's connection,
+    // in one read transaction, until LetGoOfHeldRead: while held, no other
+    // copy can commit to them, and every read of them here sees one state
+    // (with the tables' own held reads, Table::HoldRead). Busy when one of
+    // them cannot be had now (another copy's commit under way): nothing is
+    // held then. Nothing may be written through the folder's connection
+    // meanwhile.
+    void HoldRead(const QStringList& fileNames);
+    void LetGoOfHeldRead();
+    bool HoldsRead() const { return main_.heldRead; }
+    // The count of commits an SQLite table file's header holds now, read
+    // past every connection's cache (a read transaction keeps its own view):
+    // equal counts, no copy committed to the file between, with or without
+    // the locks that should have kept it out (a network folder's may not
+    // reach another computer). 0 when it cannot be read.
+    static quint32 CommitCountOf(const QString& path);
     // Tables that read a file of the folder through a connection of their
     // own: a read they leave open keeps the folder's connection from writing
     // that file, so it is let go of when the folder's connection must wait
@@ -222,6 +310,7 @@ private:
     QSet<Table*> snapshotRowsKept_;
     QSet<Table*> ownStreams_;
     int busyWait_ = 250;
+    bool waitsWithAWord_ = true;
     QSet<QString> written_;      // the files the open transaction wrote, by path
     QString lastWrittenName_;    // as last noted, already in written_
     bool allWritten_ = false;    // a change to files not named
@@ -300,15 +389,49 @@ public:
     // another copy uses it (or its mark cannot be opened).
     bool TakeAlone();
     // Shares the folder with the other copies, waiting for one that has it
-    // alone for the moment.
-    void Share();
+    // alone for the moment, with a word (os::WaitFor); false when the wait
+    // was given up.
+    bool Share();
     // The mark's path when a link or anything but a file stands in its
     // place (nothing is done to it): to be named to the user. Empty otherwise.
     const QString& NotOwnMark() const { return notOwn_; }
 
 private:
-    int fd_ = -1;
+    QString path_;
     QString notOwn_;
+    int fd_ = -1;
+};
+
+// Marks, across copies and users, that a copy holds the declaration's
+// tables for reading in one transaction (a check that vouches for one state
+// of the declaration): another copy's commit to them waits until it ends,
+// and is told why, instead of being refused after its usual wait. The mark
+// is a lock file in the folder whose first byte each holding copy keeps
+// locked for reading while it holds (a lock of its open file), naming the
+// computer and user of the last that took it (and, on this computer, named
+// by the system's list of locks when the file names nobody); a copy asks by
+// testing the lock, which takes nothing.
+// Its second byte, `Reads`, marks a copy that reads the declaration at
+// length without holding it (a check's pass, the writing of the declaration
+// file): a commit that waits past its usual wait for such a read waits on,
+// told why, until the read lets go of the file, instead of being refused.
+class ReadHoldMark {
+public:
+    enum class Mark { Holds, Reads };
+    explicit ReadHoldMark(const QString& folder, Mark mark = Mark::Holds);
+    ~ReadHoldMark();
+    ReadHoldMark(const ReadHoldMark&) = delete;
+    ReadHoldMark& operator=(const ReadHoldMark&) = delete;
+    // Whether a copy holds that mark of that folder now, and who as it named
+    // itself ("computador X, usuário Y"; empty when it could not say). A
+    // copy's own reads are not asked about: what it waits for is never its
+    // own read.
+    static std::optional<QString> HeldBy(const QString& folder, Mark mark = Mark::Holds);
+    static QString FileName() { return QStringLiteral(".lobrix-verificacao.lock"); }
+
+private:
+    int fd_ = -1;
+    Mark mark_;
 };
 
 QString quoted(const QString& identifier);

@@ -1,5 +1,6 @@
 #include "platform/db/OwnTables.h"
 #include "platform/db/DbError.h"
+#include "platform/os/WaitBehind.h"
 #include "platform/os/SharedFolder.h"
 
 #include <QByteArray>
@@ -49,6 +50,7 @@ struct OwnFolder {
     QString name;  // in the parent
     os::SharedFolder folder;
     int lifeLock = -1;
+    QString givenUp;  // not made: the user gave up the wait for the parent's lock, in his words
 };
 
 // The folder that holds the own folders in a data folder, made when missing
@@ -83,9 +85,21 @@ OwnFolders& ownFolders() {
     return folders;
 }
 
-void lockWaiting(int fd, int how) {
-    while (::flock(fd, how) != 0 && errno == EINTR) {
-    }
+// Takes the parent's lock (LOCK_SH or LOCK_EX), waiting for a copy that
+// holds it the other way with a word (os::WaitFor): what the holder does,
+// `what`. Every user of the folder may hold it: the wait is told, and may be
+// given up. The text told when it was, or empty when the lock is held.
+QString lockWaiting(int fd, int how, const QString& parent, const QString& what, const QString& then) {
+    const auto take = [&] { return ::flock(fd, how | LOCK_NB) == 0; };
+    if (take()) return QString();
+    const QString lock = QDir(parent).filePath(kParentLock);
+    const auto awaited = [&] {
+        // A copy making its folder holds the lock shared: any holder keeps
+        // a start from judging; only one that holds it alone keeps a copy
+        // from making its folder.
+        return os::Awaited{what, os::LockHolderOf(lock, how == LOCK_SH), QDir::toNativeSeparators(lock), then};
+    };
+    return os::WaitFor(take, awaited) ? QString() : os::GivenUpText(awaited());
 }
 
 // Takes the life lock of a folder just made, for this process; -1 when it cannot.
@@ -147,8 +161,14 @@ OwnFolder makeOwn(const QString& dataFolder) {
     if (!parent.isOpen() || ::faccessat(parent.descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0) return {};
     const int parentLock = parent.openLockFile(kParentLock, true, 0666);
     if (parentLock < 0) return {};
-    lockWaiting(parentLock, LOCK_SH);
     OwnFolder made;
+    made.givenUp = lockWaiting(parentLock, LOCK_SH, parent.path(),
+                               QStringLiteral("que outra cópia do LOBRIX termine de conferir as pastas de trabalho"),
+                               QStringLiteral("A operação continua assim que ela terminar."));
+    if (!made.givenUp.isEmpty()) {
+        ::close(parentLock);
+        return made;
+    }
     made.folder = parent.makeUniqueFolder(namePrefix(), 0700);
     if (made.folder.isOpen()) {
         made.path = made.folder.path();
@@ -206,8 +226,9 @@ void SetBeforeLifeLock(std::function<void(const QString&)> seam) { beforeLifeLoc
 
 namespace {
 
-// This copy's own folder, made when missing; empty when it cannot be made.
-QString ownFolderMade(const QString& dataFolder) {
+// This copy's own folder, made when missing; empty when it cannot be made
+// (and why, when its user gave up the wait for another copy: `givenUp`).
+QString ownFolderMade(const QString& dataFolder, QString* givenUp = nullptr) {
     OwnFolders& folders = ownFolders();
     QMutexLocker lock(&folders.mutex);
     if (folders.pid != ::getpid()) {
@@ -228,7 +249,10 @@ QString ownFolderMade(const QString& dataFolder) {
         if (known->second.lifeLock >= 0) ::close(known->second.lifeLock);
         folders.byDataFolder.erase(known);
     }
-    if (made.path.isEmpty()) return QString();
+    if (made.path.isEmpty()) {
+        if (givenUp) *givenUp = made.givenUp;
+        return QString();
+    }
     const QString path = made.path;
     folders.byDataFolder.emplace(key, std::move(made));
     return path;
@@ -247,9 +271,14 @@ QString OwnFolder(const QString& dataFolder) {
 }
 
 QString MakeOwnFolder(const QString& dataFolder) {
-    const QString made = ownFolderMade(dataFolder);
+    QString givenUp;
+    const QString made = ownFolderMade(dataFolder, &givenUp);
     if (!made.isEmpty()) return made;
     const QString parent = OwnFoldersParent(QDir(dataFolder).absolutePath());
+    if (!givenUp.isEmpty())
+        throw DbError(ErrorKind::Busy, kTableBusy,
+                      QStringLiteral("Folder is busy.\nFolder: %1").arg(QDir::toNativeSeparators(parent)))
+            .setToldText(givenUp);
     DbError e(ErrorKind::Io, kWriteError,
               QStringLiteral("Cannot create folder.\nFolder: %1").arg(QDir::toNativeSeparators(parent)));
     e.setFolderNotMade(parent);
@@ -275,7 +304,14 @@ void RemoveOwnFoldersLeft(const QString& dataFolder) {
     }
     const int parentLock = parent.openLockFile(kParentLock, true, 0666);
     if (parentLock < 0) return;
-    lockWaiting(parentLock, LOCK_EX);
+    // Given up, the folders left stay until a later start.
+    if (!lockWaiting(parentLock, LOCK_EX, parent.path(),
+                     QStringLiteral("que outra cópia do LOBRIX termine de criar sua pasta de trabalho"),
+                     QStringLiteral("O LOBRIX continua assim que ela terminar."))
+             .isEmpty()) {
+        ::close(parentLock);
+        return;
+    }
     for (const QString& name : parent.names()) {
         struct stat st {};
         if (!parent.status(name, &st) || !S_ISDIR(st.st_mode) || (haveMine && os::SameFile(st, mine))) continue;

@@ -130,6 +130,19 @@ quint32 Table::FileVersionNow() {
     return fileVersion_;
 }
 
+void Table::HoldRead() {
+    // Read on from here within the hold.
+    dropStream();
+    streamConnection().BeginHeldRead({tableName_});
+}
+
+void Table::LetGoOfHeldRead() {
+    if (!streamConn_ || !streamConn_->heldRead) return;
+    // A statement still reading would keep the file after the transaction.
+    dropStream();
+    streamConn_->EndHeldRead();
+}
+
 void Table::releaseAppend() {
     // Finalized already when the connection's statements went (its epoch moved on).
     if (append_.insert && append_.conn && append_.epoch == append_.conn->statementEpoch())

@@ -83,6 +83,14 @@ public:
     // (as the read it keeps open sees it, while it keeps one): equal to a
     // count taken before, no other connection committed to the file between.
     quint32 FileVersionNow();
+    // Holds the table's file for reading on the sequential read's own
+    // connection, in one read transaction, until LetGoOfHeldRead: no other
+    // copy can commit to the file meanwhile, and the read, let go of or not,
+    // reads on in the state it held (see Database::HoldRead, for the reads
+    // of the folder's connection). Busy when the file cannot be had now;
+    // nothing is held then.
+    void HoldRead();
+    void LetGoOfHeldRead();
     // A reader that copes with reading on after its row in the file as
     // another copy's commit leaves it (see ReleaseRead) lets any connection
     // of the folder that must wait for a file let go of its read first:

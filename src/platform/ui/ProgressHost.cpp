@@ -76,6 +76,23 @@ void ProgressBarHost::ProcessEvents() {
     QCoreApplication::processEvents();
 }
 
+void ProgressBarHost::ShowWaiting(const QString& text) {
+    if (!bar_) return;
+    if (text.isEmpty()) {
+        if (format_.isNull()) return;
+        bar_->setFormat(std::exchange(format_, QString()));
+        bar_->setToolTip(QString());
+        return;
+    }
+    if (format_.isNull()) format_ = bar_->format();
+    // The bar's format takes % as its own mark.
+    QString said = text.section(QLatin1Char('\n'), 0, 0);
+    bar_->setFormat(said.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    bar_->setTextVisible(true);
+    const QString rest = text.section(QLatin1Char('\n'), 1);
+    bar_->setToolTip(rest.isEmpty() ? text : rest);
+}
+
 bool ProgressBarHost::AskInterrupt() {
     showPosition(true);
     return forms::AskInterrupt();
@@ -90,6 +107,20 @@ void ScreenPaints::operator()() {
     if (now - lastPaint_ < 100) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     lastPaint_ = Now();
+}
+
+void WaitOnTheBar::Tell(const os::Awaited& awaited) {
+    QString said = QStringLiteral("Aguardando ") + awaited.what;
+    if (!awaited.holder.isEmpty()) said += QStringLiteral(" (%1)").arg(awaited.holder);
+    host_.ShowWaiting(said + QStringLiteral("...\n") + os::WaitText(awaited));
+}
+
+bool WaitOnTheBar::GoOn() {
+    host_.ProcessEvents();
+    if (!stop_.Pending()) return true;
+    if (host_.AskInterrupt()) return false;
+    stop_.Clear();
+    return true;
 }
 
 bool PollStop(ProgressHost& host, StopRequest& request) {

@@ -1,5 +1,8 @@
 #pragma once
+#include "platform/os/WaitBehind.h"
+
 #include <QPointer>
+#include <QString>
 #include <QtGlobal>
 
 class QProgressBar;
@@ -23,6 +26,9 @@ public:
     virtual bool EventsDue() const { return false; }
     // "Deseja interromper?" (information box, Yes and No); true on Yes.
     virtual bool AskInterrupt();
+    // Says what the job waits for (another copy's commit or check), in
+    // place of its progress; empty: its progress again.
+    virtual void ShowWaiting(const QString& text) { (void)text; }
 };
 
 // The host of a page: its progress bar (may be null) and the event loop,
@@ -40,6 +46,8 @@ public:
     void ProcessEvents() override;
     bool EventsDue() const override;
     bool AskInterrupt() override;
+    // The bar's text says the text's first line, its tooltip the rest.
+    void ShowWaiting(const QString& text) override;
     // The bar at the job's exact position now (before a box is shown).
     void ShowExactPosition() { showPosition(true); }
 
@@ -53,6 +61,7 @@ private:
     bool behind_ = false;  // the bar is not at position_ yet
     qint64 lastPump_ = -1;
     qint64 lastMove_ = -1;  // when the bar last moved
+    QString format_;        // the bar's own text while a wait is said
 };
 
 // Work of a few tenths of a second that shows no progress of its own (a
@@ -78,6 +87,22 @@ public:
 
 private:
     bool requested_ = false;
+};
+
+// A wait of the job behind another copy (os::WaitBehind), told on the job's
+// own screen: the bar says what it waits for, and the page's Cancel, once
+// the user confirms "Deseja interromper?", gives the wait up and leaves the
+// stop request pending, so that the job stops as asked.
+class WaitOnTheBar : public os::WaitTeller {
+public:
+    WaitOnTheBar(ProgressHost& host, StopRequest& stop) : host_(host), stop_(stop) {}
+    void Tell(const os::Awaited& awaited) override;
+    bool GoOn() override;
+    void Over() override { host_.ShowWaiting(QString()); }
+
+private:
+    ProgressHost& host_;
+    StopRequest& stop_;
 };
 
 // The one way a job polls: lets pending events through, then, when a stop

@@ -1,6 +1,7 @@
 #include "shell/backup/ufmBackup00.h"
 
 #include "platform/AppPaths.h"
+#include "platform/db/Database.h"
 #include "platform/os/Drives.h"
 #include "platform/os/SharedFolder.h"
 #include "platform/os/SingleInstance.h"
@@ -53,8 +54,12 @@ public:
                 busyTable = path;
                 return false;
             }
-            sqlite3_busy_timeout(c, 2000);
-            held_.push_back({path, c});
+            // Past 2 s, another copy's commit under way (or a save of it
+            // waiting for a check that holds the declaration) is waited for
+            // with a word.
+            held_.push_back({path, c, {}, std::make_unique<db::OwnConnectionWait>(c, QFileInfo(path).absolutePath(),
+                                                                                 QFileInfo(path).absoluteFilePath(),
+                                                                                 2000)});
             if (sqlite3_exec(c, "BEGIN; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr) != SQLITE_OK) {
                 busyTable = path;
                 return false;
@@ -108,6 +113,7 @@ private:
         QString path;
         sqlite3* connection;
         mutable QString copy;
+        std::unique_ptr<db::OwnConnectionWait> wait;
     };
     static sqlite3_file* file(sqlite3* c) {
         sqlite3_file* f = nullptr;

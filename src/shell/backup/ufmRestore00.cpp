@@ -69,7 +69,10 @@ public:
             sqlite3_close_v2(c);
             return !busy(rc);
         }
-        sqlite3_busy_timeout(c, 2000);
+        // Past 2 s, another copy's commit under way (or a check that holds
+        // the declaration) is waited for with a word.
+        waits_.push_back(std::make_unique<db::OwnConnectionWait>(c, QFileInfo(path).absolutePath(),
+                                                                 QFileInfo(path).absoluteFilePath(), 2000));
         connections_.push_back(c);
         const int rc = sqlite3_exec(c, "BEGIN EXCLUSIVE; SELECT count(*) FROM sqlite_master;", nullptr, nullptr, nullptr);
         return rc == SQLITE_OK || !busy(rc);
@@ -84,6 +87,7 @@ public:
 private:
     static bool busy(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
     std::vector<sqlite3*> connections_;
+    std::vector<std::unique_ptr<db::OwnConnectionWait>> waits_;
 };
 
 // Copies an extracted table beside its target in Dados, into a file made

@@ -206,7 +206,15 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
         }
         RemoveUnfinishedRunDebris(AppPaths::dataFolder());
     }
-    use->Share();
+    // Another copy that holds the folder alone lets go in a moment; whoever
+    // holds it longer is waited for with a word, and may be given up.
+    if (!use->Share()) {
+        splash.reset();
+        use.reset();
+        programMutex().reset();
+        MultInstFinalize();
+        return StartOutcome::WaitGivenUp;
+    }
     folderUse() = std::move(use);
     // The own folders of copies that ended without removing them (with their
     // runs' working tables, findings and summaries, the analyser's copy of its

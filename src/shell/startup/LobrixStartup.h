@@ -12,6 +12,7 @@ enum class StartOutcome {
     TableInUse,      // a table file of Dados is held by another program
     NoAccess,        // a table file of Dados may not be read by this user
     RestoreUnfinished,  // another copy uses Dados, where a restore has not finished
+    WaitGivenUp,     // the user gave up waiting for another copy that held Dados alone
     Failed,          // creating the modules or windows failed (reported as fatal)
 };
 

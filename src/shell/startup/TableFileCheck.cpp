@@ -105,7 +105,9 @@ TableFileState CheckTableFile(const QString& path, const db::TableDef& def, bool
         sqlite3_close_v2(c);
         return err == EACCES || err == EPERM ? TableFileState::NoAccess : TableFileState::Damaged;
     }
-    sqlite3_busy_timeout(c, 2000);
+    // Another copy's commit under way, or a save of it waiting for a check
+    // that holds the declaration, is waited for with a word past 2 s.
+    const db::OwnConnectionWait wait(c, info.absolutePath(), info.absoluteFilePath(), 2000);
     // A read lock for the whole look: nobody commits into the file meanwhile,
     // and a file that another program holds answers busy here, before any
     // of its bytes is taken for damage.

@@ -1,0 +1,188 @@
+#include "platform/os/WaitBehind.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSysInfo>
+#include <QTimer>
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <thread>
+#include <unistd.h>
+
+namespace os {
+
+namespace {
+
+WaitTeller* gProgramTeller = nullptr;
+const JobWaitTeller* gJobs = nullptr;  // the innermost job's, linked to those around it
+// While a teller lets the screen through, a wait begun by what runs then
+// (a timer that reads a table) waits without a word: one wait is told at a time.
+int gInsideTeller = 0;
+
+WaitTeller* currentTeller() { return gJobs ? gJobs->Teller() : gProgramTeller; }
+
+// Whether a teller is still installed: a wait whose end was marked late (see
+// EndWhenNoLongerStepped) may outlive the teller that told it.
+bool stillInstalled(const WaitTeller* teller) {
+    if (teller == gProgramTeller) return true;
+    for (const JobWaitTeller* job = gJobs; job; job = job->Previous())
+        if (job->Teller() == teller) return true;
+    return false;
+}
+
+// How often a told wait asks again what it waits for (its holder may change).
+constexpr std::chrono::milliseconds kDescribeAgainEvery{500};
+// A wait no step came for in this long is over (see EndWhenNoLongerStepped).
+constexpr std::chrono::milliseconds kNoLongerStepped{60};
+
+QString userNamed(uid_t uid) {
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    char buffer[1024];
+    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found)
+        return QString::fromLocal8Bit(found->pw_name);
+    return QString::number(uid);
+}
+
+QString copyOn(const QString& host, const QString& user) {
+    return QStringLiteral("computador %1, usuário %2").arg(host, user);
+}
+
+// The user a process of this computer runs as; empty when it cannot be read.
+QString userOfProcess(qint64 pid) {
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) return QString();
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (!line.startsWith("Uid:")) continue;
+        const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+        bool ok = false;
+        const uint effective = ids.value(1).toUInt(&ok);
+        return ok ? userNamed(uid_t(effective)) : QString();
+    }
+    return QString();
+}
+
+}  // namespace
+
+QString WaitText(const Awaited& awaited) {
+    QString text = QStringLiteral("Aguardando ") + awaited.what;
+    if (!awaited.holder.isEmpty()) text += QStringLiteral(" (%1)").arg(awaited.holder);
+    text += QLatin1Char('.');
+    if (!awaited.then.isEmpty()) text += QLatin1Char('\n') + awaited.then;
+    if (!awaited.file.isEmpty()) text += QStringLiteral("\nArquivo: %1").arg(awaited.file);
+    return text;
+}
+
+QString GivenUpText(const Awaited& awaited) {
+    return QStringLiteral("A operação não foi concluída: a espera foi cancelada.\n%1\nO que está na tela continua "
+                          "nela; tente novamente quando quiser.")
+        .arg(WaitText(awaited));
+}
+
+WaitTeller* SetWaitTeller(WaitTeller* teller) { return std::exchange(gProgramTeller, teller); }
+
+JobWaitTeller::JobWaitTeller(WaitTeller& teller) : teller_(&teller), outer_(std::exchange(gJobs, this)) {}
+
+JobWaitTeller::~JobWaitTeller() { gJobs = outer_; }
+
+// Ends the telling of a wait whose steps stopped: its end was not marked.
+struct WaitBehind::Watch {
+    QTimer timer;
+};
+
+WaitBehind::WaitBehind(std::function<Awaited()> describe, Clock::time_point since)
+    : describe_(std::move(describe)), since_(since), lastStep_(since) {}
+
+WaitBehind::~WaitBehind() { Over(); }
+
+bool WaitBehind::Step() {
+    if (givenUp_) return false;
+    const Clock::time_point now = Clock::now();
+    lastStep_ = now;
+    if (!teller_) {
+        WaitTeller* teller = gInsideTeller == 0 ? currentTeller() : nullptr;
+        if (!teller) {
+            if (now - since_ >= kSilentLimit) {
+                givenUp_ = true;
+                return false;
+            }
+        } else if (now - since_ >= kTellAfter) {
+            told_ = describe_();
+            lastDescribed_ = now;
+            teller_ = teller;
+            teller_->Tell(told_);
+        }
+    } else if (now - lastDescribed_ >= kDescribeAgainEvery) {
+        lastDescribed_ = now;
+        if (Awaited again = describe_(); !(again == told_)) {
+            told_ = std::move(again);
+            teller_->Tell(told_);
+        }
+    }
+    if (teller_) {
+        ++gInsideTeller;
+        const bool goOn = teller_->GoOn();
+        --gInsideTeller;
+        if (!goOn) {
+            givenUp_ = true;
+            Over();
+            return false;
+        }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return true;
+}
+
+void WaitBehind::Over() {
+    if (watch_) watch_->timer.stop();
+    WaitTeller* teller = std::exchange(teller_, nullptr);
+    if (teller && stillInstalled(teller)) teller->Over();
+}
+
+void WaitBehind::EndWhenNoLongerStepped() {
+    if (!teller_ || !QCoreApplication::instance()) return;
+    if (!watch_) {
+        watch_ = std::make_unique<Watch>();
+        QObject::connect(&watch_->timer, &QTimer::timeout, [this] {
+            if (Clock::now() - lastStep_ >= kNoLongerStepped) Over();
+        });
+    }
+    if (!watch_->timer.isActive()) watch_->timer.start(int(kNoLongerStepped.count()));
+}
+
+bool WaitFor(const std::function<bool()>& tryNow, const std::function<Awaited()>& describe) {
+    WaitBehind wait(describe);
+    for (;;) {
+        if (tryNow()) return true;
+        if (!wait.Step()) return false;
+    }
+}
+
+QString LockHolderOf(const QString& path, bool writers) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    // "fe:00:10953138": the device's major and minor in hexadecimal, the inode.
+    const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
+                            QByteArray::number(quint64(st.st_ino));
+    QFile locks(QStringLiteral("/proc/locks"));
+    if (!locks.open(QIODevice::ReadOnly)) return QString();
+    // "1: POSIX  ADVISORY  WRITE 14597 fe:00:10953138 0 EOF"; a waiter's line has "->" after the number.
+    for (const QByteArray& line : locks.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() < 6 || words.value(1) == "->" || words[5] != file) continue;
+        if (writers && words[3] != "WRITE") continue;
+        bool ok = false;
+        const qint64 pid = words[4].toLongLong(&ok);
+        if (!ok || pid <= 0 || pid == ::getpid()) continue;
+        const QString user = userOfProcess(pid);
+        if (!user.isEmpty()) return copyOn(QSysInfo::machineHostName(), user);
+    }
+    return QString();
+}
+
+QString ThisCopy() { return copyOn(QSysInfo::machineHostName(), userNamed(::geteuid())); }
+
+}  // namespace os
