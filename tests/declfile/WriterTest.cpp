@@ -773,10 +773,12 @@ TEST_F(WriterTest, OverwriteAuthorisedOnceCoversTheLaterParts) {
 }
 
 // Another copy writes the contracts, each of its commits holding their file
-// a moment longer or shorter than a read waits. Each run writes the
-// declaration whole, or ends on the table in use: it says so in the in-use
-// words, keeps the part written before as it was and leaves nothing of its
-// own (no part under a temporary name, no receipt table).
+// a moment longer or shorter than a read waits, and now and then it rests
+// longer than a whole run takes. Each run writes the declaration whole, or
+// ends on the table in use: it says so in the in-use words, keeps the part
+// written before as it was and leaves nothing of its own (no part under a
+// temporary name, no receipt table). Runs go on until both ends were seen,
+// however the two copies' turns fall on a busy machine.
 TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore) {
     const QList<EstablishmentKey> items = generate(300, 3, 20);
     {
@@ -801,10 +803,10 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
         ::usleep(useconds_t((round * 7919) % 600) * 1000);
         d->exec(QStringLiteral("UPDATE Bd8vinc SET CoVinculo = CoVinculo"));
         d->exec(QStringLiteral("COMMIT"));
-        ::usleep(20000);
+        ::usleep(round % 6 == 5 ? 2500000 : 20000);
     });
-    int written = 0, refused = 0;
-    for (int round = 0; round < 16; ++round) {
+    int written = 0, changed = 0, refused = 0;
+    for (int round = 0; round < 80 && (round < 16 || written == 0 || refused == 0); ++round) {
         SCOPED_TRACE(round);
         const QByteArray before = ReadAll(path);
         Answers answers;
@@ -828,6 +830,7 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
         if (result == kWriteChanged) {
             // A commit came before the run's reads held the contracts: the
             // part before stays, and the caller tells (it checks again).
+            ++changed;
             EXPECT_EQ(answers.told, QStringList());
             EXPECT_EQ(ReadAll(path), before);
             EXPECT_FALSE(receiptTablesExist());
@@ -842,7 +845,9 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
         EXPECT_FALSE(receiptTablesExist());
         ::usleep(useconds_t(round % 4) * 100000);
     }
-    EXPECT_GT(written, 0) << "the other copy never let the contracts go";
-    EXPECT_GT(refused, 0) << "the other copy never kept the contracts long enough";
+    const std::string counts = "written " + std::to_string(written) + ", changed " + std::to_string(changed) +
+                               ", refused " + std::to_string(refused);
+    EXPECT_GT(written, 0) << "the other copy never let the contracts go: " << counts;
+    EXPECT_GT(refused, 0) << "the other copy never kept the contracts long enough: " << counts;
     EXPECT_GE(other.Stop(), 0);
 }
