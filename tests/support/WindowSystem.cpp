@@ -48,7 +48,9 @@ public:
         // that follows it through the window system; both are spent before any mark counts.
         QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("set_window"), QStringLiteral("--name"),
                                                        QStringLiteral("mark"), QString::number(window_.winId())});
-        QTest::qWaitFor([this] { return arrived_ >= 2; }, 5000);
+        // A mark arriving late would count for a script's: wait as long as a busy machine takes.
+        if (!QTest::qWaitFor([this] { return arrived_ >= 2; }, 60000))
+            qWarning("The window system never told the tests' mark window its names.");
         arrived_ = 0;
         typing_ = false;  // nor does the class the program gave it begin a run of typing
     }
