@@ -144,6 +144,27 @@ QList<Save> SavesSaid(QProcess& other) {
     return saves;
 }
 
+// The other copy's saves begun between `begin` and `end`: how many went
+// through, how many were refused, the longest wait, and the waits longer than
+// the usual one with how many of those were told.
+struct SavesDuring {
+    int ok = 0, busy = 0, waitedLong = 0, waitedLongTold = 0;
+    qint64 longest = 0;
+};
+SavesDuring Between(const QList<Save>& saves, qint64 begin, qint64 end) {
+    SavesDuring d;
+    for (const Save& save : saves) {
+        if (save.start < begin || save.start > end) continue;
+        (save.ok ? d.ok : d.busy) += 1;
+        d.longest = std::max(d.longest, save.waited);
+        if (save.waited > 1000000) {
+            ++d.waitedLong;
+            d.waitedLongTold += save.told;
+        }
+    }
+    return d;
+}
+
 // The screen the check runs on: its events let through at most every 15 ms
 // (as the program's progress host lets them), each pass of them taking
 // `eventsMs`, and every `pauseEvery` records one of `pauseMs` (a repaint, a
@@ -282,18 +303,12 @@ int RunHeld(const Scenario& scenario) {
         // The saves that waited for the check's end are done a moment after it.
         ::usleep(1500000);
         other.waitForReadyRead(1000);
-        int ok = 0, busy = 0;
-        qint64 longestHere = 0;
-        for (const Save& save : SavesSaid(other)) {
-            if (save.start < begin || save.start > end) continue;
-            (save.ok ? ok : busy) += 1;
-            longestHere = std::max(longestHere, save.waited);
-            // Waits longer than the usual one are told.
-            if (save.waited > 1000000) {
-                ++waitedLong;
-                waitedLongTold += save.told;
-            }
-        }
+        // Waits longer than the usual one are told.
+        const SavesDuring during = Between(SavesSaid(other), begin, end);
+        const int ok = during.ok, busy = during.busy;
+        const qint64 longestHere = during.longest;
+        waitedLong += during.waitedLong;
+        waitedLongTold += during.waitedLongTold;
         other.kill();
         other.waitForFinished(5000);
         through += ok;
@@ -378,13 +393,9 @@ int Run(const Scenario& scenario) {
         const qint64 end = NowUs();
         ::usleep(300000);  // a save begun during the check ends, or is refused
         other.waitForReadyRead(1000);
-        int ok = 0, busy = 0;
-        qint64 longestHere = 0;
-        for (const Save& s : SavesSaid(other)) {
-            if (s.start < begin || s.start > end) continue;
-            (s.ok ? ok : busy) += 1;
-            longestHere = std::max(longestHere, s.waited);
-        }
+        const SavesDuring during = Between(SavesSaid(other), begin, end);
+        const int ok = during.ok, busy = during.busy;
+        const qint64 longestHere = during.longest;
         std::printf("check %d:       %7lld ms (%.2f of alone), %s after %d passes | the other copy's saves begun "
                     "during it: %3d through, %d refused; the longest took %lld ms\n",
                     n + 1, us / 1000, aloneUs > 0 ? double(us) / double(aloneUs) : 0.0,

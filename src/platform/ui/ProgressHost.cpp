@@ -8,15 +8,11 @@
 
 namespace forms {
 
-namespace {
-
-qint64 Now() {
+qint64 MonotonicMs() {
     static QElapsedTimer clock;
     if (!clock.isValid()) clock.start();
     return clock.elapsed();
 }
-
-}  // namespace
 
 bool AskInterrupt() {
     return msg::ShowBox(msg::BoxKind::Confirmation, QStringLiteral("Deseja interromper?"), msg::BoxButtons::YesNo) ==
@@ -52,7 +48,7 @@ void ProgressBarHost::showPosition(bool exact) {
     // A bar repaints itself at once on each move: moved when its percentage
     // changes, and no more than 25 times a second, it still runs smoothly.
     const int percent = percentOf(position_);
-    const qint64 now = Now();
+    const qint64 now = MonotonicMs();
     if (!exact && (percent == shownPercent_ || (lastMove_ >= 0 && now - lastMove_ < 40))) return;
     behind_ = false;
     lastMove_ = now;
@@ -66,10 +62,10 @@ namespace {
 constexpr qint64 kPumpEveryMs = 15;
 }  // namespace
 
-bool ProgressBarHost::EventsDue() const { return lastPump_ < 0 || Now() - lastPump_ >= kPumpEveryMs; }
+bool ProgressBarHost::EventsDue() const { return lastPump_ < 0 || MonotonicMs() - lastPump_ >= kPumpEveryMs; }
 
 void ProgressBarHost::ProcessEvents() {
-    const qint64 now = Now();
+    const qint64 now = MonotonicMs();
     if (lastPump_ >= 0 && now - lastPump_ < kPumpEveryMs) return;
     lastPump_ = now;
     showPosition(false);
@@ -100,13 +96,13 @@ bool ProgressBarHost::AskInterrupt() {
 
 // The first call lets the screen paint at once: what came before the work
 // (a form saved, another closed) may have kept it from painting a while.
-ScreenPaints::ScreenPaints() : lastPaint_(Now() - 100) {}
+ScreenPaints::ScreenPaints() : lastPaint_(MonotonicMs() - 100) {}
 
 void ScreenPaints::operator()() {
-    const qint64 now = Now();
+    const qint64 now = MonotonicMs();
     if (now - lastPaint_ < 100) return;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    lastPaint_ = Now();
+    lastPaint_ = MonotonicMs();
 }
 
 void WaitOnTheBar::Tell(const os::Awaited& awaited) {

@@ -13,6 +13,9 @@ class QProgressBar;
 // page's Cancel asks it to stop through the job's own stop procedure.
 namespace forms {
 
+// Milliseconds on a clock that only goes forward, for pacing the passes of events.
+qint64 MonotonicMs();
+
 class ProgressHost {
 public:
     virtual ~ProgressHost() = default;

@@ -1,9 +1,9 @@
 #include "platform/ui/WaitWindow.h"
 
 #include "platform/ui/Forms.h"
+#include "platform/ui/ProgressHost.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -12,11 +12,6 @@
 namespace forms {
 
 namespace {
-qint64 Now() {
-    static QElapsedTimer clock;
-    if (!clock.isValid()) clock.start();
-    return clock.elapsed();
-}
 // A few times a frame: the window paints, Cancel answers, and the wait
 // itself tries what it waits for in between.
 constexpr qint64 kPumpEveryMs = 15;
@@ -57,7 +52,7 @@ void WaitWindow::Tell(const os::Awaited& awaited) {
 }
 
 bool WaitWindow::GoOn() {
-    const qint64 now = Now();
+    const qint64 now = MonotonicMs();
     if (lastPump_ < 0 || now - lastPump_ >= kPumpEveryMs) {
         lastPump_ = now;
         QCoreApplication::processEvents();
