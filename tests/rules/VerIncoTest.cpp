@@ -24,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QPrintPreviewDialog>
@@ -198,7 +199,7 @@ TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain
         db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
         vinc.Open();
         const valid::Row est = valid::Establishment(2, 0);
-        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        for (int i = 0; i < 20000; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
     }
     const QString saved = inscricoes[1];
     const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
@@ -338,12 +339,13 @@ TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn)
 // the tick stays on the establishment that had it.
 TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
     {
-        // Contracts enough for the check to take a while, in one commit.
+        // Contracts enough for the check to take a while, and for each of its
+        // passes to let events through, in one commit.
         db::Transaction tx(*dmLobrix->dbZuvo);
         db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
         vinc.Open();
         const valid::Row est = valid::Establishment(2, 0);
-        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        for (int i = 0; i < 20000; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
         tx.commit();
     }
     const EstablishmentKey made{"2009", valid::EstablishmentCnpj(7), "00"};
@@ -393,8 +395,29 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
                 emp.Open();
                 valid::Append(emp, valid::Establishment(7, 0));
             }));
-            if (!c.anotherCopySaves)
+            if (!c.anotherCopySaves) {
                 gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
+            } else {
+                // However the machine shares its cores, the other copy saves
+                // within each pass of the check: when the check lets events
+                // through, a moment after the last such wait, the test waits
+                // for a save begun after that. Each pass runs long enough to
+                // let events through more than once.
+                auto* beside = new QTimer(p);
+                auto sinceWaited = std::make_shared<QElapsedTimer>();
+                QObject::connect(beside, &QTimer::timeout, p,
+                                 [page = static_cast<forms::WizardPage*>(p), &other, sinceWaited] {
+                                     if (!page->IsBusy() || (sinceWaited->isValid() && sinceWaited->elapsed() < 20))
+                                         return;
+                                     // The save under way may have written before this pass began.
+                                     const int before = other->Done();
+                                     QElapsedTimer waited;
+                                     waited.start();
+                                     while (other->Done() < before + 2 && waited.elapsed() < 30000) ::usleep(500);
+                                     sinceWaited->start();
+                                 });
+                beside->start(0);
+            }
             clickChild(p, "BtAvancar");
             auto* list = p->findChild<forms::TickList*>("LEmpresas");
             lines = list->count();
