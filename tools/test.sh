@@ -53,9 +53,12 @@ wm_manages() {
   id=$(DISPLAY=":$(cat build/x11/display)" xprop -root _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*') &&
     DISPLAY=":$(cat build/x11/display)" xprop -id "$id" _NET_WM_NAME | grep -q '= "'
 }
+# Without auto-repeat (-r): a key the tests' typing tool presses and a busy
+# machine keeps from releasing would otherwise repeat after 660 ms, as a key
+# held down does, and type what nobody typed.
 start_server() {
   : >build/x11/display
-  nice -n -10 Xvfb -displayfd 5 -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
+  nice -n -10 Xvfb -displayfd 5 -r -screen 0 1366x768x24 -nolisten tcp 5>build/x11/display 2>build/x11/xvfb.log &
   xvfb_pid=$!
   if ! wait_for "$xvfb_pid" display_number; then
     x11_failed="the virtual X server (Xvfb) gave no display number"
