@@ -106,6 +106,26 @@ protected:
         EXPECT_FALSE(list->IsTicked(2));
     }
 
+    // However the machine shares its cores, `other` saves within each pass of
+    // the check the page runs: when the check lets events through, a moment
+    // after the last such wait, the test waits for a save begun after that.
+    // The check needs passes long enough to let events through more than once.
+    static void savesWithinEveryPass(QWidget* p, OtherCopyWorking& other) {
+        auto* page = static_cast<forms::WizardPage*>(p);
+        auto* beside = new QTimer(page);
+        auto sinceWaited = std::make_shared<QElapsedTimer>();
+        QObject::connect(beside, &QTimer::timeout, page, [page, &other, sinceWaited] {
+            if (!page->IsBusy() || (sinceWaited->isValid() && sinceWaited->elapsed() < 20)) return;
+            // The save under way may have written before this pass began.
+            const int before = other.Done();
+            QElapsedTimer waited;
+            waited.start();
+            while (other.Done() < before + 2 && waited.elapsed() < 30000) ::usleep(500);
+            sinceWaited->start();
+        });
+        beside->start(0);
+    }
+
     TempProgramWithModules program;
     std::unique_ptr<TdmRaveRelatorios> dm;
     QStringList inscricoes;
@@ -195,11 +215,13 @@ TEST_F(VerIncoWizard, CancelDuringTheRunAnsweredNoGoesOnYesReturnsWithTheTicksKe
 TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain) {
     {
         // A second establishment with contracts enough for the check to take
-        // a while.
+        // a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
         db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
         vinc.Open();
         const valid::Row est = valid::Establishment(2, 0);
         for (int i = 0; i < 20000; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
     }
     const QString saved = inscricoes[1];
     const QString path = dmLobrix->dbZuvo->resolve("Bd8emp.DB");
@@ -216,6 +238,7 @@ TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain
     script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
     script.expect("fmVerInco01", [&](QWidget* p) {
         tickSecond(p);
+        savesWithinEveryPass(p, other);
         clickChild(p, "BtAvancar");
         auto* list = p->findChild<forms::TickList*>("LEmpresas");
         selectionBack = p->findChild<QFrame*>("PMarca")->isVisible() && button(p, "BtAvancar")->isEnabled() &&
@@ -340,7 +363,7 @@ TEST_F(VerIncoWizard, AWorkFolderThatCannotBeMadeIsToldNamingItAndThePageGoesOn)
 TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
     {
         // Contracts enough for the check to take a while, and for each of its
-        // passes to let events through, in one commit.
+        // passes to let events through more than once, in one commit.
         db::Transaction tx(*dmLobrix->dbZuvo);
         db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
         vinc.Open();
@@ -398,25 +421,7 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
             if (!c.anotherCopySaves) {
                 gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
             } else {
-                // However the machine shares its cores, the other copy saves
-                // within each pass of the check: when the check lets events
-                // through, a moment after the last such wait, the test waits
-                // for a save begun after that. Each pass runs long enough to
-                // let events through more than once.
-                auto* beside = new QTimer(p);
-                auto sinceWaited = std::make_shared<QElapsedTimer>();
-                QObject::connect(beside, &QTimer::timeout, p,
-                                 [page = static_cast<forms::WizardPage*>(p), &other, sinceWaited] {
-                                     if (!page->IsBusy() || (sinceWaited->isValid() && sinceWaited->elapsed() < 20))
-                                         return;
-                                     // The save under way may have written before this pass began.
-                                     const int before = other->Done();
-                                     QElapsedTimer waited;
-                                     waited.start();
-                                     while (other->Done() < before + 2 && waited.elapsed() < 30000) ::usleep(500);
-                                     sinceWaited->start();
-                                 });
-                beside->start(0);
+                savesWithinEveryPass(p, *other);
             }
             clickChild(p, "BtAvancar");
             auto* list = p->findChild<forms::TickList*>("LEmpresas");
