@@ -1738,15 +1738,22 @@ TEST_F(DadosEmpreg, ADateTypedAgainAfterItsRefusalReplacesTheRefusedOne) {
     int n = 0;
     for (int together : {0, 1, 3}) {
         SCOPED_TRACE(together);
-        const Row stored = storeContract(++n);
-        openStored(stored);
-        showForm();
-        ASSERT_TRUE(gui::enter(form->deNascimento));  // by Tab from the name: the caret at the date's start
-        {
-            RealMessageBoxes real;
-            gui::typeAhead(QStringLiteral("31022001\t\n9\t"), together);
-            gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
-            settle();
+        Row stored;
+        for (int tries = 1;; ++tries) {
+            stored = storeContract(++n);
+            openStored(stored);
+            showForm();
+            ASSERT_TRUE(gui::enter(form->deNascimento));  // by Tab from the name: the caret at the date's start
+            gui::AheadPaceWatch pace(forms::kReadingMs);
+            {
+                RealMessageBoxes real;
+                gui::typeAhead(QStringLiteral("31022001\t\n9\t"), together);
+                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+                settle();
+            }
+            if (pace.held() || tries == gui::kAheadPaceTries) break;
+            delete form;
+            form = nullptr;
         }
         ASSERT_EQ(focused(), form->deNascimento);
         EXPECT_EQ(form->deNascimento->displayText(), QStringLiteral("31/02/2001"));

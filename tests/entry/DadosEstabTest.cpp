@@ -412,17 +412,23 @@ TEST_F(DadosEstab, KeysTypedAheadPastARefusalAreDroppedAndTheValueTypedAgainRepl
     for (const auto& c : cases) {
         for (int together : {0, 1, 2, 3, 5}) {
             SCOPED_TRACE(testing::Message() << c.kind << ", " << together << " together");
-            reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}, {"TxEmailEstabelecimento", ""}});
-            const Row before = storedEstab();
-            showPage(c.page);
-            gui::click(form->*c.field);
-            ASSERT_EQ(focused(), form->*c.field);
-            const QString nextBefore = (form->*c.next)->text();
-            {
-                RealMessageBoxes real;
-                gui::typeAhead(c.burst, together);
-                gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
-                settle();
+            Row before;
+            QString nextBefore;
+            for (int tries = 1;; ++tries) {
+                reopenWithOnly({{"CoCNPJSindical", ""}, {"VaGlobalSindical", "000000000"}, {"TxEmailEstabelecimento", ""}});
+                before = storedEstab();
+                showPage(c.page);
+                gui::click(form->*c.field);
+                ASSERT_EQ(focused(), form->*c.field);
+                nextBefore = (form->*c.next)->text();
+                gui::AheadPaceWatch pace(forms::kReadingMs);
+                {
+                    RealMessageBoxes real;
+                    gui::typeAhead(c.burst, together);
+                    gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the refusal answered");
+                    settle();
+                }
+                if (pace.held() || tries == gui::kAheadPaceTries) break;
             }
             ASSERT_EQ(focused(), form->*c.field);
             EXPECT_FALSE((form->*c.field)->text().isEmpty());

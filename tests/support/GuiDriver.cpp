@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -35,6 +36,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 
+#include <algorithm>
+#include <iostream>
 #include <memory>
 #include <type_traits>
 
@@ -135,6 +138,24 @@ bool blockedBy(QWindow* window, QWindow* modal) {
     return true;
 }
 
+// The keys typed ahead as they reach the program, on its clock: how many are still on their way, and the
+// longest pause between two of one run of typing since a watch began.
+struct AheadTyping {
+    int onTheirWay = 0;
+    qint64 lastMs = -1;  // -1: the run of typing has not begun
+    qint64 longestPauseMs = 0;
+};
+AheadTyping& ahead() {
+    static AheadTyping typing;
+    return typing;
+}
+qint64 nowMs() {
+    static QElapsedTimer clock;
+    if (!clock.isValid()) clock.start();
+    return clock.elapsed();
+}
+void beginRunOfTyping() { ahead().lastMs = -1; }
+
 // Queues one key as the window system queues a clerk's keys: it is handed to the window that has the
 // keyboard when its turn comes (the one it was typed into if none has), through Qt's shortcuts and its
 // guard against keys for a window a box blocks; the window gives it to its focus of the moment. A capital
@@ -174,10 +195,18 @@ void queueKey(QWindow* window, QChar c) {
     events.append({QEvent::KeyRelease, k, modifiers, text});
     if (shifted || control) events.append({QEvent::KeyRelease, modifierKey, Qt::NoModifier, QString()});
     const QPointer<QWindow> target = window;
+    ++ahead().onTheirWay;
     for (const Event& e : events)
         QMetaObject::invokeMethod(
             qApp,
-            [target, e] {
+            [target, e, k] {
+                if (e.type == QEvent::KeyPress && e.key == k) {
+                    AheadTyping& typing = ahead();
+                    --typing.onTheirWay;
+                    const qint64 now = nowMs();
+                    if (typing.lastMs >= 0) typing.longestPauseMs = std::max(typing.longestPauseMs, now - typing.lastMs);
+                    typing.lastMs = now;
+                }
                 QWindow* to = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : target.data();
                 // A modal window that came up gets it, as the window manager hands it the keyboard (the
                 // keys the window system delivers before that are the program's to keep for it).
@@ -195,6 +224,7 @@ bool queueKeys(const QString& keys) {
         ADD_FAILURE() << "no window has the keyboard to type into";
         return false;
     }
+    beginRunOfTyping();
     for (const QChar c : keys) queueKey(window, c);
     return true;
 }
@@ -206,6 +236,7 @@ void typeAhead(const QString& keys, int together) {
         ADD_FAILURE() << "no window has the keyboard to type ahead into";
         return;
     }
+    beginRunOfTyping();
     if (together <= 0) {
         for (const QChar c : keys) queueKey(window, c);
         settle();
@@ -236,6 +267,31 @@ void typeAhead(const QString& keys, int together) {
     } else {
         ADD_FAILURE() << "the keys typed ahead were not all handed over";
     }
+}
+
+AheadPaceWatch::AheadPaceWatch(int pauseMs) : pauseMs_(pauseMs) {
+    ahead().longestPauseMs = 0;
+    connect(&poll_, &QTimer::timeout, this, [this] {
+        if (!broken()) return;
+        // Every key handed over, twice in a row: a box still up is one the keys, typed otherwise, left there.
+        spentPolls_ = ahead().onTheirWay == 0 ? spentPolls_ + 1 : 0;
+        if (spentPolls_ < 2) return;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::cout << "the case is typed again: the box its keys left up is closed" << std::endl;
+            box->reject();
+        }
+    });
+    poll_.start(20);
+}
+
+bool AheadPaceWatch::broken() const { return ahead().longestPauseMs >= pauseMs_; }
+
+bool AheadPaceWatch::held() {
+    if (!broken()) return true;
+    std::cout << "the keys typed ahead reached the program " << ahead().longestPauseMs
+              << " ms apart: a pause it rightly takes for one, the test's keys having no time of their own"
+              << std::endl;
+    return false;
 }
 
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers) {

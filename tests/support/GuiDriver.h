@@ -1,8 +1,10 @@
 #pragma once
+#include <QObject>
 #include <QPoint>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <Qt>
 #include <gtest/gtest.h>
 
@@ -79,6 +81,29 @@ void type(const QString& text);
 // them over); a box that work shows is up when the next group comes, as the
 // clerk goes on typing; 0: all at once.
 void typeAhead(const QString& keys, int together = 0);
+
+// A case typed ahead through boxes, where a pause tells a key typed on from
+// one pressed on its own, is typed as written only when the program got its
+// keys without such a pause. The test's keys carry no time of their own: the
+// program measures them as they reach it, and a busy machine may hold the
+// test, or the program, between two of them. While one of these lives, the
+// keys typed ahead are watched: when two reached the program `pauseMs` or
+// more apart, a box their keys left up is closed once every key is handed
+// over (no answer of the case counts), and held() says false, with a note in
+// the test's log, so that the case can be typed again.
+class AheadPaceWatch : public QObject {
+public:
+    explicit AheadPaceWatch(int pauseMs);
+    bool held();
+
+private:
+    bool broken() const;
+    int pauseMs_;
+    QTimer poll_;
+    int spentPolls_ = 0;
+};
+// How many times such a case is typed at most; the last time it is judged whatever the pace.
+inline constexpr int kAheadPaceTries = 5;
 
 // Queues the keys on the active window as the window system does, and
 // returns at once: they arrive when the program next runs its events (keys a
