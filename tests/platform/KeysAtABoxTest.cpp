@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
+
+#include <iostream>
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 static void PrintTo(const QStringList& list, std::ostream* os) { *os << '{' << list.join(", ").toStdString() << '}'; }
@@ -135,6 +138,28 @@ private:
     QElapsedTimer upFor_;
     bool pressed_ = false;
     int spentPolls_ = 0;
+};
+
+// The window system's time of each key pressed at a box while one of these lives: a busy machine may hold
+// the typing tool between two keys sent at once, and the rule rightly judges the pause they came with.
+class PressesAtTheBox : public QObject {
+public:
+    PressesAtTheBox() { qApp->installEventFilter(this); }
+    ~PressesAtTheBox() override { qApp->removeEventFilter(this); }
+    // Between the first two keys pressed at the box; 0 before there are two.
+    qint64 firstPauseMs() const { return times_.size() < 2 ? 0 : qint32(quint32(times_[1]) - quint32(times_[0])); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && watched->isWindowType())
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                box && watched == box->windowHandle())
+                times_ << static_cast<QKeyEvent*>(event)->timestamp();
+        return false;
+    }
+
+private:
+    QList<quint64> times_;
 };
 
 }  // namespace
@@ -317,14 +342,25 @@ TEST(KeysAtABoxOnX11, AWrongKeyLeavesTheBoxToTheKeyPressedAfterIt) {
     for (const auto& c : cases) {
         const gui::KeyRecord record;
         SCOPED_TRACE(testing::Message() << c.name << ", x then " << c.then << " " << c.gapMs << " ms later");
-        ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, c.buttons));
-        QStringList keys{"x", c.then};
-        if (c.gapMs < forms::kReadingMs) keys << "sleep" << "1" << "key" << "Return";  // the answer after a pause
-        AnswerWhenRead answer(keys, c.gapMs);
-        gui::xdotool({"key", "Tab"});
-        ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
-                                   "the box answered", 60000));
-        ASSERT_TRUE(gui::keysTaken());
+        // Two keys meant to come at once are typed again when the machine held them a pause apart.
+        for (int attempt = 1;; ++attempt) {
+            ASSERT_TRUE(w.typedIntoTheFirstField(RaisedBy::FieldCheck, c.buttons));
+            QStringList keys{"x", c.then};
+            if (c.gapMs < forms::kReadingMs) keys << "sleep" << "1" << "key" << "Return";  // the answer after a pause
+            const PressesAtTheBox presses;
+            AnswerWhenRead answer(keys, c.gapMs);
+            gui::xdotool({"key", "Tab"});
+            ASSERT_TRUE(gui::waitUntil([&] { return answer.pressed() && !QApplication::activeModalWidget(); },
+                                       "the box answered", 60000));
+            ASSERT_TRUE(gui::keysTaken());
+            if (c.gapMs >= forms::kReadingMs || presses.firstPauseMs() < forms::kReadingMs ||
+                attempt == gui::kPaceTries)
+                break;
+            const QString note = QStringLiteral("the machine held the typing %1 ms between the two keys: typed again")
+                                     .arg(presses.firstPauseMs());
+            gui::NoteInKeyRecord(note);
+            std::cout << note.toStdString() << std::endl;
+        }
         EXPECT_EQ(w.answers, QStringList{c.answer});
         EXPECT_EQ(w.edA->text(), QStringLiteral("abc"));
         EXPECT_EQ(w.edB->text(), QString::fromLatin1(c.text));

@@ -1797,8 +1797,12 @@ TEST_F(TableStore, AReadGetsInBetweenTheCommitsOfACopySavingOneRowAfterAnother) 
         ::usleep(8000);
     });
     ASSERT_GT(database->BusyWait(), 0);
+    // The reads begin once the copy saves, and go on until it has saved a dozen times: a busy machine may be
+    // slow to start it, or to let it commit.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (other.Done() < 1 && std::chrono::steady_clock::now() < deadline) ::usleep(5000);
     std::vector<std::pair<std::int64_t, std::int64_t>> refused;  // each refused read's wait
-    for (int round = 0; round < 30; ++round) {
+    for (int round = 0; round < 30 || (other.Done() <= 12 && std::chrono::steady_clock::now() < deadline); ++round) {
         // A moment apart, as a user's reads are.
         ::usleep(useconds_t(round % 7) * 5000);
         const std::int64_t from = now();
