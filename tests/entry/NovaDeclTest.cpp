@@ -158,11 +158,18 @@ protected:
             RealMessageBoxes real;
             ShownBoxes boxes(&shown);
             gui::PaceWatch pace(forms::kReadingMs);
+            cutShortBy_ = &pace;
             typeTheCase();
+            cutShortBy_ = nullptr;
             if (HasFatalFailure() || pace.held()) break;
         }
         return shown;
     }
+    // Whether the case typed now waits in vain for its answers: the machine broke its pace, and a key
+    // typed after the pause answered the box those answers were for. It is then typed again, or judged
+    // as it stands the last time.
+    bool cutShort() const { return cutShortBy_ && cutShortBy_->cutShort(); }
+    gui::PaceWatch* cutShortBy_ = nullptr;
     // Types a burst from the name on over the real notice: it is shown once, and the declaration handed
     // over on Ok is the one typed slowly.
     void expectTypedThroughTheNotice(const std::function<void()>& typeTheBurst, const Row& slowly) {
@@ -470,8 +477,10 @@ TEST_F(NovaDeclOnX11, LettersTypedOnSlowlyPastTheNamesRefusalReachNoField) {
             gui::XdotoolAtABox enter(QStringLiteral("Razão Social"), typing + 1000, {"key", "Return"});
             gui::type(kRefusedName);
             gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.letters), c.delayMs);
-            ASSERT_TRUE(gui::waitUntil([&] { return enter.sent() && !QApplication::activeModalWidget(); },
-                                       "the refusal answered", 60000));
+            const auto answered = [&] {
+                return (enter.sent() || cutShort()) && !QApplication::activeModalWidget();
+            };
+            ASSERT_TRUE(gui::waitUntil(answered, "the refusal answered", 60000));
             ASSERT_TRUE(gui::keysTaken());
         });
         ASSERT_FALSE(HasFatalFailure());
@@ -507,8 +516,10 @@ TEST_F(NovaDeclOnX11, TheNameTypedAgainRightAfterTheRefusalIsAnsweredReplacesThe
                 gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 700, {"key", "Return"});
                 gui::type(kRefusedName);
                 gui::xtype(QStringLiteral("\t") + QString::fromLatin1(past), 150);
-                ASSERT_TRUE(gui::waitUntil([&] { return notice.sent() && !QApplication::activeModalWidget(); },
-                                           "the refusal and the notice answered", 60000));
+                const auto answered = [&] {
+                    return (notice.sent() || cutShort()) && !QApplication::activeModalWidget();
+                };
+                ASSERT_TRUE(gui::waitUntil(answered, "the refusal and the notice answered", 60000));
                 ASSERT_TRUE(gui::keysTaken());
             });
             ASSERT_FALSE(HasFatalFailure());
@@ -554,8 +565,10 @@ TEST_F(NovaDeclOnX11, AProgramMadeSlowStoresEveryCaseAsTyped) {
                 gui::XdotoolAtABox notice(QStringLiteral("uso da empresa"), 1000, {"key", "Return"});
                 gui::type(kRefusedName);
                 gui::xtype(QStringLiteral("\t") + QString::fromLatin1(c.past), 12);
-                ASSERT_TRUE(gui::waitUntil([&] { return refusal.sent() && !QApplication::activeModalWidget(); },
-                                           "the refusal answered", 60000));
+                const auto answered = [&] {
+                    return (refusal.sent() || cutShort()) && !QApplication::activeModalWidget();
+                };
+                ASSERT_TRUE(gui::waitUntil(answered, "the refusal answered", 60000));
                 ASSERT_TRUE(gui::keysTaken());
                 ASSERT_TRUE(
                     gui::waitUntil([] { return !QApplication::activeModalWidget(); }, "the boxes answered", 60000));

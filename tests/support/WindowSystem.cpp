@@ -259,6 +259,8 @@ bool PaceWatch::broken() const {
     return typingsArrived() > typingsBefore_ && longestPauseTyped() >= pauseMs_;
 }
 
+bool PaceWatch::cutShort() const { return broken() && keysSpent() && !QApplication::activeModalWidget(); }
+
 bool PaceWatch::held() { return !broken() || typedAtItsPace(pauseMs_); }
 
 bool typedAtItsPace(int pauseMs) {

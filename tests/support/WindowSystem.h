@@ -69,6 +69,9 @@ class PaceWatch : public QObject {
 public:
     explicit PaceWatch(int pauseMs);
     bool held();
+    // Whether the pace broke and every key is spent with no box up: an answer the case still waits for
+    // will not come (a key typed after the pause answered its box), and the case is to be typed again.
+    bool cutShort() const;
 
 private:
     bool broken() const;
