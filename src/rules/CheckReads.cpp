@@ -86,10 +86,15 @@ bool DeclarationHold::Take() {
     if (!tryTake()) {
         QStringList paths;
         for (const QString& file : std::as_const(files_)) paths << database_.resolve(file);
+        std::optional<os::Awaited> found;
         const bool had = os::WaitFor([this] { return tryTake(); }, [&] {
-            return database_.WhatHoldsUp(paths, false)
-                .value_or(os::Awaited{QStringLiteral("o fim de uma gravação em outra cópia do LOBRIX"), QString(),
-                                      QString(), QStringLiteral("A verificação continua assim que ela terminar.")});
+            // Nothing found holding the files after a try that did not have
+            // them: what held them has just ended, and the next try has them.
+            // What was told stays told meanwhile.
+            if (std::optional<os::Awaited> now = database_.WhatHoldsUp(paths, false)) found = std::move(now);
+            return found.value_or(os::Awaited{QStringLiteral("o fim de uma gravação em outra cópia do LOBRIX"),
+                                              QString(), QString(),
+                                              QStringLiteral("A verificação continua assim que ela terminar.")});
         });
         if (!had) return false;
     }

@@ -1705,6 +1705,42 @@ TEST_F(TableStore, AReadSeesOneStateOfItsFileWhileAnotherCopyCommits) {
     EXPECT_GE(other.Stop(), 0);
 }
 
+// A wait past its usual length that finds nothing holding the files: what
+// held them may have ended just before the look, so they are tried once more;
+// commits to them meanwhile (another copy saving) draw the wait on, the usual
+// length again; a hold found again with no commit is busy.
+TEST(BusyWaitTest, NothingFoundHoldingTheFilesIsTriedOnceMoreAndCommitsDrawTheWaitOn) {
+    constexpr int kUsualMs = 30;
+    struct Step {
+        int afterMs;      // since the step before
+        quint64 commits;  // the files' commits then
+        int answer;       // 1 try again, 0 busy
+    };
+    const struct {
+        const char* what;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"held, then nothing found twice", {{0, 5, 1}, {5, 5, 1}, {kUsualMs + 10, 5, 1}, {0, 5, 0}}},
+        {"commits meanwhile, then none",
+         {{0, 5, 1}, {kUsualMs + 10, 6, 1}, {5, 6, 1}, {kUsualMs + 10, 9, 1}, {kUsualMs + 10, 9, 1}, {0, 9, 0}}},
+        {"tried once more, then a commit", {{0, 5, 1}, {kUsualMs + 10, 5, 1}, {0, 6, 1}, {5, 6, 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BusyWait wait;
+        quint64 commits = 0;
+        int count = 0;
+        for (const Step& step : c.steps) {
+            ::usleep(useconds_t(step.afterMs) * 1000);
+            commits = step.commits;
+            EXPECT_EQ(wait.Step(count, kUsualMs, [] { return std::optional<os::Awaited>(); }, [&] { return commits; }),
+                      step.answer)
+                << "step " << count;
+            ++count;
+        }
+    }
+}
+
 // Another copy holds the file as a long commit does, for a moment longer or
 // shorter than a table's usual wait. A table opened meanwhile (its file
 // attached before) waits for the commit, which ends by itself, and opens

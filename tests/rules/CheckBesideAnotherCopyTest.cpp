@@ -846,7 +846,7 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
         ASSERT_TRUE(other.Begun()) << "the check ended before the other copy began";
         EXPECT_EQ(other.Outcome(), "saved");
         if (c.toldOnTheBar) {
-            ASSERT_EQ(said.size(), 1);
+            ASSERT_EQ(said.size(), 1) << said.join("; ").toStdString();
             EXPECT_EQ(said[0], "Aguardando o fim da gravação da tabela \"" +
                                    QFileInfo(dmLobrix->dbZuvo->resolve("Bd8vinc.DB")).fileName() +
                                    "\" em outra cópia do LOBRIX (" + os::ThisCopy() + ")...");

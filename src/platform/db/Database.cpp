@@ -206,10 +206,19 @@ int Connection::onBusy(void* connection, int count) {
         self->owner_.releaseOwnStreamsFor(*self);
         self->givenUp_.clear();
     }
-    const int again = self->busy_.Step(count, self->owner_.busyWait_, [self]() -> std::optional<os::Awaited> {
-        if (!self->owner_.waitsWithAWord_) return std::nullopt;
-        return self->whyWaiting();
-    });
+    const int again = self->busy_.Step(
+        count, self->owner_.busyWait_,
+        [self]() -> std::optional<os::Awaited> {
+            if (!self->owner_.waitsWithAWord_) return std::nullopt;
+            return self->whyWaiting();
+        },
+        [self]() -> quint64 {
+            // A wait that is to be refused plainly (its user waits on its own) is never drawn out.
+            if (!self->owner_.waitsWithAWord_) return 0;
+            quint64 commits = 0;
+            for (const Attached& file : std::as_const(self->attached_)) commits += Database::CommitCountOf(file.path);
+            return commits;
+        });
     if (!again) self->givenUp_ = self->busy_.TakeGivenUp();
     return again;
 }
@@ -223,12 +232,14 @@ BusyWait::BusyWait() = default;
 
 BusyWait::~BusyWait() = default;
 
-int BusyWait::Step(int count, int usualMs, const Why& why) {
+int BusyWait::Step(int count, int usualMs, const Why& why, const Commits& commits) {
     const auto now = std::chrono::steady_clock::now();
     if (count == 0) {
         since_ = lastAsked_ = now;
         waiting_.reset();
         givenUp_.clear();
+        commits_ = commits();
+        triedOnceMore_ = false;
     }
     if (!waiting_) {
         // Tried again every millisecond rather than in growing steps: a copy
@@ -240,8 +251,27 @@ int BusyWait::Step(int count, int usualMs, const Why& why) {
         const bool ask = !usual || (now - since_ >= os::kTellAfter && now - lastAsked_ >= kAskAgainEvery);
         const std::optional<os::Awaited> awaited = ask ? why() : std::nullopt;
         if (ask) lastAsked_ = now;
+        if (!awaited && !usual) {
+            // Nothing holds the files now: what held them may have ended
+            // between the last try and this look (on a busy machine that
+            // moment can be long), so they are tried once more. When they had
+            // a commit meanwhile, what held them was another copy saving,
+            // which ends by itself: the usual wait goes on from now. Anything
+            // else, found again, holds them in a way that does not end by
+            // itself, and is busy.
+            const quint64 committed = commits();
+            if (committed != commits_) {
+                commits_ = committed;
+                since_ = now;
+                triedOnceMore_ = false;
+            } else if (triedOnceMore_) {
+                return 0;
+            } else {
+                triedOnceMore_ = true;
+                return 1;
+            }
+        }
         if (!awaited) {
-            if (!usual) return 0;
             sqlite3_sleep(1);
             return 1;
         }
@@ -275,10 +305,13 @@ OwnConnectionWait::OwnConnectionWait(sqlite3* connection, const QString& folder,
 
 int OwnConnectionWait::onBusy(void* self, int count) {
     auto* wait = static_cast<OwnConnectionWait*>(self);
-    return wait->wait_.Step(count, wait->usualMs_, [wait] {
-        return Database::WhatHoldsUp(wait->folder_, {wait->path_},
-                                     sqlite3_txn_state(wait->connection_, nullptr) == SQLITE_TXN_WRITE);
-    });
+    return wait->wait_.Step(
+        count, wait->usualMs_,
+        [wait] {
+            return Database::WhatHoldsUp(wait->folder_, {wait->path_},
+                                         sqlite3_txn_state(wait->connection_, nullptr) == SQLITE_TXN_WRITE);
+        },
+        [wait] { return quint64(Database::CommitCountOf(wait->path_)); });
 }
 
 std::optional<os::Awaited> Connection::whyWaiting() const {

@@ -32,17 +32,22 @@ class Table;
 class BusyWait {
 public:
     using Why = std::function<std::optional<os::Awaited>()>;
+    // How many commits the files waited for have had (their sum): one that
+    // moves tells that what held them was a commit, now ended.
+    using Commits = std::function<quint64()>;
     BusyWait();
     ~BusyWait();
     BusyWait(const BusyWait&) = delete;
     BusyWait& operator=(const BusyWait&) = delete;
     // SQLite's answer to its count'th call: 1 to try again, 0 to give up.
-    int Step(int count, int usualMs, const Why& why);
+    int Step(int count, int usualMs, const Why& why, const Commits& commits);
     // Given up by its user once told: the words for the busy error, once.
     QString TakeGivenUp() { return std::exchange(givenUp_, QString()); }
 
 private:
     std::chrono::steady_clock::time_point since_, lastAsked_;
+    quint64 commits_ = 0;
+    bool triedOnceMore_ = false;
     std::unique_ptr<os::WaitBehind> waiting_;
     QString givenUp_;
 };
