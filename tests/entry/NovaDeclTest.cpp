@@ -384,6 +384,51 @@ const NoticeBurst kNoticeBursts[] = {
     {"COMERCIO EXEMPLO\t\x16\nXYZ", "FILIAL 1XYZ"},
 };
 
+// A click on a choice of the declaration's type from the company-use field,
+// whose exit runs and whose group focuses its choice when entered, chooses
+// what was clicked, which keeps the focus and is handed over; a press slid
+// off the choice chooses nothing, and the focus goes to the choice there is.
+TEST_F(NovaDecl, AClickOnATypeOfDeclarationChoosesItFromAnotherField) {
+    const struct {
+        const char* what;
+        int before;   // chosen before, from the company-use field; -1: the form's own
+        int clicked;
+        bool slidOff;
+        int chosen;
+    } cases[] = {
+        {"without employees", -1, 1, false, 1},
+        {"with employees again", 1, 0, false, 0},
+        {"pressed and slid off", -1, 1, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        startAgain();
+        typeAndLeave(form->deRazao, "COMERCIO EXEMPLO");
+        // As a hand clicks: the form gets on with its work while the button is down.
+        const auto clickChoice = [&](int index) {
+            QRadioButton* choice = form->dgTipoZuvo->Button(index);
+            const QPoint box(6, choice->height() / 2);
+            QTest::mousePress(choice, Qt::LeftButton, {}, box);
+            settle();
+            QTest::mouseRelease(choice, Qt::LeftButton, {}, box);
+            settle();
+        };
+        if (c.before >= 0) {
+            clickChoice(c.before);
+            ASSERT_EQ(form->dgTipoZuvo->ItemIndex(), c.before);
+            gui::click(form->deUsoEmpresa);
+        }
+        ASSERT_EQ(focused(), form->deUsoEmpresa);
+        if (c.slidOff) gui::pressAndSlideOff(form->dgTipoZuvo->Button(c.clicked));
+        else clickChoice(c.clicked);
+        EXPECT_EQ(form->dgTipoZuvo->ItemIndex(), c.chosen);
+        EXPECT_EQ(focused(), form->dgTipoZuvo->Button(c.chosen));
+        ok();
+        EXPECT_EQ(handedOver.value("InZuvoNegEstabelecimento"), QString::number(c.chosen))
+            << forms.shown().join(',').toStdString();
+    }
+}
+
 // However the keys of a burst come in (all at once or in groups between which
 // the form works), the declaration handed over holds what the same keys typed
 // slowly, with no notice in their way, leave: every column.

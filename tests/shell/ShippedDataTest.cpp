@@ -3,9 +3,12 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -113,3 +116,67 @@ TEST(ShippedData, EveryMunicipalityBelongsToAStateAndEveryStateHasItsRow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The build's own tool for the data folder, run on `folder`; its exit code.
+int makeDados(const QString& folder, bool fresh = false) {
+    QStringList args;
+    if (fresh) args << QStringLiteral("--fresh");
+    args << QStringLiteral(LOBRIX_SOURCE_DIR "/data") << folder;
+    QProcess tool;
+    tool.start(QStringLiteral(LOBRIX_BINARY_DIR "/makedados"), args);
+    if (!tool.waitForFinished(120000) || tool.exitStatus() != QProcess::NormalExit) return -1;
+    return tool.exitCode();
+}
+
+// One statement on a table file of the folder; the first column of its first row.
+QString sql(const QString& file, const QString& statement) {
+    sqlite3* db = nullptr;
+    QString result;
+    if (sqlite3_open(QFile::encodeName(file).constData(), &db) == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db, statement.toUtf8().constData(), -1, &st, nullptr) == SQLITE_OK &&
+            sqlite3_step(st) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+        sqlite3_finalize(st);
+    }
+    sqlite3_close(db);
+    return result;
+}
+
+}  // namespace
+
+// The data folder built again (as the program's start command does after the
+// program changed) keeps what the program wrote there: the declaration, a
+// working table, a folder of its own. The tables shipped filled come back as
+// shipped, a table the folder lacks is put back, and --fresh builds it anew.
+TEST(DataFolderBuild, BuiltAgainItKeepsWhatTheProgramWroteAndRenewsTheShippedTables) {
+    QTemporaryDir dir;
+    const QString dados = dir.filePath(QStringLiteral("Dados"));
+    ASSERT_EQ(makeDados(dados), 0);
+    const auto in = [&](const char* file) { return QDir(dados).filePath(QString::fromLatin1(file)); };
+    const QString shippedTowns = sql(in("tb8MUNIC.DB"), QStringLiteral("select count(*) from tb8MUNIC"));
+    ASSERT_GT(shippedTowns.toInt(), 5000);
+
+    sql(in("Bd8emp.DB"), QStringLiteral("insert into Bd8emp (AnBase, CoCgcCeiEstabelecimento) "
+                                        "values ('2009', '12000001000115')"));
+    ASSERT_EQ(sql(in("Bd8emp.DB"), QStringLiteral("select count(*) from Bd8emp")), QStringLiteral("1"));
+    ASSERT_TRUE(QFile::copy(in("Bd8emp.DB"), in("Te8emp.db")));
+    ASSERT_TRUE(QDir(dados).mkpath(QStringLiteral("Trabalho/outro")));
+    sql(in("tb8MUNIC.DB"), QStringLiteral("delete from tb8MUNIC"));
+    ASSERT_TRUE(QFile::remove(in("Bd8vinc.DB")));
+
+    ASSERT_EQ(makeDados(dados), 0);
+    EXPECT_EQ(sql(in("Bd8emp.DB"), QStringLiteral("select CoCgcCeiEstabelecimento from Bd8emp")),
+              QStringLiteral("12000001000115"));
+    EXPECT_EQ(sql(in("Te8emp.db"), QStringLiteral("select count(*) from Bd8emp")), QStringLiteral("1"));
+    EXPECT_TRUE(QFileInfo(in("Trabalho/outro")).isDir());
+    EXPECT_EQ(sql(in("tb8MUNIC.DB"), QStringLiteral("select count(*) from tb8MUNIC")), shippedTowns);
+    EXPECT_EQ(sql(in("Bd8vinc.DB"), QStringLiteral("select count(*) from Bd8vinc")), QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(dados + QStringLiteral(".new")));
+
+    ASSERT_EQ(makeDados(dados, true), 0);
+    EXPECT_EQ(sql(in("Bd8emp.DB"), QStringLiteral("select count(*) from Bd8emp")), QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(in("Te8emp.db")));
+}

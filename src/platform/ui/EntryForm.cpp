@@ -373,7 +373,7 @@ void EntryFormController::queueMove(QWidget* left, QWidget* target, bool byClick
             pending_.push_back({true, left, target, true, false, byClick});
     }
     // Entering a control that is no field still ends the stay in the field before.
-    pending_.push_back({false, fieldFor(target), nullptr});
+    pending_.push_back({false, fieldFor(target), target});
 }
 
 void EntryFormController::schedule() {
@@ -394,15 +394,15 @@ bool EntryFormController::processPending() {
             awaitingActivation_ = true;
             return true;
         }
-        if (next.exit) {
-            // Moving the focus or showing a box while the button is held down would cancel its click: the
-            // exit waits for the release, which runs it first (or for a release elsewhere, which clicks nothing).
-            if (auto* button = qobject_cast<QAbstractButton*>(next.target.data());
-                button && button->isDown() && button != releasing_) {
-                pending_.front().waited = true;
-                QTimer::singleShot(kHeldButtonPollMs, this, [this] { schedule(); });
-                return true;
-            }
+        // Moving the focus or showing a box while the button is held down would cancel its click: the
+        // exit waits for the release, which runs it first (or for a release elsewhere, which clicks nothing).
+        // The entry of the button's field (a radio group's, which focuses its choice) waits until the click
+        // is complete, so that the button clicked is the choice it keeps.
+        if (auto* button = qobject_cast<QAbstractButton*>(next.target.data());
+            button && button->isDown() && (!next.exit || button != releasing_)) {
+            pending_.front().waited = true;
+            QTimer::singleShot(kHeldButtonPollMs, this, [this] { schedule(); });
+            return true;
         }
         pending_.pop_front();
         // A field being left is no longer the active one; a field entered becomes it.
@@ -652,12 +652,18 @@ bool EntryFormController::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::MouseButtonRelease) {
         auto* button = qobject_cast<QAbstractButton*>(w);
         auto* me = static_cast<QMouseEvent*>(event);
-        if (button && me->button() == Qt::LeftButton && button->isDown() && !busy_ &&
-            std::any_of(pending_.begin(), pending_.end(), [button](const Pending& p) {
-                return p.exit && p.waited && p.target == button;
-            }) &&
-            releaseClicks(button, me->position().toPoint()))
-            releaseHeldButton(button);  // the release then clicks, or not, as the exit decided
+        if (button && me->button() == Qt::LeftButton && button->isDown() && !busy_) {
+            if (std::any_of(pending_.begin(), pending_.end(), [button](const Pending& p) {
+                    return p.exit && p.waited && p.target == button;
+                }) &&
+                releaseClicks(button, me->position().toPoint()))
+                releaseHeldButton(button);  // the release then clicks, or not, as the exit decided
+            // What waits for the button's click to be complete goes on once the release has clicked.
+            if (std::any_of(pending_.begin(), pending_.end(), [button](const Pending& p) {
+                    return p.waited && p.target == button;
+                }))
+                schedule();
+        }
     }
     if (maybePaste) {
         auto* edit = qobject_cast<QLineEdit*>(w);
