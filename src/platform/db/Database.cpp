@@ -275,7 +275,14 @@ int BusyWait::Step(int count, int usualMs, const Why& why, const Commits& commit
             sqlite3_sleep(1);
             return 1;
         }
-        waiting_ = std::make_unique<os::WaitBehind>([why] { return why().value_or(os::Awaited{}); }, since_);
+        // Asked again while told: nothing found holding the files means what held them has just ended,
+        // and the next try has them; what was told stays told meanwhile.
+        waiting_ = std::make_unique<os::WaitBehind>(
+            [why, found = *awaited]() mutable {
+                if (std::optional<os::Awaited> now = why()) found = std::move(*now);
+                return found;
+            },
+            since_);
     } else if (now - lastAsked_ >= kAskAgainEvery) {
         lastAsked_ = now;
         if (!why()) {
