@@ -388,14 +388,18 @@ std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QS
             writing ? QStringLiteral("A gravação será feita assim que a verificação terminar; o que está na tela "
                                      "continua nela.")
                     : QStringLiteral("O LOBRIX continua assim que a verificação terminar.")};
-    for (const QString& path : paths)
-        if (commitUnderWay(path))
-            return os::Awaited{QStringLiteral("o fim da gravação da tabela \"%1\" em outra cópia do LOBRIX")
-                                   .arg(QFileInfo(path).fileName()),
-                               os::LockHolderOf(path, true), QDir::toNativeSeparators(path),
-                               writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
-                                                        "está na tela continua nela.")
-                                       : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
+    for (const QString& path : paths) {
+        if (!commitUnderWay(path)) continue;
+        const QString holder = os::LockHolderOf(path, true);
+        // A commit that ended while its holder was looked for holds nothing now.
+        if (holder.isEmpty() && !commitUnderWay(path)) continue;
+        return os::Awaited{QStringLiteral("o fim da gravação da tabela \"%1\" em outra cópia do LOBRIX")
+                               .arg(QFileInfo(path).fileName()),
+                           holder, QDir::toNativeSeparators(path),
+                           writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
+                                                    "está na tela continua nela.")
+                                   : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
+    }
     // Another copy's long read of the declaration (its check or its writing
     // of the declaration file) keeps the files from a commit until it lets
     // go of them, which it does by itself.
