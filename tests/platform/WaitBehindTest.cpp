@@ -21,10 +21,13 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
+#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <vector>
@@ -303,6 +306,37 @@ TEST(WaitsBehindAnotherCopy, TheCheckMarkIsSeenOnlyWhenHeldAndNamesItsHolder) {
     EXPECT_EQ(ReadHoldMark::HeldBy(folder).value_or("(not held)").toStdString(), os::ThisCopy().toStdString());
     ASSERT_TRUE(QFile::resize(file, 0));
     EXPECT_EQ(ReadHoldMark::HeldBy(folder).value_or("(not held)").toStdString(), os::ThisCopy().toStdString());
+}
+
+// The holder of a lock is named while the machine is busy with locks of
+// other programs (other copies' saves, other users' tests), which move the
+// holder's line about the system's list while it is read.
+TEST(WaitsBehindAnotherCopy, AHolderIsNamedWhileOtherProgramsTakeAndLetGoOfLocks) {
+    QTemporaryDir dir;
+    const QString lock = dir.filePath("held.lock");
+    QFile(lock).open(QIODevice::WriteOnly);
+    OtherCopyHolding holder(lock, OtherCopyHolding::Hold::LockedShared);
+    // Another program's own locks, taken and let go of without end; its
+    // files are named before the fork, where nothing else may be made.
+    constexpr int kOthers = 400;
+    std::vector<QByteArray> others;
+    for (int i = 0; i < kOthers; ++i) others.push_back(QFile::encodeName(dir.filePath(QStringLiteral("other-%1").arg(i))));
+    const pid_t busy = ::fork();
+    if (busy == 0) {
+        int files[kOthers];
+        for (int i = 0; i < kOthers; ++i) files[i] = ::open(others[i].constData(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+        for (;;) {
+            for (const int fd : files) ::flock(fd, LOCK_SH);
+            for (const int fd : files) ::flock(fd, LOCK_UN);
+        }
+    }
+    ASSERT_GT(busy, 0);
+    int unnamed = 0;
+    for (int look = 0; look < 300; ++look)
+        if (os::LockHolderOf(lock) != os::ThisCopy()) ++unnamed;
+    ::kill(busy, SIGKILL);
+    ::waitpid(busy, nullptr, 0);
+    EXPECT_EQ(unnamed, 0) << "looks of 300 that named no holder";
 }
 
 // The program's own window for a wait: it says what is awaited, who holds

@@ -167,18 +167,25 @@ QString LockHolderOf(const QString& path, bool writers) {
     const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
                             QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
                             QByteArray::number(quint64(st.st_ino));
-    QFile locks(QStringLiteral("/proc/locks"));
-    if (!locks.open(QIODevice::ReadOnly)) return QString();
-    // "1: POSIX  ADVISORY  WRITE 14597 fe:00:10953138 0 EOF"; a waiter's line has "->" after the number.
-    for (const QByteArray& line : locks.readAll().split('\n')) {
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() < 6 || words.value(1) == "->" || words[5] != file) continue;
-        if (writers && words[3] != "WRITE") continue;
-        bool ok = false;
-        const qint64 pid = words[4].toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == ::getpid()) continue;
-        const QString user = userOfProcess(pid);
-        if (!user.isEmpty()) return copyOn(QSysInfo::machineHostName(), user);
+    // The system hands its list of locks out a page at a time, each page from
+    // the list as it is then: while other programs take and let go of locks,
+    // a line moves between two pages and is in neither. A holder not found
+    // is looked for again a few times before none is taken to hold the file.
+    constexpr int kReads = 5;
+    for (int read = 0; read < kReads; ++read) {
+        QFile locks(QStringLiteral("/proc/locks"));
+        if (!locks.open(QIODevice::ReadOnly)) return QString();
+        // "1: POSIX  ADVISORY  WRITE 14597 fe:00:10953138 0 EOF"; a waiter's line has "->" after the number.
+        for (const QByteArray& line : locks.readAll().split('\n')) {
+            const QList<QByteArray> words = line.simplified().split(' ');
+            if (words.size() < 6 || words.value(1) == "->" || words[5] != file) continue;
+            if (writers && words[3] != "WRITE") continue;
+            bool ok = false;
+            const qint64 pid = words[4].toLongLong(&ok);
+            if (!ok || pid <= 0 || pid == ::getpid()) continue;
+            const QString user = userOfProcess(pid);
+            if (!user.isEmpty()) return copyOn(QSysInfo::machineHostName(), user);
+        }
     }
     return QString();
 }
