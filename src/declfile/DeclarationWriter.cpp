@@ -705,7 +705,14 @@ void WriterRun::commitReceipts() {
 bool WriterRun::readOneState() {
     try {
         return db::StateOfFiles(*db_, sourceFiles_) == readState_;
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        // Not known to be the state read, so nothing is named. A wait the
+        // user gave up, or a table kept from us, ends the run as such, told;
+        // the declaration is not said to have changed.
+        if (endsTheRun(e) && !dataFolderError_) {
+            ioError_ = true;
+            dataFolderError_ = e;
+        }
         return false;
     }
 }

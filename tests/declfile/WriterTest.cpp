@@ -16,6 +16,7 @@
 #include "platform/db/Table.h"
 #include "support/DeclarationGenerator.h"
 #include "support/OtherCopy.h"
+#include "support/ScriptedWaits.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -774,11 +775,12 @@ TEST_F(WriterTest, OverwriteAuthorisedOnceCoversTheLaterParts) {
 
 // Another copy writes the contracts, each of its commits holding their file
 // a moment longer or shorter than a read waits, and now and then it rests
-// longer than a whole run takes. Each run writes the declaration whole, or
-// ends on the table in use: it says so in the in-use words, keeps the part
-// written before as it was and leaves nothing of its own (no part under a
-// temporary name, no receipt table). Runs go on until both ends were seen,
-// however the two copies' turns fall on a busy machine.
+// longer than a whole run takes. A commit ends by itself: a run meeting one
+// waits for it, told why, and writes the declaration whole. Where the user
+// gives that wait up, the run ends there: it says so, keeps
+// the part written before as it was and leaves nothing of its own (no part
+// under a temporary name, no receipt table). Runs go on until both ends
+// were seen, however the two copies' turns fall on a busy machine.
 TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore) {
     const QList<EstablishmentKey> items = generate(300, 3, 20);
     {
@@ -800,54 +802,55 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
     OtherCopyWorking other(program.dataFolder(), [](const std::shared_ptr<db::Database>& d, int round) {
         d->attach(QStringLiteral("Bd8vinc.DB"));
         d->exec(QStringLiteral("BEGIN EXCLUSIVE"));
-        ::usleep(useconds_t((round * 7919) % 600) * 1000);
+        ::usleep(useconds_t((round * 7919) % 1200) * 1000);
         d->exec(QStringLiteral("UPDATE Bd8vinc SET CoVinculo = CoVinculo"));
         d->exec(QStringLiteral("COMMIT"));
         ::usleep(round % 6 == 5 ? 2500000 : 20000);
     });
-    int written = 0, changed = 0, refused = 0;
-    for (int round = 0; round < 80 && (round < 16 || written == 0 || refused == 0); ++round) {
+    int written = 0, waitedOut = 0, givenUp = 0;
+    for (int round = 0; round < 80 && (round < 16 || waitedOut == 0 || givenUp == 0); ++round) {
         SCOPED_TRACE(round);
+        const bool giveUp = round % 2 == 1;
         const QByteArray before = ReadAll(path);
         Answers answers;
         msg::MessageHost* previous = msg::SetMessageHost(&answers);
         int result = -1;
+        QList<ScriptedWaits::Told> told;
         try {
+            ScriptedWaits waits;
+            if (giveUp) waits.GiveUp();
             result = write(&items);
+            told = waits.told();
         } catch (const db::DbError& e) {
             ADD_FAILURE() << "ended on " << e.text().toStdString();
         }
         msg::SetMessageHost(previous);
         EXPECT_EQ(QDir(transmit()).entryList({"*.tmp"}, QDir::Files), QStringList());
+        for (const ScriptedWaits::Told& t : told)
+            EXPECT_TRUE(t.awaited.what.contains("o fim da gravação da tabela")) << t.awaited.what.toStdString();
         if (result == kWritten) {
             ++written;
+            if (!told.isEmpty()) ++waitedOut;
+            EXPECT_FALSE(giveUp && !told.isEmpty()) << "written past a wait given up";
             EXPECT_EQ(answers.told, QStringList());
             EXPECT_EQ(Records(path).size(), records);
             EXPECT_TRUE(VerifyFileDigest(path));
             EXPECT_TRUE(receiptTablesExist());
             continue;
         }
-        if (result == kWriteChanged) {
-            // A commit came before the run's reads held the contracts: the
-            // part before stays, and the caller tells (it checks again).
-            ++changed;
-            EXPECT_EQ(answers.told, QStringList());
-            EXPECT_EQ(ReadAll(path), before);
-            EXPECT_FALSE(receiptTablesExist());
-            continue;
-        }
-        ++refused;
+        ++givenUp;
         EXPECT_EQ(result, kWriteError);
+        EXPECT_TRUE(giveUp) << "a wait for a commit, which ends by itself, was refused";
+        ASSERT_EQ(told.size(), 1);
         ASSERT_EQ(answers.told.size(), 1) << answers.told.join("\n").toStdString();
-        EXPECT_TRUE(answers.told[0].contains("está em uso por outro usuário ou por outra cópia do LOBRIX"))
-            << answers.told[0].toStdString();
+        EXPECT_TRUE(answers.told[0].contains(os::GivenUpText(told[0].awaited))) << answers.told[0].toStdString();
         EXPECT_EQ(ReadAll(path), before);
         EXPECT_FALSE(receiptTablesExist());
         ::usleep(useconds_t(round % 4) * 100000);
     }
-    const std::string counts = "written " + std::to_string(written) + ", changed " + std::to_string(changed) +
-                               ", refused " + std::to_string(refused);
-    EXPECT_GT(written, 0) << "the other copy never let the contracts go: " << counts;
-    EXPECT_GT(refused, 0) << "the other copy never kept the contracts long enough: " << counts;
+    const std::string counts = "written " + std::to_string(written) + " (" + std::to_string(waitedOut) +
+                               " after a wait), given up " + std::to_string(givenUp);
+    EXPECT_GT(waitedOut, 0) << "no run met the other copy's commit: " << counts;
+    EXPECT_GT(givenUp, 0) << "no run met the other copy's commit: " << counts;
     EXPECT_GE(other.Stop(), 0);
 }

@@ -206,6 +206,13 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
         q.Open();
         return q.FieldByName("Name").AsString();
     };
+    // A copy that opens the table for the first time: its connection reads
+    // the file's schema as it attaches it.
+    const auto openAnew = [&] {
+        Table t(std::make_shared<Database>(folder), "People");
+        t.Open();
+        return t.FieldByName("Name").AsString();
+    };
     const auto save = [&] {
         Transaction tx(*database);
         Table t(database, "People");
@@ -226,6 +233,9 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
         QString file;
     } cases[] = {
         {"a read meeting a long commit", longCommit, read, "BIA",
+         "o fim da gravação da tabela \"" + QFileInfo(table).fileName() + "\" em outra cópia do LOBRIX",
+         QDir::toNativeSeparators(table)},
+        {"a table opened anew meeting a long commit", longCommit, openAnew, "BIA",
          "o fim da gravação da tabela \"" + QFileInfo(table).fileName() + "\" em outra cópia do LOBRIX",
          QDir::toNativeSeparators(table)},
         {"a save meeting a long commit", longCommit, save, "saved",

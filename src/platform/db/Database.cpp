@@ -217,6 +217,7 @@ int Connection::onBusy(void* connection, int count) {
             if (!self->owner_.waitsWithAWord_) return 0;
             quint64 commits = 0;
             for (const Attached& file : std::as_const(self->attached_)) commits += Database::CommitCountOf(file.path);
+            if (!self->attaching_.isEmpty()) commits += Database::CommitCountOf(self->attaching_);
             return commits;
         });
     if (!again) self->givenUp_ = self->busy_.TakeGivenUp();
@@ -324,6 +325,7 @@ int OwnConnectionWait::onBusy(void* self, int count) {
 std::optional<os::Awaited> Connection::whyWaiting() const {
     QStringList paths;
     for (const Attached& file : attached_) paths << file.path;
+    if (!attaching_.isEmpty()) paths << attaching_;
     // A read inside a transaction of the folder's is part of a save.
     return owner_.WhatHoldsUp(paths, inTransaction || sqlite3_txn_state(conn_, nullptr) == SQLITE_TXN_WRITE);
 }
@@ -646,7 +648,9 @@ const Connection::Attached& Connection::attach(const QString& fileName) {
     if (rc == SQLITE_OK) {
         const QByteArray p = PathWithoutLinksBefore(path).toUtf8();
         sqlite3_bind_text(st, 1, p.constData(), p.size(), SQLITE_TRANSIENT);
+        attaching_ = path;
         rc = sqlite3_step(st);
+        attaching_.clear();
         if (rc == SQLITE_DONE) rc = SQLITE_OK;
     }
     sqlite3_finalize(st);

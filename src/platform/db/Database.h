@@ -123,6 +123,9 @@ private:
     Database& owner_;
     sqlite3* conn_ = nullptr;
     QHash<QString, Attached> attached_;      // by path
+    // The file whose ATTACH is under way: SQLite reads its schema then, and
+    // a wait for it is a wait for that file.
+    QString attaching_;
     QHash<QString, quint64> lastUse_;
     QHash<QString, sqlite3_stmt*> statements_;
     QSet<sqlite3_stmt*> own_;
