@@ -267,6 +267,7 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
         toResponsiblePage(script);
         script.expect("fmGravaDecl01", [&](QWidget* p) {
             EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");
+            if (other) gui::savesWithinEveryPass(static_cast<forms::WizardPage*>(p), *other);
             if (!c.anotherCopySaves) {
                 boxes.answer("mrYes");  // "Deseja interromper?"
                 auto* page = static_cast<forms::WizardPage*>(p);

@@ -106,26 +106,6 @@ protected:
         EXPECT_FALSE(list->IsTicked(2));
     }
 
-    // However the machine shares its cores, `other` saves within each pass of
-    // the check the page runs: when the check lets events through, a moment
-    // after the last such wait, the test waits for a save begun after that.
-    // The check needs passes long enough to let events through more than once.
-    static void savesWithinEveryPass(QWidget* p, OtherCopyWorking& other) {
-        auto* page = static_cast<forms::WizardPage*>(p);
-        auto* beside = new QTimer(page);
-        auto sinceWaited = std::make_shared<QElapsedTimer>();
-        QObject::connect(beside, &QTimer::timeout, page, [page, &other, sinceWaited] {
-            if (!page->IsBusy() || (sinceWaited->isValid() && sinceWaited->elapsed() < 20)) return;
-            // The save under way may have written before this pass began.
-            const int before = other.Done();
-            QElapsedTimer waited;
-            waited.start();
-            while (other.Done() < before + 2 && waited.elapsed() < 30000) ::usleep(500);
-            sinceWaited->start();
-        });
-        beside->start(0);
-    }
-
     TempProgramWithModules program;
     std::unique_ptr<TdmRaveRelatorios> dm;
     QStringList inscricoes;
@@ -238,7 +218,7 @@ TEST_F(VerIncoWizard, ADeclarationAnotherCopyKeepsChangingIsToldToBeCheckedAgain
     script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
     script.expect("fmVerInco01", [&](QWidget* p) {
         tickSecond(p);
-        savesWithinEveryPass(p, other);
+        gui::savesWithinEveryPass(static_cast<forms::WizardPage*>(p), other);
         clickChild(p, "BtAvancar");
         auto* list = p->findChild<forms::TickList*>("LEmpresas");
         selectionBack = p->findChild<QFrame*>("PMarca")->isVisible() && button(p, "BtAvancar")->isEnabled() &&
@@ -421,7 +401,7 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
             if (!c.anotherCopySaves) {
                 gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
             } else {
-                savesWithinEveryPass(p, *other);
+                gui::savesWithinEveryPass(static_cast<forms::WizardPage*>(p), *other);
             }
             clickChild(p, "BtAvancar");
             auto* list = p->findChild<forms::TickList*>("LEmpresas");

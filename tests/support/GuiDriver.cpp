@@ -1,4 +1,5 @@
 #include "support/GuiDriver.h"
+#include "support/OtherCopy.h"
 #include "support/WindowSystem.h"
 
 #include "platform/ui/LobrixApplication.h"
@@ -40,6 +41,7 @@
 #include <iostream>
 #include <memory>
 #include <type_traits>
+#include <unistd.h>
 
 namespace gui {
 
@@ -484,6 +486,21 @@ void whenBusy(forms::WizardPage* page, const std::function<void()>& action) {
         action();
     });
     watch->start(0);
+}
+
+void savesWithinEveryPass(forms::WizardPage* page, OtherCopyWorking& other) {
+    auto* beside = new QTimer(page);
+    auto sinceWaited = std::make_shared<QElapsedTimer>();
+    QObject::connect(beside, &QTimer::timeout, page, [page, &other, sinceWaited] {
+        if (!page->IsBusy() || (sinceWaited->isValid() && sinceWaited->elapsed() < 20)) return;
+        // The save under way may have written before this pass began.
+        const int before = other.Done();
+        QElapsedTimer waited;
+        waited.start();
+        while (other.Done() < before + 2 && waited.elapsed() < 30000) ::usleep(500);
+        sinceWaited->start();
+    });
+    beside->start(0);
 }
 
 QImage onScreen(QWidget* widget) {

@@ -20,6 +20,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QTimer;
 class QTabBar;
+class OtherCopyWorking;
 class QWidget;
 namespace forms {
 class TickList;
@@ -189,6 +190,12 @@ void tickLine(forms::TickList* list, int row);
 // Once the page runs its job (the click that starts it has not returned
 // yet), `action` acts on it: a click on Cancel, the close box.
 void whenBusy(forms::WizardPage* page, const std::function<void()>& action);
+
+// However the machine shares its cores, `other` saves within each pass of
+// the check the page runs: when the check lets events through, a moment
+// after the last such wait, the test waits for a save begun after that.
+// The check needs passes long enough to let events through more than once.
+void savesWithinEveryPass(forms::WizardPage* page, OtherCopyWorking& other);
 
 // A shown widget as the screen shows it once the pending events ran. Unlike
 // QWidget::grab(), which paints the widget afresh, this shows only what the
