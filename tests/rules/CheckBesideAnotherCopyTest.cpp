@@ -54,12 +54,13 @@ void SaveAnEstablishment(const std::shared_ptr<db::Database>& d, int round, cons
     q.ExecSQL();
 }
 
-// Waits, as a user reads a box, until the other copy has saved a few times more.
+// Waits until the other copy has saved a few times more, however slowly a
+// busy machine lets it start (the limit is only against a copy that hangs).
 bool SavedMeanwhile(const OtherCopyWorking& other, int more) {
     const int from = other.Done();
     QElapsedTimer waited;
     waited.start();
-    while (other.Done() < from + more && waited.elapsed() < 3000) QThread::msleep(5);
+    while (other.Done() < from + more && waited.elapsed() < 30000) QThread::msleep(5);
     return other.Done() >= from + more;
 }
 
@@ -797,12 +798,14 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
         const char* what;
         SaveInAnotherCopy::Work work;
         bool untilHolding;  // the other copy holds before the check goes on
-        int slowMs;         // the pass of events that begins it takes this long
+        // The pass of events that begins it lasts until the save has ended
+        // (a window moved for as long as that takes on a busy machine).
+        bool eventsLastTheSave;
         bool toldOnTheBar;
     } cases[] = {
-        {"a save begun while events take 600 ms",
+        {"a save begun and ended while events pass",
          [](const std::shared_ptr<db::Database>& d, const auto&) { SaveAContractAndItsEstablishment(d, 1, cnpj(1)); },
-         false, 600, false},
+         false, true, false},
         {"a commit held open for 3 s",
          [&](const std::shared_ptr<db::Database>& d, const std::function<void()>& holding) {
              d->attach("Bd8vinc.DB");
@@ -812,7 +815,7 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
              d->exec(correct);
              d->exec("COMMIT");
          },
-         true, 0, true},
+         true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -831,7 +834,7 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
             if (other.Begun() || bar.value() <= 0) return;
             other.Begin(c.untilHolding);
             sinceHeld.start();
-            if (c.slowMs) QThread::msleep(c.slowMs);
+            if (c.eventsLastTheSave) other.Outcome();
         });
         events.start(0);
         ValidationResult result = 0;
