@@ -394,11 +394,14 @@ ValidationResult ValidateDeclaration(ValidationHost& host, const ValidationReque
     const os::JobWaitTeller waitsTold(bar);
     // The findings of a pass that is done again are numbered again.
     const int sequence = gSequence;
+    // A copy whose user may only read the folder never holds the
+    // declaration: the others' saves would be kept out without a word.
+    const bool mayHold = !request.workingTables && db::ReadHoldMark::MayBeTaken(request.dataFolder);
     for (int pass = 1;; ++pass) {
         gSequence = sequence;
         // Nobody else writes the run's own working tables: those need no hold.
         // Asked to keep it held, the check holds it from the first pass.
-        const bool hold = (pass > kPassesBeforeHolding || request.keepHeld) && !request.workingTables;
+        const bool hold = (pass > kPassesBeforeHolding || request.keepHeld) && mayHold;
         ValidationRunner runner(screen, request.dataFolder, request.workingTables, request.establishments,
                                 request.baseYear, request.fileAnalysis, hold, request.checkedState, request.keepHeld);
         try {

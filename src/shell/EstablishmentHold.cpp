@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QHash>
-#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -30,16 +29,25 @@ struct Holding {
 };
 QHash<QString, Holding>& heldHere() {
     static QHash<QString, Holding> held;
+    static pid_t holder = ::getpid();
+    // A forked child is another copy: the parent's holds are not its own
+    // (closing its copies of their descriptors lets go of none of them).
+    if (holder != ::getpid()) {
+        for (const Holding& h : std::as_const(held)) ::close(h.fd);
+        held.clear();
+        holder = ::getpid();
+    }
     return held;
 }
 
-// Every user of the folder must be able to open the lock files: the folder
-// and each lock file are opened to all of them when made. A link or anything
+// The lock folder and its files are for the users who may write the data
+// folder (os::SharedFolder decides who takes a lock). A link or anything
 // but a folder or file in their places is neither followed nor changed.
 int OpenLock(const QString& dataFolder, const EstablishmentKey& key, bool create) {
     const os::SharedFolder data = os::SharedFolder::Open(dataFolder);
-    if (create && data.kind(kLockFolder) == os::EntryKind::Missing) data.makeFolder(kLockFolder, 0777);
-    return data.folder(kLockFolder).openLockFile(LockName(key), create, 0666);
+    if (create && data.mayWrite() && data.kind(kLockFolder) == os::EntryKind::Missing)
+        data.makeLockFolder(kLockFolder, data);
+    return data.folder(kLockFolder).openLockFile(LockName(key), create, nullptr, &data);
 }
 
 }  // namespace
@@ -50,13 +58,13 @@ EstablishmentHold::EstablishmentHold(const QString& dataFolder, const Establishm
     if (here.count == 0) {
         here.fd = OpenLock(dataFolder, key, true);
         if (here.fd < 0) {
-            // A data folder that takes no file: nothing can be saved there,
-            // and no other copy can hold the establishment either.
+            // A data folder this user may only read, or that takes no file:
+            // nothing can be saved there by him.
             heldHere().remove(path_);
             held_ = true;
             return;
         }
-        if (::flock(here.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (!os::TakeLock(here.fd, os::LockWay::Alone)) {
             ::close(here.fd);
             heldHere().remove(path_);
             return;
@@ -79,7 +87,19 @@ bool EstablishmentHold::HeldElsewhere(const QString& dataFolder, const Establish
     if (heldHere().contains(path)) return false;
     const int fd = OpenLock(dataFolder, key, false);
     if (fd < 0) return false;  // never held
-    const bool elsewhere = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    const bool elsewhere = !os::TakeLock(fd, os::LockWay::Shared);
     ::close(fd);
     return elsewhere;
+}
+
+void EstablishmentHold::KeepToWriters(const QString& dataFolder) {
+    const os::SharedFolder data = os::SharedFolder::Open(dataFolder);
+    if (!data.mayWrite()) return;
+    const os::SharedFolder holds = data.folder(kLockFolder);
+    holds.keepLockFolderToWriters(data);
+    // Opening a lock file keeps it so (closing this descriptor lets go of no
+    // hold of this copy's: each hold has its own).
+    for (const QString& name : holds.names())
+        if (name.endsWith(QStringLiteral(".lock")))
+            if (const int fd = holds.openLockFile(name, false, nullptr, &data); fd >= 0) ::close(fd);
 }

@@ -22,6 +22,10 @@ public:
 
     // Whether another copy holds the establishment now.
     static bool HeldElsewhere(const QString& dataFolder, const EstablishmentKey& key);
+    // The holds' lock files and their folder, as an older version may have
+    // left them open to every user, keep only the rights of those who may
+    // write the data folder (a start of such a user does it).
+    static void KeepToWriters(const QString& dataFolder);
 
 private:
     QString path_;

@@ -17,6 +17,7 @@
 #include <ctime>
 #include <map>
 #include <utility>
+#include <vector>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -353,8 +354,13 @@ int probeDescriptor(const QString& path) {
     if (fd < 0 || ::fstat(fd, &held) != 0 || held.st_ino != there.st_ino || held.st_dev != there.st_dev) {
         // A file put in the place of the one probed before: that one's
         // descriptor stays open too (see above).
-        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        // Never waits on a pipe put in a table's place; only a file is looked at.
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0) return -1;
+        if (::fstat(fd, &held) != 0 || !S_ISREG(held.st_mode)) {
+            ::close(fd);
+            return -1;
+        }
         probes.insert(path, fd);
     }
     return fd;
@@ -1072,14 +1078,17 @@ std::function<void(const QString&)>& useCheck() {
 void TableLock::SetUseCheck(std::function<void(const QString&)> check) { useCheck() = std::move(check); }
 
 namespace {
-// Every user of the folder must be able to open a lock file: one made now
-// is opened to all of them; one made earlier under the usual umask is
-// opened for reading by the others, which is all flock needs. Anything but
-// a file in its place is refused: `found` says what stands there.
+// A lock file beside the tables, taken by those who may write the folder
+// (os::SharedFolder::openLockFile decides who): anything but a lock file in
+// its place is refused, `found` says what stands there.
 int openLockFile(const QString& lockPath, os::EntryKind* found = nullptr) {
     const QFileInfo lock(lockPath);
-    return os::SharedFolder::Open(lock.absolutePath()).openLockFile(lock.fileName(), true, 0666, found);
+    return os::SharedFolder::Open(lock.absolutePath()).openLockFile(lock.fileName(), true, found);
 }
+
+// Whether this user may only read the folder of a file: he takes none of
+// its locks, and reads without them.
+bool onlyReads(const QString& path) { return !os::SharedFolder::Open(QFileInfo(path).absolutePath()).mayWrite(); }
 
 // A link or anything but a file where a lock file belongs: named, and
 // nothing done to it or to what it leads to.
@@ -1104,10 +1113,10 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
     if (fd_ < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File)
         throw notALockFile(lockPath, tablePath);
     if (fd_ < 0) {
-        // A folder that takes no file, without a lock file yet: nobody can
-        // write there, and reading needs no lock (as the engine would).
-        const QString folder = QFileInfo(lockPath).absolutePath();
-        if (!QFileInfo::exists(lockPath) && ::access(QFile::encodeName(folder).constData(), W_OK) != 0) {
+        // A folder this user may only read: he writes nothing there, takes
+        // none of its locks (they would hold those who may write), and
+        // reads without them, as the engine would.
+        if (onlyReads(lockPath)) {
             if (useCheck()) useCheck()(tablePath);
             return;
         }
@@ -1118,7 +1127,7 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
                           .arg(QDir::toNativeSeparators(lockPath), QDir::toNativeSeparators(tablePath)))
             .setNoWriteAccess();
     }
-    if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) != 0) {
+    if (!os::TakeLock(fd_, exclusive ? os::LockWay::Alone : os::LockWay::Shared)) {
         ::close(fd_);
         fd_ = -1;
         throw DbError(ErrorKind::Busy, kTableBusy,
@@ -1155,13 +1164,13 @@ FolderUse::~FolderUse() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-bool FolderUse::TakeAlone() { return fd_ >= 0 && ::flock(fd_, LOCK_EX | LOCK_NB) == 0; }
+bool FolderUse::TakeAlone() { return os::TakeLock(fd_, os::LockWay::Alone); }
 
 bool FolderUse::Share() {
     if (fd_ < 0) return true;
-    const auto take = [this] { return ::flock(fd_, LOCK_SH | LOCK_NB) == 0; };
+    const auto take = [this] { return os::TakeLock(fd_, os::LockWay::Shared); };
     // Held alone by a copy that mends the folder at its start, for a moment;
-    // or by anyone who may read the file, for as long as he likes.
+    // or by another user of the folder for as long as he likes (told).
     return take() || os::WaitFor(take, [this] {
                return os::Awaited{QStringLiteral("que outra cópia do LOBRIX libere a pasta de dados"),
                                   os::LockHolderOf(path_, true), QDir::toNativeSeparators(path_),
@@ -1170,78 +1179,153 @@ bool FolderUse::Share() {
 }
 
 namespace {
-// The name a holder of the mark wrote into it, as one short line of text:
-// anyone who may write the file may have written anything there.
-QString holderNamedIn(const QByteArray& bytes) {
-    QString name = QString::fromUtf8(bytes.left(bytes.indexOf('\n') < 0 ? bytes.size() : bytes.indexOf('\n')));
-    name.removeIf([](QChar c) { return !c.isPrint(); });
-    return name.left(120).trimmed();
-}
-}  // namespace
 
-namespace {
-// The mark's lock: a record lock of the open file (not of the process, so
-// that no other descriptor's closing lets go of it), over the mark's byte,
-// read for its holders; a copy asks whether it is held by testing for a
-// write lock, which takes nothing, so two copies asking at once never take
-// each other for a holder.
-struct flock markLock(short type, ReadHoldMark::Mark mark) {
-    struct flock lock {};
-    lock.l_type = type;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = mark == ReadHoldMark::Mark::Holds ? 0 : 1;
-    lock.l_len = 1;
-    return lock;
-}
+// The mark's byte: locked for reading by each holder through its own open
+// file (a lock of the open file, not of the process, so that no other
+// descriptor's closing lets go of it); a copy asks whether it is held by
+// testing for a write lock, which takes nothing, so two copies asking at
+// once never take each other for a holder.
+off_t markByte(ReadHoldMark::Mark mark) { return mark == ReadHoldMark::Mark::Holds ? 0 : 1; }
+// Beside it, a byte each holding process locks as a process, so that the
+// system names it to a copy that asks: nothing a holder writes names it.
+off_t namingByte(ReadHoldMark::Mark mark) { return 0x1000 + markByte(mark); }
 
 // The reading marks this process holds (a record lock of an open file is
 // found by the same process's test too).
 std::atomic<int> gReadsHeldHere{0};
+
+// The mark files of this process, by folder: the one descriptor of each
+// that holds the naming bytes. A lock of a process goes when the process
+// closes any descriptor of its file, so while it holds a naming byte no
+// descriptor of that file is closed here: a mark let go of leaves its own
+// for later, and an asker looks through this one.
+struct MarkFile {
+    int fd = -1;
+    int naming[2] = {0, 0};
+    std::vector<int> closeLater;
+    bool names() const { return naming[0] + naming[1] > 0; }
+};
+struct MarkFiles {
+    QMutex mutex;
+    pid_t pid = ::getpid();
+    std::map<QString, MarkFile> byFolder;
+    // A forked child is another process: the parent's descriptors and
+    // counts are not its own (closing its copies lets go of nothing the
+    // parent holds).
+    void forkedCheck() {
+        if (pid == ::getpid()) return;
+        for (auto& [folder, file] : byFolder) {
+            ::close(file.fd);
+            for (const int fd : file.closeLater) ::close(fd);
+        }
+        byFolder.clear();
+        pid = ::getpid();
+    }
+};
+MarkFiles& markFiles() {
+    static MarkFiles files;
+    return files;
+}
+
+int openMarkFile(const QString& folder, bool create) {
+    return os::SharedFolder::Open(folder).openLockFile(ReadHoldMark::FileName(), create);
+}
+
+// This process's copy of the holder's name on this computer.
+QString holderOfNamingByte(int fd, ReadHoldMark::Mark mark) {
+    const pid_t holder = os::NamingMarkHolder(fd, namingByte(mark));
+    return holder > 0 ? os::CopyOfProcess(holder) : QString();
+}
+
 }  // namespace
 
-ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : mark_(mark) {
-    fd_ = openLockFile(QDir(folder).filePath(FileName()));
+ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : folder_(QDir(folder).absolutePath()), mark_(mark) {
+    fd_ = openMarkFile(folder_, true);
     if (fd_ < 0) return;
-    struct flock lock = markLock(F_RDLCK, mark_);
-    if (::fcntl(fd_, F_OFD_SETLK, &lock) != 0) {
+    if (!os::HoldMark(fd_, markByte(mark_))) {
         // Held without it all the same: the others are only not told why they wait.
         ::close(fd_);
         fd_ = -1;
         return;
     }
     if (mark_ == Mark::Reads) ++gReadsHeldHere;
-    // A shared flock besides, which names this process in the system's list
-    // of locks (a record lock of the open file names none): on this computer
-    // the holder is found there when the file names nobody.
-    (void)::flock(fd_, LOCK_SH | LOCK_NB);
-    // The name written before the rest is cut, so that a copy asking
-    // meanwhile never finds the file empty.
-    const QByteArray who = os::ThisCopy().toUtf8() + '\n';
-    if (::pwrite(fd_, who.constData(), size_t(who.size()), 0) == who.size()) (void)!::ftruncate(fd_, who.size());
+    MarkFiles& files = markFiles();
+    QMutexLocker lock(&files.mutex);
+    files.forkedCheck();
+    MarkFile& file = files.byFolder[folder_];
+    struct stat mine {}, naming {};
+    if (file.fd >= 0 && (::fstat(fd_, &mine) != 0 || ::fstat(file.fd, &naming) != 0 || !os::SameFile(mine, naming))) {
+        // Another file in its place since: named through the new one; the
+        // old descriptor is closed once nothing is named through it.
+        if (file.names()) file.closeLater.push_back(std::exchange(file.fd, -1));
+        else ::close(std::exchange(file.fd, -1));
+        file.naming[0] = file.naming[1] = 0;
+    }
+    if (file.fd < 0) {
+        // A descriptor of its own, not a copy of this mark's: an asker sees
+        // through it every mark, this process's own too.
+        file.fd = openMarkFile(folder_, false);
+        struct stat opened {};
+        if (file.fd >= 0 && (::fstat(file.fd, &opened) != 0 || ::fstat(fd_, &mine) != 0 || !os::SameFile(opened, mine)))
+            ::close(std::exchange(file.fd, -1));
+    }
+    const int index = int(markByte(mark_));
+    if (file.fd >= 0 && file.naming[index]++ == 0) os::HoldNamingMark(file.fd, namingByte(mark_));
 }
 
 ReadHoldMark::~ReadHoldMark() {
     if (fd_ < 0) return;
-    ::close(fd_);
+    os::LetGoOfMark(fd_, markByte(mark_));
     if (mark_ == Mark::Reads) --gReadsHeldHere;
+    MarkFiles& files = markFiles();
+    QMutexLocker lock(&files.mutex);
+    files.forkedCheck();
+    const auto it = files.byFolder.find(folder_);
+    if (it == files.byFolder.end()) {
+        ::close(fd_);
+        return;
+    }
+    MarkFile& file = it->second;
+    const int index = int(markByte(mark_));
+    if (file.naming[index] > 0 && --file.naming[index] == 0) os::LetGoOfNamingMark(file.fd, namingByte(mark_));
+    if (file.names()) {
+        file.closeLater.push_back(fd_);
+        return;
+    }
+    ::close(fd_);
+    for (const int fd : file.closeLater) ::close(fd);
+    if (file.fd >= 0) ::close(file.fd);
+    files.byFolder.erase(it);
+}
+
+bool ReadHoldMark::MayBeTaken(const QString& folder) {
+    MarkFiles& files = markFiles();
+    QMutexLocker lock(&files.mutex);
+    files.forkedCheck();
+    const auto it = files.byFolder.find(QDir(folder).absolutePath());
+    if (it != files.byFolder.end() && it->second.fd >= 0) return true;
+    // Closing it lets go of nothing: this process names no mark there.
+    const int fd = openMarkFile(folder, true);
+    if (fd >= 0) ::close(fd);
+    return fd >= 0;
 }
 
 std::optional<QString> ReadHoldMark::HeldBy(const QString& folder, Mark mark) {
     if (mark == Mark::Reads && gReadsHeldHere > 0) return std::nullopt;
-    // Only a file of the folder's own, never made here: none means no check holds.
-    const os::SharedFolder shared = os::SharedFolder::Open(folder);
-    const int fd = shared.openLockFile(FileName(), false, 0666);
+    MarkFiles& files = markFiles();
+    QMutexLocker lock(&files.mutex);
+    files.forkedCheck();
+    // Asked through the descriptor that names this process's own marks, or,
+    // where it holds none, through one of its own (closing it lets go of
+    // nothing). Only a file of the folder's own, never made here: none
+    // means no check holds.
+    const auto it = files.byFolder.find(QDir(folder).absolutePath());
+    const bool own = it != files.byFolder.end() && it->second.fd >= 0;
+    const int fd = own ? it->second.fd : openMarkFile(folder, false);
     if (fd < 0) return std::nullopt;
     std::optional<QString> held;
-    struct flock lock = markLock(F_WRLCK, mark);
-    if (::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK) {
-        char text[256];
-        const ssize_t n = ::pread(fd, text, sizeof text, 0);
-        held = holderNamedIn(QByteArray(text, n > 0 ? int(n) : 0));
-        // A holder that could not write its name (a file it may only read).
-        if (held->isEmpty()) held = os::LockHolderOf(shared.filePath(FileName()));
-    }
-    ::close(fd);
+    if (os::MarkHeld(fd, markByte(mark))) held = holderOfNamingByte(fd, mark);
+    if (!own) ::close(fd);
     return held;
 }
 

@@ -435,9 +435,14 @@ public:
     // copy's own reads are not asked about: what it waits for is never its
     // own read.
     static std::optional<QString> HeldBy(const QString& folder, Mark mark = Mark::Holds);
+    // Whether this copy may take the marks of that folder (only a user who
+    // may write it does): a copy that may not never holds the declaration,
+    // which would keep the others' saves out untold.
+    static bool MayBeTaken(const QString& folder);
     static QString FileName() { return QStringLiteral(".lobrix-verificacao.lock"); }
 
 private:
+    QString folder_;
     int fd_ = -1;
     Mark mark_;
 };

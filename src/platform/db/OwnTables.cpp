@@ -85,28 +85,29 @@ OwnFolders& ownFolders() {
     return folders;
 }
 
-// Takes the parent's lock (LOCK_SH or LOCK_EX), waiting for a copy that
+// Takes the parent's lock (shared or alone), waiting for a copy that
 // holds it the other way with a word (os::WaitFor): what the holder does,
 // `what`. Every user of the folder may hold it: the wait is told, and may be
 // given up. The text told when it was, or empty when the lock is held.
-QString lockWaiting(int fd, int how, const QString& parent, const QString& what, const QString& then) {
-    const auto take = [&] { return ::flock(fd, how | LOCK_NB) == 0; };
+QString lockWaiting(int fd, os::LockWay how, const QString& parent, const QString& what, const QString& then) {
+    const auto take = [&] { return os::TakeLock(fd, how); };
     if (take()) return QString();
     const QString lock = QDir(parent).filePath(kParentLock);
     const auto awaited = [&] {
         // A copy making its folder holds the lock shared: any holder keeps
         // a start from judging; only one that holds it alone keeps a copy
         // from making its folder.
-        return os::Awaited{what, os::LockHolderOf(lock, how == LOCK_SH), QDir::toNativeSeparators(lock), then};
+        return os::Awaited{what, os::LockHolderOf(lock, how == os::LockWay::Shared), QDir::toNativeSeparators(lock),
+                           then};
     };
     return os::WaitFor(take, awaited) ? QString() : os::GivenUpText(awaited());
 }
 
 // Takes the life lock of a folder just made, for this process; -1 when it cannot.
 int takeLifeLock(const os::SharedFolder& folder) {
-    const int fd = folder.openLockFile(kLifeLock, true, 0644);
+    const int fd = folder.openLockFile(kLifeLock, true);
     if (fd < 0) return -1;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (!os::TakeLock(fd, os::LockWay::Alone)) {
         ::close(fd);
         return -1;
     }
@@ -157,14 +158,22 @@ QString namePrefix() {
 
 // Makes a folder of this process's own with its life lock, or nothing.
 OwnFolder makeOwn(const QString& dataFolder) {
+    const os::SharedFolder data = os::SharedFolder::Open(dataFolder);
     const os::SharedFolder parent = openParent(dataFolder, true);
     if (!parent.isOpen() || ::faccessat(parent.descriptor(), ".", W_OK | X_OK, AT_EACCESS) != 0) return {};
-    const int parentLock = parent.openLockFile(kParentLock, true, 0666);
-    if (parentLock < 0) return {};
+    // Taken by those who may write the data folder: anyone may write the
+    // parent, and a lock there must hold only what they do.
+    os::EntryKind found = os::EntryKind::Missing;
+    const int parentLock = parent.openLockFile(kParentLock, true, &found, &data);
+    if (parentLock < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) return {};
     OwnFolder made;
-    made.givenUp = lockWaiting(parentLock, LOCK_SH, parent.path(),
-                               QStringLiteral("que outra cópia do LOBRIX termine de conferir as pastas de trabalho"),
-                               QStringLiteral("A operação continua assim que ela terminar."));
+    // Without it (a user who may only read the data folder), the folder is
+    // made all the same: only a start judging the folders in that moment
+    // could take it away, and it is made again when asked for.
+    if (parentLock >= 0)
+        made.givenUp = lockWaiting(parentLock, os::LockWay::Shared, parent.path(),
+                                   QStringLiteral("que outra cópia do LOBRIX termine de conferir as pastas de trabalho"),
+                                   QStringLiteral("A operação continua assim que ela terminar."));
     if (!made.givenUp.isEmpty()) {
         ::close(parentLock);
         return made;
@@ -181,7 +190,7 @@ OwnFolder makeOwn(const QString& dataFolder) {
             made = OwnFolder();
         }
     }
-    ::close(parentLock);
+    if (parentLock >= 0) ::close(parentLock);
     return made;
 }
 
@@ -196,7 +205,7 @@ void removeIfOwnerGone(const os::SharedFolder& parent, const QString& name) {
     if (!folder.status(&st)) return;
     os::EntryKind found = os::EntryKind::Missing;
     // Written to where it can be: a network folder's locks may ask for it.
-    const int fd = folder.openLockFile(kLifeLock, false, 0, &found);
+    const int fd = folder.openLockFile(kLifeLock, false, &found);
     if (fd < 0) {
         if (found == os::EntryKind::Missing &&
             ::faccessat(folder.descriptor(), ".", R_OK | W_OK | X_OK, AT_EACCESS) == 0 && folder.empty())
@@ -204,7 +213,7 @@ void removeIfOwnerGone(const os::SharedFolder& parent, const QString& name) {
         return;
     }
     struct stat held {}, there {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && folder.empty(kLifeLock) && ::fstat(fd, &held) == 0 &&
+    if (os::TakeLock(fd, os::LockWay::Alone) && folder.empty(kLifeLock) && ::fstat(fd, &held) == 0 &&
         folder.status(kLifeLock, &there) && os::SameFile(held, there) && folder.removeFile(kLifeLock))
         parent.removeEmptyFolder(name, st);
     ::close(fd);
@@ -302,10 +311,11 @@ void RemoveOwnFoldersLeft(const QString& dataFolder) {
         if (folders.pid == ::getpid() && own != folders.byDataFolder.end())
             haveMine = own->second.folder.status(&mine);
     }
-    const int parentLock = parent.openLockFile(kParentLock, true, 0666);
+    const os::SharedFolder data = os::SharedFolder::Open(key);
+    const int parentLock = parent.openLockFile(kParentLock, true, nullptr, &data);
     if (parentLock < 0) return;
     // Given up, the folders left stay until a later start.
-    if (!lockWaiting(parentLock, LOCK_EX, parent.path(),
+    if (!lockWaiting(parentLock, os::LockWay::Alone, parent.path(),
                      QStringLiteral("que outra cópia do LOBRIX termine de criar sua pasta de trabalho"),
                      QStringLiteral("O LOBRIX continua assim que ela terminar."))
              .isEmpty()) {

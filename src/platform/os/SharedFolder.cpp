@@ -5,11 +5,16 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace os {
 
@@ -70,6 +75,54 @@ bool TakeRightsOf(int madeNow, const struct stat& like) {
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+bool TakeLock(int lockFile, LockWay way) {
+    return lockFile >= 0 && ::flock(lockFile, (way == LockWay::Alone ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0;
+}
+
+namespace {
+struct flock byteLock(short type, off_t byte) {
+    struct flock lock {};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = byte;
+    lock.l_len = 1;
+    return lock;
+}
+}  // namespace
+
+bool HoldMark(int lockFile, off_t byte) {
+    struct flock lock = byteLock(F_RDLCK, byte);
+    return lockFile >= 0 && ::fcntl(lockFile, F_OFD_SETLK, &lock) == 0;
+}
+
+void LetGoOfMark(int lockFile, off_t byte) {
+    struct flock lock = byteLock(F_UNLCK, byte);
+    if (lockFile >= 0) (void)::fcntl(lockFile, F_OFD_SETLK, &lock);
+}
+
+bool MarkHeld(int lockFile, off_t byte) {
+    // A test for a write lock takes nothing: two copies asking at once never
+    // take each other for a holder.
+    struct flock lock = byteLock(F_WRLCK, byte);
+    return lockFile >= 0 && ::fcntl(lockFile, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+}
+
+bool HoldNamingMark(int lockFile, off_t byte) {
+    struct flock lock = byteLock(F_RDLCK, byte);
+    return lockFile >= 0 && ::fcntl(lockFile, F_SETLK, &lock) == 0;
+}
+
+void LetGoOfNamingMark(int lockFile, off_t byte) {
+    struct flock lock = byteLock(F_UNLCK, byte);
+    if (lockFile >= 0) (void)::fcntl(lockFile, F_SETLK, &lock);
+}
+
+pid_t NamingMarkHolder(int lockFile, off_t byte) {
+    struct flock lock = byteLock(F_WRLCK, byte);
+    if (lockFile < 0 || ::fcntl(lockFile, F_GETLK, &lock) != 0 || lock.l_type == F_UNLCK) return 0;
+    return lock.l_pid > 0 ? lock.l_pid : 0;
+}
 
 SharedFolder::SharedFolder(SharedFolder&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
     other.fd_ = -1;
@@ -144,21 +197,104 @@ QString SharedFolder::findNoCase(const QString& name) const {
     return name;
 }
 
-int SharedFolder::openLockFile(const QString& name, bool create, mode_t rights, EntryKind* found) const {
+namespace {
+
+// Whether the user `uid` may write a folder of status `folder`: its owner
+// where the owner may, a member of its group where the group may, anyone
+// where the others may; root always.
+bool userMayWrite(uid_t uid, const struct stat& folder) {
+    if (uid == 0) return true;
+    if (uid == folder.st_uid) return folder.st_mode & S_IWUSR;
+    if (folder.st_mode & S_IWOTH) return true;
+    if (!(folder.st_mode & S_IWGRP)) return false;
+    struct passwd entry {};
+    struct passwd* found = nullptr;
+    std::vector<char> buffer(16384);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found) return false;
+    if (entry.pw_gid == folder.st_gid) return true;
+    int count = 64;
+    std::vector<gid_t> groups(static_cast<size_t>(count));
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) {
+        groups.resize(size_t(count));
+        if (::getgrouplist(entry.pw_name, entry.pw_gid, groups.data(), &count) < 0) return false;
+    }
+    groups.resize(size_t(count));
+    return std::find(groups.begin(), groups.end(), folder.st_gid) != groups.end();
+}
+
+// The rights of a lock file: for those who may write the governing folder
+// and nobody else (a user who may only read it takes no lock that holds the
+// others).
+mode_t lockRightsFor(const struct stat& governing) {
+    return S_IRUSR | S_IWUSR | (governing.st_mode & S_IWGRP ? S_IRGRP | S_IWGRP : 0) |
+           (governing.st_mode & S_IWOTH ? S_IROTH | S_IWOTH : 0);
+}
+
+// The rights of a folder of lock files: its files' rights, and the right to
+// enter for the same users.
+mode_t lockFolderRightsFor(const struct stat& governing) {
+    const mode_t files = lockRightsFor(governing);
+    return files | (files & S_IRUSR ? S_IXUSR : 0) | (files & S_IRGRP ? S_IXGRP : 0) | (files & S_IROTH ? S_IXOTH : 0);
+}
+
+// A lock file this call has just made, given its rights: the governing
+// folder's group where its group may write (a member's own group would
+// shut the others out).
+void giveLockRights(int fd, const struct stat& governing) {
+    struct stat st {};
+    // A file linked elsewhere meanwhile is no longer this call's alone.
+    if (::fstat(fd, &st) != 0 || st.st_nlink != 1) return;
+    if ((governing.st_mode & S_IWGRP) && st.st_gid != governing.st_gid)
+        (void)::fchown(fd, uid_t(-1), governing.st_gid);
+    ::fchmod(fd, lockRightsFor(governing));
+}
+
+}  // namespace
+
+bool SharedFolder::mayWrite() const {
+    return fd_ >= 0 && ::faccessat(fd_, ".", W_OK | X_OK, AT_EACCESS) == 0;
+}
+
+SharedFolder SharedFolder::makeLockFolder(const QString& name, const SharedFolder& governing) const {
+    struct stat ruling {};
+    if (!governing.status(&ruling)) return {};
+    SharedFolder made = makeFolder(name, lockFolderRightsFor(ruling) | (ruling.st_mode & S_ISGID));
+    if (made.isOpen() && (ruling.st_mode & S_IWGRP)) {
+        struct stat st {};
+        if (made.status(&st) && st.st_gid != ruling.st_gid) (void)::fchown(made.fd_, uid_t(-1), ruling.st_gid);
+    }
+    return made;
+}
+
+void SharedFolder::keepLockFolderToWriters(const SharedFolder& governing) const {
+    struct stat ruling {}, st {};
+    if (!governing.status(&ruling) || !status(&st) || (st.st_uid != ::geteuid() && ::geteuid() != 0)) return;
+    const mode_t allowed = lockFolderRightsFor(ruling) | S_ISGID;
+    const mode_t rights = st.st_mode & 07777;
+    if (rights & ~allowed) ::fchmod(fd_, rights & allowed);
+}
+
+int SharedFolder::openLockFile(const QString& name, bool create, EntryKind* found, const SharedFolder* governing) const {
     EntryKind dummy = EntryKind::Missing;
     EntryKind& there = found ? *found : dummy;
     there = EntryKind::Missing;
-    if (fd_ < 0 || !plainName(name)) return -1;
+    const SharedFolder& rules = governing ? *governing : *this;
+    struct stat ruling {};
+    if (fd_ < 0 || !plainName(name) || !rules.status(&ruling)) return -1;
     const QByteArray file = encoded(name);
+    // Only a user who may write the governing folder takes its locks; one
+    // who may only read it goes on without them, as where none can be made.
+    if (!rules.mayWrite()) {
+        there = kind(name);
+        return -1;
+    }
     // A file that goes between the two opens is looked for again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (create) {
-            const int fd = ::openat(fd_, file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, rights);
+            const int fd = ::openat(fd_, file.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                                    lockRightsFor(ruling));
             if (fd >= 0) {
-                // Made now: opened to every user whatever the umask. A file
-                // linked elsewhere meanwhile is no longer this call's alone.
-                struct stat st {};
-                if (::fstat(fd, &st) == 0 && st.st_nlink == 1) ::fchmod(fd, rights);
+                giveLockRights(fd, ruling);
                 there = EntryKind::File;
                 return fd;
             }
@@ -167,7 +303,8 @@ int SharedFolder::openLockFile(const QString& name, bool create, mode_t rights, 
                 return -1;
             }
         }
-        // Never blocks on a pipe someone put there; only a regular file is kept.
+        // Never blocks on a pipe someone put there; never written: a lock
+        // needs no more than the file open.
         int fd = ::openat(fd_, file.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY))
             fd = ::openat(fd_, file.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -177,11 +314,16 @@ int SharedFolder::openLockFile(const QString& name, bool create, mode_t rights, 
             return -1;
         }
         struct stat st {};
-        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-            there = ::fstat(fd, &st) == 0 ? kindOf(st) : EntryKind::Other;
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1 || !userMayWrite(st.st_uid, ruling)) {
+            there = !S_ISREG(st.st_mode) ? kindOf(st) : st.st_nlink != 1 ? EntryKind::Link : EntryKind::Other;
             ::close(fd);
             return -1;
         }
+        // One of this user's (an older version made them open to all) keeps
+        // only the rights of those who may write the folder: none are added.
+        const mode_t rights = st.st_mode & 07777;
+        if ((rights & ~lockRightsFor(ruling)) && (st.st_uid == ::geteuid() || ::geteuid() == 0))
+            ::fchmod(fd, rights & lockRightsFor(ruling));
         there = EntryKind::File;
         return fd;
     }

@@ -54,15 +54,32 @@ public:
     // case (the name itself first); `name` when none does.
     QString findNoCase(const QString& name) const;
 
-    // A lock file every user of the folder can open: made now (exclusively)
-    // with `rights` whatever the umask, or, when one is there, opened as it
-    // is (for writing where this user may, else for reading: all a lock
-    // needs). Only a regular file is opened; a link, a folder or anything
-    // else there is refused, and nothing is done to it or through it. -1
-    // when there is none to be had: `*found` then says what stands there
-    // (Missing: none, and none could be made; File: one this user may not
-    // open). Without `create`, a missing one is only told.
-    int openLockFile(const QString& name, bool create, mode_t rights, EntryKind* found = nullptr) const;
+    // A lock file: what holds other copies (a table's lock, the folder's
+    // in-use mark, the check's mark, an establishment's hold, the own
+    // folders' locks). Who may take one is decided here alone: a user who
+    // may write `governing` (the data folder; none: this folder). One is
+    // made now exclusively, with rights for the governing folder's writers
+    // alone, in its group; one found in place is used only when it is a
+    // regular file with one link, made by a user who may write the governing
+    // folder, and it is never written, cut short or given rights (one of
+    // this user's that is open to more users than the folder lets write
+    // loses those rights). -1 when there is none to be had: `*found` then
+    // says what stands there (Missing: none, and none could be made; File: a
+    // lock this user may not take; Link: a link, a hard link too; Other:
+    // anything else, or a file of a user who may not write there). Without
+    // `create`, a missing one is only told.
+    int openLockFile(const QString& name, bool create, EntryKind* found = nullptr,
+                     const SharedFolder* governing = nullptr) const;
+    // Whether this user may write this folder (and so take its locks).
+    bool mayWrite() const;
+    // A folder for lock files, made now at `name`, open to the governing
+    // folder's writers alone (in its group); not open when the name was
+    // taken or the folder could not be made.
+    SharedFolder makeLockFolder(const QString& name, const SharedFolder& governing) const;
+    // A folder of lock files that an older version left open to more users
+    // than may write the governing folder loses those rights, where it is
+    // this user's (or he is root): none are added.
+    void keepLockFolderToWriters(const SharedFolder& governing) const;
 
     // A folder made now at `name` with `rights` (whatever the umask; 0: as
     // the umask gives); not open when the name was taken or the folder could
@@ -138,6 +155,28 @@ QString NotOwnEntryPhrase(const QString& path);
 // shared by several users stays theirs. False when the group could not be
 // kept and the others in it could write the file before.
 bool TakeRightsOf(int madeNow, const struct stat& like);
+
+// Taking the lock of a lock file (openLockFile), for this open file:
+// shared or alone, without waiting; false when another holds it the other
+// way. Its holder is named in the system's list of locks.
+enum class LockWay { Shared, Alone };
+bool TakeLock(int lockFile, LockWay way);
+// A mark of a lock file, its byte `byte`, held for reading by this open
+// file until let go of or closed: any number of holders, seen by a test
+// that takes nothing (MarkHeld).
+bool HoldMark(int lockFile, off_t byte);
+void LetGoOfMark(int lockFile, off_t byte);
+// Whether another open file holds the mark.
+bool MarkHeld(int lockFile, off_t byte);
+// A mark that names its holder: byte `byte` held for reading by this
+// process (a lock of the process, so that the system says whose it is).
+// Every descriptor of the file this process closes lets go of it: the
+// process keeps one descriptor of the file for as long as it holds it.
+bool HoldNamingMark(int lockFile, off_t byte);
+void LetGoOfNamingMark(int lockFile, off_t byte);
+// The process of this computer that holds the naming mark, 0 when none
+// does (or it runs on another computer).
+pid_t NamingMarkHolder(int lockFile, off_t byte);
 
 // Whether two status records describe the same file.
 bool SameFile(const struct stat& a, const struct stat& b);

@@ -162,7 +162,7 @@ bool WaitFor(const std::function<bool()>& tryNow, const std::function<Awaited()>
 
 QString LockHolderOf(const QString& path, bool writers) {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QString();
     // "fe:00:10953138": the device's major and minor in hexadecimal, the inode.
     const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
                             QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
@@ -183,11 +183,15 @@ QString LockHolderOf(const QString& path, bool writers) {
             bool ok = false;
             const qint64 pid = words[4].toLongLong(&ok);
             if (!ok || pid <= 0 || pid == ::getpid()) continue;
-            const QString user = userOfProcess(pid);
-            if (!user.isEmpty()) return copyOn(QSysInfo::machineHostName(), user);
+            if (const QString copy = CopyOfProcess(pid); !copy.isEmpty()) return copy;
         }
     }
     return QString();
+}
+
+QString CopyOfProcess(qint64 pid) {
+    const QString user = userOfProcess(pid);
+    return user.isEmpty() ? QString() : copyOn(QSysInfo::machineHostName(), user);
 }
 
 QString ThisCopy() { return copyOn(QSysInfo::machineHostName(), userNamed(::geteuid())); }

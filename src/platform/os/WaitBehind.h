@@ -119,5 +119,8 @@ QString LockHolderOf(const QString& path, bool writers = false);
 
 // This copy as others name it: "computador X, usuário Y".
 QString ThisCopy();
+// A process of this computer as a copy of the program is named; empty when
+// it is gone or its user cannot be read.
+QString CopyOfProcess(qint64 pid);
 
 }  // namespace os

@@ -8,6 +8,7 @@
 #include "platform/os/SingleInstance.h"
 #include "platform/ui/LobrixApplication.h"
 #include "platform/ui/MessageService.h"
+#include "shell/EstablishmentHold.h"
 #include "shell/ugExcecao.h"
 #include "shell/UdmLobrix.h"
 #include "shell/backup/RestoreSwap.h"
@@ -222,6 +223,11 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // through the folder's own lock, so that a running copy keeps its own
     // whatever became of the shared marker.
     db::RemoveOwnFoldersLeft(AppPaths::dataFolder());
+    // Lock files an older version left open to every user keep only the
+    // rights of those who may write the folder: a user who may only read it
+    // holds none of the others (the tables' locks keep so as they are opened).
+    db::ReadHoldMark::MayBeTaken(AppPaths::dataFolder());
+    EstablishmentHold::KeepToWriters(AppPaths::dataFolder());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
     TellMarkNotOwn(*folderUse(), *splash);
     // Another copy's restore that did not finish is for a start alone to end.
