@@ -186,6 +186,7 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
     sqlite3_busy_handler(conn_, &Connection::onBusy, this);
+    sqlite3_commit_hook(conn_, &Connection::beforeCommit, this);
     RegisterCopyFunction(conn_);
 }
 
@@ -373,7 +374,57 @@ bool commitUnderWay(const QString& path) {
     return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// Whether another process reads that SQLite file now: it holds one of the
+// bytes SQLite's readers lock for as long as they read.
+bool readElsewhere(const QString& path) {
+    const int fd = probeDescriptor(path);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kPendingByte + 2;
+    probe.l_len = 510;
+    return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Whether another copy holds the declaration (its check's held pass, or its
+// writing of the declaration file) and reads one of those files of the
+// folder: a commit to them would wait until it lets go. The files are looked
+// at only while the declaration is held (a look keeps a descriptor open).
+bool DeclarationHeldElsewhere(const QString& folder, const QStringList& paths) {
+    if (!ReadHoldMark::HeldBy(folder) && !ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Writes)) return false;
+    return std::any_of(paths.begin(), paths.end(), readElsewhere);
+}
+
 }  // namespace
+
+int Connection::beforeCommit(void* connection) {
+    auto* self = static_cast<Connection*>(connection);
+    // A copy that holds the declaration itself commits none of its files:
+    // it waits for nobody's hold.
+    if (!self->owner_.waitsWithAWord_ || self->owner_.heldReads_ > 0) return 0;
+    // Only the folder's own files are ever held by another copy, never a
+    // copy's working tables.
+    const QString& folder = self->owner_.folder();
+    QStringList written;
+    for (const Attached& file : std::as_const(self->attached_))
+        if (QFileInfo(file.path).absolutePath() == folder &&
+            sqlite3_txn_state(self->conn_, file.schema.toUtf8().constData()) == SQLITE_TXN_WRITE)
+            written << file.path;
+    const auto heldElsewhere = [&] { return DeclarationHeldElsewhere(folder, written); };
+    if (written.isEmpty() || !heldElsewhere()) return 0;
+    std::optional<os::Awaited> found;
+    const auto describe = [&] {
+        if (std::optional<os::Awaited> now = Database::WhatHoldsUp(folder, written, true)) found = std::move(now);
+        return found.value_or(os::Awaited{QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"),
+                                          QString(), QString(),
+                                          QStringLiteral("A gravação será feita assim que ela terminar; o que está na "
+                                                         "tela continua nela.")});
+    };
+    if (os::WaitFor([&] { return !heldElsewhere(); }, describe)) return 0;
+    self->givenUp_ = os::GivenUpText(describe());
+    return 1;
+}
 
 quint32 Database::CommitCountOf(const QString& path) {
     const int fd = probeDescriptor(path);
@@ -382,22 +433,39 @@ quint32 Database::CommitCountOf(const QString& path) {
     return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]);
 }
 
+namespace {
+// What a table of the folder holds, as its user names it: a wait names what
+// the other copy saves, not a file.
+QString dataOf(const QString& path) {
+    const QString stem = QFileInfo(path).completeBaseName().toLower();
+    if (stem == QLatin1String("bd8emp")) return QStringLiteral("dos estabelecimentos");
+    if (stem == QLatin1String("bd8vinc")) return QStringLiteral("dos vínculos (empregados/servidores)");
+    if (stem == QLatin1String("bd8resp")) return QStringLiteral("dos dados do responsável");
+    return QStringLiteral("de dados");
+}
+}  // namespace
+
 std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing) {
+    const QString mark = QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName()));
     if (const std::optional<QString> checker = ReadHoldMark::HeldBy(folder))
         return os::Awaited{
-            QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"), *checker,
-            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"), *checker, mark,
             writing ? QStringLiteral("A gravação será feita assim que a verificação terminar; o que está na tela "
                                      "continua nela.")
                     : QStringLiteral("O LOBRIX continua assim que a verificação terminar.")};
+    if (const std::optional<QString> writer = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Writes))
+        return os::Awaited{
+            QStringLiteral("o fim da gravação do arquivo da declaração em outra cópia do LOBRIX"), *writer, mark,
+            writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que está na tela continua "
+                                     "nela.")
+                    : QStringLiteral("O LOBRIX continua assim que a outra gravação terminar.")};
     for (const QString& path : paths) {
         if (!commitUnderWay(path)) continue;
         const QString holder = os::LockHolderOf(path, true);
         // A commit that ended while its holder was looked for holds nothing now.
         if (holder.isEmpty() && !commitUnderWay(path)) continue;
-        return os::Awaited{QStringLiteral("o fim da gravação da tabela \"%1\" em outra cópia do LOBRIX")
-                               .arg(QFileInfo(path).fileName()),
-                           holder, QDir::toNativeSeparators(path),
+        return os::Awaited{QStringLiteral("o fim da gravação %1 em outra cópia do LOBRIX").arg(dataOf(path)), holder,
+                           QDir::toNativeSeparators(path),
                            writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
                                                     "está na tela continua nela.")
                                    : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
@@ -407,8 +475,7 @@ std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QS
     // go of them, which it does by itself.
     if (const std::optional<QString> reader = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Reads))
         return os::Awaited{
-            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader,
-            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader, mark,
             writing ? QStringLiteral("A gravação será feita assim que ela a liberar; o que está na tela continua nela.")
                     : QStringLiteral("O LOBRIX continua assim que ela a liberar.")};
     return std::nullopt;
@@ -421,6 +488,7 @@ void Connection::BeginHeldRead(const QStringList& paths) {
     for (const QString& path : paths) schemas << attach(path).schema;
     exec(QStringLiteral("BEGIN"));
     heldRead = true;
+    ++owner_.heldReads_;
     try {
         // A file is held from its first read in the transaction on.
         for (const QString& schema : schemas) exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
@@ -433,6 +501,7 @@ void Connection::BeginHeldRead(const QStringList& paths) {
 void Connection::EndHeldRead() {
     if (!heldRead) return;
     heldRead = false;
+    --owner_.heldReads_;
     if (sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -475,7 +544,9 @@ Connection::~Connection() {
 }
 
 void Connection::fail(int rc, const QString& context) const {
-    const ErrorKind kind = kindOf(rc);
+    // A commit whose wait for another copy's hold its user gave up.
+    const bool givenUp = conn_ && sqlite3_extended_errcode(conn_) == SQLITE_CONSTRAINT_COMMITHOOK;
+    const ErrorKind kind = givenUp ? ErrorKind::Busy : kindOf(rc);
     QString detail = conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QString();
     switch (kind) {
     case ErrorKind::KeyViolation: {
@@ -1036,7 +1107,18 @@ void Database::startTransaction() {
 
 void Database::commit() {
     if (!main_.inTransaction) return;
-    exec(QStringLiteral("COMMIT"));
+    try {
+        exec(QStringLiteral("COMMIT"));
+    } catch (const DbError&) {
+        // A commit given up before it began (Connection::beforeCommit) was
+        // rolled back; one that could not finish is still open.
+        if (sqlite3_get_autocommit(main_.handle())) {
+            main_.inTransaction = false;
+            rolledBack_.insert(main_.transactionNumber);
+            noteChange();
+        }
+        throw;
+    }
     main_.inTransaction = false;
 }
 
@@ -1189,7 +1271,7 @@ struct flock markLock(short type, ReadHoldMark::Mark mark) {
     struct flock lock {};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = mark == ReadHoldMark::Mark::Holds ? 0 : 1;
+    lock.l_start = static_cast<off_t>(mark);
     lock.l_len = 1;
     return lock;
 }

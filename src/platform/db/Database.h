@@ -114,6 +114,13 @@ public:
 
 private:
     static int onBusy(void* connection, int count);
+    // Before a transaction that wrote commits, while SQLite has not yet
+    // taken the lock that keeps every new reader of its files out: a commit
+    // that would wait for another copy's hold of the declaration (its check's
+    // held pass, its writing of the declaration file) waits for it here,
+    // told why, so that no other copy's read waits behind it meanwhile.
+    // Nonzero (its user gave the wait up) turns the commit into a rollback.
+    static int beforeCommit(void* connection);
     // What ends by itself that the connection waits for (Database::WhatHoldsUp).
     std::optional<os::Awaited> whyWaiting() const;
     void makeRoom();
@@ -319,6 +326,7 @@ private:
     QSet<Table*> ownStreams_;
     int busyWait_ = 250;
     bool waitsWithAWord_ = true;
+    int heldReads_ = 0;  // connections of the folder inside a held read (Connection::BeginHeldRead)
     QSet<QString> written_;      // the files the open transaction wrote, by path
     QString lastWrittenName_;    // as last noted, already in written_
     bool allWritten_ = false;    // a change to files not named
@@ -423,9 +431,11 @@ private:
 // length without holding it (a check's pass, the writing of the declaration
 // file): a commit that waits past its usual wait for such a read waits on,
 // told why, until the read lets go of the file, instead of being refused.
+// Its third, `Writes`, marks the declaration held past a check for the
+// writing of the declaration file: the waits behind it say so.
 class ReadHoldMark {
 public:
-    enum class Mark { Holds, Reads };
+    enum class Mark { Holds = 0, Reads = 1, Writes = 2 };  // the byte each locks
     explicit ReadHoldMark(const QString& folder, Mark mark = Mark::Holds);
     ~ReadHoldMark();
     ReadHoldMark(const ReadHoldMark&) = delete;
