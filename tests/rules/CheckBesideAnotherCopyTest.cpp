@@ -867,18 +867,17 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
     }
 }
 
-// Another copy's read that must not wait: its waits behind another copy are
-// off, so that one is refused after the store's usual quarter of a second.
-bool ReadAtOnceInAnotherCopy(const QString& folder) {
-    return InAnotherCopy(folder, [](const std::shared_ptr<db::Database>& d) {
-        d->SetWaitsWithAWord(false);
-        for (const char* table : {"BD8Vinc", "BD8Emp"}) {
-            db::Query q(d);
-            q.SetSQL(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
-            q.Open();
-            if (q.Fields(0).AsString().toInt() <= 0) throw std::runtime_error("nothing read");
-        }
-    });
+// Another copy's read of the establishments and the contracts that must not
+// wait: its waits behind another copy are off, so that it is refused after
+// the store's usual quarter of a second.
+void ReadAtOnce(const std::shared_ptr<db::Database>& d, const std::function<void()>&) {
+    d->SetWaitsWithAWord(false);
+    for (const char* table : {"BD8Vinc", "BD8Emp"}) {
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        q.Open();
+        if (q.Fields(0).AsString().toInt() <= 0) throw std::runtime_error("nothing read");
+    }
 }
 
 // While this copy holds the declaration (a check's held pass, then the hold
@@ -900,14 +899,17 @@ TEST_F(ValidationRunTest, ASaveThatWaitsForTheHeldDeclarationKeepsNoReaderOut) {
             waits.told()[0].awaited.what != "o fim da verificação da declaração em outra cópia do LOBRIX")
             throw std::runtime_error("not told that the declaration is being checked");
     });
-    bool readWhileTheSaveWaited = false;
+    // Two readers, each a process of its own made before this one holds anything.
+    SaveInAnotherCopy readerWhileChecking(program.dataFolder(), ReadAtOnce);
+    SaveInAnotherCopy readerWhileWriting(program.dataFolder(), ReadAtOnce);
     QString doingWhileChecking;
     host = RecordingHost();
     host.onPump = [&](int n) {
         if (n != 20) return;
         doingWhileChecking = db::Database::WhatHoldsUp(program.dataFolder(), {}, true).value_or(os::Awaited{}).what;
         other.Begin(true);  // once its wait is told
-        readWhileTheSaveWaited = ReadAtOnceInAnotherCopy(program.dataFolder());
+        readerWhileChecking.Begin();
+        readerWhileChecking.Outcome();
     };
     std::shared_ptr<DeclarationKeptHeld> kept;
     const ValidationResult result =
@@ -918,9 +920,9 @@ TEST_F(ValidationRunTest, ASaveThatWaitsForTheHeldDeclarationKeepsNoReaderOut) {
     EXPECT_EQ(doingWhileChecking, "o fim da verificação da declaração em outra cópia do LOBRIX");
     EXPECT_EQ(db::Database::WhatHoldsUp(program.dataFolder(), {}, true).value_or(os::Awaited{}).what,
               "o fim da gravação do arquivo da declaração em outra cópia do LOBRIX");
-    EXPECT_TRUE(readWhileTheSaveWaited) << "a read waited behind the save that waits for the check";
-    EXPECT_TRUE(ReadAtOnceInAnotherCopy(program.dataFolder()))
-        << "a read waited behind the save that waits for the writing";
+    EXPECT_EQ(readerWhileChecking.Outcome(), "saved") << "a read waited behind the save that waits for the check";
+    readerWhileWriting.Begin();
+    EXPECT_EQ(readerWhileWriting.Outcome(), "saved") << "a read waited behind the save that waits for the writing";
     kept.reset();
     EXPECT_EQ(other.Outcome(), "saved");
 }

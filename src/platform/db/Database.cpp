@@ -186,7 +186,6 @@ Connection::Connection(Database& owner, const QString& mainFile) : owner_(owner)
         if (rc != SQLITE_OK) fail(rc, QStringLiteral(":memory:"));
     }
     sqlite3_busy_handler(conn_, &Connection::onBusy, this);
-    sqlite3_commit_hook(conn_, &Connection::beforeCommit, this);
     RegisterCopyFunction(conn_);
 }
 
@@ -398,32 +397,35 @@ bool DeclarationHeldElsewhere(const QString& folder, const QStringList& paths) {
 
 }  // namespace
 
-int Connection::beforeCommit(void* connection) {
-    auto* self = static_cast<Connection*>(connection);
+void Database::WaitForHoldsBeforeWriting(const QStringList& paths) {
     // A copy that holds the declaration itself commits none of its files:
-    // it waits for nobody's hold.
-    if (!self->owner_.waitsWithAWord_ || self->owner_.heldReads_ > 0) return 0;
-    // Only the folder's own files are ever held by another copy, never a
-    // copy's working tables.
-    const QString& folder = self->owner_.folder();
+    // it waits for nobody's hold. Only the folder's own files are ever held
+    // by another copy, never a copy's working tables.
+    if (!waitsWithAWord_ || heldReads_ > 0) return;
     QStringList written;
-    for (const Attached& file : std::as_const(self->attached_))
-        if (QFileInfo(file.path).absolutePath() == folder &&
-            sqlite3_txn_state(self->conn_, file.schema.toUtf8().constData()) == SQLITE_TXN_WRITE)
-            written << file.path;
-    const auto heldElsewhere = [&] { return DeclarationHeldElsewhere(folder, written); };
-    if (written.isEmpty() || !heldElsewhere()) return 0;
+    for (const QString& path : paths)
+        if (QFileInfo(path).absolutePath() == folder_) written << path;
+    const auto heldElsewhere = [&] { return DeclarationHeldElsewhere(folder_, written); };
+    if (written.isEmpty() || !heldElsewhere()) return;
     std::optional<os::Awaited> found;
     const auto describe = [&] {
-        if (std::optional<os::Awaited> now = Database::WhatHoldsUp(folder, written, true)) found = std::move(now);
+        if (std::optional<os::Awaited> now = WhatHoldsUp(written, true)) found = std::move(now);
         return found.value_or(os::Awaited{QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"),
                                           QString(), QString(),
                                           QStringLiteral("A gravação será feita assim que ela terminar; o que está na "
                                                          "tela continua nela.")});
     };
-    if (os::WaitFor([&] { return !heldElsewhere(); }, describe)) return 0;
-    self->givenUp_ = os::GivenUpText(describe());
-    return 1;
+    if (os::WaitFor([&] { return !heldElsewhere(); }, describe)) return;
+    throw DbError(ErrorKind::Busy, kTableBusy,
+                  QStringLiteral("Table is busy.\nTable: %1").arg(QDir::toNativeSeparators(written.first())))
+        .setToldText(os::GivenUpText(describe()));
+}
+
+QStringList Connection::writtenFiles() const {
+    QStringList paths;
+    for (const Attached& file : std::as_const(attached_))
+        if (sqlite3_txn_state(conn_, file.schema.toUtf8().constData()) == SQLITE_TXN_WRITE) paths << file.path;
+    return paths;
 }
 
 quint32 Database::CommitCountOf(const QString& path) {
@@ -544,9 +546,7 @@ Connection::~Connection() {
 }
 
 void Connection::fail(int rc, const QString& context) const {
-    // A commit whose wait for another copy's hold its user gave up.
-    const bool givenUp = conn_ && sqlite3_extended_errcode(conn_) == SQLITE_CONSTRAINT_COMMITHOOK;
-    const ErrorKind kind = givenUp ? ErrorKind::Busy : kindOf(rc);
+    const ErrorKind kind = kindOf(rc);
     QString detail = conn_ ? QString::fromUtf8(sqlite3_errmsg(conn_)) : QString();
     switch (kind) {
     case ErrorKind::KeyViolation: {
@@ -1107,18 +1107,8 @@ void Database::startTransaction() {
 
 void Database::commit() {
     if (!main_.inTransaction) return;
-    try {
-        exec(QStringLiteral("COMMIT"));
-    } catch (const DbError&) {
-        // A commit given up before it began (Connection::beforeCommit) was
-        // rolled back; one that could not finish is still open.
-        if (sqlite3_get_autocommit(main_.handle())) {
-            main_.inTransaction = false;
-            rolledBack_.insert(main_.transactionNumber);
-            noteChange();
-        }
-        throw;
-    }
+    WaitForHoldsBeforeWriting(WrittenInTransaction());
+    exec(QStringLiteral("COMMIT"));
     main_.inTransaction = false;
 }
 

@@ -102,6 +102,8 @@ public:
     [[noreturn]] void fail(int rc, const QString& context) const;
     // Whether this connection's open transaction writes the file of that path.
     bool writes(const QString& path) const;
+    // The paths of the files its open transaction writes.
+    QStringList writtenFiles() const;
     // Reads the files of those paths in one read transaction, until
     // EndHeldRead: none of them can change meanwhile (see Database::HoldRead).
     void BeginHeldRead(const QStringList& paths);
@@ -114,13 +116,6 @@ public:
 
 private:
     static int onBusy(void* connection, int count);
-    // Before a transaction that wrote commits, while SQLite has not yet
-    // taken the lock that keeps every new reader of its files out: a commit
-    // that would wait for another copy's hold of the declaration (its check's
-    // held pass, its writing of the declaration file) waits for it here,
-    // told why, so that no other copy's read waits behind it meanwhile.
-    // Nonzero (its user gave the wait up) turns the commit into a rollback.
-    static int beforeCommit(void* connection);
     // What ends by itself that the connection waits for (Database::WhatHoldsUp).
     std::optional<os::Awaited> whyWaiting() const;
     void makeRoom();
@@ -246,6 +241,18 @@ public:
         return WhatHoldsUp(folder_, paths, writing);
     }
     static std::optional<os::Awaited> WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing);
+
+    // Before a write to those table files (paths as resolved) commits: while
+    // another copy holds the declaration (its check's held pass, its writing
+    // of the declaration file) and reads one of them, waits until it lets
+    // go, told why (os::WaitFor). A commit that waited for it in SQLite's
+    // own wait would keep every new reader of the file out meanwhile; this
+    // wait keeps nobody out. Busy, in the words of a wait given up, when its
+    // user gives it up. The folder's writes call it before each commit and
+    // each write outside a transaction.
+    void WaitForHoldsBeforeWriting(const QStringList& paths);
+    // The files the folder's connection has written in its open transaction.
+    QStringList WrittenInTransaction() const { return main_.writtenFiles(); }
 
     // Holds the table files named for reading on the folder's connection,
     // in one read transaction, until LetGoOfHeldRead: while held, no other
