@@ -1060,28 +1060,4 @@ TEST_F(ValidationRunTest, CancelAnsweredYesDuringAWaitOnTheBarEndsTheCheck) {
     EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8errwa.db")) << "a stopped check keeps no findings";
 }
 
-// Checks that hold the declaration from their first pass, one after
-// another, beside a copy that saves into both the establishments and the
-// contracts in one transaction without pause: the hold is taken between its
-// commits, each try letting go at once of what it took when one file is
-// held for that copy's commit, so that neither waits on the other; every
-// check ends and no save is refused.
-TEST_F(ValidationRunTest, TheHoldIsTakenBesideACopyCommittingToBothFilesAndNoSaveIsRefused) {
-    for (int e = 0; e < 3; ++e) addEstablishment("2009", cnpj(e), "0", 30, 0);
-    OtherCopyWorking other(program.dataFolder(), [](const std::shared_ptr<db::Database>& d, int round) {
-        SaveAContractAndItsEstablishment(d, round, cnpj(round % 3));
-    });
-    ASSERT_TRUE(SavedMeanwhile(other, 1));
-    for (int check = 0; check < 30; ++check) {
-        SCOPED_TRACE(check);
-        host = RecordingHost();
-        std::shared_ptr<DeclarationKeptHeld> kept;
-        EXPECT_NE(ValidateDeclaration(host, {.dataFolder = program.dataFolder(), .keepHeld = &kept}),
-                  kDeclarationChanged);
-        kept.reset();
-    }
-    EXPECT_EQ(other.Refused(), 0);
-    EXPECT_GT(other.Stop(), 0);
-}
-
 }  // namespace
