@@ -350,7 +350,8 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
         held.reset();
         // A change that made, emptied or moved an establishment is not
         // checked again: the user chooses again first.
-        if (result == declfile::kWriteChanged && request.choice && !choiceStands()) result = declfile::kWriteChoiceChanged;
+        if (result == declfile::kWriteChanged && request.choice && !choiceStands())
+            result = declfile::kWriteChoiceChanged;
         if (result == declfile::kWriteChoiceChanged) {
             ShowMessageByCode(QStringLiteral("1065"));
             Finish(forms::mrRetry);
