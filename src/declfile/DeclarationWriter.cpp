@@ -1,6 +1,7 @@
 #include "declfile/DeclarationWriter.h"
 
 #include "declfile/DeclarationFolder.h"
+#include "declfile/EstablishmentChoice.h"
 #include "declfile/Windows1252.h"
 #include "declfile/ugClArquivo.h"
 #include "declfile/ugDriveDisquete.h"
@@ -118,11 +119,27 @@ PartFileFactory& partFileFactory() {
 
 forms::StopRequest* gCancelRequest = nullptr;
 
+// Files of the folder can be made, replaced and removed by this user.
+bool FolderTakesNewNames(const QString& folder) {
+    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
+}
+
+QString withoutEndSlash(QString folder) {
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    return folder;
+}
+
+// A folder this user may not write named, and what to ask for: the user
+// cannot change that, whoever administers the computer can.
+QString RefusedForRightsText(const QString& decName, const QString& folder) {
+    return QStringLiteral("Não é possível gravar o arquivo \"%1\": ").arg(decName) +
+           FolderRefusedText(withoutEndSlash(folder)) + QStringLiteral(" e grave novamente.");
+}
+
 // Why the folder Transmite could not take a part, named with its cause: the
 // diskette text would send the user looking for a disk that is not there.
 QString TransmitFolderProblemText(const QString& decName) {
-    QString folder = TransmitFolder();
-    while (folder.endsWith(QLatin1Char('/'))) folder.chop(1);
+    const QString folder = withoutEndSlash(TransmitFolder());
     const QFileInfo info(folder);
     const QString shown = QDir::toNativeSeparators(folder);
     if (info.isFile())
@@ -131,16 +148,8 @@ QString TransmitFolderProblemText(const QString& decName) {
     if (!info.exists())
         return QStringLiteral("Não é possível gravar o arquivo \"%1\": a pasta \"%2\" não existe.\n"
                               "Crie a pasta e grave novamente.").arg(decName, shown);
-    if (!info.isWritable())
-        return QStringLiteral("Não é possível gravar o arquivo \"%1\": a pasta \"%2\" não permite gravação.\n"
-                              "Libere a gravação na pasta e grave novamente.").arg(decName, shown);
+    if (FolderRefusesThisUser(folder)) return RefusedForRightsText(decName, folder);
     return QStringLiteral("Não é possível criar o arquivo \"%1\" na pasta \"%2\".").arg(decName, shown);
-}
-
-
-// Files of the folder can be replaced and removed.
-bool FolderTakesNewNames(const QString& folder) {
-    return ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
 QStringList receiptFieldsFromEstablishment() {
@@ -266,6 +275,8 @@ public:
         context_.splitMode = state_.ModoParticionamento == 1;
         context_.anoBase = state_.AnoBase;
         context_.osCode = state_.OsCode;
+        overwrite_ = req_.answers && req_.answers->overwrite;
+        if (req_.answers) besideTransmitted_ = req_.answers->besideTransmitted;
     }
     ~WriterRun() { gCancelRequest = nullptr; }
     int Run();
@@ -277,6 +288,10 @@ private:
     // A chosen key missing from the table is passed over when
     // `missingStops` is false, else it stops the run with an error box.
     bool forEachChosen(bool missingStops, const std::function<bool()>& visit);
+    // The questions about the file of the run's first part in the folder
+    // (written over? beside a transmitted one?), asked before the run reads
+    // anything; kWritten to go on, else what the run ends with.
+    int askBeforeReading();
     // Steps; false stops the run.
     bool OpenNextFile();
     // The steps of opening the next part: the diskette asked for and
@@ -284,7 +299,7 @@ private:
     // already there (kept, replaced or the run stopped), the part created.
     enum class PartStep { Go, NextNumber, Retry, Stop };
     bool disketteInDrive(QChar drive, bool askForIt);
-    PartStep settleExistingPart(QChar drive, const QString& decName);
+    PartStep settleExistingPart(QChar drive, const QString& decName, int part);
     PartStep openPart(QChar drive, const QString& name, const QString& decName);
     bool WriteHeaderRecord();
     bool WriteEstablishmentRecord();
@@ -315,6 +330,12 @@ private:
     // one state. A file that cannot be asked (held for a commit under way)
     // stands elsewhere.
     bool readOneState();
+    // Before a box: the run lets go of what other copies' saves would wait
+    // for while its user reads (its reads of the declaration and their
+    // mark); after the answer it reads on, and compares the files at its
+    // next step (answered_).
+    void letGoForTheUser();
+    void backFromTheUser();
 
     const WriteRequest& req_;
     WriterState& state_;
@@ -361,12 +382,17 @@ private:
     forms::StopRequest cancelRequest_;
     bool cancelled_ = false;
     bool overwrite_ = false;
+    QStringList besideTransmitted_;  // parts the user chose to write beside, transmitted
     bool cannotDelete_ = false;
     bool missing_ = false;
     bool lowCapacity_ = false;
     bool cannotCreate_ = false;
     bool esPending_ = false;
     int lastProIdPart_ = 9999;
+    bool running_ = false;         // from the run's first read to its clean-up
+    bool answered_ = false;        // a box was answered since the files were last compared
+    bool receiptsLetGo_ = false;   // the receipts' transaction ended for a box, to begin again
+    std::optional<msg::LetGoAtEveryBox> beforeABox_;  // last: gone first
 };
 
 const RecordContext& WriterRun::context() {
@@ -382,7 +408,34 @@ bool WriterRun::PollCancel() {
         cancelled_ = true;
         return false;
     }
+    // A box answered meanwhile let go of the declaration: the rows read from
+    // now on are of the state the run began on only while nobody committed.
+    if (std::exchange(answered_, false) && !readOneState()) {
+        changed_ = true;
+        return false;
+    }
     return true;
+}
+
+void WriterRun::letGoForTheUser() {
+    // The receipts' transaction keeps what the folder's connection read of
+    // the declaration: its rows so far are committed (a run that does not
+    // end well drops the receipt tables anyway).
+    if (receipts_) {
+        commitReceipts();
+        receiptsLetGo_ = true;
+    }
+    for (db::Table* table : {resp_.get(), emp_.get(), vinc_.get()})
+        if (table) table->ReleaseRead();
+    reading_.reset();
+}
+
+void WriterRun::backFromTheUser() {
+    if (!running_) return;
+    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    if (std::exchange(receiptsLetGo_, false) && !db_->inTransaction())
+        receipts_ = std::make_unique<db::Transaction>(*db_);
+    answered_ = true;
 }
 
 bool WriterRun::writeRecord(const RecordBuilder& builder, const RecordContext& c) {
@@ -585,7 +638,7 @@ bool WriterRun::OpenNextFile() {
             retry = true;
             continue;
         }
-        const PartStep existing = settleExistingPart(drive, decName);
+        const PartStep existing = settleExistingPart(drive, decName, part_);
         if (existing == PartStep::Stop) return false;
         if (existing == PartStep::NextNumber) {
             ++part_;
@@ -609,15 +662,16 @@ bool WriterRun::disketteInDrive(QChar drive, bool askForIt) {
     return true;
 }
 
-WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& decName) {
+WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& decName, int part) {
     if (!DriveHasEntries(drive, EntryKinds::FilesAndFolders) || !FileExistsOnDrive(drive, EntryKinds::FilesOnly, decName))
         return PartStep::Go;
     // Another part of the declaration: never offered for replacing.
-    if (keepsPart() && part_ != req_.keptPart) return PartStep::NextNumber;
+    if (keepsPart() && part != req_.keptPart) return PartStep::NextNumber;
     // Transmitted by the one rule of every reader: a receipt that does
     // not verify, or is another file's, leaves the part to be overwritten.
     const QString existing = AppPaths::findNoCase(diskette() ? drives::RootFolder(drive) : TransmitFolder(), decName);
     if (IsTransmitted(existing)) {
+        if (besideTransmitted_.contains(decName)) return PartStep::NextNumber;
         const QString q = QStringLiteral(" A declaração \"") + decName + QStringLiteral("\" no drive ") + drive +
                           QStringLiteral(": .\rjá foi transmitida. Deseja gravar mesmo assim? "
                                          "(O arquivo existente será preservado)");
@@ -625,6 +679,8 @@ WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& de
             cancelled_ = true;
             return PartStep::Stop;
         }
+        besideTransmitted_ << decName;
+        if (req_.answers) req_.answers->besideTransmitted << decName;
         return PartStep::NextNumber;
     }
     if (!overwrite_) {
@@ -635,16 +691,21 @@ WriterRun::PartStep WriterRun::settleExistingPart(QChar drive, const QString& de
             return PartStep::Stop;
         }
         overwrite_ = true;
+        if (req_.answers) req_.answers->overwrite = true;
     }
     // A diskette holds one part: the earlier file goes now. In the
     // folder it stays until the new part replaces it, so that the
     // folder holds the earlier declaration or the new one, never a
     // mixture or neither.
+    const QString folder = diskette() ? drives::RootFolder(drive) : TransmitFolder();
     const bool replaceable = diskette() ? os::RemoveFileAt(drives::PathOnDrive(drive, decName))
-                                        : FolderTakesNewNames(TransmitFolder());
+                                        : FolderTakesNewNames(folder);
     if (!replaceable) {
+        // A folder this user may not write is named with what to ask for.
         msg::ShowBox(msg::BoxKind::Information,
-                     QStringLiteral("O arquivo \"") + decName + QStringLiteral(".\" não pode ser excluido."));
+                     FolderRefusesThisUser(folder)
+                         ? RefusedForRightsText(decName, folder)
+                         : QStringLiteral("O arquivo \"") + decName + QStringLiteral(".\" não pode ser excluido."));
         cannotDelete_ = true;
         return PartStep::Stop;
     }
@@ -668,10 +729,13 @@ WriterRun::PartStep WriterRun::openPart(QChar drive, const QString& name, const 
     const QString temp = path + QStringLiteral(".tmp");
     auto file = partFileFactory() ? partFileFactory()() : MakeDiskPartFile();
     if (!file->Create(temp)) {
-        msg::ShowBox(msg::BoxKind::Information, diskette()
-                                                    ? QStringLiteral("Disco com problema ou não há disco na unidade.")
-                                                    : TransmitFolderProblemText(decName));
-        if (diskette()) return PartStep::Retry;
+        // A drive's folder this user may not write: no other disk helps.
+        const bool refused = diskette() && FolderRefusesThisUser(drives::RootFolder(drive));
+        msg::ShowBox(msg::BoxKind::Information,
+                     refused      ? RefusedForRightsText(decName, drives::RootFolder(drive))
+                     : diskette() ? QStringLiteral("Disco com problema ou não há disco na unidade.")
+                                  : TransmitFolderProblemText(decName));
+        if (diskette() && !refused) return PartStep::Retry;
         // The folder cannot take the file (missing, read-only): asking
         // again would not change that.
         cannotCreate_ = true;
@@ -718,6 +782,7 @@ bool WriterRun::readOneState() {
 }
 
 void WriterRun::cleanUp(bool completed) {
+    running_ = false;
     commitReceipts();
     const bool partOpen = file_ != nullptr;
     if (file_) {
@@ -804,6 +869,7 @@ int WriterRun::Run() {
 
 int WriterRun::runSteps() {
     gCancelRequest = &cancelRequest_;
+    beforeABox_.emplace([this] { letGoForTheUser(); }, [this] { backFromTheUser(); });
     // An unfinished write's record of renames would be replaced by this
     // run's own, and what it still has to rename or remove would be lost.
     if (!diskette() && WriteInterrupted(TransmitFolder())) {
@@ -811,11 +877,6 @@ int WriterRun::runSteps() {
         return kWriteError;
     }
     db_ = db::Database::forFolder(req_.dataFolder);
-    // Its reads keep the declaration from other copies' commits for as long
-    // as it writes an establishment's contracts: a save that waits for them
-    // past its usual wait is told why and waits on, instead of being refused.
-    // Nobody else writes the working tables.
-    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
     const bool workingResp = req_.amendment || req_.fromWorkingTables;
     // Tables by their file names as found in the folder, so the store need not
     // search the folder for them on every read.
@@ -830,12 +891,40 @@ int WriterRun::runSteps() {
     // The person responsible is one row read once: of one state with the
     // rest whenever these two stay as they were.
     sourceFiles_ = {empName, vincName};
+    const auto checkedStateHolds = [this] {
+        return !req_.checkedState || (!req_.checkedState->IsEmpty() && readState_.Holds(*req_.checkedState));
+    };
+    // The file of the run's first part asked about before the run reads
+    // anything (a run of another state would not be written anyway): the
+    // declaration is let go of while the user answers, and the files are
+    // noted after the answer.
     readState_ = db::StateOfFiles(*db_, sourceFiles_);
-    if (req_.checkedState && (req_.checkedState->IsEmpty() || !readState_.Holds(*req_.checkedState))) {
+    if (checkedStateHolds()) {
+        const int asked = askBeforeReading();
+        if (asked != kWritten) {
+            // An earlier run's receipts would print a summary of a file not written now.
+            dropReceiptTables();
+            return asked;
+        }
+        readState_ = db::StateOfFiles(*db_, sourceFiles_);
+    }
+    running_ = true;
+    if (!checkedStateHolds()) {
         // An earlier run's receipts would print a summary of a file not written now.
         dropReceiptTables();
         changed_ = true;
         return kWriteChanged;
+    }
+    // Its reads keep the declaration from other copies' commits for as long
+    // as it writes an establishment's contracts: a save that waits for them
+    // past its usual wait is told why and waits on, instead of being refused.
+    // Nobody else writes the working tables.
+    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    // Read in the state the run writes (a commit after readState_ leaves no
+    // part named): the set written is the set the user chose from.
+    if (req_.choice && req_.establishments && !ChoiceStillStands(db_, *req_.choice, *req_.establishments)) {
+        dropReceiptTables();
+        return kWriteChoiceChanged;
     }
     host_.SetProgress(0);
     try {
@@ -922,11 +1011,7 @@ int WriterRun::runSteps() {
         cleanUp(false);
         return kWriteCancelled;
     }
-    if (keepsPart()) {
-        // "Zuvo" + year + "_" before the inscription and prefix.
-        nameKey_ = req_.keptBaseName.mid(QStringLiteral("Zuvo_").size() + QString::number(state_.AnoBase).size());
-        part_ = req_.keptPart - 1;
-    }
+    if (keepsPart()) part_ = req_.keptPart - 1;
     capacity_ = diskette() ? DiskCapacity(req_.drive.toUpper()) : kFolderCapacity;
     used_ = capacity_ - kReserve;
 
@@ -959,6 +1044,23 @@ int WriterRun::runSteps() {
     if (cancelled_) return kWriteCancelled;
     if (missing_ || lowCapacity_ || cannotDelete_ || cannotCreate_) return kWriteError;
     return kWritten;
+}
+
+int WriterRun::askBeforeReading() {
+    if (keepsPart()) {
+        // "Zuvo" + year + "_" before the inscription and prefix.
+        nameKey_ = req_.keptBaseName.mid(QStringLiteral("Zuvo_").size() + QString::number(state_.AnoBase).size());
+    } else if (req_.establishments && !req_.establishments->isEmpty()) {
+        nameKey_ = req_.establishments->first().inscription + req_.establishments->first().prefix;
+    }
+    // A diskette is asked for, and settled, as each part is written.
+    if (diskette() || nameKey_.isEmpty()) return kWritten;
+    const QChar drive = req_.drive.toUpper();
+    for (int part = keepsPart() ? req_.keptPart : 1;; ++part) {
+        const PartStep step = settleExistingPart(drive, partName(part) + QStringLiteral(".dec"), part);
+        if (step == PartStep::Go) return kWritten;
+        if (step == PartStep::Stop) return cancelled_ ? kWriteCancelled : kWriteError;
+    }
 }
 
 bool WriterRun::forEachChosen(bool missingStops, const std::function<bool()>& visit) {

@@ -34,6 +34,16 @@ struct WriterState {
 using WriterHost = forms::ProgressHost;
 using ProgressBarHost = forms::ProgressBarHost;
 
+struct EstablishmentChoice;
+
+// The user's answers to a run's questions, kept for the run done again after
+// another copy's change (checked again first): what was answered once is not
+// asked again.
+struct WriteAnswers {
+    bool overwrite = false;             // "Autoriza gravar sobre?" answered Yes
+    QStringList besideTransmitted;      // parts answered Yes to "já foi transmitida"
+};
+
 // What to write.
 struct WriteRequest {
     // The chosen establishments, written in this order. Null: every row of
@@ -59,16 +69,24 @@ struct WriteRequest {
     // vouched for (ValidationRequest::checkedState): the run writes only
     // from that state. Null: from the tables as they stand.
     const db::FilesState* checkedState = nullptr;
+    // The establishments the user chose from, as listed then: a run that
+    // finds those of the base year otherwise writes nothing. Null: no such test.
+    const EstablishmentChoice* choice = nullptr;
+    // Where the user's answers are kept across runs; null: none kept.
+    WriteAnswers* answers = nullptr;
 };
 
-enum WriteResult { kWritten = 0, kWriteError = 1, kWriteCancelled = 2, kWriteChanged = 3 };
+enum WriteResult { kWritten = 0, kWriteError = 1, kWriteCancelled = 2, kWriteChanged = 3, kWriteChoiceChanged = 4 };
 
 // Writes the declaration files of the request: 0 written, 1 error, 2
 // cancelled, 3 nothing written because another copy committed to the
-// establishments or contracts since the state the request names, or while
-// the run read them (no part takes its name: every file written is of one
-// state). Database errors other than I/O and a table in use pass on to the
-// caller (the application's fatal-error handler).
+// establishments or contracts since the state the request names, while the
+// run read them, or while a box of the run waited for its user (no part
+// takes its name: every file written is of one state), 4 nothing written
+// because the establishments are no longer those the user chose from. No box
+// of the run is asked while the run holds anything other copies wait for
+// (msg::LetGoAtEveryBox). Database errors other than I/O and a table in use
+// pass on to the caller (the application's fatal-error handler).
 int WriteDeclarationFile(const WriteRequest& request, WriterState& state, WriterHost& host);
 
 // The parts of the same declaration as the part `lastName` (base + part

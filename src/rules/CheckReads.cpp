@@ -133,6 +133,14 @@ bool DeclarationHold::tryTake() {
     return true;
 }
 
+void DeclarationHold::KeepForAJob() {
+    database_.LetGoOfHeldRead();
+    // Marked anew before the check's mark goes: a copy that asks meanwhile
+    // always finds one of them.
+    writing_.emplace(database_.folder(), db::ReadHoldMark::Mark::Writes);
+    mark_.reset();
+}
+
 void DeclarationHold::LetGo() {
     if (held_) {
         held_ = false;
@@ -141,6 +149,7 @@ void DeclarationHold::LetGo() {
         database_.LetGoOfHeldRead();
     }
     mark_.reset();
+    writing_.reset();
 }
 
 void HostLettingGo::NewPass(CheckReads& reads) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Database.h"
 #include "platform/db/FileState.h"
+#include "platform/ui/MessageService.h"
 #include "rules/ugCriticaDeclaracao.h"
 
 #include <chrono>
@@ -98,9 +99,9 @@ public:
     bool Held() const { return held_; }
     // Kept past the pass for a job that acts on its result: the folder's
     // connection lets go (the job writes its own files through it); the
-    // tables' held reads and the mark stay, and keep the other copies'
-    // commits out until LetGo.
-    void KeepForAJob() { database_.LetGoOfHeldRead(); }
+    // tables' held reads stay, and keep the other copies' commits out until
+    // LetGo, marked as held for the writing of the declaration file.
+    void KeepForAJob();
 
 private:
     bool tryTake();
@@ -111,10 +112,13 @@ private:
     QStringList files_;  // the folder's connection holds these
     bool held_ = false;
     std::optional<db::ReadHoldMark> mark_;
+    std::optional<db::ReadHoldMark> writing_;  // kept for the writing (KeepForAJob)
 };
 
 // A pass's hold kept after the check that gave its result (see
-// ValidationRequest::keepHeld), with the tables whose reads it holds.
+// ValidationRequest::keepHeld), with the tables whose reads it holds. Let go
+// of for good at the first box shown meanwhile: the job that acts on the
+// result then compares the files with the state the check vouched for.
 class DeclarationKeptHeld {
 public:
     DeclarationKeptHeld(std::shared_ptr<db::Database> database, std::unique_ptr<db::Table> establishments,
@@ -126,11 +130,13 @@ public:
     ~DeclarationKeptHeld() { hold_->LetGo(); }
     DeclarationKeptHeld(const DeclarationKeptHeld&) = delete;
     DeclarationKeptHeld& operator=(const DeclarationKeptHeld&) = delete;
+    bool Held() const { return hold_->Held(); }
 
 private:
     std::shared_ptr<db::Database> database_;
     std::unique_ptr<db::Table> establishments_, contracts_;
-    std::unique_ptr<DeclarationHold> hold_;  // last: let go of before the tables close
+    std::unique_ptr<DeclarationHold> hold_;  // let go of before the tables close
+    msg::LetGoAtEveryBox beforeABox_{[this] { hold_->LetGo(); }};
 };
 
 // The screen's host, through which the check lets go of its reads before

@@ -81,10 +81,11 @@ void TfmVerInco01::PageShown() {
 
 void TfmVerInco01::backToChoice() {
     // Other copies may have made or removed establishments meanwhile: the
-    // list as the declaration stands now, the ticks kept.
+    // list as the declaration stands now, the ticks kept, and "todas"
+    // covering every establishment listed.
     try {
         RefillEstablishmentCheckList(LEmpresas, QString::number(Program().AnoBase), QLatin1Char('S'),
-                                     QLatin1Char('0'));
+                                     QLatin1Char('0'), ckSelecionarTudo->isChecked());
     } catch (const db::DbError& e) {
         // A table in use all the same: said, and the list as it was.
         if (ExpectedEngineErrorText(e).isEmpty()) throw;

@@ -223,12 +223,26 @@ void ReportFatalError(const std::exception& e) {
 
 void InstallFatalErrorHandler() { appguard::SetExceptionHandler(&ReportFatalError); }
 
+bool FolderRefusesThisUser(const QString& folder) {
+    return QFileInfo(folder).isDir() && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0;
+}
+
+QString FolderRefusedText(const QString& folder) {
+    const QString path = QDir(folder).absolutePath();
+    return QStringLiteral("a pasta \"%1\" não pode ser gravada por este usuário (somente leitura ou sem permissão).\n"
+                          "Peça a quem administra o computador permissão de gravação na pasta %2")
+        .arg(QDir::toNativeSeparators(path), QFileInfo(path).fileName());
+}
+
 QString DataFolderProblemText(const QString& dataFolder, const db::DbError& e) {
     const QString shown = QDir::toNativeSeparators(QDir(dataFolder).absolutePath());
     // Another user's table is no fault of the disk or the folder.
     if (e.kind() == db::ErrorKind::Busy) return ExpectedEngineErrorText(e);
     if (e.diskFull())
         return QStringLiteral("A pasta de dados \"%1\" está cheia: libere espaço no disco e tente novamente.").arg(shown);
+    if (e.noWriteAccess() || FolderRefusesThisUser(dataFolder))
+        return QStringLiteral("Não foi possível gravar na pasta de dados do LOBRIX: ") + FolderRefusedText(dataFolder) +
+               QStringLiteral(" e tente novamente.");
     return QStringLiteral("Não foi possível gravar na pasta de dados \"%1\": confira se o disco está disponível "
                           "e se a pasta permite gravação.").arg(shown);
 }

@@ -59,3 +59,13 @@ bool LookupComboHasFocus();
 // program's words: a full disk says the folder is full, anything else that the
 // folder refused the writing. Not fatal: the work that needed the table stops.
 QString DataFolderProblemText(const QString& dataFolder, const db::DbError& e);
+
+// A folder that is there but that this user may not write into (its
+// rights, a disk protected against writing): nothing the user can change,
+// whoever administers the computer can.
+bool FolderRefusesThisUser(const QString& folder);
+// What is said of such a folder, in the words the start says it of the data
+// folder, up to what to do then: "a pasta "…" não pode ser gravada por este
+// usuário (…).\nPeça a quem administra o computador permissão de gravação na
+// pasta <its name>".
+QString FolderRefusedText(const QString& folder);

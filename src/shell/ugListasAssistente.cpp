@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressDialog>
+#include <QSet>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <functional>
@@ -278,13 +279,18 @@ void ReadBesideSavingCopies(const std::function<void()>& read) {
     read();
 }
 
-void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order) {
+void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order,
+                                  bool tickNew) {
     const QList<EstablishmentKey> ticked = CheckedEstablishments(list);
+    QSet<EstablishmentKey> listed;
+    for (int i = 0; i < list->count(); ++i) listed.insert(LineEstablishment(list, i));
     const int current = list->currentRow();
     ReadBesideSavingCopies([&] { FillEstablishmentCheckList(list, anoBase, filter, order); });
     const QSignalBlocker quiet(list);  // ticks the user did not give
-    for (int i = 0; i < list->count(); ++i)
-        if (ticked.contains(LineEstablishment(list, i))) list->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < list->count(); ++i) {
+        const EstablishmentKey key = LineEstablishment(list, i);
+        if (ticked.contains(key) || (tickNew && !listed.contains(key))) list->item(i)->setCheckState(Qt::Checked);
+    }
     if (current >= 0 && list->count() > 0) list->setCurrentRow(std::min(current, list->count() - 1));
 }
 

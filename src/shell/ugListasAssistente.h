@@ -34,8 +34,11 @@ void FillEstablishmentCombo(QComboBox* combo, const QString& anoBase, QChar filt
 // The same for a check list; order '0' by inscription and prefix, else by name.
 void FillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
 // The check list read again (another copy may have made or removed
-// establishments meanwhile), each establishment still there keeping its tick.
-void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order);
+// establishments meanwhile), each establishment still there keeping its
+// tick; with `tickNew` (the page's "todas" ticked), those new to the list
+// ticked too.
+void RefillEstablishmentCheckList(QListWidget* list, const QString& anoBase, QChar filter, QChar order,
+                                  bool tickNew = false);
 // Runs `read`, a wizard's reading of its list again, waiting for other
 // copies' commits as long as the check does (two seconds) rather than the
 // quarter of a second after which a save is told that a table is in use: a

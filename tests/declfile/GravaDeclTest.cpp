@@ -221,8 +221,9 @@ TEST_F(GravaDecl, UserWritesTwoOfThreeEstablishmentsAndTransmits) {
 
 // A check that gives no result, interrupted by the user or its declaration
 // changed by another copy saving into it through every pass, returns to the
-// data panel with the person responsible saved, and nothing is written.
-TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSavedAndWritesNothing) {
+// choice of establishments (read again) with the person responsible saved,
+// and nothing is written.
+TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheChoiceWithTheResponsibleSavedAndWritesNothing) {
     // A stored street number with leading zeros shows without them and is stored padded again.
     {
         db::Table t(dmLobrix->dbZuvo, "bd8resp.DB");
@@ -263,8 +264,15 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
         }
         boxes.clear();
         FormsScript script;
-        bool dataPanelBack = false;
-        toResponsiblePage(script);
+        bool backAtTheChoice = false;
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [&](QWidget* p) {
+            gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
+            clickChild(p, "bbAvancar");
+            backAtTheChoice = p->isVisible() && child(p, "bbAvancar")->isEnabled();
+            clickChild(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
         script.expect("fmGravaDecl01", [&](QWidget* p) {
             EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");
             if (other) gui::savesWithinEveryPass(static_cast<forms::WizardPage*>(p), *other);
@@ -280,16 +288,13 @@ TEST_F(GravaDecl, ACheckWithoutAResultReturnsToTheDataPanelWithTheResponsibleSav
                 watch->start(0);
             }
             clickChild(p, "bbAvancar");
-            dataPanelBack = !child<QFrame>(p, "paDadosResp")->isHidden() && child(p, "bbAvancar")->isEnabled() &&
-                            child(p, "bbVoltar")->isEnabled() && p->isVisible();
-            EXPECT_EQ(child<QLineEdit>(p, "deNumero")->text(), "123");  // as before the check, not padded
-            clickChild(p, "bbCancelar");
+            EXPECT_FALSE(p->isVisible()) << "the page stays on the person responsible's data";
             return int(forms::mrNone);
         });
         ShowGravaDecl();
         if (other) EXPECT_GE(other->Stop(), 0);
         EXPECT_EQ(script.pending(), 0);
-        EXPECT_TRUE(dataPanelBack);
+        EXPECT_TRUE(backAtTheChoice);
         EXPECT_TRUE(boxes.texts().contains(c.told) || boxes.codes().contains(c.told))
             << boxes.texts().join('|').toStdString();
         db::Table t(dmLobrix->dbZuvo, "bd8resp.DB");

@@ -29,6 +29,7 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ValidDeclaration.h"
 
@@ -311,6 +312,42 @@ TEST_F(Transmite, LastColumnScrollsIntoViewWhole) {
     gui::settle();
     EXPECT_LE(last->DisplayRect.Right - core->Scrollbars->OffsetX(), viewport->width()) << "cut at the right";
     EXPECT_EQ(core->Items()[0]->DisplayRect.Right, last->DisplayRect.Right) << "the row as wide as the columns";
+}
+
+// The hand-off to the transmission program goes where this user may not
+// write (the program's folder shared without that right; here a read-only
+// mount, which refuses root too): told naming the folder and what to ask of
+// whoever administers the computer, and nothing is started.
+TEST_F(Transmite, AHandOffFolderThisUserMayNotWriteIsNamedWithWhatToAskFor) {
+    writeDeclaration();
+    const QString drive = program.path() + QStringLiteral("unidadeC");
+    ASSERT_TRUE(QDir().mkpath(drive));
+    drives::SetDrive(QLatin1Char('C'), {drive + QLatin1Char('/'), drives::DriveType::Fixed});
+    ReadOnlyMount readOnly(drive);
+    if (!readOnly.mounted()) {
+        drives::ResetDrives();
+        GTEST_SKIP() << "no right to mount here";
+    }
+    TfmTransmite form;
+    QStringList started;
+    os::SetExecSeam([&](const QString& line) {
+        started << line;
+        return true;
+    });
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
+    ASSERT_EQ(form.Paths().size(), 1);
+    {
+        BoxScript boxes;
+        boxes.expect("Não foi possível gravar o arquivo \"" + QDir::toNativeSeparators(drive + "/Zuvonet.ini") +
+                         "\": a pasta \"" + QDir::toNativeSeparators(drive) +
+                         "\" não pode ser gravada por este usuário (somente leitura ou sem permissão).\nPeça a quem "
+                         "administra o computador permissão de gravação na pasta unidadeC e transmita novamente.",
+                     "mrOk");
+        gui::click(form.btnTransmite);
+    }
+    EXPECT_TRUE(started.isEmpty());
+    drives::ResetDrives();
 }
 
 TEST_F(Transmite, TransmitRefusalsAndCertification) {

@@ -16,6 +16,7 @@
 #include "platform/db/Table.h"
 #include "support/DeclarationGenerator.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/ScriptedWaits.h"
 
 #include <QDir>
@@ -565,6 +566,52 @@ TEST_F(WriterTest, OutputFolderThatCannotTakeThePartIsNamedWithItsCause) {
     }
 }
 
+// A folder the writing needs that this user may not write (its rights, a
+// disk protected against writing: here a read-only mount, which refuses
+// root too): the run says so in the program's words, naming the folder and
+// what to ask of whoever administers the computer, as the start does for the
+// data folder; it never sends the user looking for another disk, nor says
+// only that a file cannot be removed.
+TEST_F(WriterTest, AFolderThisUserMayNotWriteIsNamedWithWhatToAskFor) {
+    const QList<EstablishmentKey> items = generate(2);
+    const QString name = base(items) + "01G.dec";
+    const QString disk = program.path() + "A";
+    struct Case {
+        const char* what;
+        QString folder;
+        QChar drive;
+        bool partThere;  // a part of the same name written before
+    } cases[] = {
+        {"Transmite, a new part", program.path() + "Transmite", 'C', false},
+        {"Transmite, a part written before", program.path() + "Transmite", 'C', true},
+        {"a diskette's folder", disk, 'A', false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir().mkpath(c.folder);
+        drives::SetDrive('A', {disk, drives::DriveType::Removable, drives::kDisketteSize});
+        if (c.partThere) {
+            QFile f(c.folder + "/" + name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        const QByteArray before = ReadAll(c.folder + "/" + name);
+        ReadOnlyMount readOnly(c.folder);
+        if (!readOnly.mounted()) GTEST_SKIP() << "no read-only mount here";
+        const QString told = "Não é possível gravar o arquivo \"" + name + "\": a pasta \"" +
+                             QDir::toNativeSeparators(c.folder) +
+                             "\" não pode ser gravada por este usuário (somente leitura ou sem permissão).\n"
+                             "Peça a quem administra o computador permissão de gravação na pasta " +
+                             QFileInfo(c.folder).fileName() + " e grave novamente.";
+        BoxScript boxes;
+        if (c.partThere) boxes.expect("Autoriza gravar sobre?", "mrYes");
+        boxes.expect(told, "mrOk");
+        EXPECT_EQ(write(&items, c.drive), kWriteError);
+        EXPECT_EQ(boxes.shown.last(), told);
+        EXPECT_EQ(ReadAll(c.folder + "/" + name), before);
+    }
+}
+
 TEST_F(WriterTest, FullDataFolderIsNamedAndLeavesNoReceiptTable) {
     const QList<EstablishmentKey> items = generate(200);
     SmallDisk dados(program.dataFolder(), 4 << 20);
@@ -827,7 +874,7 @@ TEST_F(WriterTest, AnotherCopyWritingTheContractsLeavesAWholePartOrTheOneBefore)
         msg::SetMessageHost(previous);
         EXPECT_EQ(QDir(transmit()).entryList({"*.tmp"}, QDir::Files), QStringList());
         for (const ScriptedWaits::Told& t : told)
-            EXPECT_TRUE(t.awaited.what.contains("o fim da gravação da tabela")) << t.awaited.what.toStdString();
+            EXPECT_TRUE(t.awaited.what.contains("o fim da gravação dos vínculos")) << t.awaited.what.toStdString();
         if (result == kWritten) {
             ++written;
             if (!told.isEmpty()) ++waitedOut;

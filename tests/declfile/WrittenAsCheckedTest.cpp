@@ -21,6 +21,7 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 #include "support/WrittenFileCheck.h"
 
@@ -35,6 +36,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 #include <functional>
+#include <sqlite3.h>
+#include <stdexcept>
 
 using namespace declfile;
 
@@ -89,6 +92,98 @@ Save SetHours(int n, int contract, const QString& hours) {
 
 // The 60 weekly hours the contract rules refuse (0250).
 const valid::Row kSixtyHours{{"HoSemanaisEmpregado", "60"}};
+
+// An establishment of the base year made, without contracts yet.
+Save Make(int n) {
+    return [n](const std::shared_ptr<db::Database>& d) {
+        db::Table emp(d, "Bd8emp.DB");
+        emp.Open();
+        valid::Append(emp, valid::Establishment(n, 0));
+    };
+}
+
+// The contracts of establishment `from` moved to a new establishment `to`
+// (a transfer): `to` is made with them, `from` is left with none.
+Save MoveTo(int from, int to) {
+    return [from, to](const std::shared_ptr<db::Database>& d) {
+        db::Transaction tx(*d);
+        db::Query q(d);
+        q.SetSQL("select count(*) from BD8Vinc where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("i").AsString = valid::EstablishmentCnpj(from);
+        q.Open();
+        const int moved = q.Fields(0).AsString().toInt();
+        q.Close();
+        db::Table emp(d, "Bd8emp.DB");
+        emp.Open();
+        valid::Append(emp, valid::Establishment(to, moved));
+        q.SetSQL("update BD8Vinc set CoCgcCeiEstabelecimento = :t where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("t").AsString = valid::EstablishmentCnpj(to);
+        q.ParamByName("i").AsString = valid::EstablishmentCnpj(from);
+        q.ExecSQL();
+        q.SetSQL("update BD8Emp set NuVinculosEstabelecimento = '000000' where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("i").AsString = valid::EstablishmentCnpj(from);
+        q.ExecSQL();
+        tx.commit();
+    };
+}
+
+// The contracts of that establishment deleted, its count with them.
+Save Empty(int n) {
+    return [n](const std::shared_ptr<db::Database>& d) {
+        db::Transaction tx(*d);
+        db::Query q(d);
+        q.SetSQL("delete from BD8Vinc where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("i").AsString = valid::EstablishmentCnpj(n);
+        q.ExecSQL();
+        q.SetSQL("update BD8Emp set NuVinculosEstabelecimento = '000000' where CoCgcCeiEstabelecimento = :i");
+        q.ParamByName("i").AsString = valid::EstablishmentCnpj(n);
+        q.ExecSQL();
+        tx.commit();
+    };
+}
+
+// The line of an establishment in a wizard's list, or -1.
+int lineOf(forms::TickList* list, const EstablishmentKey& key) {
+    for (int i = 0; i < list->count(); ++i)
+        if (LineEstablishment(list, i) == key) return i;
+    return -1;
+}
+
+// Stands for the user at the boxes: `atBox` runs while each box waits for
+// its answer (another copy works meanwhile), then the scripted answer.
+class BoxesWithAMoment : public msg::MessageHost {
+public:
+    explicit BoxesWithAMoment(ScriptedMessages& answers) : answers_(answers), previous_(msg::SetMessageHost(this)) {}
+    ~BoxesWithAMoment() override { msg::SetMessageHost(previous_); }
+    QString show(const msg::BoxRequest& request) override {
+        if (atBox) atBox(request);
+        return answers_.show(request);
+    }
+    void beep() override { answers_.beep(); }
+    std::function<void(const msg::BoxRequest&)> atBox;
+
+private:
+    ScriptedMessages& answers_;
+    msg::MessageHost* previous_;
+};
+
+// Another copy's work that must not wait for anything this copy holds: its
+// waits behind another copy are off, so that one is refused at once (after
+// the store's usual quarter of a second) instead of waited for.
+bool AtOnceInAnotherCopy(const QString& folder, const Save& work) {
+    return InAnotherCopy(folder, [work](const std::shared_ptr<db::Database>& d) {
+        d->SetWaitsWithAWord(false);
+        work(d);
+    });
+}
+
+// A read of every contract, as another copy's list reads them.
+const Save kReadTheContracts = [](const std::shared_ptr<db::Database>& d) {
+    db::Query q(d);
+    q.SetSQL("select count(*) from BD8Vinc");
+    q.Open();
+    if (q.Fields(0).AsString().toInt() <= 0) throw std::runtime_error("no contract read");
+};
 
 // Three establishments of two contracts each (contracts 0-1, 2-3, 4-5), and
 // a file of the first written before, which every case keeps in Transmite.
@@ -548,4 +643,274 @@ TEST_F(WrittenAsChecked, BackAtTheChoiceAfterAStoppedCheckTheListShowsWhatAnothe
         EXPECT_GE(madeLine, 0) << "the establishment made meanwhile is not in the list";
         EXPECT_TRUE(choiceKept);
     }
+}
+
+// The writing wizard with "Seleciona / Desmarca todas" ticked, its check
+// stopped by the user (Cancelar, Sim) after another copy moved an
+// establishment's contracts to a new establishment: the wizard goes back to
+// its choice read again, where "todas" covers the new establishment, and
+// what the user then chooses is what is checked and written.
+TEST_F(WrittenAsChecked, AStoppedCheckLeadsBackToTheChoiceWhereTodasCoversWhatAnotherCopyMade) {
+    {
+        // Contracts enough for the check to take a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(2, 0);
+        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
+    }
+    const EstablishmentKey moved = keyOf(7);
+    FormsScript script;
+    bool backAtTheChoice = false, movedTicked = false, allOthersTicked = false;
+    script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl02", [&](QWidget* p) {
+        auto* list = child<forms::TickList>(p, "clEmpresas");
+        gui::click(child<QCheckBox>(p, "ckSelecionarTudo"));
+        EXPECT_EQ(forms::CountTickedItems(list), 3);
+        clickChild(p, "bbAvancar");
+        // Back here after the stopped check.
+        backAtTheChoice = p->isVisible();
+        const int line = lineOf(list, moved);
+        movedTicked = line >= 0 && list->IsTicked(line);
+        allOthersTicked = forms::CountTickedItems(list) == list->count() && list->count() == 4;
+        // The user leaves out the one written before and the one emptied.
+        tickLine(list, lineOf(list, keyOf(0)));
+        tickLine(list, lineOf(list, keyOf(1)));
+        clickChild(p, "bbAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl01", [&](QWidget* p) {
+        EXPECT_TRUE(InAnotherCopy(program.dataFolder(), MoveTo(1, 7)));
+        boxes.answer("mrYes");
+        gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "bbCancelar"); });
+        clickChild(p, "bbAvancar");
+        if (p->isVisible()) {
+            ADD_FAILURE() << "the wizard stayed on the person responsible's data";
+            clickChild(p, "bbCancelar");
+        }
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl03", [](QWidget* p) {
+        dateDriveAndNext(p);
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl04", [](QWidget* p) { clickChild(p, "bbFechar"); return int(forms::mrNone); });
+    ShowGravaDecl();
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(backAtTheChoice);
+    EXPECT_TRUE(movedTicked) << "the establishment another copy made is not ticked while todas is";
+    EXPECT_TRUE(allOthersTicked);
+    EXPECT_TRUE(boxes.texts().contains("Consistência interrompida pelo usuário")) << boxes.texts().join('|').toStdString();
+    expectEarlierFileKept();
+    // The third establishment's contracts and the two moved.
+    expectNewFileAccepted(1502 + 2);
+}
+
+// Another copy makes, moves or empties an establishment after the user chose
+// which to write: before anything is written the wizard says so (1065, not a
+// check again) and brings the choice back read again; nothing is written
+// from a set the user did not see. A change made before the check, which
+// the check passes, is found by the writing itself.
+TEST_F(WrittenAsChecked, AChoiceAnotherCopyChangedIsToldAndChosenAgainBeforeAnythingIsWritten) {
+    struct Case {
+        const char* what;
+        Save beforeTheCheck;  // on the person responsible's page
+        Save whileTheDate;    // on the date page
+        EstablishmentKey listedAgain;  // a line the choice shows again
+        int contractsShown;            // on that line
+    } cases[] = {
+        {"an establishment made before the check", Make(7), {}, keyOf(7), 0},
+        {"an establishment made while the date is typed", {}, Make(7), keyOf(7), 0},
+        {"a chosen establishment's contracts moved to a new one", {}, MoveTo(2, 7), keyOf(7), 2},
+        {"a chosen establishment emptied", {}, Empty(2), keyOf(2), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.clear();
+        FormsScript script;
+        QString shownAgain;
+        int writtenMeanwhile = -1;
+        script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+        script.expect("fmGravaDecl02", [&](QWidget* p) {
+            auto* list = child<forms::TickList>(p, "clEmpresas");
+            tickLine(list, 1);
+            tickLine(list, 2);
+            clickChild(p, "bbAvancar");
+            writtenMeanwhile = int(newFiles().size());
+            const int line = lineOf(list, c.listedAgain);
+            if (line >= 0) shownAgain = list->item(line)->text();
+            clickChild(p, "bbCancelar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl01", [&](QWidget* p) {
+            if (c.beforeTheCheck) EXPECT_TRUE(InAnotherCopy(program.dataFolder(), c.beforeTheCheck));
+            clickChild(p, "bbAvancar");
+            return int(forms::mrNone);
+        });
+        script.expect("fmGravaDecl03", [&](QWidget* p) {
+            EXPECT_FALSE(child<QFrame>(p, "paConcluir")->isHidden()) << "the check found something";
+            if (c.whileTheDate) EXPECT_TRUE(InAnotherCopy(program.dataFolder(), c.whileTheDate));
+            dateDriveAndNext(p);
+            return int(forms::mrNone);
+        });
+        ShowGravaDecl();
+        EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+        EXPECT_EQ(script.pending(), 0);
+        EXPECT_EQ(boxes.codes(), QStringList{"1065"}) << boxes.texts().join('|').toStdString();
+        EXPECT_EQ(writtenMeanwhile, 0);
+        EXPECT_TRUE(shownAgain.endsWith(QStringLiteral("%1").arg(c.contractsShown, 6, 10, QLatin1Char('0'))))
+            << "the choice shows the establishments as they stand now: " << shownAgain.toStdString();
+        expectEarlierFileKept();
+        EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8ProID.db")) << "a summary of no file";
+        startAgain();
+    }
+}
+
+// The writing wizard asks whether to write over the file of the same name
+// after it checked the declaration again (another copy saved after its
+// check), so while the declaration would be held for the writing: while the
+// box waits for the user, other copies save and read at once. Answered, the
+// wizard finds that declaration changed meanwhile, checks it again and
+// writes it, the save made during the box with it, without asking again.
+TEST_F(WrittenAsChecked, WhileABoxOfTheWritingWaitsOtherCopiesSaveAndReadAtOnce) {
+    const QList<EstablishmentKey> chosen{keyOf(1), keyOf(2)};
+    {
+        // The same choice written before: its file stands in the way.
+        WriteRequest r;
+        r.establishments = &chosen;
+        r.dataFolder = program.dataFolder();
+        r.generationDate = "15012010";
+        r.generationTime = "101500";
+        WriterState state;
+        forms::ProgressHost quiet;
+        ASSERT_EQ(WriteDeclarationFile(r, state, quiet), kWritten);
+    }
+    BoxesWithAMoment host(boxes);
+    bool savedDuringTheBox = false, readDuringTheBox = false;
+    host.atBox = [&](const msg::BoxRequest& box) {
+        if (!box.text.contains("Autoriza gravar sobre?")) return;
+        savedDuringTheBox = AtOnceInAnotherCopy(program.dataFolder(), AddContract(2));
+        readDuringTheBox = AtOnceInAnotherCopy(program.dataFolder(), kReadTheContracts);
+        boxes.answer("mrYes");
+    };
+    FormsScript script;
+    throughToTheDate(script);
+    script.expect("fmGravaDecl03", [&](QWidget* p) {
+        EXPECT_TRUE(InAnotherCopy(program.dataFolder(), AddContract(1)));
+        dateDriveAndNext(p);
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl04", [](QWidget* p) { clickChild(p, "bbFechar"); return int(forms::mrNone); });
+    ShowGravaDecl();
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(savedDuringTheBox) << "another copy's save waited for the box";
+    EXPECT_TRUE(readDuringTheBox) << "another copy's read waited for the box";
+    const QStringList said = boxes.texts();
+    ASSERT_EQ(said.size(), 3) << said.join('|').toStdString();
+    EXPECT_EQ(boxes.codes(), (QStringList{"1064", "", "1064"}));
+    EXPECT_TRUE(said[1].contains("Autoriza gravar sobre?"));
+    expectEarlierFileKept();
+    // Both saves written: three contracts in each establishment.
+    expectNewFileAccepted(6);
+}
+
+// A box of the writer's run waits for its user with nothing of the
+// declaration held: while "Deseja interromper?" waits (Cancel pressed amid
+// the contracts), another copy saves at once. Answered No, the run finds
+// that commit and ends at once, nothing more written and nothing named,
+// rather than write on from a state it can no longer vouch for.
+TEST_F(WrittenAsChecked, WhileTheWritersBoxWaitsAnotherCopySavesAndTheRunEndsOnIt) {
+    const QList<EstablishmentKey> chosen{keyOf(1), keyOf(2)};
+    // Bytes the run writes into its part.
+    qint64 written = 0;
+    class CountingPart : public PartFile {
+    public:
+        explicit CountingPart(qint64& bytes) : bytes_(bytes), disk_(MakeDiskPartFile()) {}
+        bool Create(const QString& path) override { return disk_->Create(path); }
+        bool Write(const QByteArray& b) override {
+            bytes_ += b.size();
+            return disk_->Write(b);
+        }
+        bool Close() override { return disk_->Close(); }
+        bool DiskFull() const override { return disk_->DiskFull(); }
+
+    private:
+        qint64& bytes_;
+        std::unique_ptr<PartFile> disk_;
+    };
+    SetPartFileFactory([&] { return std::make_unique<CountingPart>(written); });
+    // The user presses Cancel once the first contract is written.
+    class CancelAmid : public forms::ProgressHost {
+    public:
+        void SetProgress(int position) override {
+            if (position == 2) CancelWriting();
+        }
+    } host;
+    BoxesWithAMoment boxHost(boxes);
+    qint64 writtenAtTheBox = -1;
+    bool saved = false;
+    boxHost.atBox = [&](const msg::BoxRequest&) {
+        writtenAtTheBox = written;
+        saved = AtOnceInAnotherCopy(program.dataFolder(), AddContract(2));
+    };
+    boxes.answer("mrNo");
+    WriteRequest r;
+    r.establishments = &chosen;
+    r.dataFolder = program.dataFolder();
+    r.generationDate = "15012010";
+    r.generationTime = "101500";
+    WriterState state;
+    EXPECT_EQ(WriteDeclarationFile(r, state, host), kWriteChanged);
+    SetPartFileFactory({});
+    EXPECT_EQ(boxes.texts(), QStringList{"Deseja interromper?"});
+    EXPECT_TRUE(saved) << "the other copy's save waited for the box";
+    EXPECT_EQ(written, writtenAtTheBox) << "the run wrote on after the box";
+    EXPECT_EQ(newFiles(), QStringList());
+    EXPECT_EQ(QDir(transmit()).entryList({"*.tmp"}, QDir::Files), QStringList());
+    EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8ProID.db")) << "a summary of no file";
+}
+
+// The state a check vouched for names each file by what it is, not only by
+// its change counter: another copy that puts in the contracts' place a
+// copy of the file whose counter stands where the checked one stood (a
+// restore of another version) is found out, and nothing unchecked written.
+TEST_F(WrittenAsChecked, AContractsFileReplacedWithTheSameCounterIsNotTakenForTheOneChecked) {
+    const QList<EstablishmentKey> chosen{keyOf(1), keyOf(2)};
+    const QString contracts = dmLobrix->dbZuvo->resolve("Bd8vinc.DB");
+    const QString other = program.dataFolder() + "/outra-versao.db";
+    ASSERT_TRUE(QFile::copy(contracts, other));
+    // The other version: a contract of 60 weekly hours; the declaration
+    // itself a sound change, so that both counters stand one commit on.
+    const auto sixty = [](const QString& path) {
+        sqlite3* c = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &c), SQLITE_OK);
+        const QString sql = "update Bd8vinc set HoSemanaisEmpregado = '60' where CoPisPasepEmpregado = '" +
+                            valid::ContractPis(2) + "'";
+        EXPECT_EQ(sqlite3_exec(c, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(c);
+    };
+    sixty(other);
+    SetHours(1, 3, "40")(dmLobrix->dbZuvo);
+    db::FilesState checked;
+    ASSERT_EQ(check(chosen, checked), 0);
+    ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [&](const std::shared_ptr<db::Database>&) {
+        if (::rename(QFile::encodeName(other).constData(), QFile::encodeName(contracts).constData()) != 0)
+            throw std::runtime_error("not replaced");
+    }));
+    ASSERT_EQ(db::StateOfFiles(*dmLobrix->dbZuvo, {"Bd8vinc.DB"}).files[0].changes,
+              checked.files[1].changes) << "the replacing file's counter is the one checked";
+    WriteRequest r;
+    r.establishments = &chosen;
+    r.dataFolder = program.dataFolder();
+    r.generationDate = "15012010";
+    r.generationTime = "101500";
+    r.checkedState = &checked;
+    WriterState state;
+    forms::ProgressHost quiet;
+    EXPECT_EQ(WriteDeclarationFile(r, state, quiet), kWriteChanged);
+    EXPECT_EQ(newFiles(), QStringList());
 }

@@ -7,6 +7,7 @@
 #include "platform/db/OwnTables.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/ui/ProgressHost.h"
 #include "platform/ui/WaitWindow.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
@@ -17,7 +18,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -114,8 +117,8 @@ TEST(WaitsBehindAnotherCopy, ALockAnotherUserHoldsIsToldAndGivenUpOrWaitedOut) {
                  return !MakeOwnFolder(dados).isEmpty();
              } catch (const DbError& e) {
                  EXPECT_EQ(e.kind(), ErrorKind::Busy);
-                 EXPECT_TRUE(e.toldText().startsWith("A operação não foi concluída: a espera foi cancelada.\n"
-                                                     "Aguardando que outra cópia do LOBRIX termine de conferir"))
+                 EXPECT_TRUE(e.toldText().startsWith("A operação não foi concluída: você desistiu de aguardar que "
+                                                     "outra cópia do LOBRIX termine de conferir"))
                      << e.toldText().toStdString();
                  return false;
              }
@@ -233,13 +236,13 @@ TEST(WaitsBehindAnotherCopy, AReadOrSaveWaitsForWhatEndsByItselfToldAndRefusesTh
         QString file;
     } cases[] = {
         {"a read meeting a long commit", longCommit, read, "BIA",
-         "o fim da gravação da tabela \"" + QFileInfo(table).fileName() + "\" em outra cópia do LOBRIX",
+         "o fim da gravação de dados em outra cópia do LOBRIX",
          QDir::toNativeSeparators(table)},
         {"a table opened anew meeting a long commit", longCommit, openAnew, "BIA",
-         "o fim da gravação da tabela \"" + QFileInfo(table).fileName() + "\" em outra cópia do LOBRIX",
+         "o fim da gravação de dados em outra cópia do LOBRIX",
          QDir::toNativeSeparators(table)},
         {"a save meeting a long commit", longCommit, save, "saved",
-         "o fim da gravação da tabela \"" + QFileInfo(table).fileName() + "\" em outra cópia do LOBRIX",
+         "o fim da gravação de dados em outra cópia do LOBRIX",
          QDir::toNativeSeparators(table)},
         {"a save meeting another copy's check", checkHolding, save, "saved",
          "o fim da verificação da declaração em outra cópia do LOBRIX", mark},
@@ -374,10 +377,89 @@ TEST(WaitsBehindAnotherCopy, TheProgramsWindowTellsTheWaitAndItsCancelGivesItUp)
     os::SetWaitTeller(before);
     EXPECT_FALSE(shared);
     EXPECT_TRUE(modal);
+    // What the other copy does, and no file's path.
     EXPECT_EQ(shown, "Aguardando que outra cópia do LOBRIX libere a pasta de dados (" + os::ThisCopy() +
-                         ").\nO LOBRIX será iniciado assim que ela a liberar.\nArquivo: " +
-                         QDir::toNativeSeparators(lock) + "\n\nCancelar: desiste de aguardar.");
+                         ").\nO LOBRIX será iniciado assim que ela a liberar.\n\nCancelar: desiste de aguardar.");
     EXPECT_FALSE(window.isVisible());
+}
+
+// A wait nobody can be told of (no window, no job's bar) gives up after its
+// limit: nothing waits without end and without a word behind a lock every
+// user may take. Told, it waits on past that limit for as long as its user
+// lets it.
+TEST(WaitsBehindAnotherCopy, AWaitNobodyIsToldOfGivesUpAtItsLimit) {
+    using namespace std::chrono_literals;
+    const auto describe = [] { return os::Awaited{"o fim da verificação da declaração em outra cópia do LOBRIX"}; };
+    struct Case {
+        const char* what;
+        std::chrono::milliseconds lasted;
+        bool told;
+        bool goesOn;
+    } cases[] = {
+        {"untold, just begun", 0ms, false, true},
+        {"untold, a second short of the limit", os::kSilentLimit - 1s, false, true},
+        {"untold, at the limit", os::kSilentLimit, false, false},
+        {"untold, past the limit", os::kSilentLimit + 5s, false, false},
+        {"told, past the limit", os::kSilentLimit + 5s, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        os::WaitTeller* before = os::SetWaitTeller(nullptr);
+        {
+            std::optional<ScriptedWaits> user;
+            if (c.told) user.emplace();
+            os::WaitBehind wait(describe, os::WaitBehind::Clock::now() - c.lasted);
+            EXPECT_EQ(wait.Step(), c.goesOn);
+            EXPECT_EQ(wait.GivenUp(), !c.goesOn);
+            EXPECT_EQ(wait.Told(), c.told);
+        }
+        os::SetWaitTeller(before);
+    }
+}
+
+// The words a job's own bar says in place of its progress while it waits
+// behind another copy: on one line, cut to the bar's width, never broken
+// onto lines its height cuts; the whole text, without any file's path, in
+// its tooltip. The bar's pixels are looked at: the text's dark pixels lie
+// in one band of at most a line's height, inside the bar.
+TEST(WaitsBehindAnotherCopy, TheBarSaysItsWaitOnOneLineAndTheWholeInItsTooltip) {
+    const os::Awaited awaited{"o fim da gravação dos vínculos (empregados/servidores) em outra cópia do LOBRIX",
+                              "computador estacao-de-trabalho-07, usuário maria.aparecida",
+                              "/srv/lobrix/Dados/Bd8vinc.DB", "O LOBRIX continua assim que a gravação terminar."};
+    for (const int width : {220, 420, 620}) {
+        SCOPED_TRACE(width);
+        QProgressBar bar;
+        bar.resize(width, 23);
+        bar.setValue(10);  // a job on its way
+        bar.show();
+        forms::ProgressBarHost host(&bar);
+        forms::StopRequest stop;
+        forms::WaitOnTheBar teller(host, stop);
+        teller.Tell(awaited);
+        QApplication::processEvents();
+        const QImage shot = bar.grab().toImage();
+        // The rows where the text draws its darkest pixels.
+        int first = -1, last = -1, dark = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            int inRow = 0;
+            for (int x = 0; x < shot.width(); ++x)
+                if (qGray(shot.pixel(x, y)) < 80) ++inRow;
+            if (!inRow) continue;
+            dark += inRow;
+            if (first < 0) first = y;
+            else EXPECT_EQ(last, y - 1) << "a second line of text at row " << y;
+            last = y;
+        }
+        EXPECT_GT(dark, 20) << "no text on the bar";
+        EXPECT_GT(first, 0) << "the text is cut at the bar's top";
+        EXPECT_LT(last, shot.height() - 1) << "the text is cut at the bar's bottom";
+        EXPECT_LE(last - first + 1, bar.fontMetrics().height());
+        EXPECT_TRUE(bar.format().endsWith(QChar(0x2026))) << bar.format().toStdString();
+        EXPECT_EQ(bar.toolTip(), os::WaitText(awaited));
+        EXPECT_FALSE(bar.toolTip().contains(awaited.file));
+        teller.Over();
+        EXPECT_EQ(bar.format(), "%p%") << "the bar's own text once the wait is over";
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "platform/db/Database.h"
 #include "platform/db/FileState.h"
+#include "rules/CheckReads.h"
 #include "support/OtherCopy.h"
 #include "support/ScriptedMessages.h"
 #include "support/ScriptedWaits.h"
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -826,8 +828,9 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
         qint64 toldAfterMs = -1;
         QTimer events;  // once every pass of events the bar's host lets through
         QObject::connect(&events, &QTimer::timeout, [&] {
-            if (bar.format() != "%p%" && !said.contains(bar.format())) {
-                said << bar.format();
+            // The bar says its wait on one line cut to its width, the whole in its tooltip.
+            if (bar.format() != "%p%" && !said.contains(bar.toolTip())) {
+                said << bar.toolTip();
                 if (toldAfterMs < 0) toldAfterMs = sinceHeld.elapsed();
             }
             // Once the bar has moved: in the middle of the first pass.
@@ -850,9 +853,8 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
         EXPECT_EQ(other.Outcome(), "saved");
         if (c.toldOnTheBar) {
             ASSERT_EQ(said.size(), 1) << said.join("; ").toStdString();
-            EXPECT_EQ(said[0], "Aguardando o fim da gravação da tabela \"" +
-                                   QFileInfo(dmLobrix->dbZuvo->resolve("Bd8vinc.DB")).fileName() +
-                                   "\" em outra cópia do LOBRIX (" + os::ThisCopy() + ")...");
+            EXPECT_EQ(said[0], "Aguardando o fim da gravação dos vínculos (empregados/servidores) em outra cópia do "
+                               "LOBRIX (" + os::ThisCopy() + ").\nO LOBRIX continua assim que a gravação terminar.");
             EXPECT_LE(toldAfterMs, 1000);
         } else {
             EXPECT_TRUE(said.isEmpty()) << said.join("; ").toStdString();
@@ -863,6 +865,199 @@ TEST_F(ValidationRunTest, OnTheProgramsOwnBarTheCheckLetsSavesThroughAndSaysWhat
         EXPECT_EQ(result, aloneResult);
         EXPECT_EQ(found, aloneFound);
     }
+}
+
+// Another copy's read of the establishments and the contracts that must not
+// wait: its waits behind another copy are off, so that it is refused after
+// the store's usual quarter of a second.
+void ReadAtOnce(const std::shared_ptr<db::Database>& d, const std::function<void()>&) {
+    d->SetWaitsWithAWord(false);
+    for (const char* table : {"BD8Vinc", "BD8Emp"}) {
+        db::Query q(d);
+        q.SetSQL(QStringLiteral("select count(*) from %1").arg(QLatin1String(table)));
+        q.Open();
+        if (q.Fields(0).AsString().toInt() <= 0) throw std::runtime_error("nothing read");
+    }
+}
+
+// While this copy holds the declaration (a check's held pass, then the hold
+// kept for the writing of the declaration file), another copy's save waits
+// for it, told what this copy does; and while that save waits, a third
+// copy's read does not wait at all: the waiting save holds nothing that
+// keeps readers out. The save is made once the hold is let go.
+TEST_F(ValidationRunTest, ASaveThatWaitsForTheHeldDeclarationKeepsNoReaderOut) {
+    addEstablishment("2009", cnpj(1), "0", 400, 0);
+    SaveInAnotherCopy other(program.dataFolder(), [](const std::shared_ptr<db::Database>& d,
+                                                      const std::function<void()>& told) {
+        ScriptedWaits waits;
+        bool said = false;
+        waits.whileTold = [&] {
+            if (!std::exchange(said, true)) told();
+        };
+        SaveAContractAndItsEstablishment(d, 1, cnpj(1));
+        if (waits.told().isEmpty() ||
+            waits.told()[0].awaited.what != "o fim da verificação da declaração em outra cópia do LOBRIX")
+            throw std::runtime_error("not told that the declaration is being checked");
+    });
+    // Two readers, each a process of its own made before this one holds anything.
+    SaveInAnotherCopy readerWhileChecking(program.dataFolder(), ReadAtOnce);
+    SaveInAnotherCopy readerWhileWriting(program.dataFolder(), ReadAtOnce);
+    QString doingWhileChecking;
+    host = RecordingHost();
+    host.onPump = [&](int n) {
+        if (n != 20) return;
+        doingWhileChecking = db::Database::WhatHoldsUp(program.dataFolder(), {}, true).value_or(os::Awaited{}).what;
+        other.Begin(true);  // once its wait is told
+        readerWhileChecking.Begin();
+        readerWhileChecking.Outcome();
+    };
+    std::shared_ptr<DeclarationKeptHeld> kept;
+    const ValidationResult result =
+        ValidateDeclaration(host, {.dataFolder = program.dataFolder(), .keepHeld = &kept});
+    EXPECT_EQ(result, 0);
+    ASSERT_TRUE(other.Begun());
+    ASSERT_TRUE(kept && kept->Held());
+    EXPECT_EQ(doingWhileChecking, "o fim da verificação da declaração em outra cópia do LOBRIX");
+    EXPECT_EQ(db::Database::WhatHoldsUp(program.dataFolder(), {}, true).value_or(os::Awaited{}).what,
+              "o fim da gravação do arquivo da declaração em outra cópia do LOBRIX");
+    EXPECT_EQ(readerWhileChecking.Outcome(), "saved") << "a read waited behind the save that waits for the check";
+    readerWhileWriting.Begin();
+    EXPECT_EQ(readerWhileWriting.Outcome(), "saved") << "a read waited behind the save that waits for the writing";
+    kept.reset();
+    EXPECT_EQ(other.Outcome(), "saved");
+}
+
+// A pass that holds the declaration lets go of it while a box waits for
+// the user: another copy saves meanwhile. Back from the box the pass holds
+// it again: a save begun after the box waits for the pass's end (told that
+// the declaration is being checked) instead of getting in and sending the
+// check round once more; a save made during the box is seen, and the
+// declaration is held and checked again, never told as changed (1063).
+TEST_F(ValidationRunTest, AHeldPassThatLetGoForABoxHoldsAgainAfterIt) {
+    struct Case {
+        const char* what;
+        bool saveWhileTheBoxWaits;
+        bool saveAfterTheBox;
+        int passes;
+    } cases[] = {
+        {"a save while the box waits", true, false, kPassesBeforeHolding + 2},
+        {"a save begun after the box", false, true, kPassesBeforeHolding + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB"}) dmLobrix->dbZuvo->emptyTable(table);
+        serial = 0;
+        addEstablishment("2009", cnpj(1), "0", 200, 0);
+        setContracts("HoSemanaisEmpregado", "99", {valid::ContractPis(5)});
+        SaveInAnotherCopy after(program.dataFolder(), [](const std::shared_ptr<db::Database>& d,
+                                                          const std::function<void()>& told) {
+            ScriptedWaits waits;
+            bool said = false;
+            waits.whileTold = [&] {
+                if (!said && waits.told()[0].awaited.what == "o fim da verificação da declaração em outra cópia do LOBRIX")
+                    told();
+                said = true;
+            };
+            SaveAContractAndItsEstablishment(d, 7, cnpj(1));
+        });
+        host = RecordingHost();
+        host.answerYes = false;
+        int pass = 0, pumpsInPass = 0, saves = 0;
+        bool boxed = false, answered = false;
+        host.onPump = [&](int) {
+            if (host.passes() != pass) {
+                pass = host.passes();
+                pumpsInPass = 0;
+            }
+            ++pumpsInPass;
+            // The first passes disturbed, so that the third holds.
+            if (pass <= kPassesBeforeHolding && pumpsInPass == 5) {
+                const int round = ++saves;
+                EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [round](const std::shared_ptr<db::Database>& d) {
+                    SaveAContractAndItsEstablishment(d, round, cnpj(1));
+                }));
+            }
+            if (pass == kPassesBeforeHolding + 1 && pumpsInPass == 5 && !boxed) {
+                boxed = true;
+                RequestValidationStop();  // "Deseja interromper?", answered No
+            }
+            if (c.saveAfterTheBox && answered && !after.Begun()) after.Begin(true);
+        };
+        host.onBox = [&] {
+            answered = true;
+            if (!c.saveWhileTheBoxWaits) return;
+            const int round = ++saves;
+            EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [round](const std::shared_ptr<db::Database>& d) {
+                d->SetWaitsWithAWord(false);
+                SaveAContractAndItsEstablishment(d, round, cnpj(1));
+            })) << "the held pass kept the declaration while its box waited";
+        };
+        const ValidationResult result = run();
+        EXPECT_TRUE(boxed);
+        EXPECT_EQ(host.questions, 1);
+        ASSERT_NE(result, kDeclarationChanged);
+        EXPECT_EQ(host.passes(), c.passes);
+        if (c.saveAfterTheBox) EXPECT_EQ(after.Outcome(), "saved");
+        const QStringList found = findingsSaid();
+        const auto [aloneResult, aloneFound] = checkAlone();
+        EXPECT_EQ(result, aloneResult);
+        EXPECT_EQ(found, aloneFound);
+    }
+}
+
+// The check on the program's own bar waits for another copy's commit held
+// open (told on the bar); the user presses Cancel and answers Yes to
+// "Deseja interromper?": the check ends there, stopped, while that commit is
+// still open, instead of waiting on for it.
+TEST_F(ValidationRunTest, CancelAnsweredYesDuringAWaitOnTheBarEndsTheCheck) {
+    {
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        addEstablishment("2009", cnpj(1), "0", 3000, 0);
+        tx.commit();
+    }
+    const QString release = program.dataFolder() + "/commit-now";
+    SaveInAnotherCopy other(program.dataFolder(), [release](const std::shared_ptr<db::Database>& d,
+                                                            const std::function<void()>& holding) {
+        d->attach("Bd8vinc.DB");
+        d->exec("BEGIN EXCLUSIVE");
+        holding();
+        // Held until the test says, or 20 s, so that a check that waits on fails rather than hangs.
+        QElapsedTimer held;
+        held.start();
+        while (!QFileInfo::exists(release) && held.elapsed() < 20000) ::usleep(10000);
+        d->exec("UPDATE Bd8vinc SET TxUsoEmpregado = 'X'");
+        d->exec("COMMIT");
+    });
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    boxes.answer("mrYes");
+    QProgressBar bar;
+    bool cancelled = false;
+    QTimer events;
+    QObject::connect(&events, &QTimer::timeout, [&] {
+        if (!other.Begun() && bar.value() > 0) other.Begin(true);
+        // The wait said on the bar: the user presses Cancel.
+        if (!cancelled && bar.format() != "%p%") {
+            cancelled = true;
+            RequestValidationStop();
+        }
+    });
+    events.start(0);
+    ValidationResult result = 0;
+    {
+        forms::ProgressBarHost pump(&bar);
+        WidgetValidationHost screen(pump);
+        result = ValidateDeclaration(screen, {.dataFolder = program.dataFolder()});
+    }
+    events.stop();
+    const bool stillHeld = !QFileInfo::exists(release);
+    QFile(release).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(cancelled) << "the wait was never said on the bar";
+    EXPECT_EQ(result, kValidationInterrupted);
+    EXPECT_EQ(boxes.texts(), QStringList{"Deseja interromper?"});
+    EXPECT_TRUE(stillHeld);
+    EXPECT_EQ(other.Outcome(), "saved");
+    EXPECT_FALSE(dmLobrix->dbZuvo->tableExists("te8errwa.db")) << "a stopped check keeps no findings";
 }
 
 }  // namespace

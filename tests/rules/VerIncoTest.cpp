@@ -425,3 +425,56 @@ TEST_F(VerIncoWizard, AfterACheckWithoutAResultTheChoiceIsReadAgain) {
         EXPECT_TRUE(tickKept);
     }
 }
+
+// "Seleciona / Desmarca todas" ticked, the check stopped by the user while
+// another copy made an establishment (declared with employees, none yet:
+// error 1673): back at the choice, "todas" covers it too, ticked like every
+// other line, and the next check finds its error with the others.
+TEST_F(VerIncoWizard, BackAtTheChoiceTodasCoversAnEstablishmentAnotherCopyMade) {
+    {
+        // Contracts enough for the check to take a while, in one commit.
+        db::Transaction tx(*dmLobrix->dbZuvo);
+        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+        vinc.Open();
+        const valid::Row est = valid::Establishment(3, 0);
+        for (int i = 0; i < 20000; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+        tx.commit();
+    }
+    const EstablishmentKey made{"2009", valid::EstablishmentCnpj(7), "00"};
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    boxes.answer("mrYes");  // "Deseja interromper?"
+    FormsScript script;
+    bool madeTicked = false, allTicked = false;
+    script.expect("fmVerInco00", [](QWidget* p) { clickChild(p, "BtAvancar"); return int(forms::mrNone); });
+    script.expect("fmVerInco01", [&](QWidget* p) {
+        gui::click(p->findChild<QCheckBox*>("ckSelecionarTudo"));
+        EXPECT_TRUE(InAnotherCopy(program.dataFolder(), [](const std::shared_ptr<db::Database>& d) {
+            db::Table emp(d, "Bd8emp.DB");
+            emp.Open();
+            valid::Append(emp, valid::Establishment(7, 0));
+        }));
+        gui::whenBusy(static_cast<forms::WizardPage*>(p), [p] { clickChild(p, "BtCancelar"); });
+        clickChild(p, "BtAvancar");
+        auto* list = p->findChild<forms::TickList*>("LEmpresas");
+        for (int i = 0; i < list->count(); ++i)
+            if (LineEstablishment(list, i) == made) madeTicked = list->IsTicked(i);
+        allTicked = list->count() == 4 && forms::CountTickedItems(list) == 4;
+        clickChild(p, "BtAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmVerInco02", [](QWidget* p) { clickChild(p, "BtFechar"); return int(forms::mrNone); });
+    ShowVerInco();
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(madeTicked) << "the establishment made meanwhile is not ticked while todas is";
+    EXPECT_TRUE(allTicked);
+    // Error 1673 for the one without contracts, and for the one made meanwhile.
+    db::Query q(dmLobrix->dbZuvo);
+    q.SetSQL("SELECT DISTINCT inscricao FROM te8errwa WHERE retorno = '1673'");
+    q.Open();
+    QStringList found;
+    for (q.First(); !q.Eof(); q.Next()) found << q.Fields(0).AsString();
+    found.sort();
+    EXPECT_EQ(found, (QStringList{inscricoes[1], made.inscription}));
+}

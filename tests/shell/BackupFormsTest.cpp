@@ -17,6 +17,7 @@
 #include "support/GuiDriver.h"
 #include "support/NextStart.h"
 #include "support/OtherCopy.h"
+#include "support/ReadOnlyMount.h"
 #include "support/SmallDisk.h"
 #include "support/VictimFolder.h"
 
@@ -515,6 +516,30 @@ TEST_F(BackupForms, DiskThatFillsDuringTheBackupIsToldInTheProgramsWords) {
                                       QDir::toNativeSeparators(chosen) +
                                       "\": a cópia não foi concluída.\nLibere espaço no disco, ou escolha outro disco, "
                                       "e grave a cópia novamente."});
+    EXPECT_FALSE(QFileInfo::exists(chosen));
+}
+
+// A folder this user may not write into (its rights, a disk protected
+// against writing: here a read-only mount, which refuses root too): the
+// backup says so naming the folder and what to ask of whoever administers
+// the computer, and writes nothing.
+TEST_F(BackupForms, AFolderThisUserMayNotWriteIsNamedWithWhatToAskFor) {
+    fillDeclaration(30);
+    const QString folder = drive.filePath("compartilhada");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ReadOnlyMount readOnly(folder);
+    if (!readOnly.mounted()) GTEST_SKIP() << "no right to mount here";
+    BoxHost host;
+    chosen = folder + "/Zuvo2009_backup.bkp";
+    {
+        TfmBackup00 form(2009);
+        start(form, form.bbAction);
+    }
+    EXPECT_EQ(host.texts, QStringList{"Não é possível gravar a cópia de segurança \"" + QDir::toNativeSeparators(chosen) +
+                                      "\": a pasta \"" + QDir::toNativeSeparators(folder) +
+                                      "\" não pode ser gravada por este usuário (somente leitura ou sem permissão).\n"
+                                      "Peça a quem administra o computador permissão de gravação na pasta "
+                                      "compartilhada, ou escolha outra pasta, e grave a cópia novamente."});
     EXPECT_FALSE(QFileInfo::exists(chosen));
 }
 

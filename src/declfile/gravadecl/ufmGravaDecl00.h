@@ -1,4 +1,5 @@
 #pragma once
+#include "declfile/EstablishmentChoice.h"
 #include "platform/ui/WizardPage.h"
 #include "shell/EstablishmentKey.h"
 
@@ -21,6 +22,9 @@ public:
     // establishments query: set by the establishments page, given to the
     // check and the writer.
     QList<EstablishmentKey> ChosenEstablishments;
+    // The establishments the list showed when they were chosen: the writer
+    // writes only while they stand so.
+    declfile::EstablishmentChoice Choice;
 
     void bbAvancarClick();
     void pGuardaPosicao();

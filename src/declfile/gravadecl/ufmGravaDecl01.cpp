@@ -210,19 +210,21 @@ void TfmGravaDecl01::bbAvancarClick() {
     dmDadosResp->ResultadoCritica = result;
 
     if (TellValidationUnfinished(result)) {
-        db::Table& t = resp();
-        t.First();
-        t.Edit();
-        // As on showing: the number without the zeros it was stored with.
-        kit_->RunAction([this] {
-            ShowResponsibleStreetNumberPlain();
-            kit_->LoadAll();
-        });
-        showDataPanel(true);
+        backToTheChoice();
         return;
     }
     if (BeforeWritingPage) BeforeWritingPage();
-    GoNext(std::make_unique<TfmGravaDecl03>());
+    // The writing page sends the user back to the choice when the
+    // establishments are no longer those he chose from.
+    if (GoNext(std::make_unique<TfmGravaDecl03>()) == forms::mrRetry) backToTheChoice();
+}
+
+void TfmGravaDecl01::backToTheChoice() {
+    // What was typed here is saved. Other copies may have made, emptied or
+    // moved establishments meanwhile: the choice page reads its list again,
+    // and the next check and writing are of what the user chooses there.
+    showDataPanel(true);
+    bbVoltarClick();
 }
 
 ValidationResult RunWizardCheck(forms::WizardPage& page, QProgressBar* bar,

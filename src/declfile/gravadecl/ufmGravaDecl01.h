@@ -81,6 +81,9 @@ private:
     ResponsibleControls controls();
     void showDataPanel(bool data);
     void loadResponsible();  // the stored row into edit, shown
+    // After a check without a result, or a choice that no longer stands:
+    // back to the choice of establishments.
+    void backToTheChoice();
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;   // the controls of the person responsible (entry/ResponsibleControls)

@@ -49,12 +49,20 @@ TfmGravaDecl02::TfmGravaDecl02(QWidget* parent)
 
 void TfmGravaDecl02::fillList() {
     const QList<EstablishmentKey> ticked = CheckedEstablishments(clEmpresas);
+    // "Todas" covers every establishment the list shows, those another copy
+    // made meanwhile too.
+    const bool all = ckSelecionarTudo->isChecked();
+    const declfile::EstablishmentChoice before = listed_;
     const QSignalBlocker quiet(clEmpresas);  // no user's ticks
     clEmpresas->clear();
+    listed_ = {dmDadosResp->AnoBaseAssistente, {}};
     db::Query& q = dmDadosResp->quEmpresas;
-    for (q.First(); !q.Eof(); q.Next())
-        if (ticked.contains(AddEstablishmentTickLine(clEmpresas, q)))
+    for (q.First(); !q.Eof(); q.Next()) {
+        const EstablishmentKey key = AddEstablishmentTickLine(clEmpresas, q);
+        listed_.Note(q);
+        if (ticked.contains(key) || (all && !before.listed.contains(key)))
             clEmpresas->SetTicked(clEmpresas->count() - 1, true);
+    }
     q.First();
 }
 
@@ -73,6 +81,7 @@ void TfmGravaDecl02::bbAvancarClick() {
         return;
     }
     fmGravaDecl00->ChosenEstablishments = CheckedEstablishments(clEmpresas);
+    fmGravaDecl00->Choice = listed_;
     GoNext(std::make_unique<TfmGravaDecl01>());
     if (EndFlagSet()) return;
     // Back here (after a check that gave no result, say): the establishments

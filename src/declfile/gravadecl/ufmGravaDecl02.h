@@ -1,4 +1,5 @@
 #pragma once
+#include "declfile/EstablishmentChoice.h"
 #include "platform/ui/WizardPage.h"
 #include "shell/EstablishmentKey.h"
 
@@ -30,8 +31,10 @@ protected:
     void NextClicked() override { bbAvancarClick(); }
 
 private:
-    // The lines of the establishments query, those ticked before ticked again.
+    // The lines of the establishments query, those ticked before ticked again;
+    // with "todas" ticked, the establishments new to the list ticked too.
     void fillList();
+    declfile::EstablishmentChoice listed_;  // as the list shows them
 };
 
 // Adds to a wizard's check list the tick line of the establishment row the

@@ -21,8 +21,10 @@
 #include "shell/ProgramState.h"
 #include "shell/udmDadosResp.h"
 #include "shell/reports/udmRaveRelatorios.h"
+#include "shell/UdmLobrix.h"
 #include "shell/ugExcecao.h"
 #include "shell/ugFuncoes.h"
+#include "shell/ugListasAssistente.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -322,11 +324,20 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
     // Only a state the check passed is written: one another copy changed
     // since is checked again first, a few times at most.
     request.checkedState = &dmDadosResp->CheckedState;
+    // Only the establishments the user chose from: another copy's new one,
+    // or one it emptied or moved, sends him back to the choice.
+    if (!amendment) request.choice = &fmGravaDecl00->Choice;
+    // What the user answered once is not asked again when the writing is
+    // done again.
+    declfile::WriteAnswers answers;
+    request.answers = &answers;
     // A check done again holds the declaration from its pass that gives the
     // result until the writing is done (the other copies' saves wait, told
     // why): what is written is exactly what it passed. Only where the
-    // folder's locks do not keep the other copies out is the writing tried
-    // again, this many times before the user is told.
+    // folder's locks do not keep the other copies out, or another copy
+    // saves while a box of the writing waits for the user (the declaration
+    // is let go of for the box), is the writing tried again, this many
+    // times before the user is told.
     constexpr int kMostChecksAgain = 3;
     std::shared_ptr<DeclarationKeptHeld> held;
     int result = declfile::kWriteError;
@@ -337,6 +348,15 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
             result = declfile::WriteDeclarationFile(request, state, host);
         });
         held.reset();
+        // A change that made, emptied or moved an establishment is not
+        // checked again: the user chooses again first.
+        if (result == declfile::kWriteChanged && request.choice && !choiceStands())
+            result = declfile::kWriteChoiceChanged;
+        if (result == declfile::kWriteChoiceChanged) {
+            ShowMessageByCode(QStringLiteral("1065"));
+            Finish(forms::mrRetry);
+            return false;
+        }
         if (result != declfile::kWriteChanged) break;
         if (checks == kMostChecksAgain) {
             ShowMessageByCode(QStringLiteral("1063"));
@@ -360,6 +380,20 @@ bool TfmGravaDecl03::fGravouArquivoZUVO() {
                              QStringLiteral("."));
     backToUsedPanel();
     return false;
+}
+
+bool TfmGravaDecl03::choiceStands() {
+    bool stands = true;
+    try {
+        ReadBesideSavingCopies([&] {
+            stands = declfile::ChoiceStillStands(TdmLobrix::OpenAlias(), fmGravaDecl00->Choice,
+                                                 fmGravaDecl00->ChosenEstablishments);
+        });
+    } catch (const db::DbError& e) {
+        // Not known: the writing checks again, and its writer looks again.
+        if (ExpectedEngineErrorText(e).isEmpty()) throw;
+    }
+    return stands;
 }
 
 void TfmGravaDecl03::backToUsedPanel() {

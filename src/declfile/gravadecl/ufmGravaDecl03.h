@@ -85,6 +85,8 @@ private:
     // the writing goes on from the state it vouched for; otherwise told, and
     // the page shows what the user can do now.
     bool checkAgain(std::shared_ptr<DeclarationKeptHeld>& held);
+    // Whether the establishments stand as the user chose from them.
+    bool choiceStands();
 
     ui::EntryFormController* kit_;
     ui::ControlTable rows_;

@@ -399,8 +399,13 @@ void TfmTransmite::btnTransmiteClick() {
     const bool certified = chkCertif->isChecked();
     QFile handOff(os::LocalPath(QStringLiteral("C:\\Zuvonet.ini")));
     if (!handOff.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        msg::ShowError(QStringLiteral("Não foi possível gravar o arquivo ") +
-                       QDir::toNativeSeparators(handOff.fileName()) + QStringLiteral("."));
+        const QString folder = QFileInfo(handOff.fileName()).absolutePath();
+        msg::ShowError(FolderRefusesThisUser(folder)
+                           ? QStringLiteral("Não foi possível gravar o arquivo \"%1\": ")
+                                     .arg(QDir::toNativeSeparators(handOff.fileName())) +
+                                 FolderRefusedText(folder) + QStringLiteral(" e transmita novamente.")
+                           : QStringLiteral("Não foi possível gravar o arquivo ") +
+                                 QDir::toNativeSeparators(handOff.fileName()) + QStringLiteral("."));
         return;
     }
     if (certified && os::FindProgram(transmitterPath(true)).isEmpty()) {

@@ -379,7 +379,60 @@ bool commitUnderWay(const QString& path) {
     return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
 }
 
+// Whether another process reads that SQLite file now: it holds one of the
+// bytes SQLite's readers lock for as long as they read.
+bool readElsewhere(const QString& path) {
+    const int fd = probeDescriptor(path);
+    if (fd < 0) return false;
+    struct flock probe {};
+    probe.l_type = F_WRLCK;
+    probe.l_whence = SEEK_SET;
+    probe.l_start = kPendingByte + 2;
+    probe.l_len = 510;
+    return ::fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type != F_UNLCK;
+}
+
+// Whether another copy holds the declaration (its check's held pass, or its
+// writing of the declaration file) and reads one of those files of the
+// folder: a commit to them would wait until it lets go. The files are looked
+// at only while the declaration is held (a look keeps a descriptor open).
+bool DeclarationHeldElsewhere(const QString& folder, const QStringList& paths) {
+    if (!ReadHoldMark::HeldBy(folder) && !ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Writes)) return false;
+    return std::any_of(paths.begin(), paths.end(), readElsewhere);
+}
+
 }  // namespace
+
+void Database::WaitForHoldsBeforeWriting(const QStringList& paths) {
+    // A copy that holds the declaration itself commits none of its files:
+    // it waits for nobody's hold. Only the folder's own files are ever held
+    // by another copy, never a copy's working tables.
+    if (!waitsWithAWord_ || heldReads_ > 0) return;
+    QStringList written;
+    for (const QString& path : paths)
+        if (QFileInfo(path).absolutePath() == folder_) written << path;
+    const auto heldElsewhere = [&] { return DeclarationHeldElsewhere(folder_, written); };
+    if (written.isEmpty() || !heldElsewhere()) return;
+    std::optional<os::Awaited> found;
+    const auto describe = [&] {
+        if (std::optional<os::Awaited> now = WhatHoldsUp(written, true)) found = std::move(now);
+        return found.value_or(os::Awaited{QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"),
+                                          QString(), QString(),
+                                          QStringLiteral("A gravação será feita assim que ela terminar; o que está na "
+                                                         "tela continua nela.")});
+    };
+    if (os::WaitFor([&] { return !heldElsewhere(); }, describe)) return;
+    throw DbError(ErrorKind::Busy, kTableBusy,
+                  QStringLiteral("Table is busy.\nTable: %1").arg(QDir::toNativeSeparators(written.first())))
+        .setToldText(os::GivenUpText(describe()));
+}
+
+QStringList Connection::writtenFiles() const {
+    QStringList paths;
+    for (const Attached& file : std::as_const(attached_))
+        if (sqlite3_txn_state(conn_, file.schema.toUtf8().constData()) == SQLITE_TXN_WRITE) paths << file.path;
+    return paths;
+}
 
 quint32 Database::CommitCountOf(const QString& path) {
     const int fd = probeDescriptor(path);
@@ -388,22 +441,39 @@ quint32 Database::CommitCountOf(const QString& path) {
     return quint32(bytes[0]) << 24 | quint32(bytes[1]) << 16 | quint32(bytes[2]) << 8 | quint32(bytes[3]);
 }
 
+namespace {
+// What a table of the folder holds, as its user names it: a wait names what
+// the other copy saves, not a file.
+QString dataOf(const QString& path) {
+    const QString stem = QFileInfo(path).completeBaseName().toLower();
+    if (stem == QLatin1String("bd8emp")) return QStringLiteral("dos estabelecimentos");
+    if (stem == QLatin1String("bd8vinc")) return QStringLiteral("dos vínculos (empregados/servidores)");
+    if (stem == QLatin1String("bd8resp")) return QStringLiteral("dos dados do responsável");
+    return QStringLiteral("de dados");
+}
+}  // namespace
+
 std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing) {
+    const QString mark = QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName()));
     if (const std::optional<QString> checker = ReadHoldMark::HeldBy(folder))
         return os::Awaited{
-            QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"), *checker,
-            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            QStringLiteral("o fim da verificação da declaração em outra cópia do LOBRIX"), *checker, mark,
             writing ? QStringLiteral("A gravação será feita assim que a verificação terminar; o que está na tela "
                                      "continua nela.")
                     : QStringLiteral("O LOBRIX continua assim que a verificação terminar.")};
+    if (const std::optional<QString> writer = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Writes))
+        return os::Awaited{
+            QStringLiteral("o fim da gravação do arquivo da declaração em outra cópia do LOBRIX"), *writer, mark,
+            writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que está na tela continua "
+                                     "nela.")
+                    : QStringLiteral("O LOBRIX continua assim que a outra gravação terminar.")};
     for (const QString& path : paths) {
         if (!commitUnderWay(path)) continue;
         const QString holder = os::LockHolderOf(path, true);
         // A commit that ended while its holder was looked for holds nothing now.
         if (holder.isEmpty() && !commitUnderWay(path)) continue;
-        return os::Awaited{QStringLiteral("o fim da gravação da tabela \"%1\" em outra cópia do LOBRIX")
-                               .arg(QFileInfo(path).fileName()),
-                           holder, QDir::toNativeSeparators(path),
+        return os::Awaited{QStringLiteral("o fim da gravação %1 em outra cópia do LOBRIX").arg(dataOf(path)), holder,
+                           QDir::toNativeSeparators(path),
                            writing ? QStringLiteral("A gravação será feita assim que a outra terminar; o que "
                                                     "está na tela continua nela.")
                                    : QStringLiteral("O LOBRIX continua assim que a gravação terminar.")};
@@ -413,8 +483,7 @@ std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QS
     // go of them, which it does by itself.
     if (const std::optional<QString> reader = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Reads))
         return os::Awaited{
-            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader,
-            QDir::toNativeSeparators(QDir(folder).filePath(ReadHoldMark::FileName())),
+            QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader, mark,
             writing ? QStringLiteral("A gravação será feita assim que ela a liberar; o que está na tela continua nela.")
                     : QStringLiteral("O LOBRIX continua assim que ela a liberar.")};
     return std::nullopt;
@@ -427,6 +496,7 @@ void Connection::BeginHeldRead(const QStringList& paths) {
     for (const QString& path : paths) schemas << attach(path).schema;
     exec(QStringLiteral("BEGIN"));
     heldRead = true;
+    ++owner_.heldReads_;
     try {
         // A file is held from its first read in the transaction on.
         for (const QString& schema : schemas) exec(QStringLiteral("SELECT count(*) FROM %1.sqlite_master").arg(schema));
@@ -439,6 +509,7 @@ void Connection::BeginHeldRead(const QStringList& paths) {
 void Connection::EndHeldRead() {
     if (!heldRead) return;
     heldRead = false;
+    --owner_.heldReads_;
     if (sqlite3_exec(conn_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
         sqlite3_exec(conn_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
@@ -1042,6 +1113,7 @@ void Database::startTransaction() {
 
 void Database::commit() {
     if (!main_.inTransaction) return;
+    WaitForHoldsBeforeWriting(WrittenInTransaction());
     exec(QStringLiteral("COMMIT"));
     main_.inTransaction = false;
 }
@@ -1185,10 +1257,11 @@ namespace {
 // descriptor's closing lets go of it); a copy asks whether it is held by
 // testing for a write lock, which takes nothing, so two copies asking at
 // once never take each other for a holder.
-off_t markByte(ReadHoldMark::Mark mark) { return mark == ReadHoldMark::Mark::Holds ? 0 : 1; }
+off_t markByte(ReadHoldMark::Mark mark) { return static_cast<off_t>(mark); }
 // Beside it, a byte each holding process locks as a process, so that the
 // system names it to a copy that asks: nothing a holder writes names it.
 off_t namingByte(ReadHoldMark::Mark mark) { return 0x1000 + markByte(mark); }
+constexpr int kMarks = 3;
 
 // The reading marks this process holds (a record lock of an open file is
 // found by the same process's test too).
@@ -1201,9 +1274,9 @@ std::atomic<int> gReadsHeldHere{0};
 // for later, and an asker looks through this one.
 struct MarkFile {
     int fd = -1;
-    int naming[2] = {0, 0};
+    int naming[kMarks] = {};
     std::vector<int> closeLater;
-    bool names() const { return naming[0] + naming[1] > 0; }
+    bool names() const { return std::any_of(std::begin(naming), std::end(naming), [](int n) { return n > 0; }); }
 };
 struct MarkFiles {
     QMutex mutex;
@@ -1259,7 +1332,7 @@ ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : folder_(QDir(fold
         // old descriptor is closed once nothing is named through it.
         if (file.names()) file.closeLater.push_back(std::exchange(file.fd, -1));
         else ::close(std::exchange(file.fd, -1));
-        file.naming[0] = file.naming[1] = 0;
+        std::fill(std::begin(file.naming), std::end(file.naming), 0);
     }
     if (file.fd < 0) {
         // A descriptor of its own, not a copy of this mark's: an asker sees

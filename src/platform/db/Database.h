@@ -102,6 +102,8 @@ public:
     [[noreturn]] void fail(int rc, const QString& context) const;
     // Whether this connection's open transaction writes the file of that path.
     bool writes(const QString& path) const;
+    // The paths of the files its open transaction writes.
+    QStringList writtenFiles() const;
     // Reads the files of those paths in one read transaction, until
     // EndHeldRead: none of them can change meanwhile (see Database::HoldRead).
     void BeginHeldRead(const QStringList& paths);
@@ -240,6 +242,18 @@ public:
     }
     static std::optional<os::Awaited> WhatHoldsUp(const QString& folder, const QStringList& paths, bool writing);
 
+    // Before a write to those table files (paths as resolved) commits: while
+    // another copy holds the declaration (its check's held pass, its writing
+    // of the declaration file) and reads one of them, waits until it lets
+    // go, told why (os::WaitFor). A commit that waited for it in SQLite's
+    // own wait would keep every new reader of the file out meanwhile; this
+    // wait keeps nobody out. Busy, in the words of a wait given up, when its
+    // user gives it up. The folder's writes call it before each commit and
+    // each write outside a transaction.
+    void WaitForHoldsBeforeWriting(const QStringList& paths);
+    // The files the folder's connection has written in its open transaction.
+    QStringList WrittenInTransaction() const { return main_.writtenFiles(); }
+
     // Holds the table files named for reading on the folder's connection,
     // in one read transaction, until LetGoOfHeldRead: while held, no other
     // copy can commit to them, and every read of them here sees one state
@@ -319,6 +333,7 @@ private:
     QSet<Table*> ownStreams_;
     int busyWait_ = 250;
     bool waitsWithAWord_ = true;
+    int heldReads_ = 0;  // connections of the folder inside a held read (Connection::BeginHeldRead)
     QSet<QString> written_;      // the files the open transaction wrote, by path
     QString lastWrittenName_;    // as last noted, already in written_
     bool allWritten_ = false;    // a change to files not named
@@ -423,9 +438,11 @@ private:
 // length without holding it (a check's pass, the writing of the declaration
 // file): a commit that waits past its usual wait for such a read waits on,
 // told why, until the read lets go of the file, instead of being refused.
+// Its third, `Writes`, marks the declaration held past a check for the
+// writing of the declaration file: the waits behind it say so.
 class ReadHoldMark {
 public:
-    enum class Mark { Holds, Reads };
+    enum class Mark { Holds = 0, Reads = 1, Writes = 2 };  // the byte each locks
     explicit ReadHoldMark(const QString& folder, Mark mark = Mark::Holds);
     ~ReadHoldMark();
     ReadHoldMark(const ReadHoldMark&) = delete;

@@ -359,6 +359,10 @@ void Query::checkScrollable() const {
 void Query::ExecSQL() {
     std::vector<std::unique_ptr<TableLock>> locks;
     sqlite3_stmt* st = prepareBound(locks);
+    // A write outside a transaction commits at once: it waits for another
+    // copy's hold of the declaration first (Database::WaitForHoldsBeforeWriting).
+    if (!database_->inTransaction() && !sqlite3_stmt_readonly(st))
+        database_->WaitForHoldsBeforeWriting(database_->attachAllNamedIn(Text()));
     int rc;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {}
     sqlite3_reset(st);

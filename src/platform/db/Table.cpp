@@ -1230,6 +1230,10 @@ void Table::Append() {
 void Table::checkWritable() const {
     if (readOnly_)
         throw DbError(ErrorKind::Usage, kGeneralError, QStringLiteral("Table is read only.\n%1").arg(tableName_));
+    // A write outside a transaction commits at once: it waits here for
+    // another copy's hold of the declaration, not in SQLite's commit, which
+    // keeps readers out while it waits. In a transaction, the commit waits.
+    if (!database_->inTransaction()) database_->WaitForHoldsBeforeWriting({database_->resolve(tableName_)});
 }
 
 sqlite3_stmt* Table::writeStatement(Connection& c, bool insert) {

@@ -67,18 +67,20 @@ QString userOfProcess(qint64 pid) {
 }  // namespace
 
 QString WaitText(const Awaited& awaited) {
+    // The file held is no news to the user: what the other copy does is.
     QString text = QStringLiteral("Aguardando ") + awaited.what;
     if (!awaited.holder.isEmpty()) text += QStringLiteral(" (%1)").arg(awaited.holder);
     text += QLatin1Char('.');
     if (!awaited.then.isEmpty()) text += QLatin1Char('\n') + awaited.then;
-    if (!awaited.file.isEmpty()) text += QStringLiteral("\nArquivo: %1").arg(awaited.file);
     return text;
 }
 
 QString GivenUpText(const Awaited& awaited) {
-    return QStringLiteral("A operação não foi concluída: a espera foi cancelada.\n%1\nO que está na tela continua "
+    // Given up, nothing goes on by itself any more: what the wait said would
+    // happen once the other copy let go is no longer true.
+    return QStringLiteral("A operação não foi concluída: você desistiu de aguardar %1.\nO que está na tela continua "
                           "nela; tente novamente quando quiser.")
-        .arg(WaitText(awaited));
+        .arg(awaited.what);
 }
 
 WaitTeller* SetWaitTeller(WaitTeller* teller) { return std::exchange(gProgramTeller, teller); }

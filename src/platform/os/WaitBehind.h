@@ -21,14 +21,15 @@ namespace os {
 struct Awaited {
     QString what;    // what is awaited, to follow "Aguardando ": "o fim da verificação da declaração ..."
     QString holder;  // the other copy where known: "computador X, usuário Y"; empty when not known
-    QString file;    // the file held: a lock file, a table
+    QString file;    // the file held: a lock file, a table (for the program's own use, never shown)
     QString then;    // what happens once it is let go: "A gravação será feita assim que ..."
     bool operator==(const Awaited&) const = default;
 };
 
 // The text of a wait as a window tells it, from "Aguardando" to what happens then.
 QString WaitText(const Awaited& awaited);
-// What a job that waited says once its user gave the wait up.
+// What a job that waited says once its user gave the wait up: only that, and
+// that what is on screen stays.
 QString GivenUpText(const Awaited& awaited);
 
 class WaitTeller {

@@ -9,7 +9,9 @@
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QWindow>
+#include <algorithm>
 #include <utility>
+#include <vector>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -290,10 +292,33 @@ QString ShowBox(BoxKind kind, const QString& text, BoxButtons buttons, const QSt
     request.buttons = buttons;
     request.text = text;
     request.code = code;
-    return host().show(request);
+    return ShowBox(request);
 }
 
-QString ShowBox(const BoxRequest& request) { return host().show(request); }
+namespace {
+std::vector<LetGoAtEveryBox*>& holders() {
+    static std::vector<LetGoAtEveryBox*> held;
+    return held;
+}
+}  // namespace
+
+LetGoAtEveryBox::LetGoAtEveryBox(std::function<void()> letGo, std::function<void()> answered)
+    : letGo_(std::move(letGo)), answered_(std::move(answered)) {
+    holders().push_back(this);
+}
+
+LetGoAtEveryBox::~LetGoAtEveryBox() { std::erase(holders(), this); }
+
+QString ShowBox(const BoxRequest& request) {
+    // Nobody waits on this copy's user: what its jobs hold goes first.
+    const auto stillHeld = [](LetGoAtEveryBox* held) { return std::ranges::find(holders(), held) != holders().end(); };
+    for (LetGoAtEveryBox* held : std::vector(holders()))
+        if (stillHeld(held)) held->letGo_();
+    const QString answer = host().show(request);
+    for (LetGoAtEveryBox* held : std::vector(holders()))
+        if (stillHeld(held) && held->answered_) held->answered_();
+    return answer;
+}
 
 QString ShowWarning(const QString& text) { return ShowBox(BoxKind::Warning, text); }
 QString ShowError(const QString& text) { return ShowBox(BoxKind::Error, text); }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 // The one place where the program shows message boxes. The program shows a
 // QMessageBox with the Portuguese titles and buttons; a test installs its own
 // host to answer the boxes and to see which were shown.
@@ -46,6 +48,23 @@ bool AskYesNo(const QString& text);            // confirmation, Yes and No; true
 
 // The exclamation beep that goes with some error boxes.
 void Beep();
+
+// What a job holds that other copies of the program wait for (the
+// declaration held for its writing, its reads of it): let go of before
+// every box while the object lives, as the user may take minutes to answer,
+// and told each answer after, so that the job can see whether another copy
+// changed what it reads meanwhile.
+class LetGoAtEveryBox {
+public:
+    explicit LetGoAtEveryBox(std::function<void()> letGo, std::function<void()> answered = {});
+    ~LetGoAtEveryBox();
+    LetGoAtEveryBox(const LetGoAtEveryBox&) = delete;
+    LetGoAtEveryBox& operator=(const LetGoAtEveryBox&) = delete;
+
+private:
+    friend QString ShowBox(const BoxRequest& request);
+    std::function<void()> letGo_, answered_;
+};
 
 // Who answers the boxes. The default host shows real dialogs.
 class MessageHost {

@@ -4,7 +4,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFontMetrics>
 #include <QProgressBar>
+
+#include <algorithm>
 
 namespace forms {
 
@@ -72,18 +76,57 @@ void ProgressBarHost::ProcessEvents() {
     QCoreApplication::processEvents();
 }
 
+namespace {
+// The words a bar says in place of its progress, on one line cut to its
+// width: the bar's style would break a longer text onto lines its height
+// cuts. Cut again whenever the bar changes its width.
+class BarWords : public QObject {
+public:
+    BarWords(QProgressBar* bar, const QString& words) : QObject(bar), bar_(bar), words_(words) {
+        setObjectName(QStringLiteral("BarWords"));
+        bar->installEventFilter(this);
+        apply();
+    }
+    ~BarWords() override { bar_->removeEventFilter(this); }
+    void Say(const QString& words) {
+        words_ = words;
+        apply();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == bar_ && event->type() == QEvent::Resize) apply();
+        return false;
+    }
+
+private:
+    void apply() {
+        const QFontMetrics metrics(bar_->font());
+        // A character's room on each side, as the style leaves around its text.
+        const int room = std::max(0, bar_->contentsRect().width() - 2 * metrics.averageCharWidth());
+        QString said = metrics.elidedText(words_, Qt::ElideRight, room);
+        // The bar's format takes % as its own mark.
+        bar_->setFormat(said.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    }
+    QProgressBar* bar_;
+    QString words_;
+};
+}  // namespace
+
 void ProgressBarHost::ShowWaiting(const QString& text) {
     if (!bar_) return;
+    auto* words = bar_->findChild<BarWords*>(QStringLiteral("BarWords"), Qt::FindDirectChildrenOnly);
     if (text.isEmpty()) {
         if (format_.isNull()) return;
+        delete words;
         bar_->setFormat(std::exchange(format_, QString()));
         bar_->setToolTip(QString());
         return;
     }
     if (format_.isNull()) format_ = bar_->format();
-    // The bar's format takes % as its own mark.
-    QString said = text.section(QLatin1Char('\n'), 0, 0);
-    bar_->setFormat(said.replace(QLatin1Char('%'), QStringLiteral("%%")));
+    const QString said = text.section(QLatin1Char('\n'), 0, 0);
+    if (words) words->Say(said);
+    else new BarWords(bar_, said);
     bar_->setTextVisible(true);
     const QString rest = text.section(QLatin1Char('\n'), 1);
     bar_->setToolTip(rest.isEmpty() ? text : rest);

@@ -49,7 +49,8 @@ public:
     void ProcessEvents() override;
     bool EventsDue() const override;
     bool AskInterrupt() override;
-    // The bar's text says the text's first line, its tooltip the rest.
+    // The bar's text says the text's first line, on one line cut to the
+    // bar's width; its tooltip the rest, whole.
     void ShowWaiting(const QString& text) override;
     // The bar at the job's exact position now (before a box is shown).
     void ShowExactPosition() { showPosition(true); }

@@ -11,6 +11,7 @@
 #include "shell/backup/RestoreSwap.h"
 #include "shell/startup/TableFileCheck.h"
 #include "shell/startup/Ugvertab.h"
+#include "shell/ugExcecao.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -398,6 +399,15 @@ void TfmBackup00::bkBackupError(TBackupFile*, int, const QString& ErrString) {
                                       "a cópia não foi concluída.\nLibere espaço no disco, ou escolha outro disco, e "
                                       "grave a cópia novamente.")
                            .arg(QDir::toNativeSeparators(archiveName_)));
+        StopAfterError();
+        return;
+    }
+    // A folder this user may not write: named, with what to ask for.
+    if (FolderRefusesThisUser(ArchiveFolder())) {
+        msg::ShowPlain(QStringLiteral("Não é possível gravar a cópia de segurança \"%1\": ")
+                           .arg(QDir::toNativeSeparators(archiveName_)) +
+                       FolderRefusedText(ArchiveFolder()) +
+                       QStringLiteral(", ou escolha outra pasta, e grave a cópia novamente."));
         StopAfterError();
         return;
     }
