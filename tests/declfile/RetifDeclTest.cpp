@@ -27,6 +27,7 @@
 #include "support/ChildTest.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
+#include "support/OtherCopy.h"
 #include "support/GuiDriver.h"
 #include "support/HelpMap.h"
 #include "support/ScriptedMessages.h"
@@ -233,6 +234,47 @@ TEST_F(RetifCopy, AMissingOrRepeatedRowLeavesThePreviousCopy) {
         EXPECT_EQ(rows("Te8Emp", "CoCgcCeiEstabelecimento").size(), 1);
         EXPECT_EQ(rows("Te8Resp", "CoCgcCeiResponsavel").size(), 1);
     }
+}
+
+// Another copy whose commits the folder's locks do not keep out (a network
+// folder that passes none on) changes rows already copied and rows not yet
+// copied in one commit, between two establishments: the working tables hold
+// one state of the declaration all the same, the one it left.
+TEST_F(RetifCopy, ACommitBetweenTwoEstablishmentsLeavesTheCopyOfOneState) {
+    // Both establishments, each with every contract.
+    for (int line = 0; line < 2; ++line) {
+        selection.EstablishmentTicked(line, true);
+        db::Query v(dmLobrix->dbZuvo);
+        v.SetSQL("SELECT " + RetifContractColumns().join(", ") +
+                 " FROM BD8Vinc WHERE CoCgcCeiEstabelecimento = :c ORDER BY " + contractOrder());
+        v.ParamByName("c").AsString = selection.Entry(line).key.inscription;
+        v.Open();
+        QList<QStringList> keys;
+        for (v.First(); !v.Eof(); v.Next()) {
+            QStringList k;
+            for (int i = 0; i < v.FieldCount(); ++i) k << v.Fields(i).AsString();
+            keys << k;
+        }
+        ASSERT_FALSE(keys.isEmpty());
+        selection.ChooseAllContracts(keys);
+    }
+    bool changed = false;
+    SetAfterEstablishmentCopied([&] {
+        if (std::exchange(changed, true)) return;
+        const QString path = dmLobrix->dbZuvo->resolve("Bd8vinc.DB");
+        ASSERT_TRUE(InAnotherCopy(program.dataFolder(), [path](const std::shared_ptr<db::Database>&) {
+            if (!WriteWithoutLocks(path, QStringLiteral("update BD8Vinc set TxUsoEmpregado = 'M'")))
+                throw std::runtime_error("not written");
+        }));
+    });
+    const bool copied = CopySelectionToWork(selection, dmLobrix->dbZuvo);
+    SetAfterEstablishmentCopied({});
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(copied) << boxes.codes().join(' ').toStdString();
+    const auto declared = rows("BD8Vinc", contractOrder());
+    const auto copiedRows = rows("Te8Vinc", contractOrder());
+    ASSERT_EQ(copiedRows.size(), declared.size());
+    EXPECT_EQ(copiedRows, declared) << "rows copied before the other copy's commit and rows after it";
 }
 
 // ---- the wizard, as a user ---------------------------------------------------------

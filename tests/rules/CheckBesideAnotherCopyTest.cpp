@@ -1033,9 +1033,11 @@ TEST_F(ValidationRunTest, CancelAnsweredYesDuringAWaitOnTheBarEndsTheCheck) {
     boxes.answer("mrYes");
     QProgressBar bar;
     bool cancelled = false;
+    // Held before the check begins: however fast the machine lets the check
+    // run, it meets the commit.
+    other.Begin(true);
     QTimer events;
     QObject::connect(&events, &QTimer::timeout, [&] {
-        if (!other.Begun() && bar.value() > 0) other.Begin(true);
         // The wait said on the bar: the user presses Cancel.
         if (!cancelled && bar.format() != "%p%") {
             cancelled = true;

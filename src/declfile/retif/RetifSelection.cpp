@@ -126,6 +126,11 @@ private:
     QList<QPair<db::Field*, db::Field*>> pairs_;
 };
 
+std::function<void()>& afterEstablishmentCopied() {
+    static std::function<void()> seam;
+    return seam;
+}
+
 // One copy of the selection into the working tables, in one transaction,
 // committed only when no other copy committed to the declaration tables
 // from before the first read to the last: the working tables then hold one
@@ -174,6 +179,7 @@ QString CopyOnce(const RetifSelection& selection, const std::shared_ptr<db::Data
                     break;
                 }
             }
+            if (afterEstablishmentCopied()) afterEstablishmentCopied()();
         }
         if (failure.isEmpty() && !(db::StateOfFiles(*database, read) == before)) failure = QStringLiteral("changed");
         if (failure.isEmpty()) tx.commit();
@@ -183,6 +189,8 @@ QString CopyOnce(const RetifSelection& selection, const std::shared_ptr<db::Data
 }
 
 }  // namespace
+
+void SetAfterEstablishmentCopied(std::function<void()> seam) { afterEstablishmentCopied() = std::move(seam); }
 
 bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database) {
     // Once each file is read, the transaction's reads keep other copies'

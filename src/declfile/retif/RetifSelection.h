@@ -2,6 +2,7 @@
 #include "shell/EstablishmentKey.h"
 
 #include <QList>
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -89,5 +90,9 @@ QStringList RetifContractColumns();
 // false then. Other database errors pass on to the caller. The amendment is
 // checked and written from these tables alone, which no other copy opens.
 bool CopySelectionToWork(const RetifSelection& selection, const std::shared_ptr<db::Database>& database);
+
+// Tests: called after each chosen establishment is copied, before the next
+// (empty: nothing).
+void SetAfterEstablishmentCopied(std::function<void()> seam);
 
 }  // namespace declfile
