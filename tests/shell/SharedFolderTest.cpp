@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OwnTables.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "shell/EstablishmentHold.h"
 #include "shell/backup/RestoreSwap.h"
 #include "shell/backup/backup.h"
@@ -293,6 +294,101 @@ TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
     EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
     EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
 }
+
+// The start of the tests below as a copy of its own, so that a crash or a
+// wait without end is told instead of ending or holding the tests: the boxes
+// it showed, and its outcome, between marks.
+TEST(SharedDadosChild, DISABLED_Starts) {
+    if (!InOtherCopy()) GTEST_SKIP() << "run by another test as another copy of the program";
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    StartOutcome outcome;
+    {
+        NextStart start;
+        outcome = start.outcome();
+    }
+    for (const QString& text : boxes.texts()) std::printf("\x1e" "box=%s", text.toUtf8().constData());
+    std::printf("\x1e" "outcome=%d\x1e", int(outcome));
+    std::fflush(stdout);
+}
+
+struct ChildStart {
+    bool ended = false;  // ran to its end: no crash, no wait without end
+    int outcome = -1;
+    QStringList texts;
+    QString output;
+};
+
+ChildStart startInAChild(const QString& programFolder) {
+    const OtherCopyRun run = RunOtherCopy("SharedDadosChild.DISABLED_Starts", programFolder);
+    ChildStart start{run.passed, -1, {}, run.output};
+    for (const QString& part : run.output.split(QChar(0x1e))) {
+        if (part.startsWith("box=")) start.texts << part.mid(4);
+        if (part.startsWith("outcome=")) start.outcome = part.mid(8).trimmed().toInt();
+    }
+    return start;
+}
+
+// What another user puts where a start reads a record or hands a file to
+// SQLite: a pipe (whose open would wait for a writer that never comes) or a
+// link. The start never waits on it, never reads through it, and names what
+// it would have read (a pipe at a journal, SQLite's and not the program's,
+// goes with the debris of a start alone; beside another copy its table is
+// refused).
+TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
+    enum class Plant { Pipe, Link };
+    const struct Case {
+        const char* what;
+        const char* name;  // in the program's folder
+        Plant plant;
+        int outcome;
+        bool named;
+        bool besideAnotherCopy = false;
+        const char* beside = nullptr;  // a file put beside it
+    } cases[] = {
+        {"a pipe at the restore's record", "Dados/.restore-intent", Plant::Pipe, int(StartOutcome::Started), true},
+        {"a link at the restore's record", "Dados/.restore-intent", Plant::Link, int(StartOutcome::Started), true},
+        {"a pipe at the record of renames", "Transmite/.rename-intent", Plant::Pipe, int(StartOutcome::Started), true},
+        {"a link at the record of renames", "Transmite/.rename-intent", Plant::Link, int(StartOutcome::Started), true},
+        {"a pipe at a file with a journal beside it", "Dados/outra.db", Plant::Pipe, int(StartOutcome::Started),
+         false, false, "Dados/outra.db-journal"},
+        {"a pipe at a table's name, with a journal beside it", "Dados/BD8EMP.DB", Plant::Pipe,
+         int(StartOutcome::NotOwnEntry), true, false, "Dados/BD8EMP.DB-journal"},
+        {"a pipe at a table's journal, beside another copy", "Dados/Bd8emp.DB-journal", Plant::Pipe,
+         int(StartOutcome::NotOwnEntry), true, true},
+        {"a pipe at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::Pipe,
+         int(StartOutcome::Started), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        VictimFolder victim;
+        ASSERT_TRUE(QDir().mkpath(program.path() + "Transmite"));
+        const QString planted = program.path() + c.name;
+        QFile::remove(planted);
+        if (c.plant == Plant::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(planted).constData(), 0666), 0);
+        else
+            link(victim.secret(), planted);
+        if (c.beside) {
+            QFile journal(program.path() + c.beside);
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+        }
+        const auto before = victim.State();
+        std::unique_ptr<OtherCopyHolding> other;
+        if (c.besideAnotherCopy)
+            other = std::make_unique<OtherCopyHolding>(program.dataFolder(), OtherCopyHolding::Hold::Running);
+        const ChildStart start = startInAChild(program.path());
+        EXPECT_TRUE(start.ended) << start.output.right(3000).toStdString();
+        EXPECT_EQ(start.outcome, c.outcome);
+        const QString named = os::NotOwnEntryText(QDir::cleanPath(planted));
+        EXPECT_EQ(start.texts.count(named), c.named ? 1 : 0) << joined(start.texts);
+        EXPECT_EQ(victim.State(), before);
+        if (c.named) EXPECT_NE(os::KindAt(planted), os::EntryKind::Missing);
+    }
+}
+
 
 // The other copy of the test below: held by the test seam between making
 // its own folder and taking the folder's life lock until told to go on.

@@ -47,6 +47,11 @@ bool RemoveFileAt(const QString& path) {
     return folder.isOpen() && folder.kind(file.fileName()) != EntryKind::Folder && folder.removeFile(file.fileName());
 }
 
+EntryKind KindAt(const QString& path) {
+    const QFileInfo file(path);
+    return SharedFolder::Open(file.absolutePath()).kind(file.fileName());
+}
+
 QString NotOwnEntryPhrase(const QString& path) {
     return QStringLiteral("\"%1\" não é um arquivo nem uma pasta do LOBRIX: é um atalho (link) ou outro tipo de "
                           "arquivo, que o LOBRIX não usa nem altera.")
@@ -280,6 +285,42 @@ bool SharedFolder::removeEmptyFolder(const QString& name, const struct stat& st)
     if (!status(name, &there)) return errno == ENOENT;
     if (!S_ISDIR(there.st_mode) || !SameFile(there, st)) return false;
     return ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+int SharedFolder::openFile(const QString& name, int access, EntryKind* found) const {
+    EntryKind dummy = EntryKind::Missing;
+    EntryKind& there = found ? *found : dummy;
+    there = EntryKind::Missing;
+    if (fd_ < 0 || !plainName(name)) return -1;
+    // Opened without waiting, looked at, and only then made to wait as a file does.
+    const int fd = ::openat(fd_, encoded(name).constData(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        there = kind(name);
+        return -1;
+    }
+    struct stat st {};
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    there = file ? EntryKind::File : kindOf(st);
+    const bool writes = (access & O_ACCMODE) != O_RDONLY;
+    if (!file || (writes && st.st_nlink != 1) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<QByteArray> SharedFolder::readFile(const QString& name, qint64 most, EntryKind* found) const {
+    const int fd = openFile(name, O_RDONLY, found);
+    if (fd < 0) return std::nullopt;
+    QFile in;
+    std::optional<QByteArray> read;
+    if (in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        QByteArray bytes = in.read(most);
+        if (in.error() == QFileDevice::NoError) read = std::move(bytes);
+    } else {
+        ::close(fd);
+    }
+    return read;
 }
 
 }  // namespace os

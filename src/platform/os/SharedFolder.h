@@ -1,6 +1,9 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -98,6 +101,17 @@ public:
     // describes (the one the caller opened and emptied).
     bool removeEmptyFolder(const QString& name, const struct stat& st) const;
 
+    // The regular file at `name`, opened through this folder for reading
+    // (`access` O_RDONLY) or for appending (O_WRONLY | O_APPEND): never
+    // through a link, never waiting on a pipe or a device, and for writing
+    // never a file linked elsewhere too. -1 otherwise; `*found` then says
+    // what stands there (File: a file this user may not open so).
+    int openFile(const QString& name, int access, EntryKind* found = nullptr) const;
+    // The first `most` bytes of the regular file at `name` (all of it when
+    // shorter), opened as openFile opens it; nothing when there is no such
+    // file to read (`*found` says what stands there).
+    std::optional<QByteArray> readFile(const QString& name, qint64 most, EntryKind* found = nullptr) const;
+
 private:
     SharedFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
     int fd_ = -1;
@@ -116,6 +130,8 @@ public:
     RunFolder& operator=(const RunFolder&) = delete;
     bool isValid() const { return made_.isOpen(); }
     QString path() const { return made_.path(); }
+    // The folder as made, held since.
+    const SharedFolder& folder() const { return made_; }
 
 private:
     SharedFolder parent_;
@@ -126,6 +142,8 @@ private:
 // to) through a descriptor of its folder; a folder there is left. True when
 // nothing stands there any more.
 bool RemoveFileAt(const QString& path);
+// What stands at `path`, seen without following it.
+EntryKind KindAt(const QString& path);
 
 // What the user is told when a link or anything else stands where the
 // program expects a file or folder of its own (`path`): nothing was done to

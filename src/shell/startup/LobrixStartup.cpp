@@ -79,6 +79,10 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
             // Never read, so neither damaged nor to be replaced by a backup.
             msg::ShowWarning(NoAccessTableMessage(problem.path));
             return StartOutcome::NoAccess;
+        case TableProblem::NotOwn:
+            // Not the program's, never read: named, and left to whoever put it there.
+            msg::ShowWarning(os::NotOwnEntryText(problem.path));
+            return StartOutcome::NotOwnEntry;
         case TableProblem::Damaged:
         case TableProblem::None:
             break;
@@ -132,6 +136,21 @@ void TellMarkNotOwn(const db::FolderUse& use, QWidget& splash) {
     msg::ShowWarning(os::NotOwnEntryText(use.NotOwnMark()));
     splash.show();
     QApplication::processEvents();
+}
+
+// The program writes its records (a restore's, a write's renames) as files:
+// a link or anything else at such a name is none of them. It is neither read
+// nor changed, and named.
+void TellRecordsNotOwn(QWidget& splash) {
+    const QString transmite = AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("Transmite"));
+    for (const QString& record : {RestoreIntentPath(AppPaths::dataFolder()), os::RenameRecordPath(transmite)}) {
+        const os::EntryKind there = os::KindAt(record);
+        if (there == os::EntryKind::Missing || there == os::EntryKind::File) continue;
+        splash.hide();
+        msg::ShowWarning(os::NotOwnEntryText(record));
+        splash.show();
+        QApplication::processEvents();
+    }
 }
 
 }  // namespace
@@ -224,6 +243,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     db::RemoveOwnFoldersLeft(AppPaths::dataFolder());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
     TellMarkNotOwn(*folderUse(), *splash);
+    TellRecordsNotOwn(*splash);
     // Another copy's restore that did not finish is for a start alone to end.
     const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished
                                                                            : CheckTablesOrRestore(*splash);
