@@ -295,6 +295,78 @@ TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
     EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
 }
 
+// A chain of `depth` folders named "d", one in the other, made at `name` in
+// `folder` through descriptors: it is deeper than any path may be long.
+void makeChain(const QString& folder, const QString& name, int depth) {
+    const int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(::mkdirat(at, QFile::encodeName(name).constData(), 0755), 0);
+    int fd = ::openat(at, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    for (int level = 1; level < depth && fd >= 0; ++level) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// Removes such a chain with two descriptors, from its top: each time the
+// folder below the top takes the top's place.
+void removeChain(const QString& folder, const QString& name) {
+    const int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const QByteArray top = QFile::encodeName(name);
+    for (bool below = true; at >= 0 && below;) {
+        const int fd = ::openat(at, top.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (fd < 0) break;
+        below = ::renameat(fd, "d", at, ".chain-below") == 0;
+        ::close(fd);
+        ::unlinkat(at, top.constData(), AT_REMOVEDIR);
+        if (below) ::renameat(at, ".chain-below", at, top.constData());
+    }
+    if (at >= 0) ::close(at);
+}
+
+// A tree no deeper than a removal walks, and no folder with more entries
+// than it reads, goes whole; one level more, or one entry more, and the tree
+// is left as it is, named once to the start that gathers what was left.
+TEST(SharedFolderWalk, ATreeBeyondTheWalkIsLeftAndNamedOnce) {
+    const struct Case {
+        const char* what;
+        int depth;
+        int width;  // files in the deepest folder
+        bool left;
+    } cases[] = {
+        {"as deep as the walk goes", os::kRemovalDepth, 1, false},
+        {"a level deeper", os::kRemovalDepth + 1, 1, true},
+        {"as wide as the walk reads", 2, os::kRemovalWidth, false},
+        {"an entry wider", 2, os::kRemovalWidth + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        makeChain(dir.path(), "arvore", c.depth);
+        QString deepest = "arvore";
+        for (int level = 1; level < c.depth; ++level) deepest += "/d";
+        const int bottom = ::open(QFile::encodeName(dir.filePath(deepest)).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(bottom, 0);
+        for (int i = 0; i < c.width; ++i)
+            ::close(::openat(bottom, QByteArray::number(i).constData(), O_WRONLY | O_CREAT, 0644));
+        ::close(bottom);
+        os::FoldersLeft left;
+        const os::SharedFolder folder = os::SharedFolder::Open(dir.path());
+        EXPECT_EQ(folder.removeTree("arvore"), !c.left);
+        EXPECT_EQ(QFileInfo(dir.filePath("arvore")).isDir(), c.left);
+        // Met again in the same start, it is not named again.
+        folder.removeTree("arvore");
+        EXPECT_EQ(joined(left.take()), c.left ? dir.filePath("arvore").toStdString() : "");
+        EXPECT_EQ(joined(left.take()), "");
+        removeChain(dir.path(), "arvore");
+    }
+}
+
 // The start of the tests below as a copy of its own, so that a crash or a
 // wait without end is told instead of ending or holding the tests: the boxes
 // it showed, and its outcome, between marks.
@@ -327,6 +399,36 @@ ChildStart startInAChild(const QString& programFolder) {
         if (part.startsWith("outcome=")) start.outcome = part.mid(8).trimmed().toInt();
     }
     return start;
+}
+
+// A tree far deeper than any path, left by another user in each place a
+// start removes what earlier runs left: the start goes on, the tree stays
+// where it is, and the start names it once.
+TEST(SharedDadosDeepTree, ATreeTooDeepToWalkNeverStopsAStart) {
+    constexpr int kLevels = 100000;
+    const struct Case {
+        const char* what;
+        const char* folder;  // in Dados
+        const char* name;
+    } cases[] = {
+        {"a dead copy's own folder in Trabalho", "Trabalho", "outra-4711-Ab12Cd"},
+        {"an old extraction folder", "", "Work"},
+        {"a restore's side folder", "", "Bd8vinc.DB.restore-new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        const QString folder = QDir(program.dataFolder()).filePath(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeChain(folder, c.name, kLevels);
+        const QString tree = QDir(folder).filePath(c.name);
+        const ChildStart start = startInAChild(program.path());
+        EXPECT_TRUE(start.ended) << start.output.right(3000).toStdString();
+        EXPECT_EQ(start.outcome, int(StartOutcome::Started));
+        EXPECT_EQ(start.texts, QStringList{os::FoldersLeftText({tree})}) << joined(start.texts);
+        EXPECT_TRUE(QFileInfo(tree + "/d/d/d").isDir());
+        removeChain(folder, c.name);
+    }
 }
 
 // What another user puts where a start reads a record or hands a file to

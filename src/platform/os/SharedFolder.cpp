@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace os {
 
@@ -31,7 +32,133 @@ EntryKind kindOf(const struct stat& st) {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// The names in the folder `fd`, without "." and "..": no more than `most`
+// of them (-1: all), `*whole` false when there were more.
+QStringList listNames(int fd, qsizetype most, bool* whole = nullptr) {
+    QStringList found;
+    if (whole) *whole = false;
+    // A descriptor of its own: the listing moves its position.
+    const int own = ::openat(fd, ".", kFolderFlags);
+    if (own < 0) return found;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return found;
+    }
+    bool more = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        if (most >= 0 && found.size() == most) {
+            more = true;
+            break;
+        }
+        found << name;
+    }
+    ::closedir(dir);
+    if (whole) *whole = !more;
+    return found;
+}
+
+// What a removal walk did: whether everything it was to remove went, and
+// whether it left a part deeper or wider than it walks.
+struct Walk {
+    bool emptied = true;
+    bool left = false;
+};
+
+// Removes everything in `top` but `keep`, one folder level after another
+// from a list of its own (never the call stack), holding one descriptor per
+// level it is in: a folder is entered through the one above it, never
+// through a link, never on another file system, and removed once empty
+// while its name still leads to the folder entered.
+Walk emptyWalk(SharedFolder top, const QString& keep) {
+    struct Level {
+        SharedFolder folder;
+        struct stat st {};  // as entered
+        QString name;       // in the level above
+        QStringList names;
+        qsizetype next = 0;
+    };
+    Walk walk;
+    std::vector<Level> levels;
+    const auto enter = [&](SharedFolder folder, const struct stat& st, const QString& name) {
+        bool whole = false;
+        QStringList names = listNames(folder.descriptor(), kRemovalWidth, &whole);
+        if (!whole) {
+            walk.left = true;
+            return false;
+        }
+        levels.push_back(Level{std::move(folder), st, name, std::move(names)});
+        return true;
+    };
+    struct stat st {};
+    if (!top.status(&st) || !enter(std::move(top), st, QString())) return {false, walk.left};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.names.size()) {
+            const Level done = std::move(level);
+            levels.pop_back();
+            if (!levels.empty() && !levels.back().folder.removeEmptyFolder(done.name, done.st)) walk.emptied = false;
+            continue;
+        }
+        const QString name = level.names.at(level.next++);
+        if (levels.size() == 1 && name == keep) continue;
+        if (!level.folder.status(name, &st)) {
+            if (errno != ENOENT) walk.emptied = false;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (!level.folder.removeFile(name)) walk.emptied = false;
+            continue;
+        }
+        if (levels.size() >= size_t(kRemovalDepth)) {
+            walk.left = true;
+            walk.emptied = false;
+            continue;
+        }
+        SharedFolder sub = level.folder.folder(name);
+        struct stat opened {};
+        // Something mounted there is another file system's: it is left as it is.
+        const bool enters = sub.status(&opened) && opened.st_dev == level.st.st_dev;
+        if (!enters || !enter(std::move(sub), opened, name)) walk.emptied = false;
+    }
+    return walk;
+}
+
+FoldersLeft*& gathering() {
+    static FoldersLeft* current = nullptr;
+    return current;
+}
+
 }  // namespace
+
+FoldersLeft::FoldersLeft() : outer_(std::exchange(gathering(), this)) {}
+
+FoldersLeft::~FoldersLeft() { gathering() = outer_; }
+
+QStringList FoldersLeft::take() {
+    taken_ += found_;
+    return std::exchange(found_, {});
+}
+
+void FoldersLeft::note(const QString& folder) {
+    FoldersLeft* current = gathering();
+    if (current && !current->found_.contains(folder) && !current->taken_.contains(folder)) current->found_ << folder;
+}
+
+QString FoldersLeftText(const QStringList& folders) {
+    QStringList shown;
+    for (const QString& folder : folders) shown << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(folder));
+    return (folders.size() == 1
+                ? QStringLiteral("A pasta %1 não foi apagada: há nela pastas umas dentro das outras em níveis demais, "
+                                 "ou itens demais, para que o LOBRIX a percorra.\nO LOBRIX não usa o que ficou nela; "
+                                 "quem administra o computador pode apagá-la.")
+                : QStringLiteral("As pastas %1 não foram apagadas: há nelas pastas umas dentro das outras em níveis "
+                                 "demais, ou itens demais, para que o LOBRIX as percorra.\nO LOBRIX não usa o que "
+                                 "ficou nelas; quem administra o computador pode apagá-las."))
+        .arg(shown.join(QStringLiteral(", ")));
+}
 
 RunFolder::RunFolder(const QString& parent, const QString& prefix)
     : parent_(SharedFolder::Open(parent)), made_(parent_.makeUniqueFolder(prefix, 0700)) {}
@@ -123,24 +250,7 @@ EntryKind SharedFolder::kind(const QString& name) const {
     return status(name, &st) ? kindOf(st) : EntryKind::Missing;
 }
 
-QStringList SharedFolder::names() const {
-    QStringList found;
-    if (fd_ < 0) return found;
-    // A descriptor of its own: the listing moves its position.
-    const int fd = ::openat(fd_, ".", kFolderFlags);
-    if (fd < 0) return found;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String("..")) found << name;
-    }
-    ::closedir(dir);
-    return found;
-}
+QStringList SharedFolder::names() const { return fd_ < 0 ? QStringList() : listNames(fd_, -1); }
 
 QString SharedFolder::findNoCase(const QString& name) const {
     if (kind(name) != EntryKind::Missing) return name;
@@ -264,20 +374,21 @@ bool SharedFolder::removeTree(const QString& name) const {
     struct stat st {};
     if (!status(name, &st)) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return removeFile(name);
-    const SharedFolder sub = folder(name);
+    SharedFolder sub = folder(name);
     struct stat opened {}, here {};
     if (!sub.status(&opened) || !status(&here)) return false;
     // Something mounted there is another file system's: it is left as it is.
     if (opened.st_dev != here.st_dev) return false;
-    return sub.empty() && removeEmptyFolder(name, opened);
+    const Walk walk = emptyWalk(std::move(sub), QString());
+    if (walk.left) FoldersLeft::note(filePath(name));
+    return walk.emptied && removeEmptyFolder(name, opened);
 }
 
 bool SharedFolder::empty(const QString& keep) const {
     if (fd_ < 0) return false;
-    bool emptied = true;
-    for (const QString& name : names())
-        if (name != keep) emptied = removeTree(name) && emptied;
-    return emptied;
+    const Walk walk = emptyWalk(duplicate(), keep);
+    if (walk.left) FoldersLeft::note(path_);
+    return walk.emptied;
 }
 
 bool SharedFolder::removeEmptyFolder(const QString& name, const struct stat& st) const {

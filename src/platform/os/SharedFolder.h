@@ -92,8 +92,10 @@ public:
     bool removeFile(const QString& name) const;
     // Removes what stands at `name`: a folder with everything in it, walked
     // descriptor by descriptor; a link (never entered) or a file by itself.
-    // A folder on another file system (something mounted there) is left.
-    // True when nothing stands there any more.
+    // A folder on another file system (something mounted there) is left, and
+    // so is what lies deeper than kRemovalDepth folders or in a folder of
+    // more than kRemovalWidth entries: named once to a FoldersLeft that
+    // lives. True when nothing stands there any more.
     bool removeTree(const QString& name) const;
     // Removes everything in this folder, as removeTree does, but `keep`.
     bool empty(const QString& keep = QString()) const;
@@ -144,6 +146,33 @@ private:
 bool RemoveFileAt(const QString& path);
 // What stands at `path`, seen without following it.
 EntryKind KindAt(const QString& path);
+
+// How far a removal walks: the folders it holds open at once, one per level
+// down, and the entries it reads from one folder. What lies beyond is left.
+inline constexpr int kRemovalDepth = 64;
+inline constexpr int kRemovalWidth = 10000;
+
+// While one lives (a start), the folders that removals left because they
+// lie deeper or wider than a removal walks are gathered, each once, so that
+// the user is told of them once.
+class FoldersLeft {
+public:
+    FoldersLeft();
+    ~FoldersLeft();
+    FoldersLeft(const FoldersLeft&) = delete;
+    FoldersLeft& operator=(const FoldersLeft&) = delete;
+    // The folders left since the last call, none of them taken before.
+    QStringList take();
+
+private:
+    friend class SharedFolder;
+    static void note(const QString& folder);
+    FoldersLeft* outer_;
+    QStringList found_;
+    QStringList taken_;
+};
+// What the user is told of such folders.
+QString FoldersLeftText(const QStringList& folders);
 
 // What the user is told when a link or anything else stands where the
 // program expects a file or folder of its own (`path`): nothing was done to

@@ -138,6 +138,18 @@ void TellMarkNotOwn(const db::FolderUse& use, QWidget& splash) {
     QApplication::processEvents();
 }
 
+// Folders a removal left, too deep or too wide to walk: named once, and the
+// start goes on. The splash, while there is one, makes way for the box.
+void TellFoldersLeft(os::FoldersLeft& left, QWidget* splash) {
+    const QStringList folders = left.take();
+    if (folders.isEmpty()) return;
+    if (splash) splash->hide();
+    msg::ShowWarning(os::FoldersLeftText(folders));
+    if (!splash) return;
+    splash->show();
+    QApplication::processEvents();
+}
+
 // The program writes its records (a restore's, a write's renames) as files:
 // a link or anything else at such a name is none of them. It is neither read
 // nor changed, and named.
@@ -188,6 +200,8 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     }
     programMutex() = std::move(mutex);
 
+    // What the removals of this start leave, too deep or too wide to walk.
+    os::FoldersLeft left;
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
     QApplication::processEvents();
@@ -241,6 +255,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // through the folder's own lock, so that a running copy keeps its own
     // whatever became of the shared marker.
     db::RemoveOwnFoldersLeft(AppPaths::dataFolder());
+    TellFoldersLeft(left, splash.get());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
     TellMarkNotOwn(*folderUse(), *splash);
     TellRecordsNotOwn(*splash);
@@ -300,6 +315,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // A folder that stood in a table's place was kept like a file.
     const os::SharedFolder dados = os::SharedFolder::Open(AppPaths::dataFolder());
     for (const QString& kept : keptBefore) dados.removeTree(QFileInfo(kept).fileName());
+    TellFoldersLeft(left, nullptr);
     // Without the main file, the tables that one step changes together are
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())
