@@ -199,6 +199,9 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
         return StartOutcome::AlreadyRunning;
     }
     programMutex() = std::move(mutex);
+    // Another user's items in every place of this user's folder for the
+    // guard: said, and the start goes on without it.
+    if (const QString notOwn = MultInstNotOwnText(); !notOwn.isEmpty()) msg::ShowWarning(notOwn);
 
     // What the removals of this start leave, too deep or too wide to walk.
     os::FoldersLeft left;
