@@ -973,6 +973,26 @@ TEST_F(TableStore, AnotherSystemUserCannotWriteATableHeldExclusively) {
     ::umask(oldMask);
 }
 
+// A table made anew in a shared folder stays its users': the file that
+// replaces it takes its rights, group and (made by root) owner, whatever the
+// maker's umask.
+TEST_F(TableStore, ATableMadeAnewKeepsTheRightsOwnerAndGroupOfTheOneItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the table another owner";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own the table";
+    const QByteArray table = QFile::encodeName(database->resolve("People.DB"));
+    ASSERT_EQ(::chown(table.constData(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(::chmod(table.constData(), 0664), 0);
+    const mode_t mask = ::umask(022);
+    database->createTable(people());
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(database->resolve("People.DB")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0664)) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_uid, other->pw_uid);
+    EXPECT_EQ(st.st_gid, other->pw_gid);
+}
+
 // A pipe another user put at a table file or its journal never holds an open
 // of the table: SQLite's opens are made without waiting and refuse what is
 // no file (the open that would wait runs in a child, so that a wait is told).

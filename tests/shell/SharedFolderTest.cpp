@@ -278,21 +278,63 @@ TEST_F(SharedDados, FoldersSwappedForLinksWhileStartsRemoveThemLoseNothingOutsid
     EXPECT_EQ(victim.State(), before);
 }
 
-// Something mounted inside a dead copy's folder belongs to another file
-// system: the folder's own files go, what is mounted there stays.
+// Something mounted inside a folder a start removes (a dead copy's own
+// folder, an old extraction folder, a restore's side folder) belongs to
+// another file system: the folder's own files go, what is mounted there stays.
 TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
-    const QString dead = at("Trabalho/outra-4711-Ab12Cd");
-    ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
-    SmallDisk disk(dead + "/montado", 1 << 20);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("dados");
+    const struct Case {
+        const char* what;
+        QString folder;
+        std::function<void()> removal;
+    } cases[] = {
+        {"a dead copy's own folder", at("Trabalho/outra-4711-Ab12Cd"), [&] { db::RemoveOwnFoldersLeft(dados()); }},
+        {"an old extraction folder", at("Work"), [&] { RemoveUnfinishedRunDebris(dados()); }},
+        {"a restore's side folder", at("Bd8vinc.DB.restore-new"), [&] { FinishInterruptedRestore(dados()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dead = c.folder;
+        ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
+        SmallDisk disk(dead + "/montado", 1 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+        for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("dados");
+        }
+        c.removal();
+        EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
+        EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
     }
-    db::RemoveOwnFoldersLeft(dados());
-    EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
-    EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
+}
+
+// Trabalho is opened to every user only by its owner's copy: another user's
+// keeps the rights he gave it, whoever starts beside it (root too).
+TEST(SharedDadosOwner, OnlyItsOwnerOpensTrabalhoToEveryUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act for another user";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own the folder";
+    const struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t after;
+    } cases[] = {
+        {"another user's, closed to the others", other->pw_uid, 0755},
+        {"this user's, made by an older version", 0, 01777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        const QByteArray trabalho = QFile::encodeName(QDir(program.dataFolder()).filePath("Trabalho"));
+        ASSERT_EQ(::mkdir(trabalho.constData(), 0755), 0);
+        ASSERT_EQ(::chown(trabalho.constData(), c.owner, c.owner ? other->pw_gid : 0), 0);
+        ASSERT_EQ(::chmod(trabalho.constData(), 0755), 0);
+        db::OwnFolder(program.dataFolder());
+        struct stat st {};
+        ASSERT_EQ(::stat(trabalho.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, c.owner);
+    }
 }
 
 // A chain of `depth` folders named "d", one in the other, made at `name` in
