@@ -24,14 +24,30 @@
 #include <QLocale>
 #include <QStorageInfo>
 #include <cstring>
+#include <fcntl.h>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace declfile {
 
 namespace {
 
 constexpr qint64 kCopyBlock = 32766;
+
+// The analyser's copy opened again through its folder (`access`: reading,
+// or appending): only the regular file this run made (`device`, `inode`),
+// never a link, a pipe or another file put in its place. -1 otherwise.
+int openCopy(const QString& path, quint64 device, quint64 inode, int access) {
+    const QFileInfo copy(path);
+    const int fd = os::SharedFolder::Open(copy.absolutePath()).openFile(copy.fileName(), access);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && quint64(st.st_dev) == device && quint64(st.st_ino) == inode) return fd;
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
 // Codes looked up one query at a time before a lookup table is read whole.
 constexpr int kQueriesPerLookup = 32;
 constexpr int kCopyPoints = 8;
@@ -341,11 +357,14 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
 
     try {
         CreateWorkTables();
-        QFile copy(copyPath_);
+        QFile copy;
+        const int copyFd = openCopy(copyPath_, copyDevice_, copyInode_, O_RDONLY);
         // Unbuffered: the rest of the copy is appended while this reads it.
-        if (!copy.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        if (copyFd < 0 || !copy.open(copyFd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            if (copyFd >= 0) ::close(copyFd);
             throw db::DbError(db::ErrorKind::Io, db::kGeneralError,
                               QStringLiteral("Cannot open file.\n%1").arg(copyPath_));
+        }
         ownTransaction_ = !db_->inTransaction();
         if (ownTransaction_) db_->startTransaction();
         // The descriptions are read from the lookups thousands of times: in
@@ -416,17 +435,21 @@ bool TAnaliseEstrutura::HasRoomFor(qint64 needed) {
 // Copies the input's bytes [from, to) to the end of the copy (a new copy from 0).
 bool TAnaliseEstrutura::CopyInputFile(const QString& fileName, qint64 from, qint64 to) {
     QFile in(fileName);
-    QFile out(copyPath_);
+    QFile out;
     if (!in.open(QIODevice::ReadOnly)) return false;
     if (from > 0 && !in.seek(from)) return false;
-    // A new copy is a file made now, in place of whatever had its name.
+    // A new copy is a file made now, in place of whatever had its name; the
+    // rest goes to the end of that same file.
     const int made = from == 0 ? os::SharedFolder::Open(QFileInfo(copyPath_).absolutePath())
                                      .makeTemporary(QFileInfo(copyPath_).fileName())
-                               : -1;
-    if (from == 0 && made < 0) return false;
-    if (!(made >= 0 ? out.open(made, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)
-                    : out.open(QIODevice::WriteOnly | QIODevice::Append)))
+                               : openCopy(copyPath_, copyDevice_, copyInode_, O_WRONLY | O_APPEND);
+    struct stat st {};
+    if (made < 0 || ::fstat(made, &st) != 0 || !out.open(made, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        if (made >= 0) ::close(made);
         return false;
+    }
+    copyDevice_ = quint64(st.st_dev);
+    copyInode_ = quint64(st.st_ino);
     // The size measured before the check: a file that grows meanwhile is
     // copied only as far as it was checked.
     qint64 copied = from;

@@ -180,6 +180,7 @@ private:
     QByteArray prevRecord_;          // the previous accepted record
     QString dataFolder_;
     QString copyPath_;
+    quint64 copyDevice_ = 0, copyInode_ = 0;  // the copy as this run made it
     QString inputPath_;
     qint64 inputSize_ = 0;
     qint64 copied_ = 0;         // bytes of the input in the copy so far

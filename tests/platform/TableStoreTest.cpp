@@ -1,3 +1,4 @@
+#include "platform/db/Open.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
 #include "support/OtherCopy.h"
@@ -970,6 +971,74 @@ TEST_F(TableStore, AnotherSystemUserCannotWriteATableHeldExclusively) {
         EXPECT_EQ(names(held), QStringList{"A"});
     }
     ::umask(oldMask);
+}
+
+// A table made anew in a shared folder stays its users': the file that
+// replaces it takes its rights, group and (made by root) owner, whatever the
+// maker's umask.
+TEST_F(TableStore, ATableMadeAnewKeepsTheRightsOwnerAndGroupOfTheOneItReplaces) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the table another owner";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own the table";
+    const QByteArray table = QFile::encodeName(database->resolve("People.DB"));
+    ASSERT_EQ(::chown(table.constData(), other->pw_uid, other->pw_gid), 0);
+    ASSERT_EQ(::chmod(table.constData(), 0664), 0);
+    const mode_t mask = ::umask(022);
+    database->createTable(people());
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::lstat(QFile::encodeName(database->resolve("People.DB")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0664)) << std::oct << (st.st_mode & 07777);
+    EXPECT_EQ(st.st_uid, other->pw_uid);
+    EXPECT_EQ(st.st_gid, other->pw_gid);
+}
+
+// A pipe another user put at a table file or its journal never holds an open
+// of the table: SQLite's opens are made without waiting and refuse what is
+// no file (the open that would wait runs in a child, so that a wait is told).
+TEST_F(TableStore, APipeAtATableOrItsJournalNeverHoldsAnOpen) {
+    add("1", "A");
+    const struct Case {
+        const char* what;
+        const char* pipe;  // in the folder
+        std::function<void(const QString& folder)> open;
+    } cases[] = {
+        {"a pipe at the journal of a table opened", "people.db-journal",
+         [](const QString& folder) {
+             try {
+                 auto own = std::make_shared<Database>(folder);
+                 Table t(own, "People");
+                 t.Open();
+                 t.First();
+             } catch (const DbError&) {
+             }
+         }},
+        {"a pipe at a table read on a connection of its own", "people.db",
+         [](const QString& folder) {
+             sqlite3* c = nullptr;
+             if (OpenConnection(QDir(folder).filePath("people.db"), &c, SQLITE_OPEN_READONLY) == SQLITE_OK)
+                 sqlite3_exec(c, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+             sqlite3_close_v2(c);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        ASSERT_TRUE(QFile::copy(database->resolve("People.DB"), folder.filePath("people.db")));
+        const QByteArray pipe = QFile::encodeName(folder.filePath(c.pipe));
+        ::unlink(pipe.constData());
+        ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            c.open(folder.path());
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status)) << "the open waited on the pipe";
+    }
 }
 
 TEST_F(TableStore, QueriesJoinTableFilesWithBoundParameters) {

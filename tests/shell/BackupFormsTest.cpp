@@ -236,6 +236,55 @@ TEST_F(BackupForms, ARestoreKeepsTheRightsAndGroupOfTheTablesItReplaces) {
     }
 }
 
+// A restore takes rights only from a table file it replaces, and only a
+// table's: a link another user put at a table's name gives none (its rights,
+// 0777, would make the table 0666 and his), and set-id bits never pass on.
+TEST_F(BackupForms, ARestoreTakesNoRightsFromALinkNorSetIdBits) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the files another owner";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own them";
+    fillDeclaration(4);
+    BoxHost host;
+    ASSERT_TRUE(backup(host));
+    VictimFolder victim;
+    const struct Case {
+        const char* what;
+        std::function<bool(const QByteArray& table)> plant;
+        mode_t rights;
+        uid_t owner;
+    } cases[] = {
+        {"another user's link at the table's name",
+         [&](const QByteArray& table) {
+             return ::unlink(table.constData()) == 0 &&
+                    ::symlink(QFile::encodeName(victim.secret()).constData(), table.constData()) == 0 &&
+                    ::lchown(table.constData(), other->pw_uid, other->pw_gid) == 0;
+         },
+         0644, 0},
+        {"a table with set-id bits",
+         [&](const QByteArray& table) {
+             return ::chown(table.constData(), other->pw_uid, other->pw_gid) == 0 &&
+                    ::chmod(table.constData(), 06664) == 0;
+         },
+         0664, other->pw_uid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray table = QFile::encodeName(tablePath("Bd8emp.DB"));
+        ASSERT_TRUE(c.plant(table));
+        const auto before = victim.State();
+        const mode_t mask = ::umask(022);
+        const bool restored = restore(archiveOnDrive());
+        ::umask(mask);
+        ASSERT_TRUE(restored) << host.texts.join(" | ").toStdString();
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(tablePath("Bd8emp.DB")).constData(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 07777, c.rights) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(victim.State(), before);
+    }
+}
+
 // A link planted at the archive's temporary name in the folder chosen for
 // it is never written through: a root-only file stays as it was, and the
 // archive is written and read back all the same.

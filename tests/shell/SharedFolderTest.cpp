@@ -7,6 +7,7 @@
 #include "platform/db/DbError.h"
 #include "platform/db/OwnTables.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "shell/EstablishmentHold.h"
 #include "shell/backup/RestoreSwap.h"
 #include "shell/backup/backup.h"
@@ -277,22 +278,261 @@ TEST_F(SharedDados, FoldersSwappedForLinksWhileStartsRemoveThemLoseNothingOutsid
     EXPECT_EQ(victim.State(), before);
 }
 
-// Something mounted inside a dead copy's folder belongs to another file
-// system: the folder's own files go, what is mounted there stays.
+// Something mounted inside a folder a start removes (a dead copy's own
+// folder, an old extraction folder, a restore's side folder) belongs to
+// another file system: the folder's own files go, what is mounted there stays.
 TEST_F(SharedDados, ARemovalNeverEntersAnotherFileSystem) {
-    const QString dead = at("Trabalho/outra-4711-Ab12Cd");
-    ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
-    SmallDisk disk(dead + "/montado", 1 << 20);
-    if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
-    for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
-        QFile f(name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("dados");
+    const struct Case {
+        const char* what;
+        QString folder;
+        std::function<void()> removal;
+    } cases[] = {
+        {"a dead copy's own folder", at("Trabalho/outra-4711-Ab12Cd"), [&] { db::RemoveOwnFoldersLeft(dados()); }},
+        {"an old extraction folder", at("Work"), [&] { RemoveUnfinishedRunDebris(dados()); }},
+        {"a restore's side folder", at("Bd8vinc.DB.restore-new"), [&] { FinishInterruptedRestore(dados()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dead = c.folder;
+        ASSERT_TRUE(QDir().mkpath(dead + "/montado"));
+        SmallDisk disk(dead + "/montado", 1 << 20);
+        if (!disk.mounted()) GTEST_SKIP() << "cannot mount a file system here";
+        for (const QString& name : {dead + "/te8emp.db", dead + "/montado/alheio.txt"}) {
+            QFile f(name);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("dados");
+        }
+        c.removal();
+        EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
+        EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
     }
-    db::RemoveOwnFoldersLeft(dados());
-    EXPECT_FALSE(QFileInfo::exists(dead + "/te8emp.db"));
-    EXPECT_TRUE(QFileInfo::exists(dead + "/montado/alheio.txt"));
 }
+
+// Trabalho is opened to every user only by its owner's copy: another user's
+// keeps the rights he gave it, whoever starts beside it (root too).
+TEST(SharedDadosOwner, OnlyItsOwnerOpensTrabalhoToEveryUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act for another user";
+    const passwd* other = ::getpwnam("nobody");
+    if (!other) GTEST_SKIP() << "no user \"nobody\" to own the folder";
+    const struct Case {
+        const char* what;
+        uid_t owner;
+        mode_t after;
+    } cases[] = {
+        {"another user's, closed to the others", other->pw_uid, 0755},
+        {"this user's, made by an older version", 0, 01777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        const QByteArray trabalho = QFile::encodeName(QDir(program.dataFolder()).filePath("Trabalho"));
+        ASSERT_EQ(::mkdir(trabalho.constData(), 0755), 0);
+        ASSERT_EQ(::chown(trabalho.constData(), c.owner, c.owner ? other->pw_gid : 0), 0);
+        ASSERT_EQ(::chmod(trabalho.constData(), 0755), 0);
+        db::OwnFolder(program.dataFolder());
+        struct stat st {};
+        ASSERT_EQ(::stat(trabalho.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.after) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, c.owner);
+    }
+}
+
+// A chain of `depth` folders named "d", one in the other, made at `name` in
+// `folder` through descriptors: it is deeper than any path may be long.
+void makeChain(const QString& folder, const QString& name, int depth) {
+    const int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(::mkdirat(at, QFile::encodeName(name).constData(), 0755), 0);
+    int fd = ::openat(at, QFile::encodeName(name).constData(), O_RDONLY | O_DIRECTORY);
+    ::close(at);
+    for (int level = 1; level < depth && fd >= 0; ++level) {
+        ::mkdirat(fd, "d", 0755);
+        const int next = ::openat(fd, "d", O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = next;
+    }
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+}
+
+// Removes such a chain with two descriptors, from its top: each time the
+// folder below the top takes the top's place.
+void removeChain(const QString& folder, const QString& name) {
+    const int at = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    const QByteArray top = QFile::encodeName(name);
+    for (bool below = true; at >= 0 && below;) {
+        const int fd = ::openat(at, top.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        if (fd < 0) break;
+        below = ::renameat(fd, "d", at, ".chain-below") == 0;
+        ::close(fd);
+        ::unlinkat(at, top.constData(), AT_REMOVEDIR);
+        if (below) ::renameat(at, ".chain-below", at, top.constData());
+    }
+    if (at >= 0) ::close(at);
+}
+
+// A tree no deeper than a removal walks, and no folder with more entries
+// than it reads, goes whole; one level more, or one entry more, and the tree
+// is left as it is, named once to the start that gathers what was left.
+TEST(SharedFolderWalk, ATreeBeyondTheWalkIsLeftAndNamedOnce) {
+    const struct Case {
+        const char* what;
+        int depth;
+        int width;  // files in the deepest folder
+        bool left;
+    } cases[] = {
+        {"as deep as the walk goes", os::kRemovalDepth, 1, false},
+        {"a level deeper", os::kRemovalDepth + 1, 1, true},
+        {"as wide as the walk reads", 2, os::kRemovalWidth, false},
+        {"an entry wider", 2, os::kRemovalWidth + 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        makeChain(dir.path(), "arvore", c.depth);
+        QString deepest = "arvore";
+        for (int level = 1; level < c.depth; ++level) deepest += "/d";
+        const int bottom = ::open(QFile::encodeName(dir.filePath(deepest)).constData(), O_RDONLY | O_DIRECTORY);
+        ASSERT_GE(bottom, 0);
+        for (int i = 0; i < c.width; ++i)
+            ::close(::openat(bottom, QByteArray::number(i).constData(), O_WRONLY | O_CREAT, 0644));
+        ::close(bottom);
+        os::FoldersLeft left;
+        const os::SharedFolder folder = os::SharedFolder::Open(dir.path());
+        EXPECT_EQ(folder.removeTree("arvore"), !c.left);
+        EXPECT_EQ(QFileInfo(dir.filePath("arvore")).isDir(), c.left);
+        // Met again in the same start, it is not named again.
+        folder.removeTree("arvore");
+        EXPECT_EQ(joined(left.take()), c.left ? dir.filePath("arvore").toStdString() : "");
+        EXPECT_EQ(joined(left.take()), "");
+        removeChain(dir.path(), "arvore");
+    }
+}
+
+// The start of the tests below as a copy of its own, so that a crash or a
+// wait without end is told instead of ending or holding the tests: the boxes
+// it showed, and its outcome, between marks.
+TEST(SharedDadosChild, DISABLED_Starts) {
+    if (!InOtherCopy()) GTEST_SKIP() << "run by another test as another copy of the program";
+    ScriptedMessages boxes;
+    boxes.acceptOkBoxes();
+    StartOutcome outcome;
+    {
+        NextStart start;
+        outcome = start.outcome();
+    }
+    for (const QString& text : boxes.texts()) std::printf("\x1e" "box=%s", text.toUtf8().constData());
+    std::printf("\x1e" "outcome=%d\x1e", int(outcome));
+    std::fflush(stdout);
+}
+
+struct ChildStart {
+    bool ended = false;  // ran to its end: no crash, no wait without end
+    int outcome = -1;
+    QStringList texts;
+    QString output;
+};
+
+ChildStart startInAChild(const QString& programFolder) {
+    const OtherCopyRun run = RunOtherCopy("SharedDadosChild.DISABLED_Starts", programFolder);
+    ChildStart start{run.passed, -1, {}, run.output};
+    for (const QString& part : run.output.split(QChar(0x1e))) {
+        if (part.startsWith("box=")) start.texts << part.mid(4);
+        if (part.startsWith("outcome=")) start.outcome = part.mid(8).trimmed().toInt();
+    }
+    return start;
+}
+
+// A tree far deeper than any path, left by another user in each place a
+// start removes what earlier runs left: the start goes on, the tree stays
+// where it is, and the start names it once.
+TEST(SharedDadosDeepTree, ATreeTooDeepToWalkNeverStopsAStart) {
+    constexpr int kLevels = 100000;
+    const struct Case {
+        const char* what;
+        const char* folder;  // in Dados
+        const char* name;
+    } cases[] = {
+        {"a dead copy's own folder in Trabalho", "Trabalho", "outra-4711-Ab12Cd"},
+        {"an old extraction folder", "", "Work"},
+        {"a restore's side folder", "", "Bd8vinc.DB.restore-new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        const QString folder = QDir(program.dataFolder()).filePath(c.folder);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        makeChain(folder, c.name, kLevels);
+        const QString tree = QDir(folder).filePath(c.name);
+        const ChildStart start = startInAChild(program.path());
+        EXPECT_TRUE(start.ended) << start.output.right(3000).toStdString();
+        EXPECT_EQ(start.outcome, int(StartOutcome::Started));
+        EXPECT_EQ(start.texts, QStringList{os::FoldersLeftText({tree})}) << joined(start.texts);
+        EXPECT_TRUE(QFileInfo(tree + "/d/d/d").isDir());
+        removeChain(folder, c.name);
+    }
+}
+
+// What another user puts where a start reads a record or hands a file to
+// SQLite: a pipe (whose open would wait for a writer that never comes) or a
+// link. The start never waits on it, never reads through it, and names what
+// it would have read (a pipe at a journal, SQLite's and not the program's,
+// goes with the debris of a start alone; beside another copy its table is
+// refused).
+TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
+    enum class Plant { Pipe, Link };
+    const struct Case {
+        const char* what;
+        const char* name;  // in the program's folder
+        Plant plant;
+        int outcome;
+        bool named;
+        bool besideAnotherCopy = false;
+        const char* beside = nullptr;  // a file put beside it
+    } cases[] = {
+        {"a pipe at the restore's record", "Dados/.restore-intent", Plant::Pipe, int(StartOutcome::Started), true},
+        {"a link at the restore's record", "Dados/.restore-intent", Plant::Link, int(StartOutcome::Started), true},
+        {"a pipe at the record of renames", "Transmite/.rename-intent", Plant::Pipe, int(StartOutcome::Started), true},
+        {"a link at the record of renames", "Transmite/.rename-intent", Plant::Link, int(StartOutcome::Started), true},
+        {"a pipe at a file with a journal beside it", "Dados/outra.db", Plant::Pipe, int(StartOutcome::Started),
+         false, false, "Dados/outra.db-journal"},
+        {"a pipe at a table's name, with a journal beside it", "Dados/BD8EMP.DB", Plant::Pipe,
+         int(StartOutcome::NotOwnEntry), true, false, "Dados/BD8EMP.DB-journal"},
+        {"a pipe at a table's journal, beside another copy", "Dados/Bd8emp.DB-journal", Plant::Pipe,
+         int(StartOutcome::NotOwnEntry), true, true},
+        {"a pipe at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::Pipe,
+         int(StartOutcome::Started), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempProgramFolder program;
+        VictimFolder victim;
+        ASSERT_TRUE(QDir().mkpath(program.path() + "Transmite"));
+        const QString planted = program.path() + c.name;
+        QFile::remove(planted);
+        if (c.plant == Plant::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(planted).constData(), 0666), 0);
+        else
+            link(victim.secret(), planted);
+        if (c.beside) {
+            QFile journal(program.path() + c.beside);
+            ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+            journal.write(QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8) + QByteArray(504, '\0'));
+        }
+        const auto before = victim.State();
+        std::unique_ptr<OtherCopyHolding> other;
+        if (c.besideAnotherCopy)
+            other = std::make_unique<OtherCopyHolding>(program.dataFolder(), OtherCopyHolding::Hold::Running);
+        const ChildStart start = startInAChild(program.path());
+        EXPECT_TRUE(start.ended) << start.output.right(3000).toStdString();
+        EXPECT_EQ(start.outcome, c.outcome);
+        const QString named = os::NotOwnEntryText(QDir::cleanPath(planted));
+        EXPECT_EQ(start.texts.count(named), c.named ? 1 : 0) << joined(start.texts);
+        EXPECT_EQ(victim.State(), before);
+        if (c.named) EXPECT_NE(os::KindAt(planted), os::EntryKind::Missing);
+    }
+}
+
 
 // The other copy of the test below: held by the test seam between making
 // its own folder and taking the folder's life lock until told to go on.

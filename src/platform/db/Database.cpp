@@ -119,11 +119,22 @@ void Database::ReleaseCachedPages() {
     }
 }
 
+QString NotOwnTableEntry(const QString& path) {
+    const QFileInfo file(path);
+    const os::SharedFolder folder = os::SharedFolder::Open(file.absolutePath());
+    for (const QString& name : {file.fileName(), file.fileName() + QStringLiteral("-journal")}) {
+        const os::EntryKind there = folder.kind(name);
+        if (there == os::EntryKind::Link || there == os::EntryKind::Other) return folder.filePath(name);
+    }
+    return QString();
+}
+
 bool RecoverHotJournal(const QString& path) {
-    if (!QFileInfo::exists(path + QStringLiteral("-journal"))) return true;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArrayLiteral("SQLite format 3\0")) return true;
-    f.close();
+    const QFileInfo file(path);
+    const os::SharedFolder folder = os::SharedFolder::Open(file.absolutePath());
+    if (folder.kind(file.fileName() + QStringLiteral("-journal")) == os::EntryKind::Missing) return true;
+    if (!NotOwnTableEntry(path).isEmpty()) return false;
+    if (folder.readFile(file.fileName(), 16) != QByteArrayLiteral("SQLite format 3\0")) return true;
     sqlite3* c = nullptr;
     bool ok = OpenConnection(path, &c, SQLITE_OPEN_READWRITE) == SQLITE_OK;
     if (ok) {

@@ -467,7 +467,14 @@ private:
 QString quoted(const QString& identifier);
 
 // Lets SQLite play back a hot journal beside an SQLite file (a file without
-// SQLite's mark is never touched); false when the file could not be read.
+// SQLite's mark is never touched); false when the file could not be read,
+// or when the file or its journal is anything but a regular file.
 bool RecoverHotJournal(const QString& path);
+
+// The first of a table file and its journal at which a link, a pipe, a
+// socket or a device stands: SQLite opens both by name, and would follow
+// the link or wait on the pipe, so neither is handed to it then. Empty when
+// each is a file, a folder (which SQLite fails to open at once) or missing.
+QString NotOwnTableEntry(const QString& path);
 
 }  // namespace db

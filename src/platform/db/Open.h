@@ -26,10 +26,19 @@ inline QString PathWithoutLinksBefore(const QString& path) {
     return folder.isEmpty() ? path : folder + QLatin1Char('/') + file.fileName();
 }
 
+// From the first call on, every file SQLite opens in this process is opened
+// without waiting and kept only when it is a regular file or a folder (or a
+// device of the system's own folder, where SQLite reads its randomness): a
+// pipe or a device in a table file's or a journal's place, or named by a
+// journal as its super-journal, fails the open instead of holding it for
+// ever. OpenConnection calls it.
+void RefuseFilesThatWait();
+
 // Opens `path` (or ":memory:") with `flags` and the program's own; SQLite's
 // result. Like sqlite3_open_v2, it may leave a connection to close on failure.
 inline int OpenConnection(const QString& path, sqlite3** connection,
                           int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) {
+    RefuseFilesThatWait();
     return sqlite3_open_v2(QFile::encodeName(PathWithoutLinksBefore(path)).constData(), connection,
                            flags | kOwnConnection | SQLITE_OPEN_NOFOLLOW, nullptr);
 }

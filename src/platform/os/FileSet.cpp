@@ -11,7 +11,17 @@ namespace os {
 
 namespace {
 
-QString recordPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".rename-intent")); }
+QString recordPath(const QString& folder) { return RenameRecordPath(folder); }
+
+// Records are a few lines; anything longer is no record of the program's.
+constexpr qint64 kMostRecordBytes = 1 << 20;
+
+// The record's text, read through the folder without waiting on a pipe or
+// following a link: nothing when no regular file stands there (`*there`
+// says what does) or it cannot be read.
+std::optional<QByteArray> readRecordText(const QString& folder, EntryKind* there) {
+    return SharedFolder::Open(folder).readFile(QFileInfo(recordPath(folder)).fileName(), kMostRecordBytes, there);
+}
 
 // One line per rename, "from<TAB>to"; one per removal, "<TAB>name".
 bool writeRecord(const QString& folder, const QList<QPair<QString, QString>>& names, const QStringList& removals) {
@@ -100,13 +110,15 @@ bool RenameTogether(const QString& folder, const QList<QPair<QString, QString>>&
 }
 
 bool FinishInterruptedRenames(const QString& folder) {
-    QFile in(recordPath(folder));
-    if (!in.open(QIODevice::ReadOnly)) {
+    EntryKind there = EntryKind::Missing;
+    const std::optional<QByteArray> text = readRecordText(folder, &there);
+    if (!text) {
         SharedFolder::Open(folder).removeFile(QFileInfo(recordPath(folder)).fileName() + QStringLiteral(".tmp"));
-        return !QFileInfo::exists(recordPath(folder));
+        // A file this user may not read, or anything else in the record's
+        // place, keeps the files it may name for a later start.
+        return there == EntryKind::Missing;
     }
-    const RecordLines record = parseRecord(in.readAll());
-    in.close();
+    const RecordLines record = parseRecord(*text);
     QStringList removals;
     for (const QString& gone : record.removals) removals << QDir(folder).filePath(gone);
     bool named = true;
@@ -122,19 +134,17 @@ bool FinishInterruptedRenames(const QString& folder) {
     return true;
 }
 
+QString RenameRecordPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral(".rename-intent")); }
+
 PendingRenames ReadPendingRenames(const QString& folder) {
     PendingRenames record;
-    const QString path = recordPath(folder);
-    if (!QFileInfo::exists(path)) return record;
+    EntryKind there = EntryKind::Missing;
+    const std::optional<QByteArray> text = readRecordText(folder, &there);
+    if (there == EntryKind::Missing) return record;
     record.pending = true;
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) {
-        record.readable = false;
-        return record;
-    }
     // A record damaged or cut short names nothing that could be trusted.
-    const RecordLines lines = parseRecord(in.readAll());
-    if (!lines.whole || in.error() != QFileDevice::NoError) {
+    const RecordLines lines = text ? parseRecord(*text) : RecordLines{false, {}, {}};
+    if (!lines.whole) {
         record.readable = false;
         return record;
     }

@@ -21,6 +21,10 @@ bool RenameTogether(const QString& folder, const QList<QPair<QString, QString>>&
 // for the next start.
 bool FinishInterruptedRenames(const QString& folder);
 
+// Where a folder's record of renames lies. Only a regular file there is
+// read: anything else in its place is a record that cannot be read.
+QString RenameRecordPath(const QString& folder);
+
 // The record of a set of renames that has not been completed: a write is
 // between its record and its end (now, in another copy, or killed there).
 // File names, without the folder.

@@ -36,7 +36,133 @@ EntryKind kindOf(const struct stat& st) {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// The names in the folder `fd`, without "." and "..": no more than `most`
+// of them (-1: all), `*whole` false when there were more.
+QStringList listNames(int fd, qsizetype most, bool* whole = nullptr) {
+    QStringList found;
+    if (whole) *whole = false;
+    // A descriptor of its own: the listing moves its position.
+    const int own = ::openat(fd, ".", kFolderFlags);
+    if (own < 0) return found;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        ::close(own);
+        return found;
+    }
+    bool more = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String("..")) continue;
+        if (most >= 0 && found.size() == most) {
+            more = true;
+            break;
+        }
+        found << name;
+    }
+    ::closedir(dir);
+    if (whole) *whole = !more;
+    return found;
+}
+
+// What a removal walk did: whether everything it was to remove went, and
+// whether it left a part deeper or wider than it walks.
+struct Walk {
+    bool emptied = true;
+    bool left = false;
+};
+
+// Removes everything in `top` but `keep`, one folder level after another
+// from a list of its own (never the call stack), holding one descriptor per
+// level it is in: a folder is entered through the one above it, never
+// through a link, never on another file system, and removed once empty
+// while its name still leads to the folder entered.
+Walk emptyWalk(SharedFolder top, const QString& keep) {
+    struct Level {
+        SharedFolder folder;
+        struct stat st {};  // as entered
+        QString name;       // in the level above
+        QStringList names;
+        qsizetype next = 0;
+    };
+    Walk walk;
+    std::vector<Level> levels;
+    const auto enter = [&](SharedFolder folder, const struct stat& st, const QString& name) {
+        bool whole = false;
+        QStringList names = listNames(folder.descriptor(), kRemovalWidth, &whole);
+        if (!whole) {
+            walk.left = true;
+            return false;
+        }
+        levels.push_back(Level{std::move(folder), st, name, std::move(names)});
+        return true;
+    };
+    struct stat st {};
+    if (!top.status(&st) || !enter(std::move(top), st, QString())) return {false, walk.left};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.names.size()) {
+            const Level done = std::move(level);
+            levels.pop_back();
+            if (!levels.empty() && !levels.back().folder.removeEmptyFolder(done.name, done.st)) walk.emptied = false;
+            continue;
+        }
+        const QString name = level.names.at(level.next++);
+        if (levels.size() == 1 && name == keep) continue;
+        if (!level.folder.status(name, &st)) {
+            if (errno != ENOENT) walk.emptied = false;
+            continue;
+        }
+        if (!S_ISDIR(st.st_mode)) {
+            if (!level.folder.removeFile(name)) walk.emptied = false;
+            continue;
+        }
+        if (levels.size() >= size_t(kRemovalDepth)) {
+            walk.left = true;
+            walk.emptied = false;
+            continue;
+        }
+        SharedFolder sub = level.folder.folder(name);
+        struct stat opened {};
+        // Something mounted there is another file system's: it is left as it is.
+        const bool enters = sub.status(&opened) && opened.st_dev == level.st.st_dev;
+        if (!enters || !enter(std::move(sub), opened, name)) walk.emptied = false;
+    }
+    return walk;
+}
+
+FoldersLeft*& gathering() {
+    static FoldersLeft* current = nullptr;
+    return current;
+}
+
 }  // namespace
+
+FoldersLeft::FoldersLeft() : outer_(std::exchange(gathering(), this)) {}
+
+FoldersLeft::~FoldersLeft() { gathering() = outer_; }
+
+QStringList FoldersLeft::take() {
+    taken_ += found_;
+    return std::exchange(found_, {});
+}
+
+void FoldersLeft::note(const QString& folder) {
+    FoldersLeft* current = gathering();
+    if (current && !current->found_.contains(folder) && !current->taken_.contains(folder)) current->found_ << folder;
+}
+
+QString FoldersLeftText(const QStringList& folders) {
+    QStringList shown;
+    for (const QString& folder : folders) shown << QStringLiteral("\"%1\"").arg(QDir::toNativeSeparators(folder));
+    return (folders.size() == 1
+                ? QStringLiteral("A pasta %1 não foi apagada: há nela pastas umas dentro das outras em níveis demais, "
+                                 "ou itens demais, para que o LOBRIX a percorra.\nO LOBRIX não usa o que ficou nela; "
+                                 "quem administra o computador pode apagá-la.")
+                : QStringLiteral("As pastas %1 não foram apagadas: há nelas pastas umas dentro das outras em níveis "
+                                 "demais, ou itens demais, para que o LOBRIX as percorra.\nO LOBRIX não usa o que "
+                                 "ficou nelas; quem administra o computador pode apagá-las."))
+        .arg(shown.join(QStringLiteral(", ")));
+}
 
 RunFolder::RunFolder(const QString& parent, const QString& prefix)
     : parent_(SharedFolder::Open(parent)), made_(parent_.makeUniqueFolder(prefix, 0700)) {}
@@ -50,6 +176,11 @@ bool RemoveFileAt(const QString& path) {
     const QFileInfo file(path);
     const SharedFolder folder = SharedFolder::Open(file.absolutePath());
     return folder.isOpen() && folder.kind(file.fileName()) != EntryKind::Folder && folder.removeFile(file.fileName());
+}
+
+EntryKind KindAt(const QString& path) {
+    const QFileInfo file(path);
+    return SharedFolder::Open(file.absolutePath()).kind(file.fileName());
 }
 
 QString NotOwnEntryPhrase(const QString& path) {
@@ -171,24 +302,7 @@ EntryKind SharedFolder::kind(const QString& name) const {
     return status(name, &st) ? kindOf(st) : EntryKind::Missing;
 }
 
-QStringList SharedFolder::names() const {
-    QStringList found;
-    if (fd_ < 0) return found;
-    // A descriptor of its own: the listing moves its position.
-    const int fd = ::openat(fd_, ".", kFolderFlags);
-    if (fd < 0) return found;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return found;
-    }
-    while (const dirent* entry = ::readdir(dir)) {
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String("..")) found << name;
-    }
-    ::closedir(dir);
-    return found;
-}
+QStringList SharedFolder::names() const { return fd_ < 0 ? QStringList() : listNames(fd_, -1); }
 
 QString SharedFolder::findNoCase(const QString& name) const {
     if (kind(name) != EntryKind::Missing) return name;
@@ -401,20 +515,21 @@ bool SharedFolder::removeTree(const QString& name) const {
     struct stat st {};
     if (!status(name, &st)) return errno == ENOENT;
     if (!S_ISDIR(st.st_mode)) return removeFile(name);
-    const SharedFolder sub = folder(name);
+    SharedFolder sub = folder(name);
     struct stat opened {}, here {};
     if (!sub.status(&opened) || !status(&here)) return false;
     // Something mounted there is another file system's: it is left as it is.
     if (opened.st_dev != here.st_dev) return false;
-    return sub.empty() && removeEmptyFolder(name, opened);
+    const Walk walk = emptyWalk(std::move(sub), QString());
+    if (walk.left) FoldersLeft::note(filePath(name));
+    return walk.emptied && removeEmptyFolder(name, opened);
 }
 
 bool SharedFolder::empty(const QString& keep) const {
     if (fd_ < 0) return false;
-    bool emptied = true;
-    for (const QString& name : names())
-        if (name != keep) emptied = removeTree(name) && emptied;
-    return emptied;
+    const Walk walk = emptyWalk(duplicate(), keep);
+    if (walk.left) FoldersLeft::note(path_);
+    return walk.emptied;
 }
 
 bool SharedFolder::removeEmptyFolder(const QString& name, const struct stat& st) const {
@@ -422,6 +537,42 @@ bool SharedFolder::removeEmptyFolder(const QString& name, const struct stat& st)
     if (!status(name, &there)) return errno == ENOENT;
     if (!S_ISDIR(there.st_mode) || !SameFile(there, st)) return false;
     return ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0 || errno == ENOENT;
+}
+
+int SharedFolder::openFile(const QString& name, int access, EntryKind* found) const {
+    EntryKind dummy = EntryKind::Missing;
+    EntryKind& there = found ? *found : dummy;
+    there = EntryKind::Missing;
+    if (fd_ < 0 || !plainName(name)) return -1;
+    // Opened without waiting, looked at, and only then made to wait as a file does.
+    const int fd = ::openat(fd_, encoded(name).constData(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        there = kind(name);
+        return -1;
+    }
+    struct stat st {};
+    const bool file = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    there = file ? EntryKind::File : kindOf(st);
+    const bool writes = (access & O_ACCMODE) != O_RDONLY;
+    if (!file || (writes && st.st_nlink != 1) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::optional<QByteArray> SharedFolder::readFile(const QString& name, qint64 most, EntryKind* found) const {
+    const int fd = openFile(name, O_RDONLY, found);
+    if (fd < 0) return std::nullopt;
+    QFile in;
+    std::optional<QByteArray> read;
+    if (in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        QByteArray bytes = in.read(most);
+        if (in.error() == QFileDevice::NoError) read = std::move(bytes);
+    } else {
+        ::close(fd);
+    }
+    return read;
 }
 
 }  // namespace os

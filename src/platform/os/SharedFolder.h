@@ -1,6 +1,9 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -106,14 +109,27 @@ public:
     bool removeFile(const QString& name) const;
     // Removes what stands at `name`: a folder with everything in it, walked
     // descriptor by descriptor; a link (never entered) or a file by itself.
-    // A folder on another file system (something mounted there) is left.
-    // True when nothing stands there any more.
+    // A folder on another file system (something mounted there) is left, and
+    // so is what lies deeper than kRemovalDepth folders or in a folder of
+    // more than kRemovalWidth entries: named once to a FoldersLeft that
+    // lives. True when nothing stands there any more.
     bool removeTree(const QString& name) const;
     // Removes everything in this folder, as removeTree does, but `keep`.
     bool empty(const QString& keep = QString()) const;
     // Removes the folder `name` when it is empty and still the folder `st`
     // describes (the one the caller opened and emptied).
     bool removeEmptyFolder(const QString& name, const struct stat& st) const;
+
+    // The regular file at `name`, opened through this folder for reading
+    // (`access` O_RDONLY) or for appending (O_WRONLY | O_APPEND): never
+    // through a link, never waiting on a pipe or a device, and for writing
+    // never a file linked elsewhere too. -1 otherwise; `*found` then says
+    // what stands there (File: a file this user may not open so).
+    int openFile(const QString& name, int access, EntryKind* found = nullptr) const;
+    // The first `most` bytes of the regular file at `name` (all of it when
+    // shorter), opened as openFile opens it; nothing when there is no such
+    // file to read (`*found` says what stands there).
+    std::optional<QByteArray> readFile(const QString& name, qint64 most, EntryKind* found = nullptr) const;
 
 private:
     SharedFolder(int fd, QString path) : fd_(fd), path_(std::move(path)) {}
@@ -133,6 +149,8 @@ public:
     RunFolder& operator=(const RunFolder&) = delete;
     bool isValid() const { return made_.isOpen(); }
     QString path() const { return made_.path(); }
+    // The folder as made, held since.
+    const SharedFolder& folder() const { return made_; }
 
 private:
     SharedFolder parent_;
@@ -143,6 +161,35 @@ private:
 // to) through a descriptor of its folder; a folder there is left. True when
 // nothing stands there any more.
 bool RemoveFileAt(const QString& path);
+// What stands at `path`, seen without following it.
+EntryKind KindAt(const QString& path);
+
+// How far a removal walks: the folders it holds open at once, one per level
+// down, and the entries it reads from one folder. What lies beyond is left.
+inline constexpr int kRemovalDepth = 64;
+inline constexpr int kRemovalWidth = 10000;
+
+// While one lives (a start), the folders that removals left because they
+// lie deeper or wider than a removal walks are gathered, each once, so that
+// the user is told of them once.
+class FoldersLeft {
+public:
+    FoldersLeft();
+    ~FoldersLeft();
+    FoldersLeft(const FoldersLeft&) = delete;
+    FoldersLeft& operator=(const FoldersLeft&) = delete;
+    // The folders left since the last call, none of them taken before.
+    QStringList take();
+
+private:
+    friend class SharedFolder;
+    static void note(const QString& folder);
+    FoldersLeft* outer_;
+    QStringList found_;
+    QStringList taken_;
+};
+// What the user is told of such folders.
+QString FoldersLeftText(const QStringList& folders);
 
 // What the user is told when a link or anything else stands where the
 // program expects a file or folder of its own (`path`): nothing was done to

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/os/SharedFolder.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -7,7 +9,12 @@ class QLockFile;
 class QLocalServer;
 
 // Per-user named locks and a wake-up channel that keep a second copy of the
-// program from running beside the first one.
+// program from running beside the first one. Both live in a folder of the
+// user's own, never under a name in a folder other users write: the
+// per-user runtime folder where there is one of his alone, else a folder
+// made for him (0700) in the lock folder (the temporary folder), each found
+// again by descriptor and used only while it is a folder of this user with
+// no rights for anyone else.
 namespace os {
 
 // A named lock held for the life of the object (or the process), visible to
@@ -25,12 +32,18 @@ public:
     // True when the lock could not be made at all (its folder is missing or
     // not writable): nobody holds it, and nobody can.
     bool cannotLock() const { return cannotLock_; }
+    // Where another user (or anything but a folder of this user's alone)
+    // took every name this user's folder could have in the lock folder:
+    // the first of them. Nothing is held then, and the program goes on.
+    const QString& notOwn() const { return notOwn_; }
     bool held() const;
 
 private:
+    SharedFolder folder_;  // outlives the lock, whose path leads through it
     std::unique_ptr<QLockFile> lock_;
     bool alreadyExists_ = false;
     bool cannotLock_ = false;
+    QString notOwn_;
 };
 
 // True when a holder of the name exists, without taking it.
@@ -45,16 +58,21 @@ public:
     bool listening() const;
 
 private:
+    SharedFolder folder_;  // outlives the server, whose path leads through it
     std::unique_ptr<QLocalServer> server_;
 };
 bool SendWake(const QString& name);
 
-// Where the per-user locks live; tests point it at a temporary folder.
+// The folder in which this user's folder for the locks is made when the
+// runtime folder does not serve (the temporary folder); tests point it at
+// a folder of their own, and the runtime folder is not looked at then.
 QString LockFolder();
 // The system's folder for temporary files, named as the environment names it
 // even where it does not exist (where Qt's own answer is empty), so that a
 // message can say which folder is missing.
 QString TemporaryFolder();
 void SetLockFolder(const QString& folder);
+// What the user is told when NamedMutex::notOwn() names `path`.
+QString NotOwnLockFolderText(const QString& path);
 
 }  // namespace os

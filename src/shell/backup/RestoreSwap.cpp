@@ -4,6 +4,7 @@
 #include "platform/os/SharedFolder.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QDir>
 #include <QFile>
@@ -72,11 +73,16 @@ bool writeIntent(const QString& folder, const Record& record) {
     return os::SyncFolder(folder);
 }
 
-// False when the file cannot be read as a record.
+// Records are a few lines; anything longer is no record of the program's.
+constexpr qint64 kMostRecordBytes = 1 << 20;
+
+// False when the file cannot be read as a record. Read through the folder,
+// never through a link nor from a pipe: only a regular file is a record.
 bool readRecord(const QString& folder, const QString& path, Record& record) {
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    for (const QByteArray& line : in.readAll().split('\n')) {
+    const std::optional<QByteArray> text =
+        os::SharedFolder::Open(folder).readFile(QFileInfo(path).fileName(), kMostRecordBytes);
+    if (!text) return false;
+    for (const QByteArray& line : text->split('\n')) {
         if (line.isEmpty()) continue;
         const QList<QByteArray> parts = line.split('\t');
         if (parts.size() != 2) return false;
@@ -259,7 +265,10 @@ void KeptSetTold(const QString& folder, int set) {
 
 QList<KeptSet> KeptSetsNotTold(const QString& folder) {
     QList<KeptSet> sets;
+    const os::SharedFolder dir = os::SharedFolder::Open(folder);
     for (const QString& name : QDir(folder).entryList({kNotToldPrefix + QStringLiteral("*")}, QDir::Files | QDir::Hidden)) {
+        // A link is no note of the program's: it names no set.
+        if (dir.kind(name) != os::EntryKind::File) continue;
         bool number = false;
         Record record;
         record.set = name.mid(kNotToldPrefix.size()).toInt(&number);
@@ -282,7 +291,7 @@ QString KeptSetText(const QString& folder, const KeptSet& set) {
 }
 
 bool FinishInterruptedRestore(const QString& folder) {
-    const bool found = exists(RestoreIntentPath(folder));
+    const bool found = RestoreUnfinished(folder);
     if (found) {
         bool readable = false;
         const Record record = readIntent(folder, readable);
@@ -298,7 +307,7 @@ bool FinishInterruptedRestore(const QString& folder) {
     return found;
 }
 
-bool RestoreUnfinished(const QString& folder) { return exists(RestoreIntentPath(folder)); }
+bool RestoreUnfinished(const QString& folder) { return os::KindAt(RestoreIntentPath(folder)) == os::EntryKind::File; }
 
 bool ReplacedByUnfinishedRestore(const QString& tablePath) {
     const QString folder = QFileInfo(tablePath).absolutePath();

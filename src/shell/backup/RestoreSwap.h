@@ -60,6 +60,8 @@ bool FinishInterruptedRestore(const QString& folder);
 // A swap's record is in the folder: a restore there has not finished, cut
 // short (in this copy or another) or running now in another copy. Until a
 // start finishes it, the tables are half the archive's and half the old ones.
+// Only a regular file is a record: a link or anything else at its name is
+// none of the program's, never read (the start names it).
 bool RestoreUnfinished(const QString& folder);
 // True when the table file is one that such a swap replaces (every table,
 // when its record cannot be read).

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <algorithm>
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -94,10 +95,16 @@ private:
 // now (never one found under that name), with the rights and group of the
 // file it replaces (`old`). `groupKept` is false when the group could not
 // be kept: its other users can no longer write the table.
-bool CopyAside(const QString& source, const os::SharedFolder& folder, const QString& name, const struct stat* old,
-               bool& groupKept) {
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) return false;
+// The extracted table is read through the run's folder held since it was
+// made: only a regular file, never one waited on.
+bool CopyAside(const os::SharedFolder& from, const QString& source, const os::SharedFolder& folder,
+               const QString& name, const struct stat* old, bool& groupKept) {
+    const int sourceFd = from.openFile(source, O_RDONLY);
+    QFile in;
+    if (sourceFd < 0 || !in.open(sourceFd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (sourceFd >= 0) ::close(sourceFd);
+        return false;
+    }
     const int fd = folder.makeTemporary(name, 0666);
     QFile out;
     if (fd < 0 || !out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
@@ -305,7 +312,7 @@ bool TfmRestore00::CopyFiles() {
     for (const db::TableDef& table : declarationTables()) {
         const QString target = AppPaths::findNoCase(dados, table.fileName);
         files << SwapFile{target, QFileInfo::exists(target)};
-        sources << AppPaths::findNoCase(work, table.fileName);
+        sources << QFileInfo(AppPaths::findNoCase(work, table.fileName)).fileName();
     }
     // 1. Nobody may have the tables open while they are replaced, nor
     // another restore write beside them: every table is held, even one
@@ -343,7 +350,7 @@ bool TfmRestore00::CopyFiles() {
         const bool hadOld = files[i].hadOld && folder.status(QFileInfo(files[i].target).fileName(), &old) &&
                             S_ISREG(old.st_mode);
         bool kept = true;
-        if (!CopyAside(sources[i], folder, freshName, hadOld ? &old : nullptr, kept)) {
+        if (!CopyAside(work_->folder(), sources[i], folder, freshName, hadOld ? &old : nullptr, kept)) {
             for (const SwapFile& f : std::as_const(files)) folder.removeFile(QFileInfo(FreshSideFile(f.target)).fileName());
             msg::ShowError(kCopyFailed);
             return false;

@@ -80,6 +80,10 @@ StartOutcome CheckTablesOrRestore(QWidget& splash) {
             // Never read, so neither damaged nor to be replaced by a backup.
             msg::ShowWarning(NoAccessTableMessage(problem.path));
             return StartOutcome::NoAccess;
+        case TableProblem::NotOwn:
+            // Not the program's, never read: named, and left to whoever put it there.
+            msg::ShowWarning(os::NotOwnEntryText(problem.path));
+            return StartOutcome::NotOwnEntry;
         case TableProblem::Damaged:
         case TableProblem::None:
             break;
@@ -135,6 +139,33 @@ void TellMarkNotOwn(const db::FolderUse& use, QWidget& splash) {
     QApplication::processEvents();
 }
 
+// Folders a removal left, too deep or too wide to walk: named once, and the
+// start goes on. The splash, while there is one, makes way for the box.
+void TellFoldersLeft(os::FoldersLeft& left, QWidget* splash) {
+    const QStringList folders = left.take();
+    if (folders.isEmpty()) return;
+    if (splash) splash->hide();
+    msg::ShowWarning(os::FoldersLeftText(folders));
+    if (!splash) return;
+    splash->show();
+    QApplication::processEvents();
+}
+
+// The program writes its records (a restore's, a write's renames) as files:
+// a link or anything else at such a name is none of them. It is neither read
+// nor changed, and named.
+void TellRecordsNotOwn(QWidget& splash) {
+    const QString transmite = AppPaths::findNoCase(AppPaths::programFolder(), QStringLiteral("Transmite"));
+    for (const QString& record : {RestoreIntentPath(AppPaths::dataFolder()), os::RenameRecordPath(transmite)}) {
+        const os::EntryKind there = os::KindAt(record);
+        if (there == os::EntryKind::Missing || there == os::EntryKind::File) continue;
+        splash.hide();
+        msg::ShowWarning(os::NotOwnEntryText(record));
+        splash.show();
+        QApplication::processEvents();
+    }
+}
+
 }  // namespace
 
 StartOutcome StartProgram(const std::function<void()>& createForms) {
@@ -169,7 +200,12 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
         return StartOutcome::AlreadyRunning;
     }
     programMutex() = std::move(mutex);
+    // Another user's items in every place of this user's folder for the
+    // guard: said, and the start goes on without it.
+    if (const QString notOwn = MultInstNotOwnText(); !notOwn.isEmpty()) msg::ShowWarning(notOwn);
 
+    // What the removals of this start leave, too deep or too wide to walk.
+    os::FoldersLeft left;
     auto splash = std::make_unique<TfmSplash>();
     splash->show();
     QApplication::processEvents();
@@ -228,8 +264,10 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // holds none of the others (the tables' locks keep so as they are opened).
     db::ReadHoldMark::MayBeTaken(AppPaths::dataFolder());
     EstablishmentHold::KeepToWriters(AppPaths::dataFolder());
+    TellFoldersLeft(left, splash.get());
     TellKeptSetsOfInterruptedRestores(notTold, *splash);
     TellMarkNotOwn(*folderUse(), *splash);
+    TellRecordsNotOwn(*splash);
     // Another copy's restore that did not finish is for a start alone to end.
     const StartOutcome checked = RestoreUnfinished(AppPaths::dataFolder()) ? StartOutcome::RestoreUnfinished
                                                                            : CheckTablesOrRestore(*splash);
@@ -286,6 +324,7 @@ StartOutcome StartProgram(const std::function<void()>& createForms) {
     // A folder that stood in a table's place was kept like a file.
     const os::SharedFolder dados = os::SharedFolder::Open(AppPaths::dataFolder());
     for (const QString& kept : keptBefore) dados.removeTree(QFileInfo(kept).fileName());
+    TellFoldersLeft(left, nullptr);
     // Without the main file, the tables that one step changes together are
     // written one by one: said once, so that the user can mend it.
     if (const QString problem = dmLobrix->dbZuvo->MainFileProblem(); !problem.isEmpty())

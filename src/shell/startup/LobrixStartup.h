@@ -11,6 +11,7 @@ enum class StartOutcome {
     DamagedFile,     // a table file of Dados is not its table (damaged, foreign), not restored
     TableInUse,      // a table file of Dados is held by another program
     NoAccess,        // a table file of Dados may not be read by this user
+    NotOwnEntry,     // a link, a pipe or the like stands at a table file of Dados or at its journal
     RestoreUnfinished,  // another copy uses Dados, where a restore has not finished
     WaitGivenUp,     // the user gave up waiting for another copy that held Dados alone
     Failed,          // creating the modules or windows failed (reported as fatal)

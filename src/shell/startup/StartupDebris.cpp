@@ -4,8 +4,6 @@
 #include "platform/db/OwnTables.h"
 #include "platform/os/SharedFolder.h"
 
-#include <QFile>
-
 namespace {
 
 // What runs of an earlier version made for themselves beside the shared
@@ -17,12 +15,12 @@ bool isRunFile(const QString& lowerName) {
 
 // SQLite plays back only a journal that starts with its mark; one without it
 // (a crash before its header was written), beside no database, or a link
-// (SQLite opens neither through one) is never used again.
+// (SQLite opens neither through one) is never used again. Its mark is read
+// through the folder: a pipe put there in the meantime is never waited on.
 bool journalOfUse(const os::SharedFolder& folder, const QString& journal, const QString& database) {
-    if (folder.kind(database) != os::EntryKind::File || folder.kind(journal) != os::EntryKind::File) return false;
+    if (folder.kind(database) != os::EntryKind::File) return false;
     static const QByteArray kMark("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
-    QFile f(folder.filePath(journal));
-    return f.open(QIODevice::ReadOnly) && f.read(kMark.size()) == kMark;
+    return folder.readFile(journal, kMark.size()) == kMark;
 }
 
 }  // namespace

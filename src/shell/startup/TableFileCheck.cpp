@@ -1,6 +1,8 @@
 #include "shell/startup/TableFileCheck.h"
 
 #include "platform/db/Database.h"
+#include "platform/db/Open.h"
+#include "platform/os/SharedFolder.h"
 #include "shell/DeclarationTables.h"
 
 #include <QFile>
@@ -9,13 +11,21 @@
 #include <QtEndian>
 #include <sqlite3.h>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 // The database header: SQLite's mark, and a file as long as the header says.
+// Read through the folder, from a regular file only.
 bool wholeSqliteFile(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QFileInfo info(path);
+    const int fd = os::SharedFolder::Open(info.absolutePath()).openFile(info.fileName(), O_RDONLY);
+    QFile f;
+    if (fd < 0 || !f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
     const QByteArray h = f.read(100);
     if (h.size() < 100 || !h.startsWith(QByteArrayLiteral("SQLite format 3\0"))) return false;
     const quint32 pageSizeField = qFromBigEndian<quint16>(h.constData() + 16);
@@ -94,12 +104,15 @@ bool TableFileMatches(const QString& path, const db::TableDef& def, bool fullChe
 TableFileState CheckTableFile(const QString& path, const db::TableDef& def, bool fullCheck,
                               const QList<db::FieldDef>& optionalTail) {
     const QFileInfo info(path);
+    // SQLite opens the file and its journal by name: a pipe there would hold
+    // the look for ever, a link lead it elsewhere.
+    if (!db::NotOwnTableEntry(path).isEmpty()) return TableFileState::NotOwn;
     if (!info.isFile()) return TableFileState::Damaged;
     // A crash in the middle of a commit leaves the file short of its pages
     // until the journal is played back.
     db::RecoverHotJournal(path);
     sqlite3* c = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+    if (db::OpenConnection(path, &c, SQLITE_OPEN_READONLY) != SQLITE_OK) {
         // A file this user may not read was never looked at: not damaged.
         const int err = c ? sqlite3_system_errno(c) : 0;
         sqlite3_close_v2(c);

@@ -17,8 +17,10 @@ bool TableFileMatches(const QString& path, const db::TableDef& def, bool fullChe
 // The same, telling a table that another program holds (it could not be read
 // within two seconds) from one that is not the table: a table in use is
 // neither damaged nor foreign, and must never be replaced for it. Nor is a
-// table this user may not read (no permission): it was never looked at.
-enum class TableFileState { Matches, Damaged, InUse, NoAccess };
+// table this user may not read (no permission): it was never looked at. Nor
+// is a link, a pipe or the like at the table's name or its journal's
+// (db::NotOwnTableEntry): it is not read at all.
+enum class TableFileState { Matches, Damaged, InUse, NoAccess, NotOwn };
 TableFileState CheckTableFile(const QString& path, const db::TableDef& def, bool fullCheck,
                               const QList<db::FieldDef>& optionalTail = {});
 

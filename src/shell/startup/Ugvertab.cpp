@@ -127,8 +127,9 @@ bool CheckTablesAtStartup(TableProblem* problem) {
         }
         found.kind = state == TableFileState::Damaged    ? TableProblem::Damaged
                      : state == TableFileState::NoAccess ? TableProblem::NoAccess
+                     : state == TableFileState::NotOwn   ? TableProblem::NotOwn
                                                          : TableProblem::InUse;
-        found.path = path;
+        found.path = state == TableFileState::NotOwn ? db::NotOwnTableEntry(path) : path;
         return false;
     }
     db::Database::RecoverAfterCrash(folder);

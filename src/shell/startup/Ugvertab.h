@@ -26,8 +26,8 @@ QString TableFileOfIndexFile(const QString& indexFile);
 
 // What stops the start at a table file.
 struct TableProblem {
-    enum Kind { None, Missing, Damaged, InUse, NoAccess } kind = None;
-    QString path;  // the file (Damaged, InUse, NoAccess)
+    enum Kind { None, Missing, Damaged, InUse, NoAccess, NotOwn } kind = None;
+    QString path;  // the file (Damaged, InUse, NoAccess); NotOwn: the link or other entry, the table's or its journal's
     QString text;  // InUse: what to tell when it is not the usual in-use warning
 };
 

@@ -15,6 +15,7 @@ struct Guard {
     std::unique_ptr<os::WakeChannel> channel;
     QPointer<QWidget> mainForm;
     bool cannotLock = false;
+    QString notOwn;
 };
 
 Guard& guard() {
@@ -37,6 +38,7 @@ bool MultInstInitialize() {
     Guard& g = guard();
     auto mutex = std::make_unique<os::NamedMutex>(QString::fromLatin1(kMultInstMutexName));
     g.cannotLock = mutex->cannotLock();
+    g.notOwn = mutex->notOwn();
     if (mutex->alreadyExists() || mutex->cannotLock()) return false;
     g.mutex = std::move(mutex);
     // Only the holder of the name listens, so a losing copy never takes over
@@ -59,6 +61,11 @@ QString MultInstCannotLockText() {
                           "O programa grava nela a marca de que está em execução; "
                           "libere a gravação nessa pasta e inicie o programa novamente.")
         .arg(shown);
+}
+
+QString MultInstNotOwnText() {
+    const QString& notOwn = guard().notOwn;
+    return notOwn.isEmpty() ? QString() : os::NotOwnLockFolderText(notOwn);
 }
 
 void MultInstSetMainForm(QWidget* form) { guard().mainForm = form; }

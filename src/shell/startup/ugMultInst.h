@@ -14,6 +14,10 @@ bool MultInstInitialize();
 bool MultInstCannotLock();
 // Why the guard cannot take its names, in the program's words.
 QString MultInstCannotLockText();
+// After MultInstInitialize returned true: what the user is told when the
+// guard holds nothing because another user took every name of this user's
+// folder in the lock folder (the program goes on); empty otherwise.
+QString MultInstNotOwnText();
 // The window that a wake-up from outside brings to the front.
 void MultInstSetMainForm(QWidget* form);
 // Releases the first-stage name and the wake-up channel.
