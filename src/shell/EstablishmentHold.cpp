@@ -58,8 +58,10 @@ EstablishmentHold::EstablishmentHold(const QString& dataFolder, const Establishm
     if (here.count == 0) {
         here.fd = OpenLock(dataFolder, key, true);
         if (here.fd < 0) {
-            // A data folder this user may only read, or that takes no file:
-            // nothing can be saved there by him.
+            // No lock to be had (a data folder this user may only read, or
+            // that takes no file; a link or a file of another's in the
+            // lock's place, which is never used): the form opens as before,
+            // and a save meets the row's own check of what another changed.
             heldHere().remove(path_);
             held_ = true;
             return;

@@ -310,6 +310,16 @@ public:
     std::function<void()> then;
 };
 
+// Contracts enough for the check to take a while, to establishment `n`, in one commit.
+void addContractsForALongCheck(int n) {
+    db::Transaction tx(*dmLobrix->dbZuvo);
+    db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
+    vinc.Open();
+    const valid::Row est = valid::Establishment(n, 0);
+    for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
+    tx.commit();
+}
+
 }  // namespace
 
 // The writer writes only from the state its check vouched for, and only a
@@ -553,15 +563,7 @@ TEST_F(WrittenAsChecked, TheAmendmentWritesTheCopyItChecked) {
 // their list again: it shows the establishment another copy made meanwhile,
 // and what was ticked stays ticked.
 TEST_F(WrittenAsChecked, BackAtTheChoiceAfterAStoppedCheckTheListShowsWhatAnotherCopyMade) {
-    {
-        // Contracts enough for the check to take a while, in one commit.
-        db::Transaction tx(*dmLobrix->dbZuvo);
-        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
-        vinc.Open();
-        const valid::Row est = valid::Establishment(1, 0);
-        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
-        tx.commit();
-    }
+    addContractsForALongCheck(1);
     const EstablishmentKey made = keyOf(7);
     const Save make = [](const std::shared_ptr<db::Database>& d) {
         db::Table emp(d, "Bd8emp.DB");
@@ -651,15 +653,7 @@ TEST_F(WrittenAsChecked, BackAtTheChoiceAfterAStoppedCheckTheListShowsWhatAnothe
 // its choice read again, where "todas" covers the new establishment, and
 // what the user then chooses is what is checked and written.
 TEST_F(WrittenAsChecked, AStoppedCheckLeadsBackToTheChoiceWhereTodasCoversWhatAnotherCopyMade) {
-    {
-        // Contracts enough for the check to take a while, in one commit.
-        db::Transaction tx(*dmLobrix->dbZuvo);
-        db::Table vinc(dmLobrix->dbZuvo, "Bd8vinc.DB");
-        vinc.Open();
-        const valid::Row est = valid::Establishment(2, 0);
-        for (int i = 0; i < 1500; ++i) valid::Append(vinc, valid::Contract(est, 100 + i));
-        tx.commit();
-    }
+    addContractsForALongCheck(2);
     const EstablishmentKey moved = keyOf(7);
     FormsScript script;
     bool backAtTheChoice = false, movedTicked = false, allOthersTicked = false;

@@ -87,8 +87,8 @@ OwnFolders& ownFolders() {
 
 // Takes the parent's lock (shared or alone), waiting for a copy that
 // holds it the other way with a word (os::WaitFor): what the holder does,
-// `what`. Every user of the folder may hold it: the wait is told, and may be
-// given up. The text told when it was, or empty when the lock is held.
+// `what`. Every user who may write the data folder may hold it: the wait is
+// told, and may be given up. The text told when it was, or empty when the lock is held.
 QString lockWaiting(int fd, os::LockWay how, const QString& parent, const QString& what, const QString& then) {
     const auto take = [&] { return os::TakeLock(fd, how); };
     if (take()) return QString();
