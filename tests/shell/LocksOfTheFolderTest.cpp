@@ -422,6 +422,36 @@ TEST(LocksOfTheFolder, ALockFileFoundInPlaceKeepsItsRightsOwnerAndContent) {
     EXPECT_EQ(state(), before);
 }
 
+// A lock file made while the folder was one user's alone, then the folder
+// opened to another who may write it: the program gives that file no
+// rights, and the other user is told which file to have opened to him.
+TEST(LocksOfTheFolder, ALockFileAWriterMayNotOpenIsNamedToHim) {
+    if (!AnotherUser::Possible()) GTEST_SKIP() << "needs root and a user \"nobody\" to act as another user";
+    TempProgramFolder program;
+    const QString dados = program.dataFolder();
+    const QString table = QDir(dados).filePath("Bd8emp.DB");
+    { db::TableLock made(table, false); }
+    const QString lock = QDir(dados).filePath(".bd8emp.db.lock");
+    struct stat before {};
+    ASSERT_EQ(::stat(encoded(lock).constData(), &before), 0);
+    ASSERT_EQ(before.st_mode & 0077, 0u) << "a lock file of a folder only its owner writes";
+    ASSERT_EQ(::chmod(encoded(program.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(encoded(dados).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(encoded(table).constData(), 0666), 0);
+    AnotherUser other([&] {
+        try {
+            db::TableLock taken(table, false);
+            return std::string("taken");
+        } catch (const db::DbError& e) {
+            return e.toldText().toStdString();
+        }
+    });
+    EXPECT_NE(other.said().find(QDir::toNativeSeparators(lock).toStdString()), std::string::npos) << other.said();
+    struct stat after {};
+    ASSERT_EQ(::stat(encoded(lock).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
 // A pipe (FIFO) at a lock file's name is no lock: named and never used,
 // and nothing waits on it.
 TEST(LocksOfTheFolder, APipeAtALockFileIsNamedNeverUsed) {

@@ -1205,10 +1205,19 @@ TableLock::TableLock(const QString& tablePath, bool exclusive) {
         }
         // Any other lock that cannot be taken refuses the table: going on
         // without it would let a write pass a table held exclusively.
-        throw DbError(ErrorKind::Busy, kTableBusy,
-                      QStringLiteral("Table cannot be locked.\nLock: %1\nTable: %2")
-                          .arg(QDir::toNativeSeparators(lockPath), QDir::toNativeSeparators(tablePath)))
-            .setNoWriteAccess();
+        DbError e(ErrorKind::Busy, kTableBusy,
+                  QStringLiteral("Table cannot be locked.\nLock: %1\nTable: %2")
+                      .arg(QDir::toNativeSeparators(lockPath), QDir::toNativeSeparators(tablePath)));
+        // One there that this user may not open (made before the folder was
+        // opened to him): named, with what to ask for.
+        if (found == os::EntryKind::File)
+            e.setToldText(QStringLiteral("O arquivo \"%1\" da pasta de dados do LOBRIX não pode ser aberto por este "
+                                         "usuário, que pode gravar na pasta: sem ele, a tabela \"%2\" não pode ser "
+                                         "usada.\nA operação não foi concluída.\nPeça a quem administra o computador "
+                                         "que dê a esse arquivo as mesmas permissões dos outros arquivos da pasta "
+                                         "Dados e tente novamente.")
+                              .arg(QDir::toNativeSeparators(lockPath), QFileInfo(tablePath).fileName()));
+        throw e.setNoWriteAccess();
     }
     if (!os::TakeLock(fd_, exclusive ? os::LockWay::Alone : os::LockWay::Shared)) {
         ::close(fd_);
