@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <optional>
 
@@ -50,7 +51,8 @@ public:
         // never written through.
         const QFileInfo info(path);
         const int fd = os::SharedFolder::Open(info.absolutePath()).makeTemporary(info.fileName());
-        if (fd >= 0 && file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+        if (fd >= 0 && ::fstat(fd, &made_) == 0 &&
+            file_.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
             return true;
         if (fd >= 0) ::close(fd);
         return false;
@@ -71,6 +73,10 @@ public:
         return ok && file_.error() == QFileDevice::NoError;
     }
     bool DiskFull() const override { return diskFull_; }
+    bool Made(struct stat* st) const override {
+        *st = made_;
+        return made_.st_ino != 0;
+    }
 
 private:
     static constexpr int kFlushAt = 1 << 16;
@@ -105,6 +111,7 @@ private:
     }
     static constexpr qint64 kHandOnAt = 1 << 20;
     QFile file_;
+    struct stat made_ {};
     QByteArray buffer_;
     bool diskFull_ = false;
     qint64 written_ = 0;   // bytes in the file
@@ -366,6 +373,7 @@ private:
     QString unnamed_;  // a part written in full that could not take its name
     QString nameKey_;  // inscription and prefix that name the run's parts
     QString currentPath_;   // the part being written, under its temporary name
+    struct stat made_ {};   // that file, as made
     QString currentName_;
     QString currentFinal_;  // the name it takes once written
     QList<QPair<QString, QString>> written_;  // parts written, not named yet
@@ -464,7 +472,8 @@ bool WriterRun::StampFileDigest() {
     if (!PollCancel()) return false;
     // The digest fed as the part was written: the part is not read back.
     const qint64 size = digest_.Size();
-    if (declfile::StampFileDigest(currentPath_, digest_.Finish(), size) != StampResult::Stamped) {
+    if (made_.st_ino == 0 ||
+        declfile::StampFileDigest(currentPath_, digest_.Finish(), size, &made_) != StampResult::Stamped) {
         ioError_ = true;
         return false;
     }
@@ -741,6 +750,7 @@ WriterRun::PartStep WriterRun::openPart(QChar drive, const QString& name, const 
         cannotCreate_ = true;
         return PartStep::Stop;
     }
+    if (!file->Made(&made_)) made_ = {};
     file_ = std::move(file);
     digest_.Reset();
     currentPath_ = temp;

@@ -11,6 +11,8 @@
 #include <functional>
 #include <memory>
 
+struct stat;
+
 namespace declfile {
 
 // The application state that the writer reads and sets (public fields of
@@ -122,6 +124,9 @@ public:
     virtual bool Write(const QByteArray& bytes) = 0;
     virtual bool Close() = 0;                      // flushes; false on a write error
     virtual bool DiskFull() const = 0;             // the last failure was a full disk
+    // The file Create made, as it was made: the digest is stamped into that
+    // file alone, whatever stands at its name by then.
+    virtual bool Made(struct stat* st) const = 0;
 };
 
 std::unique_ptr<PartFile> MakeDiskPartFile();

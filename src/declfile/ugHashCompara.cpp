@@ -1,18 +1,30 @@
 #include "declfile/ugHashCompara.h"
 
 #include "platform/Digest.h"
+#include "platform/os/SharedFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace declfile {
 
 namespace {
 
 // Writes the digest text at its place; `expectedSize` < 0 takes any size.
-StampResult writeDigest(const QString& path, const QString& text, qint64 expectedSize) {
+StampResult writeDigest(const QString& path, const QString& text, qint64 expectedSize, const struct stat* made) {
     if (text.size() != digest::kDigestLength) return StampResult::IoError;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) return StampResult::IoError;
+    const QFileInfo info(path);
+    const int fd = os::SharedFolder::Open(info.absolutePath()).openFile(info.fileName(), O_RDWR);
+    struct stat st {};
+    const bool same = fd >= 0 && ::fstat(fd, &st) == 0 && (!made || os::SameFile(st, *made));
+    QFile file;
+    if (!same || !file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        return StampResult::IoError;
+    }
     const qint64 size = file.size();
     if (expectedSize >= 0 && size != expectedSize) return StampResult::IoError;
     if (size < digest::kDigestTailBytes || !file.seek(size - digest::kDigestTailBytes))
@@ -26,11 +38,11 @@ StampResult writeDigest(const QString& path, const QString& text, qint64 expecte
 }  // namespace
 
 StampResult StampFileDigest(const QString& path) {
-    return writeDigest(path, digest::hashFileGenerate(path), -1);
+    return writeDigest(path, digest::hashFileGenerate(path), -1, nullptr);
 }
 
-StampResult StampFileDigest(const QString& path, const QString& digestText, qint64 size) {
-    return writeDigest(path, digestText, size);
+StampResult StampFileDigest(const QString& path, const QString& digestText, qint64 size, const struct stat* made) {
+    return writeDigest(path, digestText, size, made);
 }
 
 bool VerifyFileDigest(const QString& path) {

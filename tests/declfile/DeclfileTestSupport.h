@@ -92,6 +92,7 @@ public:
     }
     bool Close() override { return inner_->Close() && !full_; }
     bool DiskFull() const override { return full_; }
+    bool Made(struct stat* st) const override { return inner_->Made(st); }
 
 private:
     std::unique_ptr<declfile::PartFile> inner_;

@@ -516,6 +516,61 @@ TEST_F(WriterTest, FullDiskLeavesNoPartBehindAndSaysSo) {
     EXPECT_FALSE(receiptTablesExist());
 }
 
+// Another user who may write Transmite swaps the part's temporary name, once
+// the part is closed and before its digest is stamped, for a file elsewhere
+// of the part's very size: through a link, a hard link, or a file of his
+// own. The digest never lands in it, and the run is not told done.
+TEST_F(WriterTest, APartSwappedBeforeItsStampIsNeverStampedThroughTheNewName) {
+    enum class Swap { Link, HardLink, OwnFile };
+    class SwappedOnClose : public PartFile {
+    public:
+        SwappedOnClose(Swap swap, QString victim) : swap_(swap), victim_(std::move(victim)) {}
+        bool Create(const QString& path) override { return path_ = path, inner_->Create(path); }
+        bool Write(const QByteArray& bytes) override { return inner_->Write(bytes); }
+        bool Close() override {
+            const bool closed = inner_->Close();
+            QFile part(path_);
+            if (!part.open(QIODevice::ReadOnly)) return false;
+            const QByteArray bytes = part.readAll();
+            part.close();
+            // The same size and bytes as the part: only the stamp tells them apart.
+            QFile out(victim_);
+            if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) return false;
+            out.close();
+            const QByteArray at = QFile::encodeName(path_), to = QFile::encodeName(victim_);
+            const QByteArray aside = at + ".aside";
+            switch (swap_) {
+            case Swap::Link: ::symlink(to.constData(), aside.constData()); break;
+            case Swap::HardLink: ::link(to.constData(), aside.constData()); break;
+            case Swap::OwnFile: QFile::copy(victim_, QString::fromLocal8Bit(aside)); break;
+            }
+            return ::rename(aside.constData(), at.constData()) == 0 && closed;
+        }
+        bool DiskFull() const override { return false; }
+        bool Made(struct stat* st) const override { return inner_->Made(st); }
+
+    private:
+        Swap swap_;
+        QString victim_, path_;
+        std::unique_ptr<PartFile> inner_ = MakeDiskPartFile();
+    };
+    const QList<EstablishmentKey> items = generate(5);
+    for (Swap swap : {Swap::Link, Swap::HardLink, Swap::OwnFile}) {
+        SCOPED_TRACE(int(swap));
+        QTemporaryDir elsewhere;
+        const QString victim = elsewhere.filePath("victim");
+        SetPartFileFactory([&] { return std::make_unique<SwappedOnClose>(swap, victim); });
+        BoxScript boxes;
+        boxes.expect("Erro de gravação no arquivo \"" + base(items) + "01G.dec\"", "mrOk");
+        EXPECT_EQ(write(&items), kWriteError);
+        SetPartFileFactory({});
+        QFile written(victim);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().endsWith(QByteArray(32, ' ') + "\r\n")) << "the digest's blanks were written over";
+        EXPECT_TRUE(decFiles(transmit()).isEmpty());
+    }
+}
+
 TEST_F(WriterTest, PartThatLostARecordOnItsWayIsNotStamped) {
     // Every write reported done, one record never reaching the file: the
     // digest made while writing is not the file's, and the part must not
@@ -526,6 +581,7 @@ TEST_F(WriterTest, PartThatLostARecordOnItsWayIsNotStamped) {
         bool Write(const QByteArray& bytes) override { return ++writes_ == 3 || inner_->Write(bytes); }
         bool Close() override { return inner_->Close(); }
         bool DiskFull() const override { return false; }
+        bool Made(struct stat* st) const override { return inner_->Made(st); }
 
     private:
         std::unique_ptr<PartFile> inner_ = MakeDiskPartFile();

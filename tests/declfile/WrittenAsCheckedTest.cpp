@@ -831,6 +831,7 @@ TEST_F(WrittenAsChecked, WhileTheWritersBoxWaitsAnotherCopySavesAndTheRunEndsOnI
         }
         bool Close() override { return disk_->Close(); }
         bool DiskFull() const override { return disk_->DiskFull(); }
+        bool Made(struct stat* st) const override { return disk_->Made(st); }
 
     private:
         qint64& bytes_;

@@ -1041,6 +1041,41 @@ TEST_F(TableStore, APipeAtATableOrItsJournalNeverHoldsAnOpen) {
     }
 }
 
+// A hard link another user put at a table's journal (to a file elsewhere on
+// the same file system) never has the journal written into what it leads
+// to: a save refuses the file instead. The file starts with a zero byte, so
+// that SQLite takes it for a journal left empty, not for one to play back.
+TEST_F(TableStore, AHardLinkAtAJournalLeavesWhatItLeadsToAsItWas) {
+    add("1", "A");
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    const QByteArray content = QByteArray(1, '\0') + QByteArray("what another file holds").repeated(200);
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(content), content.size());
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(victim).constData(), 0600), 0);
+    const QString journal = database->resolve("People.DB") + "-journal";
+    ASSERT_EQ(::link(QFile::encodeName(victim).constData(), QFile::encodeName(journal).constData()), 0);
+    struct stat before {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &before), 0);
+    for (const char* name : {"B", "C"}) {
+        try {
+            add("2", name);
+        } catch (const DbError&) {
+        }
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), content);
+    struct stat after {};
+    ASSERT_EQ(::stat(QFile::encodeName(victim).constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+}
+
 TEST_F(TableStore, QueriesJoinTableFilesWithBoundParameters) {
     TableDef cities;
     cities.fileName = "Cities.db";

@@ -475,12 +475,12 @@ TEST(SharedDadosDeepTree, ATreeTooDeepToWalkNeverStopsAStart) {
 
 // What another user puts where a start reads a record or hands a file to
 // SQLite: a pipe (whose open would wait for a writer that never comes) or a
-// link. The start never waits on it, never reads through it, and names what
+// link, a hard link too (SQLite would write through it). The start never waits on it, never reads through it, and names what
 // it would have read (a pipe at a journal, SQLite's and not the program's,
 // goes with the debris of a start alone; beside another copy its table is
 // refused).
 TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
-    enum class Plant { Pipe, Link };
+    enum class Plant { Pipe, Link, HardLink };
     const struct Case {
         const char* what;
         const char* name;  // in the program's folder
@@ -502,6 +502,11 @@ TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
          int(StartOutcome::NotOwnEntry), true, true},
         {"a pipe at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::Pipe,
          int(StartOutcome::Started), false},
+        {"a hard link at a table's name", "Dados/BD8EMP.DB", Plant::HardLink, int(StartOutcome::NotOwnEntry), true},
+        {"a hard link at a table's journal, beside another copy", "Dados/Bd8emp.DB-journal", Plant::HardLink,
+         int(StartOutcome::NotOwnEntry), true, true},
+        {"a hard link at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::HardLink,
+         int(StartOutcome::Started), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -512,6 +517,8 @@ TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
         QFile::remove(planted);
         if (c.plant == Plant::Pipe)
             ASSERT_EQ(::mkfifo(QFile::encodeName(planted).constData(), 0666), 0);
+        else if (c.plant == Plant::HardLink)
+            ASSERT_EQ(::link(QFile::encodeName(victim.secret()).constData(), QFile::encodeName(planted).constData()), 0);
         else
             link(victim.secret(), planted);
         if (c.beside) {

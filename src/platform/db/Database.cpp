@@ -125,6 +125,10 @@ QString NotOwnTableEntry(const QString& path) {
     for (const QString& name : {file.fileName(), file.fileName() + QStringLiteral("-journal")}) {
         const os::EntryKind there = folder.kind(name);
         if (there == os::EntryKind::Link || there == os::EntryKind::Other) return folder.filePath(name);
+        // A hard link: what SQLite wrote there would land in the file it
+        // shares with another name too.
+        struct stat st {};
+        if (there == os::EntryKind::File && folder.status(name, &st) && st.st_nlink > 1) return folder.filePath(name);
     }
     return QString();
 }

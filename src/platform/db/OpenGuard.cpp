@@ -17,14 +17,21 @@ PlainOpen plainOpen = nullptr;
 // the first descriptors from its files.
 bool systemDevice(const char* path) { return std::strncmp(path, "/dev/", 5) == 0; }
 
-// SQLite's open with the check it lacks: the file is opened without waiting,
-// looked at through its descriptor, and only then made to wait as files do.
+// SQLite's open with the checks it lacks: the file is opened without waiting
+// and never through a link at its own name, looked at through its
+// descriptor, and only then made to wait as files do. A file opened for
+// writing that is linked elsewhere too is refused: another user who may
+// write the folder can plant a hard link at a journal's name, and SQLite
+// would write its journal into (and, as root, give away) whatever it leads to.
 int openWithoutWaiting(const char* path, int flags, int mode) {
-    const int fd = plainOpen(path, flags | O_NONBLOCK, mode);
+    const bool device = systemDevice(path);
+    const int fd = plainOpen(path, flags | O_NONBLOCK | (device ? 0 : O_NOFOLLOW), mode);
     if (fd < 0) return fd;
     struct stat st {};
-    const bool usable = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode) ||
-                                                   (S_ISCHR(st.st_mode) && systemDevice(path)));
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    const bool usable = ::fstat(fd, &st) == 0 &&
+                        ((S_ISREG(st.st_mode) && !(writing && st.st_nlink > 1)) || S_ISDIR(st.st_mode) ||
+                         (S_ISCHR(st.st_mode) && device));
     if (usable && ((flags & O_NONBLOCK) || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0)) return fd;
     ::close(fd);
     errno = ENXIO;
