@@ -1076,6 +1076,48 @@ TEST_F(TableStore, AHardLinkAtAJournalLeavesWhatItLeadsToAsItWas) {
     EXPECT_EQ(after.st_gid, before.st_gid);
 }
 
+// A journal another user put beside a table names a file elsewhere as its
+// super-journal (the list of journals of a commit over several files, which
+// SQLite removes once the journal is played back): reading the table neither
+// removes that file nor reads it.
+TEST_F(TableStore, AJournalNamingAFileElsewhereNeverHasItRemoved) {
+    add("1", "A");
+    QTemporaryDir elsewhere;
+    const QString victim = elsewhere.filePath("victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a file of another program\n");
+    }
+    const QString table = database->resolve("People.DB");
+    auto be32 = [](quint32 v) {
+        const char bytes[] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(bytes, 4);
+    };
+    const QByteArray magic("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8);
+    constexpr quint32 kPage = 4096;
+    const quint32 pages = quint32(QFileInfo(table).size() / kPage);
+    QByteArray journal = magic + be32(0) + be32(0x12345678) + be32(pages) + be32(kPage) + be32(kPage);
+    journal.append(QByteArray(int(kPage) - journal.size(), '\0'));
+    const QByteArray named = QFile::encodeName(victim);
+    quint32 sum = 0;
+    for (char c : named) sum += quint32(static_cast<unsigned char>(c));
+    journal += be32(0x40000000 / kPage + 1) + named + be32(quint32(named.size())) + be32(sum) + magic;
+    {
+        QFile f(table + "-journal");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(journal), journal.size());
+    }
+    try {
+        auto own = std::make_shared<Database>(dir.path());
+        Table t(own, "People");
+        t.Open();
+        t.First();
+    } catch (const DbError&) {
+    }
+    EXPECT_TRUE(QFileInfo::exists(victim));
+}
+
 TEST_F(TableStore, QueriesJoinTableFilesWithBoundParameters) {
     TableDef cities;
     cities.fileName = "Cities.db";

@@ -6,6 +6,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/DbError.h"
 #include "platform/db/OwnTables.h"
+#include "platform/os/FaultSeam.h"
 #include "platform/os/FileSet.h"
 #include "platform/os/SharedFolder.h"
 #include "shell/EstablishmentHold.h"
@@ -641,6 +642,34 @@ TEST_F(SharedDados, ATemporaryIsAlwaysAFileMadeNow) {
             EXPECT_TRUE(c.work());
             EXPECT_EQ(victim.State(), before);
         }
+    }
+}
+
+// A written file is synced by its name just before it takes its final one:
+// a pipe another user put there meanwhile is never waited on, and a link
+// never leads the sync to a file elsewhere (in a child, so that a wait is
+// told rather than kept).
+TEST(SharedFolderSync, ASyncByNameNeverWaitsOnAPipeNorFollowsALink) {
+    enum class Plant { Pipe, Link };
+    for (const Plant plant : {Plant::Pipe, Plant::Link}) {
+        SCOPED_TRACE(plant == Plant::Pipe ? "a pipe" : "a link");
+        QTemporaryDir folder;
+        VictimFolder victim;
+        const QString at = folder.filePath("parte.dec.tmp");
+        if (plant == Plant::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(at).constData(), 0666), 0);
+        else
+            link(victim.secret(), at);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            ::_exit(os::SyncFile(at) ? 1 : 0);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the sync waited on the pipe";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "a sync through what stands at the name was taken for the file's";
     }
 }
 

@@ -1,4 +1,5 @@
 #include "FaultVfs.h"
+#include "Open.h"
 
 #include "platform/os/FaultSeam.h"
 
@@ -99,6 +100,8 @@ int xGetLastError(sqlite3_vfs*, int n, char* out) { return base->xGetLastError(b
 
 void InstallFaultVfs() {
     if (base) return;
+    // Over the program's guarded files, which would otherwise take its place.
+    RefuseFilesThatWait();
     base = sqlite3_vfs_find(nullptr);
     methods = sqlite3_io_methods{};
     methods.iVersion = 1;

@@ -27,11 +27,14 @@ inline QString PathWithoutLinksBefore(const QString& path) {
 }
 
 // From the first call on, every file SQLite opens in this process is opened
-// without waiting and kept only when it is a regular file or a folder (or a
-// device of the system's own folder, where SQLite reads its randomness): a
-// pipe or a device in a table file's or a journal's place, or named by a
-// journal as its super-journal, fails the open instead of holding it for
-// ever. OpenConnection calls it.
+// without waiting and never through a link at its name, and kept only when
+// it is a regular file (of one link, when written) or a folder, or the
+// system's source of randomness or its empty device: a pipe, a device or a
+// hard link in a table file's or a journal's place, or named by a journal as
+// its super-journal, fails the open instead of holding it for ever or
+// leading the writes elsewhere. SQLite opens a super-journal and removes a
+// file only beside a table it opened, whatever a journal names. OpenConnection
+// calls it.
 void RefuseFilesThatWait();
 
 // Opens `path` (or ":memory:") with `flags` and the program's own; SQLite's

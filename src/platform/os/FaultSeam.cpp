@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fault {
@@ -59,10 +60,17 @@ void Alter(const char* what, const QString& path, QByteArray& bytes) {
 namespace os {
 
 namespace {
+// Opened without waiting, and a file never through a link at its name: what
+// is synced lies in folders others may write, where a pipe or a link may
+// have taken the name since the file was written.
 bool syncPath(const QString& path, int flags) {
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    const bool folder = flags & O_DIRECTORY;
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          flags | O_NONBLOCK | O_CLOEXEC | (folder ? 0 : O_NOFOLLOW));
     if (fd < 0) return false;
-    const bool ok = ::fsync(fd) == 0;
+    struct stat st {};
+    const bool ok = ::fstat(fd, &st) == 0 && (folder ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)) &&
+                    ::fsync(fd) == 0;
     ::close(fd);
     return ok;
 }
