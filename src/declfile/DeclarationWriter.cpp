@@ -343,6 +343,8 @@ private:
     // next step (answered_).
     void letGoForTheUser();
     void backFromTheUser();
+    // Marks the run's reads of the declaration, for other copies' waits.
+    void markReads();
 
     const WriteRequest& req_;
     WriterState& state_;
@@ -383,6 +385,9 @@ private:
     QStringList sourceFiles_;   // the establishments' and contracts' table files
     db::FilesState readState_;  // theirs before the run's first read
     std::optional<db::ReadHoldMark> reading_;
+    // Beside it, that these reads write the declaration file: a wait behind
+    // them says so.
+    std::optional<db::ReadHoldMark> writingFile_;
     bool changed_ = false;      // another copy committed to them since
     bool ioError_ = false;
     bool diskFull_ = false;
@@ -436,11 +441,18 @@ void WriterRun::letGoForTheUser() {
     for (db::Table* table : {resp_.get(), emp_.get(), vinc_.get()})
         if (table) table->ReleaseRead();
     reading_.reset();
+    writingFile_.reset();
+}
+
+void WriterRun::markReads() {
+    if (req_.fromWorkingTables) return;
+    reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    writingFile_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::WritesFile);
 }
 
 void WriterRun::backFromTheUser() {
     if (!running_) return;
-    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    markReads();
     if (std::exchange(receiptsLetGo_, false) && !db_->inTransaction())
         receipts_ = std::make_unique<db::Transaction>(*db_);
     answered_ = true;
@@ -929,7 +941,7 @@ int WriterRun::runSteps() {
     // as it writes an establishment's contracts: a save that waits for them
     // past its usual wait is told why and waits on, instead of being refused.
     // Nobody else writes the working tables.
-    if (!req_.fromWorkingTables) reading_.emplace(req_.dataFolder, db::ReadHoldMark::Mark::Reads);
+    markReads();
     // Read in the state the run writes (a commit after readState_ leaves no
     // part named): the set written is the set the user chose from.
     if (req_.choice && req_.establishments && !ChoiceStillStands(db_, *req_.choice, *req_.establishments)) {

@@ -52,12 +52,13 @@ using gui::tickLine;
 using Save = std::function<void(const std::shared_ptr<db::Database>&)>;
 
 // A new contract of that establishment, its count one more.
-Save AddContract(int n, const valid::Row& overrides = {}) {
-    return [n, overrides](const std::shared_ptr<db::Database>& d) {
+Save AddContract(int n, const valid::Row& overrides = {}, int number = 0) {
+    return [n, overrides, number](const std::shared_ptr<db::Database>& d) {
         db::Transaction tx(*d);
         db::Table vinc(d, "Bd8vinc.DB");
         vinc.Open();
-        valid::Append(vinc, valid::With(valid::Contract(valid::Establishment(n, 0), 900 + n), overrides));
+        valid::Append(vinc,
+                      valid::With(valid::Contract(valid::Establishment(n, 0), number ? number : 900 + n), overrides));
         db::Query count(d);
         count.SetSQL("update BD8Emp set NuVinculosEstabelecimento = '000003' where CoCgcCeiEstabelecimento = :i");
         count.ParamByName("i").AsString = valid::EstablishmentCnpj(n);
@@ -703,6 +704,63 @@ TEST_F(WrittenAsChecked, AStoppedCheckLeadsBackToTheChoiceWhereTodasCoversWhatAn
     expectNewFileAccepted(1502 + 2);
 }
 
+// The check done again on the writing page (another copy saved after the
+// first check: 1064), stopped by the user: like a check stopped before it,
+// it leads back to the choice read again, never to the date and drive of a
+// check that no longer holds; from there the user writes what he sees.
+TEST_F(WrittenAsChecked, AStoppedCheckAgainOnTheWritingPageLeadsBackToTheChoice) {
+    addContractsForALongCheck(2);
+    FormsScript script;
+    int choices = 0;
+    bool writingPageLeft = false;
+    script.expect("fmGravaDecl00", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl02", [&](QWidget* p) {
+        auto* list = child<forms::TickList>(p, "clEmpresas");
+        tickLine(list, 1);
+        tickLine(list, 2);
+        clickChild(p, "bbAvancar");
+        // Back here after the stopped check again.
+        choices += p->isVisible() ? 1 : 0;
+        clickChild(p, "bbAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl03", [&](QWidget* p) {
+        // A sound contract, numbered apart from the long check's.
+        EXPECT_TRUE(InAnotherCopy(program.dataFolder(), AddContract(1, {}, 2001)));
+        // 1064, then "Deseja interromper?".
+        boxes.answer("mrOk").answer("mrYes");
+        // Cancel once the check again runs, not during the writing before it.
+        auto* watch = new QTimer(p);
+        QObject::connect(watch, &QTimer::timeout, p, [p, watch] {
+            auto* page = static_cast<forms::WizardPage*>(p);
+            if (!page->IsBusy() || !child<QLabel>(p, "laGravando")->text().startsWith("Verificando")) return;
+            watch->stop();
+            clickChild(p, "bbCancelar");
+        });
+        watch->start(0);
+        dateDriveAndNext(p);
+        writingPageLeft = !p->isVisible();
+        if (!writingPageLeft) clickChild(p, "bbCancelar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl01", [](QWidget* p) { clickChild(p, "bbAvancar"); return int(forms::mrNone); });
+    script.expect("fmGravaDecl03", [](QWidget* p) {
+        dateDriveAndNext(p);
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl04", [](QWidget* p) { clickChild(p, "bbFechar"); return int(forms::mrNone); });
+    ShowGravaDecl();
+    EXPECT_TRUE(script.unexpected().isEmpty()) << script.unexpected().join(',').toStdString();
+    EXPECT_EQ(script.pending(), 0);
+    EXPECT_TRUE(writingPageLeft) << "the writing page stayed on the date and drive of the check before";
+    EXPECT_EQ(choices, 1);
+    EXPECT_TRUE(boxes.codes().contains("1064")) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.texts().contains("Consistência interrompida pelo usuário")) << boxes.texts().join('|').toStdString();
+    expectEarlierFileKept();
+    expectNewFileAccepted(1500 + 2 + 2 + 1);
+}
+
 // Another copy makes, moves or empties an establishment after the user chose
 // which to write: before anything is written the wizard says so (1065, not a
 // check again) and brings the choice back read again; nothing is written
@@ -810,6 +868,38 @@ TEST_F(WrittenAsChecked, WhileABoxOfTheWritingWaitsOtherCopiesSaveAndReadAtOnce)
     expectEarlierFileKept();
     // Both saves written: three contracts in each establishment.
     expectNewFileAccepted(6);
+}
+
+// While the writer reads the declaration for its file, another copy whose
+// save would wait for those reads is told that this copy writes the
+// declaration file, not merely that it reads it.
+TEST_F(WrittenAsChecked, AWaitBehindTheWritersReadsSaysItWritesTheDeclarationFile) {
+    const QList<EstablishmentKey> chosen{keyOf(1), keyOf(2)};
+    class AskAmid : public forms::ProgressHost {
+    public:
+        explicit AskAmid(QString folder) : folder_(std::move(folder)) {}
+        void SetProgress(int position) override {
+            if (position != 2) return;
+            asked = InAnotherCopy(folder_, [](const std::shared_ptr<db::Database>& d) {
+                const auto awaited = db::Database::WhatHoldsUp(d->folder(), {}, true);
+                const QString what = awaited ? awaited->what : QString();
+                if (what != "que outra cópia do LOBRIX libere a declaração, cujo arquivo ela está gravando")
+                    throw std::runtime_error("told: " + what.toStdString());
+            });
+        }
+        bool asked = false;
+
+    private:
+        QString folder_;
+    } host(program.dataFolder());
+    WriteRequest r;
+    r.establishments = &chosen;
+    r.dataFolder = program.dataFolder();
+    r.generationDate = "15012010";
+    r.generationTime = "101500";
+    WriterState state;
+    EXPECT_EQ(WriteDeclarationFile(r, state, host), kWritten);
+    EXPECT_TRUE(host.asked);
 }
 
 // A box of the writer's run waits for its user with nothing of the

@@ -422,7 +422,10 @@ bool TfmGravaDecl03::checkAgain(std::shared_ptr<DeclarationKeptHeld>& held) {
     const bool unfinished = (result & kValidationInterrupted) || result == kDeclarationChanged;
     if (unfinished || (result & ~shown) != 0) held.reset();
     if (TellValidationUnfinished(result)) {
-        backToUsedPanel();
+        // No result: the check before no longer holds, and other copies may
+        // have changed the establishments meanwhile. The user chooses again
+        // from the list read anew, as after a check stopped before.
+        Finish(forms::mrRetry);
         return false;
     }
     dmDadosResp->ResultadoCritica = result;

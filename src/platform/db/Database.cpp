@@ -496,6 +496,12 @@ std::optional<os::Awaited> Database::WhatHoldsUp(const QString& folder, const QS
     // Another copy's long read of the declaration (its check or its writing
     // of the declaration file) keeps the files from a commit until it lets
     // go of them, which it does by itself.
+    if (const std::optional<QString> writer = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::WritesFile))
+        return os::Awaited{
+            QStringLiteral("que outra cópia do LOBRIX libere a declaração, cujo arquivo ela está gravando"), *writer,
+            mark,
+            writing ? QStringLiteral("A gravação será feita assim que ela a liberar; o que está na tela continua nela.")
+                    : QStringLiteral("O LOBRIX continua assim que ela a liberar.")};
     if (const std::optional<QString> reader = ReadHoldMark::HeldBy(folder, ReadHoldMark::Mark::Reads))
         return os::Awaited{
             QStringLiteral("que outra cópia do LOBRIX libere a declaração, que ela está lendo"), *reader, mark,
@@ -1285,7 +1291,7 @@ off_t markByte(ReadHoldMark::Mark mark) { return static_cast<off_t>(mark); }
 // Beside it, a byte each holding process locks as a process, so that the
 // system names it to a copy that asks: nothing a holder writes names it.
 off_t namingByte(ReadHoldMark::Mark mark) { return 0x1000 + markByte(mark); }
-constexpr int kMarks = 3;
+constexpr int kMarks = 4;
 
 // The reading marks this process holds (a record lock of an open file is
 // found by the same process's test too).
@@ -1311,6 +1317,8 @@ struct MarkFiles {
     // parent holds).
     void forkedCheck() {
         if (pid == ::getpid()) return;
+        // The parent's reads are not the child's own.
+        gReadsHeldHere = 0;
         for (auto& [folder, file] : byFolder) {
             ::close(file.fd);
             for (const int fd : file.closeLater) ::close(fd);
@@ -1345,10 +1353,10 @@ ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : folder_(QDir(fold
         fd_ = -1;
         return;
     }
-    if (mark_ == Mark::Reads) ++gReadsHeldHere;
     MarkFiles& files = markFiles();
     QMutexLocker lock(&files.mutex);
     files.forkedCheck();
+    if (mark_ == Mark::Reads) ++gReadsHeldHere;
     MarkFile& file = files.byFolder[folder_];
     struct stat mine {}, naming {};
     if (file.fd >= 0 && (::fstat(fd_, &mine) != 0 || ::fstat(file.fd, &naming) != 0 || !os::SameFile(mine, naming))) {
@@ -1373,10 +1381,10 @@ ReadHoldMark::ReadHoldMark(const QString& folder, Mark mark) : folder_(QDir(fold
 ReadHoldMark::~ReadHoldMark() {
     if (fd_ < 0) return;
     os::LetGoOfMark(fd_, markByte(mark_));
-    if (mark_ == Mark::Reads) --gReadsHeldHere;
     MarkFiles& files = markFiles();
     QMutexLocker lock(&files.mutex);
     files.forkedCheck();
+    if (mark_ == Mark::Reads && gReadsHeldHere > 0) --gReadsHeldHere;
     const auto it = files.byFolder.find(folder_);
     if (it == files.byFolder.end()) {
         ::close(fd_);
@@ -1408,10 +1416,10 @@ bool ReadHoldMark::MayBeTaken(const QString& folder) {
 }
 
 std::optional<QString> ReadHoldMark::HeldBy(const QString& folder, Mark mark) {
-    if (mark == Mark::Reads && gReadsHeldHere > 0) return std::nullopt;
     MarkFiles& files = markFiles();
     QMutexLocker lock(&files.mutex);
     files.forkedCheck();
+    if ((mark == Mark::Reads || mark == Mark::WritesFile) && gReadsHeldHere > 0) return std::nullopt;
     // Asked through the descriptor that names this process's own marks, or,
     // where it holds none, through one of its own (closing it lets go of
     // nothing). Only a file of the folder's own, never made here: none

@@ -439,10 +439,12 @@ private:
 // file): a commit that waits past its usual wait for such a read waits on,
 // told why, until the read lets go of the file, instead of being refused.
 // Its third, `Writes`, marks the declaration held past a check for the
-// writing of the declaration file: the waits behind it say so.
+// writing of the declaration file: the waits behind it say so. Its fourth,
+// `WritesFile`, held beside `Reads`, says that those reads write the
+// declaration file: the waits behind them say so too.
 class ReadHoldMark {
 public:
-    enum class Mark { Holds = 0, Reads = 1, Writes = 2 };  // the byte each locks
+    enum class Mark { Holds = 0, Reads = 1, Writes = 2, WritesFile = 3 };  // the byte each locks
     explicit ReadHoldMark(const QString& folder, Mark mark = Mark::Holds);
     ~ReadHoldMark();
     ReadHoldMark(const ReadHoldMark&) = delete;

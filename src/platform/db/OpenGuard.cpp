@@ -84,14 +84,13 @@ bool isSuperJournalName(const std::string& name) {
 }
 
 // Whether `path` lies beside a table SQLite opened, and is a file of its
-// own kind there (a super-journal when `superJournal`).
-bool besideATable(const char* path, bool superJournal) {
+// own kind there.
+bool besideATable(const char* path) {
     if (!path) return false;
     const std::string folder = folderOf(path);
     const std::string name = path + folder.size() + 1;
-    const bool ownKind = superJournal ? isSuperJournalName(name)
-                                      : endsWith(name, "-journal") || endsWith(name, "-wal") ||
-                                            endsWith(name, "-shm") || isSuperJournalName(name);
+    const bool ownKind = endsWith(name, "-journal") || endsWith(name, "-wal") || endsWith(name, "-shm") ||
+                         isSuperJournalName(name);
     if (folder.empty() || !ownKind) return false;
     TableFolders& known = tableFolders();
     std::lock_guard lock(known.mutex);
@@ -107,7 +106,8 @@ int guardedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
         std::lock_guard lock(known.mutex);
         known.folders.insert(folderOf(name));
     }
-    if ((flags & SQLITE_OPEN_SUPER_JOURNAL) && !besideATable(name, true)) {
+    // With the super-journal, SQLite reads each journal it lists.
+    if ((flags & SQLITE_OPEN_SUPER_JOURNAL) && !besideATable(name)) {
         file->pMethods = nullptr;
         return SQLITE_CANTOPEN;
     }
@@ -115,7 +115,7 @@ int guardedOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int fla
 }
 
 int guardedDelete(sqlite3_vfs*, const char* name, int syncFolder) {
-    if (!besideATable(name, false)) return SQLITE_IOERR_DELETE;
+    if (!besideATable(name)) return SQLITE_IOERR_DELETE;
     return unixFiles->xDelete(unixFiles, name, syncFolder);
 }
 
