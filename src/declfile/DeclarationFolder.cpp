@@ -3,19 +3,25 @@
 #include "platform/AppPaths.h"
 #include "platform/Digest.h"
 #include "platform/os/FileSet.h"
+#include "platform/os/SharedFolder.h"
 #include "shell/ugFuncoes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace declfile {
 
 namespace {
+
+// The most of a receipt file that is read: its line and more.
+constexpr qint64 kReceiptBytes = 4096;
 
 // Characters from..from+length-1 (counted from 1); blanks past the line's end.
 QByteArray cols(const QByteArray& line, int from, int length) {
@@ -94,24 +100,30 @@ ReceiptReading ReadReceipt(const QString& declarationPath) {
 ReceiptReading ReadReceipt(const QString& declarationPath, const QString& receiptPath) {
     ReceiptReading reading;
     if (receiptPath.isEmpty()) return reading;
-    QFile receipt(receiptPath);
-    if (!receipt.open(QIODevice::ReadOnly)) {
-        // There, but not to be read: nothing confirms the transmission.
-        reading.check = QFileInfo::exists(receiptPath) ? ReceiptCheck::Incomplete : ReceiptCheck::None;
+    // The folder is one others may write: a link, a pipe or a device at the
+    // receipt's name is no receipt, and is neither followed nor waited on.
+    QFile receipt;
+    os::EntryKind there = os::EntryKind::Missing;
+    if (!os::OpenForReadingAt(receiptPath, receipt, &there)) {
+        // A file there, but not to be read: nothing confirms the transmission.
+        reading.check = there == os::EntryKind::File ? ReceiptCheck::Incomplete : ReceiptCheck::None;
         return reading;
     }
     reading.file.exists = true;
-    reading.file.bytes = receipt.readAll();
+    // A receipt is a line of a hundred characters: no more than its first
+    // bytes are read, however large the file.
+    reading.file.bytes = receipt.read(kReceiptBytes);
     struct stat st {};
     if (::fstat(receipt.handle(), &st) == 0) {
         reading.file.inode = quint64(st.st_ino);
+        reading.file.size = qint64(st.st_size);
         reading.file.modifiedNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     }
     receipt.close();
-    reading.line = firstLineOf(reading.file.bytes.left(4096));
-    QFile declaration(declarationPath);
+    reading.line = firstLineOf(reading.file.bytes);
+    QFile declaration;
     QByteArray trailer;
-    if (!declaration.open(QIODevice::ReadOnly) || !ReadLastLine(declaration, trailer)) trailer.clear();
+    if (!os::OpenForReadingAt(declarationPath, declaration) || !ReadLastLine(declaration, trailer)) trailer.clear();
     reading.check = CheckReceiptLine(reading.line, trailer);
     return reading;
 }
@@ -188,9 +200,24 @@ bool HeldBackByInterruptedWrite(const QString& path) {
 DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase) {
     DeclarationFolderListing out;
     QDir dir(folder);
-    dir.setNameFilters({QStringLiteral("Zuvo") + QString::number(anoBase) + QStringLiteral("*.dec")});
-    // Hidden files are left out; folders named like a declaration are not files.
-    const QStringList names = dir.entryList(QDir::Files | QDir::System, QDir::Name | QDir::IgnoreCase);
+    const os::SharedFolder shared = os::SharedFolder::Open(folder);
+    // The regular files of the folder whose names match, without regard to
+    // case: a folder named like a declaration is no file, and a link, a pipe
+    // or a device another user put there is none either (a link is never
+    // followed, a pipe never waited on). Hidden files are left out.
+    const auto regularFiles = [&](const QString& pattern) {
+        const QRegularExpression match(QRegularExpression::wildcardToRegularExpression(pattern),
+                                       QRegularExpression::CaseInsensitiveOption);
+        QStringList found;
+        for (const QString& name : shared.names())
+            if (!name.startsWith(QLatin1Char('.')) && match.match(name).hasMatch() &&
+                shared.kind(name) == os::EntryKind::File)
+                found << name;
+        std::sort(found.begin(), found.end(),
+                  [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        return found;
+    };
+    const QStringList names = regularFiles(QStringLiteral("Zuvo") + QString::number(anoBase) + QStringLiteral("*.dec"));
     out.anyFound = !names.isEmpty();
 
     const PendingWrite write = ReadPendingWrite(dir);
@@ -198,8 +225,7 @@ DeclarationFolderListing ListDeclarationFiles(const QString& folder, int anoBase
 
     // The receipts by name without regard to case, read once for the folder.
     QHash<QString, QString> receipts;
-    for (const QString& r : dir.entryList({QStringLiteral("*.rec")}, QDir::Files | QDir::System))
-        receipts.insert(r.toLower(), r);
+    for (const QString& r : regularFiles(QStringLiteral("*.rec"))) receipts.insert(r.toLower(), r);
     for (const QString& name : names) {
         const QString key = name.toLower();
         if (write.unreadable || write.heldBack.contains(key)) {

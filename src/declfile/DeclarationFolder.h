@@ -24,12 +24,14 @@ enum class ReceiptCheck {
     Valid,
 };
 
-// The receipt file as it was read: whether it could be read, its bytes, and
-// which file it was (the same bytes written again still make a new receipt).
+// The receipt file as it was read: whether it could be read, its first bytes
+// (a few kilobytes at most), and which file it was (the same bytes written
+// again still make a new receipt).
 struct ReceiptFile {
     bool exists = false;
     QByteArray bytes;
     quint64 inode = 0;
+    qint64 size = 0;
     qint64 modifiedNs = 0;
     bool operator==(const ReceiptFile&) const = default;
 };
@@ -54,7 +56,9 @@ QString PrefixedReceiptNumber(const QString& receiptLine);
 ReceiptCheck CheckReceiptLine(const QByteArray& line, const QByteArray& trailer);
 
 // The receipt beside the declaration file, checked against that file.
-// `receiptPath` when the caller found it already (empty: none there).
+// `receiptPath` when the caller found it already (empty: none there). Only a
+// regular file is read, receipt or declaration: a link, a pipe or a device
+// at either name counts as none there, and is never followed nor waited on.
 ReceiptReading ReadReceipt(const QString& declarationPath);
 ReceiptReading ReadReceipt(const QString& declarationPath, const QString& receiptPath);
 
@@ -88,7 +92,8 @@ struct DeclarationFolderListing {
 };
 
 // The declaration files "Zuvo" + year + "*.dec" of the folder (names matched
-// without regard to case, folders and hidden files left out). While a
+// without regard to case; regular files alone: folders, links, pipes and
+// devices are left out, and so are hidden files). While a
 // record of renames is pending: when all its files have their new names, the
 // new set (the files it removes are not offered); otherwise none of the
 // files it names; and none of the folder's files when the record cannot be

@@ -3,6 +3,7 @@
 #include "declfile/Windows1252.h"
 #include "declfile/ugClArquivo.h"
 #include "declfile/ugHashCompara.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/MessageService.h"
 #include "shell/ugFuncoes.h"
 
@@ -43,8 +44,8 @@ void structureError(const QString& name) {
 }  // namespace
 
 QByteArray ReadFirstLine(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QFile file;
+    if (!os::OpenForReadingAt(path, file)) return QByteArray();
     QByteArray raw = file.readLine(4096);
     while (raw.endsWith('\n') || raw.endsWith('\r')) raw.chop(1);
     return raw;
@@ -58,28 +59,31 @@ TransmitListing ListTransmitFiles(const QString& folder, int anoBase) {
     for (const DeclarationFileEntry& entry : offered.files) {
         const QString& path = entry.path;
         const QString name = QFileInfo(path).fileName();
-        QFile file(path);
-        QString header, first;
-        QByteArray last;
-        if (!file.open(QIODevice::ReadOnly)) {
-            msg::ShowError(QStringLiteral("Não foi possível ler o arquivo \"") + name + QStringLiteral("\"."));
+        // Opened once, through the folder, and read only as the regular file
+        // it was when listed: whatever is put at its name meanwhile (a link,
+        // a pipe) is neither followed nor waited on.
+        QFile file;
+        os::EntryKind there = os::EntryKind::Missing;
+        if (!os::OpenForReadingAt(path, file, &there)) {
+            if (there == os::EntryKind::File)
+                msg::ShowError(QStringLiteral("Não foi possível ler o arquivo \"") + name + QStringLiteral("\"."));
             continue;
         }
-        header = chopLineEnd(file.readLine(4096));
-        first = chopLineEnd(file.readLine(4096));
-        const bool readOk = ReadLastLine(file, last);
-        file.close();
-        if (!readOk) {
+        const QString header = chopLineEnd(file.readLine(4096));
+        const QString first = chopLineEnd(file.readLine(4096));
+        QByteArray last;
+        if (!ReadLastLine(file, last)) {
             msg::ShowError(QStringLiteral("Não foi possível ler o arquivo \"") + name + QStringLiteral("\"."));
             continue;
         }
         // "A " written after the check, " P" a part of a split file.
         const QString mark = layoutField(header, '0', Item::Mark);
         const bool checked = mark.at(0) == QLatin1Char('A');
-        if (checked && !VerifyFileDigest(path)) {
+        if (checked && !VerifyFileDigest(file)) {
             structureError(name);
             continue;
         }
+        file.close();
         const QString trailer = cp1252::Decode(last);
         // The first establishment's record: its key is the inscription (14) and the prefix (2).
         const QString key = layoutField(first, '1', Item::Key);

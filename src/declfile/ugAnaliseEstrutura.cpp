@@ -333,6 +333,11 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
     // A folder of this copy's own that cannot be made is told by its name.
     copyPath_ = QDir(db::MakeOwnFolder(dataFolder_)).filePath(kAnalysisCopyName);
     inputPath_ = fileName;
+    // The input is let go of however the run ends.
+    struct LetGoOfInput {
+        std::unique_ptr<QFile>& input;
+        ~LetGoOfInput() { input.reset(); }
+    } letGoOfInput{input_};
     copied_ = 0;
     copyRefused_ = false;
     qint64 size = 0;
@@ -344,7 +349,7 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
     // The first block alone, enough for the first record: a file that its
     // first record or its size refuses is not copied whole. The rest follows
     // once the first record is accepted.
-    if (!CopyInputFile(fileName, 0, qMin(size, kCopyBlock))) {
+    if (!CopyInputFile(0, qMin(size, kCopyBlock))) {
         os::RemoveFileAt(copyPath_);
         db_.reset();
         if (interrupted_) {
@@ -395,9 +400,17 @@ int TAnaliseEstrutura::AnalyseStructure(const QString& fileName, quint16 baseYea
 }
 
 bool TAnaliseEstrutura::CheckInputFile(const QString& fileName, qint64& size) {
-    const QFileInfo info(fileName);
-    // A missing file fails at the copy, with the copy's message.
-    if (!info.exists()) return true;
+    // The input is opened once, here, and both parts of the copy read that
+    // one descriptor: its folder (Transmite, a diskette, any folder the user
+    // chose) may be written by others, and what stands at its name may be
+    // swapped between two opens. The folder is reached as the user named it;
+    // the file itself never through a link, and a pipe is never waited on.
+    input_ = std::make_unique<QFile>();
+    os::EntryKind there = os::EntryKind::Missing;
+    const bool opened = os::OpenForReadingAt(fileName, *input_, &there);
+    // A missing file, or one this user may not read, fails at the copy, with
+    // the copy's message.
+    if (there == os::EntryKind::Missing) return true;
     // A part of a write that has not completed is not offered by the lists:
     // named by hand, it is refused with the lists' words.
     if (HeldBackByInterruptedWrite(fileName)) {
@@ -406,14 +419,16 @@ bool TAnaliseEstrutura::CheckInputFile(const QString& fileName, qint64& size) {
     }
     // Only a regular file has an end: a folder cannot be read, a device or a
     // pipe may never end, and opening a pipe waits for a writer forever.
-    if (!info.isFile()) {
-        const QString what = info.isDir() ? QStringLiteral("é uma pasta")
-                                          : QStringLiteral("é um dispositivo ou um canal de comunicação");
+    if (there != os::EntryKind::File) {
+        const QString what = there == os::EntryKind::Folder ? QStringLiteral("é uma pasta")
+                             : there == os::EntryKind::Link ? QStringLiteral("é um atalho (link)")
+                                                            : QStringLiteral("é um dispositivo ou um canal de comunicação");
         msg::ShowWarning(QStringLiteral("O arquivo \"%1\" não pode ser analisado: %2, e não um arquivo.")
                              .arg(QDir::toNativeSeparators(fileName), what));
         return false;
     }
-    size = info.size();
+    if (!opened) return true;
+    size = input_->size();
     // The copy and the working tables go to the data folder: refuse what
     // would fill it before anything is written there. Here only the first
     // block is asked for; the rest when the first record is accepted.
@@ -432,12 +447,12 @@ bool TAnaliseEstrutura::HasRoomFor(qint64 needed) {
     return false;
 }
 
-// Copies the input's bytes [from, to) to the end of the copy (a new copy from 0).
-bool TAnaliseEstrutura::CopyInputFile(const QString& fileName, qint64 from, qint64 to) {
-    QFile in(fileName);
+// Copies the input's bytes [from, to) to the end of the copy (a new copy from
+// 0), from the input as CheckInputFile opened it.
+bool TAnaliseEstrutura::CopyInputFile(qint64 from, qint64 to) {
     QFile out;
-    if (!in.open(QIODevice::ReadOnly)) return false;
-    if (from > 0 && !in.seek(from)) return false;
+    if (!input_ || !input_->isOpen() || !input_->seek(from)) return false;
+    QFile& in = *input_;
     // A new copy is a file made now, in place of whatever had its name; the
     // rest goes to the end of that same file.
     const int made = from == 0 ? os::SharedFolder::Open(QFileInfo(copyPath_).absolutePath())
@@ -486,7 +501,7 @@ bool TAnaliseEstrutura::CopyTheRest() {
         copyRefused_ = true;
         return false;
     }
-    if (!CopyInputFile(inputPath_, copied_, inputSize_)) {
+    if (!CopyInputFile(copied_, inputSize_)) {
         if (interrupted_) return false;
         msg::ShowWarning(QStringLiteral("Ocorreu erro na cópia do arquivo ") + inputPath_);
         copyRefused_ = true;

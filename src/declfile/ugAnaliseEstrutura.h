@@ -109,7 +109,7 @@ private:
                          int& contracts);
     bool CheckInputFile(const QString& fileName, qint64& size);
     bool HasRoomFor(qint64 needed);
-    bool CopyInputFile(const QString& fileName, qint64 from, qint64 to);
+    bool CopyInputFile(qint64 from, qint64 to);
     bool CopyTheRest();
     void CreateWorkTables();
     void RecordLoop(QFile& copy, qint64 size);
@@ -182,6 +182,7 @@ private:
     QString copyPath_;
     quint64 copyDevice_ = 0, copyInode_ = 0;  // the copy as this run made it
     QString inputPath_;
+    std::unique_ptr<QFile> input_;  // the input as opened once for the run
     qint64 inputSize_ = 0;
     qint64 copied_ = 0;         // bytes of the input in the copy so far
     bool copyRefused_ = false;  // the rest of the copy failed or was refused: nothing was analysed

@@ -46,9 +46,14 @@ StampResult StampFileDigest(const QString& path, const QString& digestText, qint
 }
 
 bool VerifyFileDigest(const QString& path) {
-    const QString computed = digest::hashFileGenerate(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return false;
+    QFile file;
+    return os::OpenForReadingAt(path, file) && VerifyFileDigest(file);
+}
+
+bool VerifyFileDigest(QFile& file) {
+    // The digest made and the one stamped are read through one descriptor:
+    // of one file, whatever is put at its name meanwhile.
+    const QString computed = digest::hashFileGenerate(file);
     const qint64 size = file.size();
     if (size < digest::kDigestTailBytes || !file.seek(size - digest::kDigestTailBytes)) return false;
     QByteArray stored = file.read(digest::kDigestLength);

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 
+class QFile;
 struct stat;
 
 namespace declfile {
@@ -23,7 +24,11 @@ StampResult StampFileDigest(const QString& path, const QString& digestText, qint
                             const struct stat* made = nullptr);
 
 // True when the digest in the file's last 34 bytes is the file's digest. A
-// file shorter than 34 bytes, unreadable or changed anywhere does not verify.
+// file shorter than 34 bytes, unreadable or changed anywhere does not verify,
+// nor does anything but a regular file at `path` (a link is never followed,
+// a pipe never waited on).
 bool VerifyFileDigest(const QString& path);
+// The same for a file open for reading.
+bool VerifyFileDigest(QFile& file);
 
 }  // namespace declfile

@@ -1,5 +1,7 @@
 #include "Digest.h"
 
+#include "platform/os/SharedFolder.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <zlib.h>
@@ -10,8 +12,12 @@
 namespace digest {
 
 QString hashFileGenerate(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return QString();
+    QFile file;
+    return os::OpenForReadingAt(path, file) ? hashFileGenerate(file) : QString();
+}
+
+QString hashFileGenerate(QFile& file) {
+    if (!file.seek(0)) return QString();
     const qint64 size = file.size();
     // The stamped region, as offsets into the file.
     const qint64 from = size >= kDigestTailBytes ? size - kDigestTailBytes : -1;

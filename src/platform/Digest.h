@@ -3,6 +3,8 @@
 #include <QString>
 #include <memory>
 
+class QFile;
+
 // The digest and checksum functions that the declaration file and the
 // transmission receipt rely on.
 namespace digest {
@@ -16,8 +18,12 @@ constexpr int kDigestTailBytes = 34;
 // MD5 over the file's bytes, with the 32 bytes at file size - 34 taken as
 // blanks, so the digest is the same before and after it is stamped there.
 // A file shorter than 34 bytes is hashed as it is. Empty when the file cannot
-// be read.
+// be read, and when what stands at `path` is no regular file: a link is never
+// followed there, nor a pipe or a device waited on (the folder may be one
+// other users write).
 QString hashFileGenerate(const QString& path);
+// The same digest of a file open for reading, read from its start.
+QString hashFileGenerate(QFile& file);
 
 // The same digest made as a file is written: fed every byte of the file in
 // order, in pieces of any size, it gives what hashFileGenerate gives for the

@@ -8,6 +8,7 @@
 #include "declfile/ugEstrutura.h"
 
 #include "shell/ProgramState.h"
+#include "support/BoundedStep.h"
 #include "support/CrashChild.h"
 #include "support/DataFolder.h"
 #include "support/NextStart.h"
@@ -29,6 +30,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace analyserfixture;
 
@@ -622,6 +624,17 @@ TEST_F(AnalyserLoad, OnlyARegularFileIsAnalysedAndNothingIsCopiedOtherwise) {
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString fifo = dir.filePath("canal.dec");
     ASSERT_EQ(::mkfifo(fifo.toUtf8().constData(), 0600), 0);
+    // A link at the file's own name, even to a declaration, leads elsewhere:
+    // in a folder others write, to what this user may not choose.
+    QTemporaryDir elsewhere;
+    const QString target = elsewhere.filePath("Zuvo2009_outra.dec");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(valid), valid.size());
+    }
+    const QString link = dir.filePath("atalho.dec");
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0);
     struct {
         QString path;
         QString what;
@@ -629,6 +642,7 @@ TEST_F(AnalyserLoad, OnlyARegularFileIsAnalysedAndNothingIsCopiedOtherwise) {
         {folder, "é uma pasta"},
         {fifo, "é um dispositivo ou um canal de comunicação"},  // opening it would wait forever
         {"/dev/zero", "é um dispositivo ou um canal de comunicação"},  // it would never end
+        {link, "é um atalho (link)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -642,6 +656,64 @@ TEST_F(AnalyserLoad, OnlyARegularFileIsAnalysedAndNothingIsCopiedOtherwise) {
         EXPECT_EQ(boxes.texts(), QStringList{"O arquivo \"" + QDir::toNativeSeparators(c.path) +
                                               "\" não pode ser analisado: " + c.what + ", e não um arquivo."});
         EXPECT_TRUE(MadeByARun(data()).isEmpty()) << MadeByARun(data()).join(" ").toStdString();
+    }
+}
+
+// The input is opened once: what another user puts at its name once the
+// first block is copied (a pipe, a link to an endless device or to another
+// file) is neither waited on nor read, and the rest of the copy comes from
+// the file that was checked. The run goes in a child bounded in time and
+// memory, so that a wait is told.
+TEST_F(AnalyserLoad, WhatIsPutAtTheInputsNameDuringTheRunIsNeitherWaitedOnNorRead) {
+    const QByteArray input = fileWithContracts(100);  // more than one block, so that the copy is made in two
+    const Outcome whole = AnalyseBytes(data(), input);
+    ASSERT_EQ(whole.result, declfile::kAnaliseSemErro);
+    QTemporaryDir dir, elsewhere;
+    const QString other = elsewhere.filePath("Zuvo2009_outra.dec");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(valid), valid.size());
+    }
+    const struct {
+        const char* what;
+        QString leadsTo;  // empty: a pipe
+    } cases[] = {
+        {"a pipe", QString()},
+        {"a link to an endless device", QStringLiteral("/dev/zero")},
+        {"a link to another declaration", other},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath("Zuvo2009_teste.dec");
+        const QString planted = dir.filePath("planted");
+        {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ASSERT_EQ(f.write(input), input.size());
+        }
+        const QByteArray at = QFile::encodeName(planted);
+        ASSERT_EQ(c.leadsTo.isEmpty() ? ::mkfifo(at.constData(), 0600)
+                                      : ::symlink(QFile::encodeName(c.leadsTo).constData(), at.constData()),
+                  0);
+        const BoundedStep run = RunBoundedStep([&] {
+            TestHost host;
+            bool swapped = false;
+            // The first progress past 0 comes once the first block is copied.
+            host.onPump = [&](int) {
+                if (swapped || host.positions.isEmpty() || host.positions.last() == 0) return;
+                swapped = ::rename(at.constData(), QFile::encodeName(path).constData()) == 0;
+            };
+            declfile::TAnaliseEstrutura analyser;
+            int establishments = -1, contracts = -1;
+            const int result = analyser.AnalyseFile(path, 2009, host, data(), false, establishments, contracts, false);
+            return swapped && result == whole.result && establishments == whole.establishments &&
+                   contracts == whole.contracts;
+        });
+        EXPECT_TRUE(run.ended) << "waited on what was put there, or read it without end";
+        EXPECT_TRUE(run.passed) << "read what was put there";
+        QFile::remove(path);
+        QFile::remove(planted);
     }
 }
 

@@ -26,11 +26,13 @@
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/ufmLOBRIX.h"
 
+#include "support/BoundedStep.h"
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
+#include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
 
 #include <QAction>
@@ -43,8 +45,11 @@
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using declfile::TransmitRow;
 
@@ -1030,6 +1035,59 @@ TEST_F(Transmite, AReceiptWhoseDigestDiffersInAnyOneCharacterIsNotTheFilesOwn) {
         const TransmitRow row = listed();
         EXPECT_EQ(row.state, declfile::kImgGravada);
         EXPECT_EQ(row.columns[1], QString());
+    }
+}
+
+// What another user puts in Transmite at a receipt's name or at a
+// declaration's (a pipe, a link to an endless device, a link to a file
+// elsewhere that is well formed) is neither waited on nor read through: the
+// listing, the writer's question whether a file was transmitted and the
+// digest's check take it for nothing there. Each runs in a child bounded in
+// time and memory, so that a wait or a read without end is told.
+TEST_F(Transmite, APipeOrALinkAtAReceiptsOrADeclarationsNameIsNeitherWaitedOnNorReadThrough) {
+    const QString written = writeDeclaration();
+    const QString name = QFileInfo(written).fileName();
+    const QString receipt = transmite() + QFileInfo(written).completeBaseName() + QStringLiteral(".rec");
+    const QString part = transmite() + name.left(25) + QStringLiteral("02") + name.mid(27);
+    // Elsewhere, what a link would lead to: this file's own receipt, and a
+    // declaration whose digest verifies.
+    QTemporaryDir elsewhere;
+    const QString ownReceipt = elsewhere.filePath(QStringLiteral("recibo.rec"));
+    writeBytes(ownReceipt, receiptFor(written) + "\r\n");
+    const QString declaration = elsewhere.filePath(QStringLiteral("declaracao.dec"));
+    ASSERT_TRUE(QFile::copy(written, declaration));
+    ASSERT_TRUE(declfile::VerifyFileDigest(declaration));
+    ASSERT_EQ(declfile::ListTransmitFiles(transmite(), 2009).rows.size(), 1);
+
+    const struct {
+        const char* what;
+        QString at;
+        QString leadsTo;  // empty: a pipe
+    } cases[] = {
+        {"a pipe at the receipt's name", receipt, QString()},
+        {"a link to an endless device at the receipt's name", receipt, QStringLiteral("/dev/zero")},
+        {"a link to this file's receipt elsewhere", receipt, ownReceipt},
+        {"a pipe at a declaration's name", part, QString()},
+        {"a link to an endless device at a declaration's name", part, QStringLiteral("/dev/zero")},
+        {"a link to a declaration elsewhere", part, declaration},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray at = QFile::encodeName(c.at);
+        ASSERT_EQ(c.leadsTo.isEmpty() ? ::mkfifo(at.constData(), 0666)
+                                      : ::symlink(QFile::encodeName(c.leadsTo).constData(), at.constData()),
+                  0);
+        const BoundedStep run = RunBoundedStep([&] {
+            ScriptedMessages boxes;
+            boxes.acceptOkBoxes();
+            const auto listing = declfile::ListTransmitFiles(transmite(), 2009);
+            return listing.rows.size() == 1 && listing.rows[0].path == written &&
+                   listing.rows[0].state == declfile::kImgGravada && !declfile::IsTransmitted(written) &&
+                   !declfile::VerifyFileDigest(c.at) && digest::hashFileGenerate(c.at).isEmpty() && boxes.texts().isEmpty();
+        });
+        EXPECT_TRUE(run.ended) << "waited on it, or read it without end";
+        EXPECT_TRUE(run.passed) << "read through it, or listed it";
+        ASSERT_EQ(::unlink(at.constData()), 0);
     }
 }
 

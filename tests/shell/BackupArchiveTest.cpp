@@ -1,7 +1,9 @@
 #include "shell/backup/LZRW1KH.h"
 #include "shell/backup/backup.h"
+#include "support/BoundedStep.h"
 #include "support/CrashChild.h"
 #include "support/SmallDisk.h"
+#include "support/VictimFolder.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -13,6 +15,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -536,6 +540,57 @@ TEST_F(BackupArchive, FileListAndArchiveInfo) {
     EXPECT_TRUE(title.isEmpty());
     ASSERT_FALSE(errors.isEmpty());
     EXPECT_EQ(errors.last().second, "Cannot read archive");
+}
+
+// A folder others write, and an archive others may read: a link among the
+// files named (to a file only its owner may read, to an endless device), a
+// hard link to a file elsewhere and a pipe are left out of the archive,
+// neither read through nor waited on. The backup runs in a child bounded in
+// time and memory, so that a wait or a read without end is told.
+TEST_F(BackupArchive, ALinkOrAPipeAmongTheFilesIsLeftOutNeitherReadThroughNorWaitedOn) {
+    writeFile(src() + "/bd8emp.db", text(5000));
+    VictimFolder victim;
+    QTemporaryDir elsewhere;
+    const QString another = elsewhere.filePath("outro");
+    writeFile(another, "de outro arquivo");
+    enum class Planted { Link, HardLink, Pipe };
+    const struct {
+        const char* what;
+        Planted kind;
+        QString leadsTo;
+    } cases[] = {
+        {"a link to a file only its owner may read", Planted::Link, victim.secret()},
+        {"a link to an endless device", Planted::Link, "/dev/zero"},
+        {"a hard link to a file elsewhere", Planted::HardLink, another},
+        {"a pipe", Planted::Pipe, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray at = QFile::encodeName(src() + "/bd8emp.zz");
+        const QByteArray to = QFile::encodeName(c.leadsTo);
+        ASSERT_EQ(c.kind == Planted::Pipe       ? ::mkfifo(at.constData(), 0666)
+                  : c.kind == Planted::HardLink ? ::link(to.constData(), at.constData())
+                                                : ::symlink(to.constData(), at.constData()),
+                  0);
+        QFile::remove(archive());
+        const BoundedStep run = RunBoundedStep([&] {
+            TBackupFile bk;
+            bind(bk);
+            bk.BackupTitle = "Zuvo2009";
+            return bk.Backup({src() + "/bd8emp.*"}, archive());
+        });
+        EXPECT_TRUE(run.ended) << "waited on it, or read it without end";
+        EXPECT_TRUE(run.passed);
+        ASSERT_EQ(::unlink(at.constData()), 0);
+        if (!run.ended) continue;
+        QDir(out()).removeRecursively();
+        TBackupFile rs;
+        bind(rs);
+        ASSERT_TRUE(rs.Restore(archive(), out()));
+        EXPECT_EQ(QDir(out()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(',').toStdString(),
+                  "bd8emp.db");
+        EXPECT_EQ(readAll(out() + "/bd8emp.db"), text(5000));
+    }
 }
 
 TEST_F(BackupArchive, RestoreModesDecidePerFile) {

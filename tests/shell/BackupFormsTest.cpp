@@ -5,6 +5,7 @@
 #include "platform/os/Drives.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/os/FaultSeam.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/ui/MessageService.h"
 #include "shell/DeclarationTables.h"
 #include "shell/backup/ufmBackup00.h"
@@ -1048,6 +1049,65 @@ TEST_F(BackupForms, BackupLeavesSideFilesAndJournalsOut) {
     for (const QString& f : DeclarationTableFiles(dados)) names << QFileInfo(f).fileName();
     names.sort(Qt::CaseInsensitive);
     EXPECT_EQ(names, (QStringList{"Bd8emp.DB", "bd8resp.DB", "Bd8vinc.DB"}));
+}
+
+// Others may write Dados, and the archive goes where others may read it: a
+// link (a hard one too) named like a file of the declaration is never
+// archived, nor what it leads to; the success box names it. One at a
+// table's own name refuses the backup, named.
+TEST_F(BackupForms, ALinkAmongTheDeclarationsFilesIsNamedAndNeverArchived) {
+    fillDeclaration(4);
+    const QString dados = AppPaths::dataFolder();
+    VictimFolder victim;
+    QTemporaryDir elsewhere;
+    const QString table = tablePath("Bd8emp.DB");
+    const QString tableElsewhere = elsewhere.filePath("Bd8emp.DB");
+    ASSERT_TRUE(QFile::copy(table, tableElsewhere));
+    const QString another = elsewhere.filePath("outro");
+    {
+        QFile f(another);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de outro arquivo");
+    }
+    const auto leftOut = [](const QString& path) {
+        return kBackupDone + "\n" + os::NotOwnEntryPhrase(path) + " Esse item não foi incluído na cópia de segurança.";
+    };
+    const struct {
+        const char* what;
+        QString at;
+        QString leadsTo;
+        bool hard;
+        QString box;
+    } cases[] = {
+        {"a link to a file only its owner may read", dados + "/bd8emp.zz", victim.secret(), false,
+         leftOut(dados + "/bd8emp.zz")},
+        {"a hard link to a file elsewhere", dados + "/bd8resp.old", another, true, leftOut(dados + "/bd8resp.old")},
+        {"a link at a table's name", table, tableElsewhere, false,
+         os::NotOwnEntryPhrase(table) + "\nA cópia de segurança não foi gravada."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString kept = c.at + ".kept";
+        if (QFileInfo::exists(c.at)) ASSERT_TRUE(QFile::rename(c.at, kept));
+        const QByteArray at = QFile::encodeName(c.at), to = QFile::encodeName(c.leadsTo);
+        ASSERT_EQ(c.hard ? ::link(to.constData(), at.constData()) : ::symlink(to.constData(), at.constData()), 0);
+        QFile::remove(archiveOnDrive());
+        BoxHost host;
+        backup(host);
+        EXPECT_EQ(host.texts.join(" | ").toStdString(), c.box.toStdString());
+        ASSERT_EQ(::unlink(at.constData()), 0);
+        if (QFileInfo::exists(kept)) ASSERT_TRUE(QFile::rename(kept, c.at));
+        const bool archived = c.box.startsWith(kBackupDone);
+        ASSERT_EQ(QFileInfo::exists(archiveOnDrive()), archived);
+        if (!archived) continue;
+        QTemporaryDir back;
+        TBackupFile reader;
+        ASSERT_TRUE(reader.Restore(archiveOnDrive(), back.path()));
+        QStringList names = QDir(back.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        names.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(names.join(',').toStdString(), "bd8emp.db,bd8resp.db,bd8vinc.db");
+    }
+    EXPECT_EQ(bytesOf(tableElsewhere), bytesOf(table));
 }
 
 // Another copy on the same Dados, as a process of its own, running in a loop

@@ -183,6 +183,15 @@ EntryKind KindAt(const QString& path) {
     return SharedFolder::Open(file.absolutePath()).kind(file.fileName());
 }
 
+bool OpenForReadingAt(const QString& path, QFile& file, EntryKind* found) {
+    const QFileInfo info(path);
+    const int fd = SharedFolder::Open(info.absolutePath()).openFile(info.fileName(), O_RDONLY, found);
+    if (fd < 0) return false;
+    if (file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) return true;
+    ::close(fd);
+    return false;
+}
+
 QString NotOwnEntryPhrase(const QString& path) {
     return QStringLiteral("\"%1\" não é um arquivo nem uma pasta do LOBRIX: é um atalho (link) ou outro tipo de "
                           "arquivo, que o LOBRIX não usa nem altera.")

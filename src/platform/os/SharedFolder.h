@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+class QFile;
+
 // The one place that makes, opens for writing, changes the rights of and
 // removes anything in a folder other users or other copies may write: Dados,
 // Dados/Trabalho, a copy's own folder, the lock folders, Transmite, the
@@ -163,6 +165,12 @@ private:
 bool RemoveFileAt(const QString& path);
 // What stands at `path`, seen without following it.
 EntryKind KindAt(const QString& path);
+// The regular file at `path` opened into `file` for reading through a
+// descriptor of its folder, as openFile opens it: the folder is reached as
+// the path names it (a link on the way is the user's choice), the file
+// itself never through a link, never waiting on a pipe or a device. False
+// otherwise; `*found` then says what stands there.
+bool OpenForReadingAt(const QString& path, QFile& file, EntryKind* found = nullptr);
 
 // How far a removal walks: the folders it holds open at once, one per level
 // down, and the entries it reads from one folder. What lies beyond is left.

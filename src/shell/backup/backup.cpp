@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -386,6 +387,29 @@ std::optional<std::pair<qint32, QByteArray>> compressChunk(const QByteArray& dat
     return std::nullopt;
 }
 
+// The file at `path` opened for archiving, through its folder: a regular
+// file of one link alone, never followed through a link nor waited on.
+// False otherwise; `*found` then says what stands there (File: a regular
+// file that cannot be read).
+bool openToArchive(const QString& path, QFile& file, os::EntryKind* found = nullptr) {
+    os::EntryKind there = os::EntryKind::Missing;
+    const bool opened = os::OpenForReadingAt(path, file, &there);
+    struct stat st {};
+    if (opened && (::fstat(file.handle(), &st) != 0 || st.st_nlink != 1)) {
+        file.close();
+        there = os::EntryKind::Link;
+    }
+    if (found) *found = there;
+    return file.isOpen();
+}
+
+bool archivable(const QString& path) {
+    const QFileInfo info(path);
+    struct stat st {};
+    return os::SharedFolder::Open(info.absolutePath()).status(info.fileName(), &st) && S_ISREG(st.st_mode) &&
+           st.st_nlink == 1;
+}
+
 struct ListedFile {
     QString path;     // as found on disk
     QString stored;   // the name written into the entry
@@ -406,9 +430,13 @@ void expandPattern(const QString& folder, const QString& pattern, bool subfolder
     for (const QFileInfo& e : entries) {
         if (!re.match(e.fileName()).hasMatch()) continue;
         if (e.isDir()) {
-            if (subfolders) expandPattern(e.absoluteFilePath(), pattern, true, archiveLower, files, seen);
+            if (subfolders && !e.isSymLink())
+                expandPattern(e.absoluteFilePath(), pattern, true, archiveLower, files, seen);
             continue;
         }
+        // A link (a hard one too), a pipe or a device is no file to archive:
+        // what it leads to may be another user's, and a pipe never ends.
+        if (!archivable(e.absoluteFilePath())) continue;
         const QString lower = e.absoluteFilePath().toLower();
         if (lower == archiveLower || seen.contains(lower)) continue;
         seen.insert(lower);
@@ -582,9 +610,11 @@ bool TBackupFile::Backup(const QStringList& fileSpecs, const QString& archiveNam
 
         for (const ListedFile& f : std::as_const(files)) {
             if (!continue_) break;
-            QFile in(f.path);
-            if (!in.exists()) continue;
-            if (!in.open(QIODevice::ReadOnly)) {
+            QFile in;
+            os::EntryKind there = os::EntryKind::Missing;
+            if (!openToArchive(f.path, in, &there)) {
+                // Gone, or something else put at its name since it was listed: left out.
+                if (there != os::EntryKind::File) continue;
                 setError(errReadFile);
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/db/Database.h"
+#include "platform/db/Open.h"
 #include "platform/os/Drives.h"
 #include "platform/os/SharedFolder.h"
 #include "platform/os/SingleInstance.h"
@@ -23,6 +24,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -50,7 +52,9 @@ public:
     bool hold(const QStringList& tables, QString& busyTable) {
         for (const QString& path : tables) {
             sqlite3* c = nullptr;
-            if (sqlite3_open_v2(QFile::encodeName(path).constData(), &c, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            // With the program's guards: never through a link at the table's
+            // name, never waiting on a pipe at it or at its journal.
+            if (db::OpenConnection(path, &c, SQLITE_OPEN_READWRITE) != SQLITE_OK) {
                 sqlite3_close_v2(c);
                 busyTable = path;
                 return false;
@@ -162,15 +166,26 @@ bool isSideFile(const QString& name) {
 
 }  // namespace
 
-QStringList DeclarationTableFiles(const QString& dataFolder) {
+QStringList DeclarationTableFiles(const QString& dataFolder, QStringList* leftOut) {
     QStringList files;
-    const QDir dir(dataFolder);
+    const os::SharedFolder dados = os::SharedFolder::Open(dataFolder);
+    QStringList names = dados.names();
+    names.sort();
     for (const char* pattern : {"bd8emp.*", "bd8vinc.*", "bd8resp.*"}) {
         const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(QLatin1String(pattern)),
                                     QRegularExpression::CaseInsensitiveOption);
-        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+        for (const QString& name : names) {
             // A journal belongs to its table's transaction, never to a backup.
-            if (re.match(name).hasMatch() && !isSideFile(name)) files << dir.filePath(name);
+            if (!re.match(name).hasMatch() || isSideFile(name)) continue;
+            // Others may write Dados, and the archive goes where others may
+            // read it: a link there (a hard one too) or a pipe is never taken
+            // for a file of the declaration, nor what it leads to archived.
+            struct stat st {};
+            if (!dados.status(name, &st) || S_ISDIR(st.st_mode)) continue;
+            if (S_ISREG(st.st_mode) && st.st_nlink == 1)
+                files << dados.filePath(name);
+            else if (leftOut)
+                *leftOut << dados.filePath(name);
         }
     }
     return files;
@@ -254,7 +269,14 @@ void TfmBackup00::bbActionClick() {
     // A second run must not start on the archive being written.
     bbAction->setEnabled(false);
     completed_ = RunBackup();
-    if (completed_) msg::ShowInformation(QStringLiteral("Gravação da cópia bem sucedida."));
+    if (completed_) {
+        // What was found among the declaration's files but is none of them is named.
+        QString text = QStringLiteral("Gravação da cópia bem sucedida.");
+        for (const QString& other : std::as_const(leftOut_))
+            text += QLatin1Char('\n') + os::NotOwnEntryPhrase(other) +
+                    QStringLiteral(" Esse item não foi incluído na cópia de segurança.");
+        msg::ShowInformation(text);
+    }
     bbAction->setEnabled(true);
     finish();
 }
@@ -262,7 +284,8 @@ void TfmBackup00::bbActionClick() {
 bool TfmBackup00::RunBackup() {
     prBackup->setValue(0);
     const QString dados = AppPaths::dataFolder();
-    const QStringList files = DeclarationTableFiles(dados);
+    leftOut_.clear();
+    const QStringList files = DeclarationTableFiles(dados, &leftOut_);
     QStringList tables;
     for (const QString& f : files)
         if (IsDeclarationTableFile(f)) tables << f;
@@ -271,10 +294,12 @@ bool TfmBackup00::RunBackup() {
     // inside it, and the archive is made of that copy.
     for (const char* table : {"Bd8emp.DB", "Bd8vinc.DB", "bd8resp.DB"}) {
         const QString name = QString::fromLatin1(table);
-        if (std::none_of(tables.begin(), tables.end(), [&](const QString& f) {
-                return QFileInfo(f).fileName().compare(name, Qt::CaseInsensitive) == 0;
-            })) {
-            msg::ShowError(kTableMissing.arg(name));
+        const auto named = [&](const QString& f) { return QFileInfo(f).fileName().compare(name, Qt::CaseInsensitive) == 0; };
+        if (std::none_of(tables.begin(), tables.end(), named)) {
+            const auto other = std::find_if(leftOut_.begin(), leftOut_.end(), named);
+            msg::ShowError(other == leftOut_.end()
+                               ? kTableMissing.arg(name)
+                               : os::NotOwnEntryPhrase(*other) + QStringLiteral("\nA cópia de segurança não foi gravada."));
             return false;
         }
     }
@@ -351,8 +376,9 @@ bool TfmBackup00::ArchiveReadsBack(const QStringList& sources) {
         return false;
     }
     for (const QString& source : sources) {
-        QFile original(source), restored(AppPaths::findNoCase(back.path(), QFileInfo(source).fileName()));
-        if (!original.open(QIODevice::ReadOnly) || !restored.open(QIODevice::ReadOnly)) return false;
+        // A file of Dados is read through its folder, as the archive read it.
+        QFile original, restored(AppPaths::findNoCase(back.path(), QFileInfo(source).fileName()));
+        if (!os::OpenForReadingAt(source, original) || !restored.open(QIODevice::ReadOnly)) return false;
         if (IsDeclarationTableFile(source)) {
             if (original.readAll() != restored.readAll()) return false;
             restored.close();

@@ -3,8 +3,10 @@
 
 class QFileDialog;
 
-// The three declaration tables of the data folder, as the archive takes them.
-QStringList DeclarationTableFiles(const QString& dataFolder);
+// The three declaration tables of the data folder, as the archive takes them:
+// regular files of one link alone. What else stands at such a name (a link,
+// a hard link, a pipe) goes to `leftOut`, and is never archived.
+QStringList DeclarationTableFiles(const QString& dataFolder, QStringList* leftOut = nullptr);
 
 // Saves the declaration tables into a backup archive.
 class TfmBackup00 : public ArchiveJobForm {
@@ -40,6 +42,7 @@ private:
     int anoBase_;
     int volumesAsked_ = 0;
     QString archiveName_;
+    QStringList leftOut_;  // named like the declaration's files, but none of them
 };
 
 // The main window's command "Cópia de Segurança" > "Gravar": creates the
