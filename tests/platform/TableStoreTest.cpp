@@ -4,6 +4,7 @@
 #include "support/OtherCopy.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QElapsedTimer>
 #include <atomic>
 #include <chrono>
@@ -1116,6 +1117,35 @@ TEST_F(TableStore, AJournalNamingAFileElsewhereNeverHasItRemoved) {
     } catch (const DbError&) {
     }
     EXPECT_TRUE(QFileInfo::exists(victim));
+}
+
+// Any program that may read a table can hold SQLite's read lock on it for as
+// long as it likes, and no commit gets in meanwhile: a save refused for it
+// names that program as the system names it, never another copy.
+TEST_F(TableStore, ASaveKeptOutByAnotherProgramsReadNamesThatProgram) {
+    add("1", "A");
+    QProcess reader;
+    // The bytes SQLite's readers lock, held for reading by another program.
+    reader.start("perl", {"-MFcntl", "-e",
+                          "open(my $f, '<', $ARGV[0]) or die; "
+                          "my $l = pack('s s x4 q q i x4', F_RDLCK, 0, 0x40000002, 510, 0); "
+                          "fcntl($f, F_SETLK, $l) or die; "
+                          "$| = 1; print \"held\\n\"; sleep 60;",
+                          database->resolve("People.DB")});
+    if (!reader.waitForStarted(10000)) GTEST_SKIP() << "no perl to stand for another program";
+    ASSERT_TRUE(reader.waitForReadyRead(10000));
+    ASSERT_EQ(reader.readLine().trimmed(), "held");
+    const qint64 pid = reader.processId();
+    QString told;
+    try {
+        add("2", "B");
+    } catch (const DbError& e) {
+        told = e.toldText();
+    }
+    reader.kill();
+    reader.waitForFinished();
+    EXPECT_TRUE(told.contains(QStringLiteral("\"perl\" (processo %1").arg(pid))) << told.toStdString();
+    EXPECT_TRUE(told.contains("não é o LOBRIX")) << told.toStdString();
 }
 
 TEST_F(TableStore, QueriesJoinTableFilesWithBoundParameters) {

@@ -504,6 +504,8 @@ TEST(SharedDadosRecords, APipeOrALinkAtARecordOrATableNeverHoldsAStart) {
         {"a pipe at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::Pipe,
          int(StartOutcome::Started), false},
         {"a hard link at a table's name", "Dados/BD8EMP.DB", Plant::HardLink, int(StartOutcome::NotOwnEntry), true},
+        {"a pipe at a table's write-ahead file", "Dados/Bd8emp.DB-wal", Plant::Pipe, int(StartOutcome::NotOwnEntry),
+         true},
         {"a hard link at a table's journal, beside another copy", "Dados/Bd8emp.DB-journal", Plant::HardLink,
          int(StartOutcome::NotOwnEntry), true, true},
         {"a hard link at a table's journal, at a start alone", "Dados/Bd8emp.DB-journal", Plant::HardLink,
@@ -670,6 +672,45 @@ TEST(SharedFolderSync, ASyncByNameNeverWaitsOnAPipeNorFollowsALink) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "the sync waited on the pipe";
         EXPECT_EQ(WEXITSTATUS(status), 0) << "a sync through what stands at the name was taken for the file's";
+    }
+}
+
+// A pipe or a link that another user put where the lock beside the copies'
+// own folders goes (before any start made it) is left as it is: a copy
+// makes its own folder all the same, never waits on the pipe nor writes
+// through the link (in a child, so that a wait is told rather than kept).
+TEST(SharedDadosOwnFolder, APipeOrALinkAtTheLockBesideTheOwnFoldersNeverKeepsOneFromBeingMade) {
+    enum class Plant { Pipe, Link };
+    for (const Plant plant : {Plant::Pipe, Plant::Link}) {
+        SCOPED_TRACE(plant == Plant::Pipe ? "a pipe" : "a link");
+        TempProgramFolder program;
+        VictimFolder victim;
+        const QString parent = db::OwnFoldersParent(program.dataFolder());
+        ASSERT_TRUE(QDir().mkpath(parent));
+        const QString lock = QDir(parent).filePath(".lobrix-trabalho.lock");
+        QFile::remove(lock);
+        if (plant == Plant::Pipe)
+            ASSERT_EQ(::mkfifo(QFile::encodeName(lock).constData(), 0666), 0);
+        else
+            link(victim.secret(), lock);
+        const auto before = victim.State();
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::alarm(20);
+            bool made = false;
+            try {
+                made = QFileInfo(db::MakeOwnFolder(program.dataFolder())).isDir();
+            } catch (...) {
+            }
+            ::_exit(made ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << "the copy waited on the pipe";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "no folder of its own was made";
+        EXPECT_EQ(victim.State(), before);
+        EXPECT_NE(os::KindAt(lock), os::EntryKind::Missing);
     }
 }
 

@@ -122,7 +122,8 @@ void Database::ReleaseCachedPages() {
 QString NotOwnTableEntry(const QString& path) {
     const QFileInfo file(path);
     const os::SharedFolder folder = os::SharedFolder::Open(file.absolutePath());
-    for (const QString& name : {file.fileName(), file.fileName() + QStringLiteral("-journal")}) {
+    for (const QString& name : {file.fileName(), file.fileName() + QStringLiteral("-journal"),
+                                file.fileName() + QStringLiteral("-wal"), file.fileName() + QStringLiteral("-shm")}) {
         const os::EntryKind there = folder.kind(name);
         if (there == os::EntryKind::Link || there == os::EntryKind::Other) return folder.filePath(name);
         // A hard link: what SQLite wrote there would land in the file it
@@ -604,7 +605,25 @@ void Connection::fail(int rc, const QString& context) const {
     case ErrorKind::Busy: {
         DbError e(kind, kTableBusy, QStringLiteral("Table is busy.\n%1").arg(context));
         // Its user gave up a wait told on the screen: said in those words.
-        if (!givenUp_.isEmpty()) e.setToldText(std::exchange(givenUp_, QString()));
+        if (!givenUp_.isEmpty()) {
+            e.setToldText(std::exchange(givenUp_, QString()));
+            throw e;
+        }
+        // Another program that only reads a table (any user who may read the
+        // folder can run one) keeps every commit out for as long as it holds
+        // its read: it is named as the system names it, with what to ask.
+        QStringList paths;
+        for (const Attached& file : std::as_const(attached_)) paths << file.path;
+        if (!attaching_.isEmpty()) paths << attaching_;
+        for (const QString& path : std::as_const(paths)) {
+            const QString other = os::OtherProgramHolding(path);
+            if (other.isEmpty()) continue;
+            e.setToldText(QStringLiteral("A tabela \"%1\" está em uso pelo programa %2, que não é o LOBRIX e a "
+                                         "mantém aberta.\nA operação não foi concluída.\nPeça que esse programa seja "
+                                         "fechado e tente novamente.")
+                              .arg(QFileInfo(path).fileName(), other));
+            break;
+        }
         throw e;
     }
     case ErrorKind::Corrupt:

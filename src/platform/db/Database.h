@@ -473,8 +473,9 @@ QString quoted(const QString& identifier);
 // or when the file or its journal is anything but a regular file.
 bool RecoverHotJournal(const QString& path);
 
-// The first of a table file and its journal at which a link (a hard link
-// too), a pipe, a socket or a device stands: SQLite opens both by name, and
+// The first of a table file and its journal (and the files SQLite keeps
+// beside a table it writes ahead) at which a link (a hard link too), a pipe,
+// a socket or a device stands: SQLite opens both by name, and
 // would write through the link or wait on the pipe, so neither is handed to
 // it then. Empty when
 // each is a file, a folder (which SQLite fails to open at once) or missing.

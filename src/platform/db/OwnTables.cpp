@@ -165,10 +165,10 @@ OwnFolder makeOwn(const QString& dataFolder) {
     // parent, and a lock there must hold only what they do.
     os::EntryKind found = os::EntryKind::Missing;
     const int parentLock = parent.openLockFile(kParentLock, true, &found, &data);
-    if (parentLock < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) return {};
     OwnFolder made;
-    // Without it (a user who may only read the data folder), the folder is
-    // made all the same: only a start judging the folders in that moment
+    // Without it (a user who may only read the data folder, or a link, a
+    // pipe or another user's file in its place, left as it is), the folder
+    // is made all the same: only a start judging the folders in that moment
     // could take it away, and it is made again when asked for.
     if (parentLock >= 0)
         made.givenUp = lockWaiting(parentLock, os::LockWay::Shared, parent.path(),

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QTimer>
 
@@ -162,9 +163,13 @@ bool WaitFor(const std::function<bool()>& tryNow, const std::function<Awaited()>
     }
 }
 
-QString LockHolderOf(const QString& path, bool writers) {
+namespace {
+// The other processes of this computer that hold a lock on the file, as the
+// system lists its locks (`writers`: write locks only).
+QList<qint64> lockersOf(const QString& path, bool writers) {
+    QList<qint64> found;
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return QString();
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return found;
     // "fe:00:10953138": the device's major and minor in hexadecimal, the inode.
     const QByteArray file = QByteArray::number(major(st.st_dev), 16).rightJustified(2, '0') + ':' +
                             QByteArray::number(minor(st.st_dev), 16).rightJustified(2, '0') + ':' +
@@ -174,9 +179,9 @@ QString LockHolderOf(const QString& path, bool writers) {
     // a line moves between two pages and is in neither. A holder not found
     // is looked for again a few times before none is taken to hold the file.
     constexpr int kReads = 5;
-    for (int read = 0; read < kReads; ++read) {
+    for (int read = 0; read < kReads && found.isEmpty(); ++read) {
         QFile locks(QStringLiteral("/proc/locks"));
-        if (!locks.open(QIODevice::ReadOnly)) return QString();
+        if (!locks.open(QIODevice::ReadOnly)) return found;
         // "1: POSIX  ADVISORY  WRITE 14597 fe:00:10953138 0 EOF"; a waiter's line has "->" after the number.
         for (const QByteArray& line : locks.readAll().split('\n')) {
             const QList<QByteArray> words = line.simplified().split(' ');
@@ -184,9 +189,38 @@ QString LockHolderOf(const QString& path, bool writers) {
             if (writers && words[3] != "WRITE") continue;
             bool ok = false;
             const qint64 pid = words[4].toLongLong(&ok);
-            if (!ok || pid <= 0 || pid == ::getpid()) continue;
-            if (const QString copy = CopyOfProcess(pid); !copy.isEmpty()) return copy;
+            if (ok && pid > 0 && pid != ::getpid() && !found.contains(pid)) found << pid;
         }
+    }
+    return found;
+}
+
+QByteArray programOf(qint64 pid) {
+    return QFile::encodeName(QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget());
+}
+}  // namespace
+
+QString LockHolderOf(const QString& path, bool writers) {
+    for (const qint64 pid : lockersOf(path, writers))
+        if (const QString copy = CopyOfProcess(pid); !copy.isEmpty()) return copy;
+    return QString();
+}
+
+QString OtherProgramHolding(const QString& path) {
+    const QByteArray self = programOf(::getpid());
+    for (const qint64 pid : lockersOf(path, false)) {
+        const QByteArray program = programOf(pid);
+        // A process whose program cannot be read (another user's, to a user
+        // who is not root) is not known to be another program.
+        if (program.isEmpty() || program == self) continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll().trimmed())
+                                                             : QFileInfo(QFile::decodeName(program)).fileName();
+        const QString user = userOfProcess(pid);
+        return QStringLiteral("\"%1\" (processo %2%3)")
+            .arg(name)
+            .arg(pid)
+            .arg(user.isEmpty() ? QString() : QStringLiteral(", usuário ") + user);
     }
     return QString();
 }

@@ -118,6 +118,11 @@ bool WaitFor(const std::function<bool()>& tryNow, const std::function<Awaited()>
 // (a table's commit) count.
 QString LockHolderOf(const QString& path, bool writers = false);
 
+// A process of another program (not this one) that holds a lock on the file,
+// as the system lists its locks: "\"name\" (processo N, usuário U)"; empty
+// when none does, or none that can be told from a copy of this program.
+QString OtherProgramHolding(const QString& path);
+
 // This copy as others name it: "computador X, usuário Y".
 QString ThisCopy();
 // A process of this computer as a copy of the program is named; empty when
