@@ -14,13 +14,14 @@ class QIODevice;
 // The one place that makes, opens for writing, changes the rights of and
 // removes anything in a folder other users or other copies may write: Dados,
 // Dados/Trabalho, a copy's own folder, the lock folders, Transmite, the
-// program's folder (the hand-off to the transmission program), the folder
-// chosen for an archive and the temporary folder. The program may run as
-// root there, and anything in those folders may have been swapped for a
-// link or another kind of file between two calls. So every step is taken
-// relative to a descriptor of the folder, never follows a link at its last
-// step, gives rights only to what it has just made, and removes a tree
-// descriptor by descriptor without entering a link or another file system.
+// program's folder (the hand-off to the transmission program, a report the
+// user saves there), the folder chosen for an archive and the temporary
+// folder. The program may run as root there, and anything in those folders
+// may have been swapped for a link or another kind of file between two
+// calls. So every step is taken relative to a descriptor of the folder,
+// never follows a link at its last step, gives rights only to what it has
+// just made, and removes a tree descriptor by descriptor without entering a
+// link or another file system.
 namespace os {
 
 // What stands at a name, seen without following it.
