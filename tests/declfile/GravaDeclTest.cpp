@@ -14,6 +14,7 @@
 #include "platform/db/FileState.h"
 #include "platform/db/Query.h"
 #include "platform/db/Table.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/EntryForm.h"
 #include "platform/ui/FileDialogs.h"
@@ -29,10 +30,12 @@
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
 #include "support/OtherCopy.h"
+#include "support/PlantedPipe.h"
 #include <stdexcept>
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/VictimFolder.h"
 #include "support/WrittenFileCheck.h"
 
 #include <QAction>
@@ -643,6 +646,68 @@ TEST_F(GravaDecl, SavingTheSummaryOverAFileAsksOnce) {
                                              "especificado.\rAutoriza gravar sobre?"});
         EXPECT_EQ(ReadAll(existing), QByteArray("old"));
     }
+}
+
+// The dialog proposes the program's folder, which other users may write, and
+// a name anyone can foresee. What another user put at that name (a link to
+// a file of root's, a link to where nothing is, a pipe) is asked about as a
+// file there, and Yes replaces it by the summary: root never writes or makes
+// a file through the link, and never waits on the pipe.
+TEST_F(GravaDecl, SavingTheSummaryReplacesWhatStandsAtItsName) {
+    enum class Plant { Link, LinkToNothing, Pipe };
+    const struct {
+        const char* what;
+        Plant plant;
+    } cases[] = {
+        {"a link to a file of root's", Plant::Link},
+        {"a link to where nothing is", Plant::LinkToNothing},
+        {"a pipe", Plant::Pipe},
+    };
+    FormsScript script;
+    toWritingPage(script, {0, 1, 2});
+    script.expect("fmGravaDecl03", [](QWidget* p) {
+        dateAndDrive(p);
+        clickChild(p, "bbAvancar");
+        return int(forms::mrNone);
+    });
+    script.expect("fmGravaDecl04", [&](QWidget* p) {
+        const QString name = "Resumo_" + WriterStateFromProgram().NomeArquivoGerado + ".pdf";
+        const QString proposed = program.path() + name;
+        forms::SetFileDialogRunner([&](QFileDialog& d) {
+            EXPECT_EQ(QDir(d.directory()).filePath(name), proposed);
+            return proposed;
+        });
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            VictimFolder victim;
+            QFile::remove(proposed);
+            std::unique_ptr<PlantedPipe> pipe;
+            if (c.plant == Plant::Pipe) {
+                pipe = std::make_unique<PlantedPipe>(proposed);
+                EXPECT_TRUE(pipe->made());
+            } else {
+                EXPECT_TRUE(QFile::link(c.plant == Plant::Link ? victim.secret() : victim.nothingYet(), proposed));
+            }
+            const QString before = victim.State();
+            boxes.clear();
+            boxes.answer("mrYes");
+            clickChild(p, "btSalvarRelat");
+            if (pipe) EXPECT_FALSE(pipe->writerWaited()) << "the summary was written into the pipe";
+            EXPECT_EQ(boxes.texts(), QStringList({"Já existe um arquivo de nome \"" + name +
+                                                      "\" no caminho especificado.\rAutoriza gravar sobre?",
+                                                  "Documento salvo com sucesso."}))
+                << boxes.texts().join('|').toStdString();
+            EXPECT_EQ(victim.State(), before);
+            EXPECT_EQ(os::KindAt(proposed), os::EntryKind::File);
+            if (os::KindAt(proposed) != os::EntryKind::File) continue;  // a pipe is never read
+            const QString text = PdfText(proposed);
+            EXPECT_TRUE(text.contains("Encerramento")) << text.left(300).toStdString();
+        }
+        clickChild(p, "bbFechar");
+        return int(forms::mrNone);
+    });
+    ShowGravaDecl();
+    EXPECT_EQ(script.pending(), 0);
 }
 
 TEST_F(GravaDecl, HelpOfTheFocusedFieldOnTheResponsiblePage) {

@@ -19,6 +19,7 @@
 #include "platform/Digest.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Process.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/report/ReportEngine.h"
 #include "shell/ProgramState.h"
 #include "shell/UdmLobrix.h"
@@ -30,10 +31,12 @@
 #include "support/DataFolder.h"
 #include "support/FormsScript.h"
 #include "support/GuiDriver.h"
+#include "support/PlantedPipe.h"
 #include "support/ReadOnlyMount.h"
 #include "support/ReportFiles.h"
 #include "support/ScriptedMessages.h"
 #include "support/ValidDeclaration.h"
+#include "support/VictimFolder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +51,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,10 +94,14 @@ protected:
     void SetUp() override {
         valid::WriteDeclaration(2, 3);
         os::SetExecSeam({});
+        // What the tests put in place as a transmission program only its
+        // owner may change, as an install step leaves it.
+        umask_ = ::umask(022);
     }
     void TearDown() override {
         os::SetExecSeam({});
         qunsetenv("ZUVONET_STANDIN_FAIL");
+        ::umask(umask_);
     }
 
     // Writes the declaration with the writer into "Transmite"; its path.
@@ -106,15 +117,21 @@ protected:
         return state.ArquivoGerado;
     }
     QString transmite() const { return declfile::TransmitFolder(); }
+    // The stand-in as an install step puts it: only its owner may change it.
     void installStandIn() {
         QDir(program.path()).mkpath(QStringLiteral("ZuvoNet2009"));
         const QString target = program.path() + QStringLiteral("ZuvoNet2009/ZuvoNet2009");
         ASSERT_TRUE(QFile::copy(QStringLiteral(ZUVONET_STANDIN), target));
-        QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::ExeOwner);
+        ASSERT_EQ(::chmod(QFile::encodeName(program.path() + QStringLiteral("ZuvoNet2009")).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0755), 0);
     }
-    QByteArray handOff() const { return readFile(program.path() + QStringLiteral("Zuvonet.ini")); }
+    QString handOffPath() const { return program.path() + QStringLiteral("Zuvonet.ini"); }
+    QByteArray handOff() const { return readFile(handOffPath()); }
+    // What the stand-in read of the hand-off: the program removes it after the run.
+    QByteArray handedOver() const { return readFile(program.path() + QStringLiteral("ZuvoNet2009/Zuvonet.ini.read")); }
 
     TempProgramWithModules program;
+    mode_t umask_ = 0;
 };
 
 TEST(TransmiteReceipt, ChecksumsAndCounts) {
@@ -355,13 +372,225 @@ TEST_F(Transmite, AHandOffFolderThisUserMayNotWriteIsNamedWithWhatToAskFor) {
     drives::ResetDrives();
 }
 
+// What another user put at "Zuvonet.ini" in the shared program folder (a
+// link to a file only root may read, a link to where nothing is, a pipe) is
+// replaced by a hand-off made now: root never truncates or creates a file
+// through the link, and never waits on the pipe with "Transmitir" pressed.
+TEST_F(Transmite, TheHandOffIsAFileMadeNowWhateverStoodAtItsName) {
+    const QString written = writeDeclaration();
+    QDir(program.path()).mkpath(QStringLiteral("ZuvoNet2009"));
+    writeBytes(program.path() + QStringLiteral("ZuvoNet2009/ZuvoNet2009"), "x");
+    enum class Plant { Link, LinkToNothing, Pipe };
+    const struct {
+        const char* what;
+        Plant plant;
+    } cases[] = {
+        {"a link to a file of root's", Plant::Link},
+        {"a link to where nothing is", Plant::LinkToNothing},
+        {"a pipe", Plant::Pipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VictimFolder victim;
+        QFile::remove(handOffPath());
+        std::unique_ptr<PlantedPipe> pipe;
+        if (c.plant == Plant::Pipe) {
+            pipe = std::make_unique<PlantedPipe>(handOffPath());
+            ASSERT_TRUE(pipe->made());
+        } else {
+            const QString target = c.plant == Plant::Link ? victim.secret() : victim.nothingYet();
+            ASSERT_TRUE(QFile::link(target, handOffPath()));
+        }
+        const QString before = victim.State();
+        os::EntryKind handedKind = os::EntryKind::Missing;
+        QByteArray handed;
+        os::SetExecSeam([&](const QString&) {
+            handedKind = os::KindAt(handOffPath());
+            if (handedKind == os::EntryKind::File) handed = handOff();
+            return true;
+        });
+        TfmTransmite form;
+        ASSERT_TRUE(gui::showActive(&form));
+        gui::click(form.BitBtnC);
+        ASSERT_EQ(form.Paths().size(), 1);
+        {
+            BoxScript boxes;  // the seam leaves no receipt
+            boxes.expect(QStringLiteral("terminou sem gravar o recibo de entrega da declaração"), "mrOk");
+            gui::click(form.btnTransmite);
+        }
+        if (pipe) EXPECT_FALSE(pipe->writerWaited()) << "the hand-off was written into the pipe";
+        EXPECT_EQ(handedKind, os::EntryKind::File);
+        EXPECT_EQ(handed, QFile::encodeName(written) + "2\r\n");
+        EXPECT_EQ(victim.State(), before);
+        EXPECT_EQ(os::KindAt(handOffPath()), os::EntryKind::Missing);
+    }
+}
+
+namespace {
+// While one lives, this process acts as the user "nobody" (root takes its
+// rights back when it goes): a second user of a shared program folder.
+class ActingAsNobody {
+public:
+    ActingAsNobody() {
+        const passwd* nobody = ::getpwnam("nobody");
+        acting_ = nobody && ::setegid(nobody->pw_gid) == 0 && ::seteuid(nobody->pw_uid) == 0;
+    }
+    ~ActingAsNobody() {
+        if (!acting_) return;
+        EXPECT_EQ(::seteuid(0), 0);
+        EXPECT_EQ(::setegid(0), 0);
+    }
+    ActingAsNobody(const ActingAsNobody&) = delete;
+    ActingAsNobody& operator=(const ActingAsNobody&) = delete;
+    bool acting() const { return acting_; }
+
+private:
+    bool acting_ = false;
+};
+}  // namespace
+
+// The program's folder shared as the README says, with the sticky bit: a
+// user may not replace a file of another's there. So each run removes its
+// own hand-off once the transmission program ended, and a second user then
+// hands off his own; one another user left (a run that found no
+// transmission program keeps its hand-off) is named with what to ask for,
+// and nothing is started.
+TEST_F(Transmite, UsersOfAProgramFolderSharedWithTheStickyBitHandOffOneAfterTheOther) {
+    if (::geteuid() != 0 || !::getpwnam("nobody")) GTEST_SKIP() << "needs root to act as a second user";
+    const QString written = writeDeclaration();
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 01777), 0);
+    QDir(program.path()).mkpath(QStringLiteral("ZuvoNet2009"));
+    writeBytes(program.path() + QStringLiteral("ZuvoNet2009/ZuvoNet2009"), "x");
+    struct Start {
+        uid_t user;
+        QByteArray handOff;
+    };
+    QList<Start> starts;
+    os::SetExecSeam([&](const QString&) {
+        struct stat st {};
+        starts << Start{::lstat(QFile::encodeName(handOffPath()).constData(), &st) == 0 ? st.st_uid : uid_t(-1),
+                        handOff()};
+        return true;
+    });
+    TfmTransmite form;
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
+    ASSERT_EQ(form.Paths().size(), 1);
+    auto transmit = [&] {
+        BoxScript boxes;  // the seam leaves no receipt
+        boxes.expect(QStringLiteral("terminou sem gravar o recibo de entrega da declaração"), "mrOk");
+        gui::click(form.btnTransmite);
+    };
+    const QByteArray line = QFile::encodeName(written) + "2\r\n";
+    transmit();
+    {
+        ActingAsNobody nobody;
+        ASSERT_TRUE(nobody.acting());
+        transmit();
+    }
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(starts[0].user, 0u);
+    EXPECT_EQ(starts[0].handOff, line);
+    EXPECT_EQ(starts[1].user, ::getpwnam("nobody")->pw_uid);
+    EXPECT_EQ(starts[1].handOff, line);
+    EXPECT_EQ(os::KindAt(handOffPath()), os::EntryKind::Missing);
+
+    writeBytes(handOffPath(), "C:\\Transmite\\outra.dec2\r\n");
+    {
+        ActingAsNobody nobody;
+        ASSERT_TRUE(nobody.acting());
+        BoxScript boxes;
+        boxes.expect("Não foi possível gravar o arquivo \"" + QDir::toNativeSeparators(handOffPath()) +
+                         "\": ele foi deixado por outro usuário deste computador, e este usuário não pode "
+                         "substituí-lo.\nPeça a quem administra o computador que apague o arquivo Zuvonet.ini e "
+                         "transmita novamente.",
+                     "mrOk");
+        gui::click(form.btnTransmite);
+    }
+    EXPECT_EQ(starts.size(), 2);
+    EXPECT_EQ(handOff(), QByteArray("C:\\Transmite\\outra.dec2\r\n"));
+}
+
+// The transmission program runs as the user who pressed "Transmitir", root
+// too: one another user could have put in place (its folder writable by
+// others, a folder of his, the program his in a folder with the sticky bit)
+// is not started and is named with what to ask for; the stand-in, put back
+// as an install step puts it, runs again.
+TEST_F(Transmite, ATransmissionProgramOtherUsersMayChangeIsNotStarted) {
+    const QString written = writeDeclaration();
+    const QString receipt = transmite() + QFileInfo(written).completeBaseName() + QStringLiteral(".rec");
+    installStandIn();
+    const QString folder = program.path() + QStringLiteral("ZuvoNet2009");
+    const QString standIn = folder + QStringLiteral("/ZuvoNet2009");
+    const passwd* nobody = ::getpwnam("nobody");
+    const bool root = ::geteuid() == 0 && nobody;
+    const struct {
+        const char* what;
+        mode_t folderRights;
+        bool othersFolder, othersProgram;  // owned by "nobody"
+        QString named;
+    } cases[] = {
+        {"its folder writable by everyone", 0777, false, false,
+         "a pasta \"" + QDir::toNativeSeparators(folder) +
+             "\" pode ser alterada por outros usuários deste computador.\nPeça a quem administra o computador que "
+             "somente ele possa alterar a pasta ZuvoNet2009"},
+        {"its folder writable by its group", 0775, false, false,
+         "a pasta \"" + QDir::toNativeSeparators(folder) + "\" pode ser alterada por outros usuários"},
+        {"its folder another user's, with the sticky bit", 01777, true, false,
+         "a pasta \"" + QDir::toNativeSeparators(folder) + "\" pertence a outro usuário deste computador."},
+        {"the program another user's, in a folder with the sticky bit", 01777, false, true,
+         "o arquivo \"" + QDir::toNativeSeparators(standIn) +
+             "\" pertence a outro usuário deste computador.\nPeça a quem administra o computador que somente ele "
+             "possa alterar o arquivo ZuvoNet2009"},
+    };
+    TfmTransmite form;
+    ASSERT_TRUE(gui::showActive(&form));
+    gui::click(form.BitBtnC);
+    ASSERT_EQ(form.Paths().size(), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.othersFolder || c.othersProgram) && !root) continue;  // only root gives a file away
+        const QByteArray f = QFile::encodeName(folder), p = QFile::encodeName(standIn);
+        ASSERT_EQ(::chmod(f.constData(), c.folderRights), 0);
+        if (root) {
+            ASSERT_EQ(::chown(f.constData(), c.othersFolder ? nobody->pw_uid : 0, uid_t(-1)), 0);
+            ASSERT_EQ(::chown(p.constData(), c.othersProgram ? nobody->pw_uid : 0, uid_t(-1)), 0);
+        }
+        {
+            BoxScript boxes;
+            boxes.expect("O ZuvoNet2009 não foi iniciado: " + c.named, "mrOk");
+            gui::click(form.btnTransmite);
+            ASSERT_EQ(boxes.shown.size(), 1);
+            EXPECT_TRUE(boxes.shown[0].endsWith(" e transmita novamente.")) << boxes.shown[0].toStdString();
+        }
+        EXPECT_FALSE(QFile::exists(receipt));
+        EXPECT_TRUE(handedOver().isEmpty());
+        if (root) {
+            ASSERT_EQ(::chown(f.constData(), 0, uid_t(-1)), 0);
+            ASSERT_EQ(::chown(p.constData(), 0, uid_t(-1)), 0);
+        }
+    }
+    // As the README shares the program's folder (the sticky bit), with the
+    // stand-in as installed: it runs.
+    ASSERT_EQ(::chmod(QFile::encodeName(program.path()).constData(), 01777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    gui::click(form.btnTransmite);
+    EXPECT_TRUE(QFile::exists(receipt));
+    EXPECT_EQ(handedOver(), QFile::encodeName(written) + "2\r\n");
+    auto& items = (*form.LumeListview1)->Items();
+    ASSERT_EQ(items.Count(), 1);
+    EXPECT_EQ(items[0]->ImageIndexes(0), declfile::kImgTransmitida);
+}
+
 TEST_F(Transmite, TransmitRefusalsAndCertification) {
     const QString written = writeDeclaration();
     const QString name = QFileInfo(written).fileName();
     TfmTransmite form;
     QStringList started;
+    QList<QByteArray> handedOff;  // the hand-off as each start found it
     os::SetExecSeam([&](const QString& line) {
         started << line;
+        handedOff << handOff();
         return true;
     });
 
@@ -414,9 +643,11 @@ TEST_F(Transmite, TransmitRefusalsAndCertification) {
         boxes.expect(QStringLiteral("terminou sem gravar o recibo de entrega da declaração"), "mrOk");
         gui::click(form.btnTransmite);
     }
-    EXPECT_EQ(handOff(), QFile::encodeName(written) + "1\r\n");
     ASSERT_EQ(started.size(), 1);
+    EXPECT_EQ(handedOff[0], QFile::encodeName(written) + "1\r\n");
     EXPECT_EQ(started[0], QStringLiteral("C:\\ZuvoNet2009\\ZuvoNet2009.exe"));
+    // Its run over, the hand-off goes, so that another user's may take its place.
+    EXPECT_EQ(os::KindAt(handOffPath()), os::EntryKind::Missing);
     // Listed again, its first file selected anew.
     EXPECT_EQ(form.SelectedIndex(), 0);
     certify(false);
@@ -590,7 +821,8 @@ TEST_F(Transmite, RoadFromTheMainWindowToATransmittedFile) {
         EXPECT_EQ(form->SelectedIndex(), 0);
         EXPECT_TRUE(form->btnTransmite->isEnabled());
         gui::click(form->btnTransmite);
-        EXPECT_EQ(handOff(), QFile::encodeName(written) + "2\r\n");
+        EXPECT_EQ(handedOver(), QFile::encodeName(written) + "2\r\n");
+        EXPECT_EQ(os::KindAt(handOffPath()), os::EntryKind::Missing);
         EXPECT_EQ(items.Count(), 1);
         if (items.Count() != 1) return forms::mrCancel;
         EXPECT_EQ(items[0]->ImageIndexes(0), declfile::kImgTransmitida);
@@ -625,7 +857,7 @@ TEST_F(Transmite, KeyboardOnlyFromTheMainWindowToATransmittedFile) {
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         // A mnemonic presses its button a moment later, as a click would show it.
         gui::key(Qt::Key_T, Qt::AltModifier);
-        EXPECT_TRUE(gui::waitUntil([&] { return !handOff().isEmpty(); }, "the transmission started by Alt+T", 3000)) << "Alt+T started no transmission";
+        EXPECT_TRUE(gui::waitUntil([&] { return !handedOver().isEmpty(); }, "the transmission started by Alt+T", 3000)) << "Alt+T started no transmission";
         gui::settle();
         EXPECT_EQ(items.Count(), 1);
         if (items.Count() == 1) EXPECT_EQ(items[0]->ImageIndexes(0), declfile::kImgTransmitida);

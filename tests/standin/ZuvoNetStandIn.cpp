@@ -5,6 +5,8 @@
 // fail (ZUVONET_STANDIN_FAIL): "noreceipt", "checksum", "short", "exit" (code
 // 3), "digest" or "counts" (a well-formed receipt of another file), "empty"
 // (an empty receipt), or "killed" (half a receipt written, then killed).
+// What it read of the hand-off it keeps beside itself, "Zuvonet.ini.read":
+// the program removes its hand-off once the run ends.
 #include "platform/Digest.h"
 
 #include <QByteArray>
@@ -32,6 +34,9 @@ int main(int argc, char** argv) {
     QFile ini(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/..")).filePath(QStringLiteral("Zuvonet.ini")));
     if (!ini.open(QIODevice::ReadOnly)) return 2;
     QByteArray line = ini.readLine();
+    QFile kept(QCoreApplication::applicationDirPath() + QStringLiteral("/Zuvonet.ini.read"));
+    if (kept.open(QIODevice::WriteOnly | QIODevice::Truncate)) kept.write(line);
+    kept.close();
     while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
     if (line.isEmpty()) return 2;
     const QString path = QFile::decodeName(line.left(line.size() - 1));

@@ -8,6 +8,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/MessageService.h"
 #include "platform/os/Drives.h"
+#include "platform/os/SharedFolder.h"
 #include "shell/udmDadosResp.h"
 #include "shell/reports/udmRaveRelatorios.h"
 #include "shell/LobrixCommand.h"
@@ -139,8 +140,9 @@ void SaveSummaryReport(QFileDialog*& dialog, QWidget* parent, QPushButton* butto
     QString chosen = forms::RunSaveDialog(*dialog);
     if (chosen.isEmpty()) return;
     if (QFileInfo(chosen).suffix().isEmpty()) chosen += QStringLiteral(".pdf");
-    // The question names the file that would be replaced.
-    if (QFileInfo::exists(chosen) &&
+    // The question names the file that would be replaced; a link is replaced
+    // too, whether or not it leads anywhere.
+    if (os::KindAt(chosen) != os::EntryKind::Missing &&
         !msg::AskYesNo(QStringLiteral("Já existe um arquivo de nome \"") + QFileInfo(chosen).fileName() +
                        QStringLiteral("\" no caminho especificado.\rAutoriza gravar sobre?")))
         return;

@@ -14,6 +14,7 @@
 #include "platform/db/DbError.h"
 #include "platform/os/Drives.h"
 #include "platform/os/Process.h"
+#include "platform/os/SharedFolder.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/MessageService.h"
@@ -42,7 +43,11 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 TfmTransmite* fmTransmite = nullptr;
 
@@ -85,6 +90,27 @@ QImage statePicture(int index) {
     else
         p.drawEllipse(1, 1, 14, 14);
     return image;
+}
+
+// Why the hand-off file could not be put in place (`why`: errno then), in the
+// program's words: another user's file there, a folder this user may not
+// write, or anything else.
+QString handOffRefusedText(const QString& handOff, os::PutOutcome put, int why) {
+    const QString folder = QFileInfo(handOff).absolutePath();
+    const QString shown = QDir::toNativeSeparators(handOff);
+    struct stat there {};
+    const bool othersFile = put == os::PutOutcome::NotReplaced && (why == EPERM || why == EACCES) &&
+                            os::SharedFolder::Open(folder).status(QFileInfo(handOff).fileName(), &there) &&
+                            there.st_uid != ::geteuid();
+    if (othersFile)
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": ele foi deixado por outro usuário deste "
+                              "computador, e este usuário não pode substituí-lo.\nPeça a quem administra o computador "
+                              "que apague o arquivo %2 e transmita novamente.")
+            .arg(shown, QFileInfo(handOff).fileName());
+    if (put == os::PutOutcome::NotMade && FolderRefusesThisUser(folder))
+        return QStringLiteral("Não foi possível gravar o arquivo \"%1\": ").arg(shown) + FolderRefusedText(folder) +
+               QStringLiteral(" e transmita novamente.");
+    return QStringLiteral("Não foi possível gravar o arquivo ") + shown + QStringLiteral(".");
 }
 
 }  // namespace
@@ -397,31 +423,47 @@ void TfmTransmite::btnTransmiteClick() {
         return;
     }
     const bool certified = chkCertif->isChecked();
-    QFile handOff(os::LocalPath(QStringLiteral("C:\\Zuvonet.ini")));
-    if (!handOff.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString folder = QFileInfo(handOff.fileName()).absolutePath();
-        msg::ShowError(FolderRefusesThisUser(folder)
-                           ? QStringLiteral("Não foi possível gravar o arquivo \"%1\": ")
-                                     .arg(QDir::toNativeSeparators(handOff.fileName())) +
-                                 FolderRefusedText(folder) + QStringLiteral(" e transmita novamente.")
-                           : QStringLiteral("Não foi possível gravar o arquivo ") +
-                                 QDir::toNativeSeparators(handOff.fileName()) + QStringLiteral("."));
+    const QString program = os::FindProgram(transmitterPath(certified));
+    const bool installed = !os::FindProgram(transmitterPath(false)).isEmpty();
+    // The program may run as root: a transmission program another user could
+    // have put in place is not started, nor handed anything.
+    if (installed && !program.isEmpty()) {
+        if (const auto changeable = os::OthersMayChange(os::LocalPath(QStringLiteral("C:\\")), program)) {
+            msg::ShowError(QStringLiteral("O ZuvoNet%1 não foi iniciado: ").arg(anoBase()) +
+                           os::OthersMayChangeText(*changeable) + QStringLiteral(" e transmita novamente."));
+            return;
+        }
+    }
+    const bool noCertification = certified && program.isEmpty();
+    // Left empty when the certification cannot be had, as it always was.
+    const QByteArray line =
+        noCertification ? QByteArray() : QFile::encodeName(path) + (certified ? "1" : "2") + "\r\n";
+    const QFileInfo handOff(os::LocalPath(QStringLiteral("C:\\Zuvonet.ini")));
+    const os::SharedFolder handOffFolder = os::SharedFolder::Open(handOff.absolutePath());
+    struct stat handedOff {};
+    const os::PutOutcome put = handOffFolder.putFile(
+        handOff.fileName(), [&line](QIODevice& out) { return out.write(line) == line.size(); }, &handedOff);
+    if (put != os::PutOutcome::Put) {
+        const int why = errno;
+        msg::ShowError(handOffRefusedText(handOff.absoluteFilePath(), put, why));
         return;
     }
-    if (certified && os::FindProgram(transmitterPath(true)).isEmpty()) {
+    if (noCertification) {
         msg::ShowError(QStringLiteral("Sua versão do ZuvoNet não tem suporte à certificação digital.\n\r") +
                        QStringLiteral("Faça a cópia (download) da versão mais recente, instale em seu computador "
                                       "e tente novamente."));
         return;
     }
-    handOff.write(QFile::encodeName(path) + (certified ? "1" : "2") + "\r\n");
-    handOff.close();
 
-    if (!os::FindProgram(transmitterPath(false)).isEmpty()) {
+    if (installed) {
         // A receipt already there is an invalid one (a valid one marks the
         // file transmitted): only a new receipt tells what this run did.
         const ReceiptFile before = ReadReceipt(path).file;
-        const os::ExecOutcome outcome = os::ExecAndWaitOutcome(transmitterPath(certified));
+        const os::ExecOutcome outcome = os::ExecAndWaitOutcome(transmitterPath(certified), program);
+        // The transmission program has ended, its hand-off read. It goes, or
+        // in a folder shared with the sticky bit no other user could put his
+        // own in its place.
+        handOffFolder.removeFileIfSame(handOff.fileName(), handedOff);
         driveA_ = lastListedA_;
         ListFolder(path);
         ReportTransmission(path, before, outcome);

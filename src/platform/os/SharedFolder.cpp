@@ -36,6 +36,14 @@ EntryKind kindOf(const struct stat& st) {
 
 constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
+// Six letters no other call is likely to pick, for a name made now.
+QString uniqueLetters() {
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString letters;
+    for (int i = 0; i < 6; ++i) letters += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(62)]);
+    return letters;
+}
+
 // The names in the folder `fd`, without "." and "..": no more than `most`
 // of them (-1: all), `*whole` false when there were more.
 QStringList listNames(int fd, qsizetype most, bool* whole = nullptr) {
@@ -465,10 +473,8 @@ SharedFolder SharedFolder::makeFolder(const QString& name, mode_t rights) const 
 }
 
 SharedFolder SharedFolder::makeUniqueFolder(const QString& prefix, mode_t rights) const {
-    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = prefix;
-        for (int i = 0; i < 6; ++i) name += QLatin1Char(kLetters[QRandomGenerator::system()->bounded(62)]);
+        const QString name = prefix + uniqueLetters();
         if (SharedFolder made = makeFolder(name, rights); made.isOpen()) return made;
         if (errno != EEXIST) return {};
     }
@@ -513,6 +519,43 @@ int SharedFolder::openForWriting(const QString& name, mode_t rights) const {
 bool SharedFolder::rename(const QString& from, const QString& to) const {
     return fd_ >= 0 && plainName(from) && plainName(to) &&
            ::renameat(fd_, encoded(from).constData(), fd_, encoded(to).constData()) == 0;
+}
+
+PutOutcome SharedFolder::putFile(const QString& name, const std::function<bool(QIODevice&)>& write,
+                                 struct stat* made, mode_t rights) const {
+    if (fd_ < 0 || !plainName(name)) return PutOutcome::NotMade;
+    // A name of its own, so that two users putting the same file never meet
+    // before the rename.
+    const QString aside = QLatin1Char('.') + name + QLatin1Char('.') + uniqueLetters();
+    const int fd = makeTemporary(aside, rights);
+    if (fd < 0) return PutOutcome::NotMade;
+    QFile out;
+    if (!out.open(fd, QIODevice::WriteOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        removeFile(aside);
+        return PutOutcome::NotWritten;
+    }
+    struct stat st {};
+    const bool written = write(out) && out.flush() && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0;
+    out.close();
+    if (!written) {
+        removeFile(aside);
+        return PutOutcome::NotWritten;
+    }
+    if (!rename(aside, name)) {
+        const int why = errno;
+        removeFile(aside);
+        errno = why;
+        return PutOutcome::NotReplaced;
+    }
+    if (made) *made = st;
+    return PutOutcome::Put;
+}
+
+bool SharedFolder::removeFileIfSame(const QString& name, const struct stat& st) const {
+    struct stat there {};
+    if (!status(name, &there)) return errno == ENOENT;
+    return S_ISREG(there.st_mode) && SameFile(there, st) && removeFile(name);
 }
 
 bool SharedFolder::removeFile(const QString& name) const {

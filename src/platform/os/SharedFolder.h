@@ -3,26 +3,37 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
 class QFile;
+class QIODevice;
 
 // The one place that makes, opens for writing, changes the rights of and
 // removes anything in a folder other users or other copies may write: Dados,
 // Dados/Trabalho, a copy's own folder, the lock folders, Transmite, the
-// folder chosen for an archive and the temporary folder. The program may run
-// as root there, and anything in those folders may have been swapped for a
-// link or another kind of file between two calls. So every step is taken
-// relative to a descriptor of the folder, never follows a link at its last
-// step, gives rights only to what it has just made, and removes a tree
-// descriptor by descriptor without entering a link or another file system.
+// program's folder (the hand-off to the transmission program, a report the
+// user saves there), the folder chosen for an archive and the temporary
+// folder. The program may run as root there, and anything in those folders
+// may have been swapped for a link or another kind of file between two
+// calls. So every step is taken relative to a descriptor of the folder,
+// never follows a link at its last step, gives rights only to what it has
+// just made, and removes a tree descriptor by descriptor without entering a
+// link or another file system.
 namespace os {
 
 // What stands at a name, seen without following it.
 enum class EntryKind { Missing, File, Folder, Link, Other };
+
+// How a file put whole in place of a name fared (SharedFolder::putFile):
+// made aside and renamed over the name; not made (the folder refuses it, or
+// is not there); not written whole; or made and written but the name not
+// replaced (errno says why: another user's file in a folder with the sticky
+// bit, a folder at the name).
+enum class PutOutcome { Put, NotMade, NotWritten, NotReplaced };
 
 class SharedFolder {
 public:
@@ -106,6 +117,15 @@ public:
     int openForWriting(const QString& name, mode_t rights = 0666) const;
     // Renames `from` to `to` in this folder, replacing a file at `to`.
     bool rename(const QString& from, const QString& to) const;
+    // A file put at `name` whole: made now under a name of its own beside
+    // it, written by `write` and renamed over whatever stands at `name` (a
+    // file, a link, a pipe: replaced, never written through nor waited on).
+    // `*made` is its status, by which it is found again.
+    PutOutcome putFile(const QString& name, const std::function<bool(QIODevice&)>& write,
+                       struct stat* made = nullptr, mode_t rights = 0666) const;
+    // Removes the file at `name` when it is still the one `st` describes
+    // (one this run put there); another's in its place is left.
+    bool removeFileIfSame(const QString& name, const struct stat& st) const;
     // Removes the file, link or other non-folder at `name` (a link itself,
     // never what it leads to). True when nothing stands there any more.
     bool removeFile(const QString& name) const;

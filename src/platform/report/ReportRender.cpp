@@ -1,11 +1,12 @@
 #include "ReportRender.h"
 
-#include <QFile>
+#include "platform/os/SharedFolder.h"
+
+#include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
@@ -59,6 +60,30 @@ void paintPage(const Page& page, QPainter& p) {
 void setA4(QPagedPaintDevice& device) {
     device.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
 }
+
+// A report's file is made now beside its name and put there whole: the name
+// is one the user chose in a folder others may write (the program's folder
+// is proposed), and a link or a pipe standing there is replaced, never
+// written through nor waited on.
+bool putReportFile(const QString& fileName, const std::function<bool(QIODevice&)>& write) {
+    const QFileInfo file(fileName);
+    return os::SharedFolder::Open(file.absolutePath()).putFile(file.fileName(), write) == os::PutOutcome::Put;
+}
+
+bool putPdf(const QString& fileName, const QString& title,
+            const std::function<void(QPdfWriter&, QPainter&)>& paint) {
+    return putReportFile(fileName, [&](QIODevice& out) {
+        QPdfWriter writer(&out);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Lobrix"));
+        writer.setResolution(300);
+        setA4(writer);
+        QPainter painter;
+        if (!painter.begin(&writer)) return false;
+        paint(writer, painter);
+        return painter.end();
+    });
+}
 }  // namespace
 
 PageSource sourceOf(const Document& document) {
@@ -94,15 +119,8 @@ void printPages(const PageSource& pages, QPrinter& printer, const PageProgress& 
 }
 
 bool writePdf(const PageSource& pages, const QString& fileName, const QString& title, const PageProgress& progress) {
-    QPdfWriter writer(fileName);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Lobrix"));
-    writer.setResolution(300);
-    setA4(writer);
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    paintSource(pages, writer, painter, progress);
-    return painter.end();
+    return putPdf(fileName, title,
+                  [&](QPdfWriter& writer, QPainter& painter) { paintSource(pages, writer, painter, progress); });
 }
 
 void paintDocument(const Document& document, QPagedPaintDevice& device, QPainter& painter) {
@@ -127,15 +145,8 @@ void printDocument(const Document& document, QPrinter& printer) {
 }
 
 bool writePdf(const Document& document, const QString& fileName, const QString& title) {
-    QPdfWriter writer(fileName);
-    writer.setTitle(title);
-    writer.setCreator(QStringLiteral("Lobrix"));
-    writer.setResolution(300);
-    setA4(writer);
-    QPainter painter;
-    if (!painter.begin(&writer)) return false;
-    paintDocument(document, writer, painter);
-    return painter.end();
+    return putPdf(fileName, title,
+                  [&](QPdfWriter& writer, QPainter& painter) { paintDocument(document, writer, painter); });
 }
 
 QString renderText(const Document& document) {
@@ -189,10 +200,8 @@ QString renderText(const Document& document) {
 }
 
 bool writeText(const Document& document, const QString& fileName) {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.write(renderText(document).toUtf8());
-    return file.commit();
+    const QByteArray text = renderText(document).toUtf8();
+    return putReportFile(fileName, [&text](QIODevice& out) { return out.write(text) == text.size(); });
 }
 
 }  // namespace report
