@@ -676,10 +676,10 @@ TEST(SharedFolderSync, ASyncByNameNeverWaitsOnAPipeNorFollowsALink) {
 }
 
 // A pipe or a link that another user put where the lock beside the copies'
-// own folders goes (before any start made it) is left as it is: a copy
-// makes its own folder all the same, never waits on the pipe nor writes
-// through the link (in a child, so that a wait is told rather than kept).
-TEST(SharedDadosOwnFolder, APipeOrALinkAtTheLockBesideTheOwnFoldersNeverKeepsOneFromBeingMade) {
+// own folders goes (before any start made it) is left as it is and named:
+// never waited on, never written through, never taken for a want of rights
+// (in a child, so that a wait is told rather than kept).
+TEST(SharedDadosOwnFolder, APipeOrALinkAtTheLockBesideTheOwnFoldersIsNamed) {
     enum class Plant { Pipe, Link };
     for (const Plant plant : {Plant::Pipe, Plant::Link}) {
         SCOPED_TRACE(plant == Plant::Pipe ? "a pipe" : "a link");
@@ -698,17 +698,18 @@ TEST(SharedDadosOwnFolder, APipeOrALinkAtTheLockBesideTheOwnFoldersNeverKeepsOne
         ASSERT_GE(child, 0);
         if (child == 0) {
             ::alarm(20);
-            bool made = false;
+            bool named = false;
             try {
-                made = QFileInfo(db::MakeOwnFolder(program.dataFolder())).isDir();
-            } catch (...) {
+                db::MakeOwnFolder(program.dataFolder());
+            } catch (const db::DbError& e) {
+                named = e.toldText().startsWith(os::NotOwnEntryPhrase(QDir::cleanPath(lock)));
             }
-            ::_exit(made ? 0 : 1);
+            ::_exit(named ? 0 : 1);
         }
         int status = 0;
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "the copy waited on the pipe";
-        EXPECT_EQ(WEXITSTATUS(status), 0) << "no folder of its own was made";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "what stands at the lock was not named";
         EXPECT_EQ(victim.State(), before);
         EXPECT_NE(os::KindAt(lock), os::EntryKind::Missing);
     }

@@ -165,10 +165,10 @@ OwnFolder makeOwn(const QString& dataFolder) {
     // parent, and a lock there must hold only what they do.
     os::EntryKind found = os::EntryKind::Missing;
     const int parentLock = parent.openLockFile(kParentLock, true, &found, &data);
+    if (parentLock < 0 && found != os::EntryKind::Missing && found != os::EntryKind::File) return {};
     OwnFolder made;
-    // Without it (a user who may only read the data folder, or a link, a
-    // pipe or another user's file in its place, left as it is), the folder
-    // is made all the same: only a start judging the folders in that moment
+    // Without it (a user who may only read the data folder), the folder is
+    // made all the same: only a start judging the folders in that moment
     // could take it away, and it is made again when asked for.
     if (parentLock >= 0)
         made.givenUp = lockWaiting(parentLock, os::LockWay::Shared, parent.path(),
@@ -288,6 +288,16 @@ QString MakeOwnFolder(const QString& dataFolder) {
         throw DbError(ErrorKind::Busy, kTableBusy,
                       QStringLiteral("Folder is busy.\nFolder: %1").arg(QDir::toNativeSeparators(parent)))
             .setToldText(givenUp);
+    // A link, a pipe or another user's file where the lock beside the folders
+    // goes is named as what it is, not taken for a want of rights.
+    const os::SharedFolder parentFolder = os::SharedFolder::Open(dataFolder).folder(QFileInfo(parent).fileName());
+    const os::EntryKind lockThere = parentFolder.kind(kParentLock);
+    if (lockThere == os::EntryKind::Link || lockThere == os::EntryKind::Other)
+        throw DbError(ErrorKind::Io, kWriteError,
+                      QStringLiteral("Cannot create folder.\nFolder: %1").arg(QDir::toNativeSeparators(parent)))
+            .setToldText(os::NotOwnEntryPhrase(parentFolder.filePath(kParentLock)) +
+                         QStringLiteral("\nA operação não foi concluída.\nApague ou renomeie esse item para que o "
+                                        "LOBRIX possa criar o seu."));
     DbError e(ErrorKind::Io, kWriteError,
               QStringLiteral("Cannot create folder.\nFolder: %1").arg(QDir::toNativeSeparators(parent)));
     e.setFolderNotMade(parent);
