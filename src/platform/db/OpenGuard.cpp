@@ -32,7 +32,9 @@ bool systemDevice(const char* path) {
 // would write its journal into (and, as root, give away) whatever it leads to.
 int openWithoutWaiting(const char* path, int flags, int mode) {
     const bool device = systemDevice(path);
-    if (!device && std::strncmp(path, "/dev/", 5) == 0) {
+    // Looked at before it is opened: opening some devices does something.
+    struct stat there {};
+    if (!device && ::lstat(path, &there) == 0 && (S_ISCHR(there.st_mode) || S_ISBLK(there.st_mode))) {
         errno = ENXIO;
         return -1;
     }
